@@ -1,0 +1,184 @@
+#pragma once
+// A small writer of SWF movies, used by the tests and by build steps that make
+// the project's own movies. It writes exactly what it is told; nothing is checked.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swfwriter {
+
+using Bytes = std::vector<uint8_t>;
+
+/// Writes bit fields most significant bit first, as SWF records are laid out.
+class BitWriter {
+public:
+    void ub(uint32_t value, int bits);
+    void sb(int32_t value, int bits);
+    void align();
+    void u8(uint8_t v);
+    void u16(uint16_t v);
+    void u32(uint32_t v);
+    void bytes(const Bytes& b);
+    void text(const std::string& s);  // NUL-terminated
+    const Bytes& data();
+
+    /// Bits needed to hold `v` as a signed / unsigned field.
+    static int signedBits(int32_t v);
+    static int unsignedBits(uint32_t v);
+
+private:
+    Bytes out_;
+    uint8_t acc_ = 0;
+    int used_ = 0;
+};
+
+struct Rect {
+    int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;  // twips
+};
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+struct Matrix {
+    double sx = 1, sy = 1, r0 = 0, r1 = 0;
+    int32_t tx = 0, ty = 0;  // twips
+    static Matrix translate(int32_t x, int32_t y) { Matrix m; m.tx = x; m.ty = y; return m; }
+};
+struct ColorTransform {
+    int16_t rm = 256, gm = 256, bm = 256, am = 256;
+    int16_t ra = 0, ga = 0, ba = 0, aa = 0;
+};
+struct GradientRecord {
+    uint8_t ratio;
+    Rgba color;
+};
+
+struct FillStyle {
+    uint8_t type = 0x00;  // 0x00 solid, 0x10 linear, 0x12 radial, 0x13 focal, 0x40-0x43 bitmap
+    Rgba color;
+    Matrix matrix;
+    std::vector<GradientRecord> gradient;
+    uint8_t spread = 0, interpolation = 0;
+    double focal = 0;
+    uint16_t bitmapId = 0;
+
+    static FillStyle solid(Rgba c);
+    static FillStyle linear(const Matrix& m, std::vector<GradientRecord> g);
+    static FillStyle radial(const Matrix& m, std::vector<GradientRecord> g);
+    static FillStyle focalRadial(const Matrix& m, std::vector<GradientRecord> g, double focal);
+    static FillStyle bitmap(uint16_t id, const Matrix& m, bool clipped, bool smoothed);
+};
+
+struct LineStyle {
+    uint16_t width = 20;  // twips
+    Rgba color;
+    // Line style 2 fields (DefineShape4 only).
+    uint8_t startCap = 0, endCap = 0, join = 0;
+    uint16_t miterLimit = 3 << 8;
+    bool noHScale = false, noVScale = false, pixelHinting = false, noClose = false;
+    std::optional<FillStyle> fill;
+};
+
+/// Shape records in drawing order; coordinates are absolute twips.
+class ShapeBuilder {
+public:
+    ShapeBuilder& moveTo(int32_t x, int32_t y);
+    ShapeBuilder& lineTo(int32_t x, int32_t y);
+    ShapeBuilder& curveTo(int32_t cx, int32_t cy, int32_t x, int32_t y);
+    /// Style indices, 1-based into the current arrays; 0 clears.
+    ShapeBuilder& fill0(uint32_t index);
+    ShapeBuilder& fill1(uint32_t index);
+    ShapeBuilder& line(uint32_t index);
+    /// Starts a new style layer with new arrays.
+    ShapeBuilder& newStyles(std::vector<FillStyle> fills, std::vector<LineStyle> lines);
+    /// A closed axis-aligned rectangle, drawn clockwise, filled on its right with `fill`.
+    ShapeBuilder& rect(const Rect& r, uint32_t fill, uint32_t line = 0);
+
+    /// Encodes the records, the initial style arrays first (none for glyphs).
+    Bytes encode(int shapeVersion, const std::vector<FillStyle>& fills, const std::vector<LineStyle>& lines,
+        bool withStyles = true) const;
+
+    struct Op {
+        enum Kind { Move, Line, Curve, Fill0, Fill1, LineStyleSel, NewStyles } kind;
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        std::vector<FillStyle> fills;
+        std::vector<LineStyle> lines;
+    };
+
+private:
+    std::vector<Op> ops_;
+    int32_t penX_ = 0, penY_ = 0;
+};
+
+void writeRect(BitWriter& w, const Rect& r);
+void writeMatrix(BitWriter& w, const Matrix& m);
+void writeCxform(BitWriter& w, const ColorTransform& c, bool withAlpha);
+void writeFillStyles(BitWriter& w, const std::vector<FillStyle>& fills, int shapeVersion);
+void writeLineStyles(BitWriter& w, const std::vector<LineStyle>& lines, int shapeVersion);
+
+/// A list of tags: the body of a movie or of a sprite.
+class TagList {
+public:
+    void tag(uint16_t code, const Bytes& body, bool forceLong = false);
+    void showFrame();
+    void end();
+    void setBackground(Rgba c);
+    void frameLabel(const std::string& name, bool anchor = false);
+    void doAction(const Bytes& actions);  // End action appended when missing
+
+    struct Place {
+        uint16_t depth = 1;
+        std::optional<uint16_t> character;
+        std::optional<Matrix> matrix;
+        std::optional<ColorTransform> cxform;
+        std::optional<uint16_t> ratio;
+        std::optional<std::string> name;
+        std::optional<uint16_t> clipDepth;
+        bool move = false;
+    };
+    void placeObject2(const Place& p);
+    void placeObject(uint16_t character, uint16_t depth, const Matrix& m);
+    void removeObject2(uint16_t depth);
+    void removeObject(uint16_t character, uint16_t depth);
+
+    const Bytes& bytes() const { return out_; }
+    uint16_t frames() const { return frames_; }
+
+private:
+    Bytes out_;
+    uint16_t frames_ = 0;
+};
+
+enum class Compression { None, Zlib, Lzma };
+
+/// A whole movie: header fields, a dictionary of ids and the main timeline.
+class SwfWriter : public TagList {
+public:
+    SwfWriter(uint8_t version, Rect stage, double frameRate);
+
+    uint16_t nextId() { return nextId_++; }
+
+    /// DefineShape 1-4; returns the character id.
+    uint16_t defineShape(int shapeVersion, const Rect& bounds, const std::vector<FillStyle>& fills,
+        const std::vector<LineStyle>& lines, const ShapeBuilder& shape, bool nonZeroWinding = false);
+    /// DefineBitsLossless2 from straight (not premultiplied) RGBA pixels.
+    uint16_t defineBitsLossless2(int width, int height, const std::vector<Rgba>& pixels);
+    /// DefineSprite holding `body` (its tags; End appended when missing).
+    uint16_t defineSprite(const TagList& body);
+
+    /// The finished file. The frame count is the number of ShowFrame tags
+    /// unless `frameCount` says otherwise.
+    Bytes finish(Compression c = Compression::None, std::optional<uint16_t> frameCount = {}) const;
+
+private:
+    uint8_t version_;
+    Rect stage_;
+    double frameRate_;
+    uint16_t nextId_ = 1;
+};
+
+/// Writes `data` to `path`; returns false on failure.
+bool writeFile(const std::string& path, const Bytes& data);
+
+}  // namespace swfwriter
