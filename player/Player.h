@@ -1,0 +1,102 @@
+#pragma once
+// The movie player facade: one movie instance that the windows drive.
+// Plain C++; the caller owns time (advance) and the target buffer (render).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace player {
+
+class Movie;  // the engine's loaded movie and its state; private to player/
+
+/// Header facts of a loaded movie.
+struct MovieFacts {
+    int version = 0;
+    uint32_t declaredLength = 0;
+    double stageWidth = 0;   // pixels
+    double stageHeight = 0;  // pixels
+    double frameRate = 0;    // frames per second (8.8 fixed in the file)
+    int frameCount = 0;
+};
+
+/// Rendering quality, as the Flash Player names it ("Low", "Medium", "High", "Best").
+enum class Quality { Low, Medium, High, Best };
+
+/// Services a movie may ask of its host; every one has a do-nothing default.
+struct PlayerHost {
+    virtual ~PlayerHost() = default;
+    /// One line of trace() output.
+    virtual void trace(const std::string&) { }
+    /// getURL to a web or mailto: address, only ever passed on for a user's click.
+    virtual void openUrl(const std::string&, const std::string& /*target*/) { }
+    /// fscommand(command, args) other than those the engine handles itself.
+    virtual void fsCommand(const std::string&, const std::string&) { }
+};
+
+class Player {
+public:
+    Player();
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// Loads a movie by path (replacing any current one). A movie that cannot be
+    /// loaded shows nothing and reports 0 frames; returns false then.
+    bool load(const std::string& path);
+    /// Loads a movie from bytes; `baseFolder` resolves its relative file loads.
+    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {});
+    bool loaded() const;
+
+    /// The host's services; nullptr restores the do-nothing host. Not owned.
+    void setHost(PlayerHost* host);
+
+    MovieFacts facts() const;
+    int totalFrames() const;
+    /// 0-based frame of the main timeline.
+    int currentFrame() const;
+    bool isPlaying() const;
+    void play();
+    void stop();
+    /// Goes to a 0-based frame of the main timeline and stops there.
+    void gotoFrame(int frame);
+    /// Named-target forms: "_root" (or "/") addresses the main timeline.
+    void tGotoFrame(const std::string& target, int frame);
+    void tPlay(const std::string& target);
+    /// "Low", "Medium", "High", "Best" (any case); unknown names are ignored.
+    void setQuality(const std::string& name);
+    void setQuality(Quality q);
+    Quality quality() const;
+    /// Background colour of the stage as 0xRRGGBB.
+    uint32_t backgroundColor() const;
+
+    /// Advances by elapsed wall time; runs as many frames as are due (at most a
+    /// few, late frames are dropped). Returns true when the picture changed.
+    bool advance(double seconds);
+    /// Runs exactly one frame of the main timeline (for tools and tests).
+    void stepFrame();
+    /// Seconds until the next frame is due.
+    double timeToNextFrame() const;
+    /// True when something changed since the last render.
+    bool needsRender() const;
+
+    /// Renders the stage scaled into a width x height target ("show all": the
+    /// aspect is kept, the stage centred, the rest in the background colour).
+    /// Pixels are premultiplied RGBA, 4 bytes each, rows `stride` bytes apart.
+    void render(uint8_t* pixels, int width, int height, int stride);
+
+    /// Mouse input in the coordinates of the last render target.
+    void mouseMove(double x, double y);
+    void mouseDown(double x, double y);
+    void mouseUp(double x, double y);
+    /// Key input: Flash key code and character code.
+    void keyDown(int keyCode, int charCode);
+    void keyUp(int keyCode, int charCode);
+
+private:
+    std::unique_ptr<Movie> movie_;
+    PlayerHost* host_ = nullptr;
+};
+
+}  // namespace player
