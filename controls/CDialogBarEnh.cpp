@@ -23,6 +23,7 @@ bool CDialogBarEnh::Create(QWidget* parent, int templateId, unsigned barStyle, i
     controls::SetControlId(this, barId);
     resize(t->size);
     controls::CreateTemplateControls(*t, this);
+    show();
     for (const controls::ControlTemplate& c : t->controls) {
         auto* button = qobject_cast<QAbstractButton*>(controls::GetDlgItem(this, c.id));
         if (button) {
