@@ -13,3 +13,8 @@ kelvane_add_test(SfxPackageReaderTest SOURCES SfxPackageReaderTest.cpp LIBS kelv
 kelvane_add_test(PlayerTrailerTest SOURCES PlayerTrailerTest.cpp LIBS kelvane_packformats)
 kelvane_add_test(SettingsFileTest SOURCES SettingsFileTest.cpp LIBS kelvane_publish)
 kelvane_add_test(PublishProgramsTest SOURCES PublishProgramsTest.cpp LIBS kelvane_publish kelvane_swfwriter)
+
+kelvane_add_fuzzer(SfxPackageReaderFuzz SOURCES fuzz/SfxPackageReaderFuzz.cpp LIBS kelvane_packformats)
+kelvane_add_fuzzer(PlayerTrailerFuzz
+  SOURCES fuzz/PlayerTrailerFuzz.cpp ${PROJECT_SOURCE_DIR}/programs/MovieFacts.cpp
+  LIBS kelvane_packformats ZLIB::ZLIB LibLZMA::LibLZMA)
