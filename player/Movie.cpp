@@ -29,13 +29,16 @@ Movie::~Movie()
     // Objects may call back into the movie while they go away; take them down first.
     hover_ = pressed_ = nullptr;
     root_.reset();
+    script_ = &defaultScript_;
+    ownedScript_.reset();
 }
 
 void Movie::setHost(PlayerHost* h) { host_ = h ? h : &defaultHost_; }
 
-void Movie::setScriptHost(ScriptHost* s)
+void Movie::setScriptHost(std::unique_ptr<ScriptHost> s)
 {
-    script_ = s ? s : &defaultScript_;
+    ownedScript_ = std::move(s);
+    script_ = ownedScript_ ? ownedScript_.get() : &defaultScript_;
     script_->attach(*this);
 }
 

@@ -27,8 +27,8 @@ public:
     PlayerHost& host() { return *host_; }
     void setHost(PlayerHost* h);
     ScriptHost& script() { return *script_; }
-    /// Installs a script engine (nullptr: none). Not owned.
-    void setScriptHost(ScriptHost* s);
+    /// Installs a script engine (nullptr: none); the movie owns it.
+    void setScriptHost(std::unique_ptr<ScriptHost> s);
 
     /// Enters the first frame (once, before the first tick or render).
     void start();
@@ -83,6 +83,7 @@ private:
     PlayerHost defaultHost_;
     PlayerHost* host_ = &defaultHost_;
     ScriptHost defaultScript_;
+    std::unique_ptr<ScriptHost> ownedScript_;
     ScriptHost* script_ = &defaultScript_;
     Renderer renderer_;
     DrawList drawList_;

@@ -62,6 +62,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     movie_ = std::make_unique<Movie>(def);
     movie_->setHost(host_);
     movie_->setQuality(q);
+    movie_->setScriptHost(makeScriptHost(*movie_));
     movie_->start();
     return true;
 }

@@ -24,10 +24,17 @@
 // accessors (_x, _y, _xscale, _yscale, _rotation, _alpha, _visible, _name).
 // Movie::resolvePath("_root.a.b" or "/a/b") finds a clip by target path.
 // Trace output goes to Movie::host().trace().
+//
+// Installing an engine: makeScriptHost() (ScriptHostFactory.cpp) builds the
+// engine for every movie the Player loads. It picks up the ActionScript engine
+// when player/Avm1Engine.h exists and declares `player::Avm1Engine`, a
+// ScriptHost constructed from `Movie&`; otherwise movies run without scripts.
+// The movie owns the engine and destroys it after its display lists.
 
 #include "player/Timeline.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace player {
@@ -54,5 +61,8 @@ public:
     /// Key event; `down` distinguishes KeyDown from KeyUp.
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
 };
+
+/// The script engine for a new movie, or nullptr when none is built in.
+std::unique_ptr<ScriptHost> makeScriptHost(Movie& movie);
 
 }  // namespace player
