@@ -37,7 +37,7 @@ inline int tableIndex(float t, uint8_t spread)
     t = applySpread(t, spread);
     if (!(t > 0))
         return 0;
-    int i = static_cast<int>(t * 256.f);
+    int i = static_cast<int>(t * 256.f - 0.5f);
     return i > 255 ? 255 : i;
 }
 
@@ -90,23 +90,26 @@ std::shared_ptr<GradientTable> makeGradientTable(const Gradient& g, const ColorT
         ratios.push_back(0);
     }
     size_t n = stops.size();
+    // Records that share a ratio (or go backwards) each take the next table entry;
+    // the colour between two records still follows their stored ratios.
+    std::vector<int> pos(n);
+    for (size_t k = 0; k < n; ++k)
+        pos[k] = k == 0 ? ratios[0] : std::max(ratios[k], pos[k - 1] + 1);
+    size_t seg = 0;
     for (int i = 0; i < 256; ++i) {
         std::array<float, 4> c;
-        if (i <= ratios[0]) {
+        while (seg + 1 < n && i >= pos[seg + 1])
+            ++seg;
+        if (i < pos[0]) {
             c = stops[0];
-        } else if (i >= ratios[n - 1]) {
+        } else if (seg + 1 >= n) {
             c = stops[n - 1];
         } else {
-            size_t k = 0;
-            while (k + 1 < n && ratios[k + 1] < i)
-                ++k;
-            // ratios are meant to rise; a record out of order takes over where it starts
-            size_t k1 = std::min(k + 1, n - 1);
-            int r0 = ratios[k], r1 = ratios[k1];
-            float f = r1 > r0 ? float(i - r0) / float(r1 - r0) : 1.f;
+            int r0 = ratios[seg], r1 = ratios[seg + 1];
+            float f = r1 > r0 ? float(i - r0) / float(r1 - r0) : 0.f;
             f = std::clamp(f, 0.f, 1.f);
             for (int ch = 0; ch < 4; ++ch)
-                c[ch] = stops[k][ch] + (stops[k1][ch] - stops[k][ch]) * f;
+                c[ch] = stops[seg][ch] + (stops[seg + 1][ch] - stops[seg][ch]) * f;
         }
         if (g.linearRgb) {
             for (int ch = 0; ch < 3; ++ch)

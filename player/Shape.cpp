@@ -31,7 +31,7 @@ int bucketOf(double scale)
 void flattenInto(const Shape& s, double scale, FlatShape& out)
 {
     // Device tolerance of a fifth of a pixel, measured in twips of the shape.
-    const double tol = 0.2 / scale;
+    const double tol = 0.1 / scale;
     out.layers.resize(s.layers.size());
     std::vector<float> pts;
     for (size_t li = 0; li < s.layers.size(); ++li) {
