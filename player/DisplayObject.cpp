@@ -103,6 +103,15 @@ void DisplayObject::setAlpha(double percent)
     cxform.am = static_cast<int16_t>(std::clamp(percent * 2.56, -32768.0, 32767.0));
 }
 
+MovieClip* DisplayObject::parentClip() const
+{
+    for (DisplayObject* p = parent; p; p = p->parent) {
+        if (p->type() == Type::Sprite)
+            return static_cast<MovieClip*>(p);
+    }
+    return nullptr;
+}
+
 std::string DisplayObject::path() const
 {
     if (!parent)

@@ -51,7 +51,9 @@ public:
     virtual void setRatio(uint16_t r) { ratio = r; }
 
     // Placement state ---------------------------------------------------------
-    MovieClip* parent = nullptr;
+    DisplayObject* parent = nullptr;  // a clip, or a button for its state objects
+    /// The clip holding this object (the parent, or the clip of a parent button).
+    MovieClip* parentClip() const;
     int depth = 0;  // timeline depths as in the file; script-made objects at 16384 and up
     uint16_t characterId = 0;
     std::shared_ptr<const Character> character;

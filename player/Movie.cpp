@@ -65,7 +65,7 @@ void Movie::tick()
     script_->endTick();
 }
 
-std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, MovieClip* parent)
+std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayObject* parent)
 {
     if (objects_ >= kMaxDisplayObjects)
         return nullptr;
@@ -116,9 +116,10 @@ MovieClip* Movie::resolvePath(const std::string& target)
         std::string part = t.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
         pos = end == std::string::npos ? t.size() : end;
         if (part == "..") {
-            if (!cur->parent)
+            MovieClip* up = cur->parentClip();
+            if (!up)
                 return nullptr;
-            cur = cur->parent;
+            cur = up;
             continue;
         }
         DisplayObject* child = cur->childByName(part);

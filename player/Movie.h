@@ -40,7 +40,7 @@ public:
     bool dirty() const { return dirty_; }
 
     /// A new display object for a character, or nullptr (unknown id, limits reached).
-    std::unique_ptr<DisplayObject> instantiate(uint16_t characterId, MovieClip* parent);
+    std::unique_ptr<DisplayObject> instantiate(uint16_t characterId, DisplayObject* parent);
     /// Forgets input state that points at an object going away.
     void forget(DisplayObject* obj);
     void objectCreated() { ++objects_; }

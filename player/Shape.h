@@ -55,6 +55,10 @@ struct FlatShape {
 /// Shape geometry and styles; immutable after parsing except for its caches.
 class Shape {
 public:
+    Shape() = default;
+    /// Copies the geometry and styles; caches start empty.
+    Shape(const Shape& o) : layers(o.layers), edges(o.edges), bounds(o.bounds), nonZero(o.nonZero), isGlyph(o.isGlyph) { }
+    Shape& operator=(const Shape&) = delete;
     std::vector<ShapeLayer> layers;
     std::vector<ShapeEdge> edges;
     Rect bounds;              // twips
