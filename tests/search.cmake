@@ -1,0 +1,4 @@
+# Folder search: name patterns, the finder's walk and order, the search dialog.
+kelvane_add_test(search_tests
+    SOURCES NamePatternTest.cpp
+    LIBS kelvane_browse)
