@@ -1,4 +1,4 @@
 # Folder search: name patterns, the finder's walk and order, the search dialog.
 kelvane_add_test(search_tests
-    SOURCES NamePatternTest.cpp
+    SOURCES NamePatternTest.cpp FileFinderTest.cpp
     LIBS kelvane_browse)
