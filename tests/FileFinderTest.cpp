@@ -1,4 +1,5 @@
 #include "browse/CFileFinder.h"
+#include "tests/SearchTree.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,45 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder tree made for one test and removed after it. Entries ending in '/'
-// are folders; the others are files holding `size` bytes.
-class Tree {
-public:
-    Tree()
-    {
-        std::string templ = (fs::temp_directory_path() / "kelvane-finder-XXXXXX").string();
-        root_ = ::mkdtemp(templ.data()) ? templ + '/' : std::string();
-    }
-    ~Tree()
-    {
-        // Give locked folders back their rights so that they can be removed.
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                ::chmod(it->path().c_str(), 0755);
-        }
-        fs::remove_all(root_, ec);
-    }
-    const std::string& root() const { return root_; }
-
-    void add(const std::string& entry, size_t size = 0) const
-    {
-        if (!entry.empty() && entry.back() == '/') {
-            fs::create_directories(root_ + entry);
-            return;
-        }
-        fs::create_directories(fs::path(root_ + entry).parent_path());
-        std::ofstream(root_ + entry, std::ios::binary) << std::string(size, 'x');
-    }
-    void link(const std::string& entry, const std::string& target) const
-    {
-        fs::create_directory_symlink(target, root_ + entry);
-    }
-
-private:
-    std::string root_;
-};
+using Tree = SearchTree;
 
 std::vector<std::string> pathsOf(const CFileFinder& finder)
 {
