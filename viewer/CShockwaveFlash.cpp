@@ -159,6 +159,18 @@ void CShockwaveFlash::SetQuality2(const QString& quality)
     Wake();
 }
 
+QString CShockwaveFlash::GetQuality2()
+{
+    std::lock_guard<std::mutex> guard(slot_->lock);
+    switch (slot_->player.quality()) {
+    case player::Quality::Low: return QStringLiteral("Low");
+    case player::Quality::Medium: return QStringLiteral("Medium");
+    case player::Quality::High: return QStringLiteral("High");
+    case player::Quality::Best: return QStringLiteral("Best");
+    }
+    return QString();
+}
+
 void CShockwaveFlash::TGotoFrame(const QString& target, long frame)
 {
     {
