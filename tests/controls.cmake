@@ -8,4 +8,5 @@ kelvane_add_test(ControlsTest QT
     ${CMAKE_CURRENT_LIST_DIR}/HotBitmapButtonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LabelSliderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FolderPickerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SizingControlBarTest.cpp
   LIBS kelvane_controls Qt6::Widgets Qt6::Test)
