@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -111,7 +112,7 @@ int CFlashWnd::Load(const QString& path)
 
 void CFlashWnd::FillInfoPanel(const QString& path)
 {
-    const std::string file = path.toStdString();
+    const std::string file = QFile::encodeName(path).toStdString();
     InfoTexts texts;
     if (header.Read(file)) {
         texts = TextsOf(header.frameRate, header.frameCount, header.version, header.height, header.width,

@@ -3,6 +3,7 @@
 #include "controls/DialogTemplate.h"
 #include "viewer/PlayerScheduler.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -94,7 +95,7 @@ void CShockwaveFlash::SetMovie(const QString& path)
     moviePath_ = path;
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->loaded = slot_->player.load(path.toStdString());
+        slot_->loaded = slot_->player.load(QFile::encodeName(path).toStdString());
         slot_->clockRunning = false;
         slot_->renderedWidth = slot_->renderedHeight = 0;
         const uint32_t rgb = slot_->player.backgroundColor();
