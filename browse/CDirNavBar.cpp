@@ -1,55 +1,64 @@
 #include "browse/CDirNavBar.h"
 
-#include <QHBoxLayout>
-#include <QStyle>
-#include <QToolButton>
+#include "controls/CHotBitmapButton.h"
+
+#include <QPainter>
 
 CDirNavBar::CDirNavBar(QWidget* parent)
-    : QWidget(parent)
+    : CDialogBarEnh(parent)
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-    const int ids[3] = {IDC_DIRBACK, IDC_DIRNEXT, IDC_DIRUP};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QToolButton(this);
-        b->setAutoRaise(true);
-        const int id = ids[i];
-        connect(b, &QToolButton::clicked, this, [this, id] { emit commandIssued(id); });
-        layout->addWidget(b);
-        buttons_[static_cast<std::size_t>(i)] = b;
-    }
-    layout->addStretch(1);
-    OnInitBar();
 }
 
-void CDirNavBar::OnInitBar()
+bool CDirNavBar::OnInitBar()
 {
-    const QStyle* s = style();
-    button(IDC_DIRBACK)->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
-    button(IDC_DIRNEXT)->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
-    button(IDC_DIRUP)->setIcon(s->standardIcon(QStyle::SP_FileDialogToParent));
-    button(IDC_DIRBACK)->setToolTip(QStringLiteral("Back to last directory"));
-    button(IDC_DIRNEXT)->setToolTip(QStringLiteral("Forward to next directory"));
-    button(IDC_DIRUP)->setToolTip(QStringLiteral("Up one directory"));
+    CHotBitmapButton::AutoLoad(backButton, IDC_DIRBACK, this);
+    CHotBitmapButton::AutoLoad(nextButton, IDC_DIRNEXT, this);
+    CHotBitmapButton::AutoLoad(upButton, IDC_DIRUP, this);
+    if (backButton)
+        backButton->SetTip(61465, true);
+    if (nextButton)
+        nextButton->SetTip(61466, true);
+    if (upButton)
+        upButton->SetTip(61467, true);
     EnableButton(IDC_DIRNEXT, false);
     EnableButton(IDC_DIRBACK, false);
+    return true;
 }
 
-QAbstractButton* CDirNavBar::button(int id) const
+CHotBitmapButton* CDirNavBar::button(int id) const
 {
-    const int i = id - IDC_DIRBACK;
-    return i >= 0 && i < 3 ? buttons_[static_cast<std::size_t>(i)] : nullptr;
+    switch (id) {
+    case IDC_DIRBACK:
+        return backButton;
+    case IDC_DIRNEXT:
+        return nextButton;
+    case IDC_DIRUP:
+        return upButton;
+    default:
+        return nullptr;
+    }
 }
 
 void CDirNavBar::EnableButton(int id, bool enabled)
 {
-    if (QAbstractButton* b = button(id))
+    if (CHotBitmapButton* b = button(id))
         b->setEnabled(enabled);
 }
 
 bool CDirNavBar::IsButtonEnabled(int id) const
 {
-    const QAbstractButton* b = button(id);
+    const CHotBitmapButton* b = button(id);
     return b && b->isEnabled();
+}
+
+void CDirNavBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintRamp(painter, size(), 74, 52, false);
+}
+
+void CDirNavBar::resizeEvent(QResizeEvent* e)
+{
+    CDialogBarEnh::resizeEvent(e);
+    StretchSlider();  // the bar has no slider: nothing moves
 }

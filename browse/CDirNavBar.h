@@ -1,33 +1,31 @@
 #pragma once
-// The explorer's navigation bar (dialog 181): Back, Forward and Up buttons.
+// The explorer's navigation bar (template 181): Back, Forward and Up.
 
-#include <QWidget>
+#include "controls/CDialogBarEnh.h"
 
-#include <array>
+class CHotBitmapButton;
 
-class QAbstractButton;
-
-class CDirNavBar : public QWidget {
+class CDirNavBar : public CDialogBarEnh {
     Q_OBJECT
 public:
     static constexpr int kTemplateId = 181;
-    static constexpr int kBarId = 59397;
     static constexpr int IDC_DIRBACK = 1057;
     static constexpr int IDC_DIRNEXT = 1058;
     static constexpr int IDC_DIRUP = 1059;
 
     explicit CDirNavBar(QWidget* parent = nullptr);
 
-    /// Attaches the buttons' pictures and tooltips; Back and Forward start disabled.
-    void OnInitBar();
     void EnableButton(int id, bool enabled);
     bool IsButtonEnabled(int id) const;
-    QAbstractButton* button(int id) const;
+    CHotBitmapButton* button(int id) const;
 
-signals:
-    /// One of the three buttons was pressed (its control id).
-    void commandIssued(int id);
+    CHotBitmapButton* backButton = nullptr;  // 1057
+    CHotBitmapButton* nextButton = nullptr;  // 1058
+    CHotBitmapButton* upButton = nullptr;    // 1059
 
-private:
-    std::array<QAbstractButton*, 3> buttons_{};
+protected:
+    /// Attaches the three buttons and their tooltips; Back and Forward start disabled.
+    bool OnInitBar() override;
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 };

@@ -1,6 +1,7 @@
 #include "browse/CDirTreeFrameWnd.h"
 
 #include "browse/CDirNavBar.h"
+#include "browse/ListFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,8 +44,9 @@ CDirTreeFrameWnd::CDirTreeFrameWnd(QWidget* parent)
     setWindowFlags(Qt::Widget);
 
     navBar_ = new CDirNavBar(this);
+    navBar_->Create(this, CDirNavBar::kTemplateId, CBRS_ALIGN_TOP, AFX_IDW_DIALOGBAR);
     setMenuWidget(navBar_);
-    connect(navBar_, &CDirNavBar::commandIssued, this, [this](int id) {
+    connect(navBar_, &CDialogBarEnh::command, this, [this](int id) {
         switch (id) {
         case CDirNavBar::IDC_DIRBACK:
             OnDirBack();
@@ -88,6 +90,11 @@ CDirTreeFrameWnd::CDirTreeFrameWnd(QWidget* parent)
 }
 
 CDirTreeFrameWnd::~CDirTreeFrameWnd() = default;
+
+void CDirTreeFrameWnd::SetCurrentFolder(const std::string& folderText)
+{
+    currentFolder = QFile::decodeName(QByteArray::fromStdString(folderText));
+}
 
 bool CDirTreeFrameWnd::InsertRoot()
 {
@@ -148,8 +155,8 @@ void CDirTreeFrameWnd::OnSelChanged(const QModelIndex& current)
     } else {
         recordSelection = true;
     }
-    if (lister_)
-        lister_(*this, current);
+    if (const FolderNode* node = model_->folderNode(current))
+        ListFolder(*node, activeView_, this);
     emit selectionHandled(current);
 }
 

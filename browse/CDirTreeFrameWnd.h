@@ -4,18 +4,18 @@
 // in the back/forward history (unless Back or Forward made it) and lists the
 // selected folder in the movie list.
 
+#include "browse/CurrentFolderTarget.h"
 #include "browse/DirHistory.h"
 #include "browse/DirTreeModel.h"
 
 #include <QMainWindow>
 #include <QString>
 
-#include <functional>
-
 class CDirNavBar;
+class MovieRowList;
 class QTreeView;
 
-class CDirTreeFrameWnd : public QMainWindow {
+class CDirTreeFrameWnd : public QMainWindow, public CurrentFolderTarget {
     Q_OBJECT
 public:
     static constexpr int kTreeId = 2000;
@@ -30,10 +30,11 @@ public:
     /// The folder listed last, with a trailing slash.
     QString GetCurrentFolder() const { return currentFolder; }
 
-    /// What lists a folder in the movie list; called on every selection
-    /// change with the newly selected item, after the history was updated.
-    using FolderLister = std::function<void(CDirTreeFrameWnd&, const QModelIndex&)>;
-    void setFolderLister(FolderLister lister) { lister_ = std::move(lister); }
+    /// The movie list that every selection change lists the folder into
+    /// (none: the folder is only taken as the current one).
+    void setActiveView(MovieRowList* view) { activeView_ = view; }
+    /// Set by the catalogue after listing.
+    void SetCurrentFolder(const std::string& folderText) override;
 
     // Navigation buttons.
     void OnDirBack();
@@ -52,7 +53,7 @@ public:
     bool recordSelection = true;
 
 signals:
-    /// A selection change was handled (recorded or not) for this item.
+    /// A selection change was handled (recorded or not, listed) for this item.
     void selectionHandled(const QModelIndex& item);
 
 protected:
@@ -72,5 +73,5 @@ private:
     DirTreeModel* model_ = nullptr;
     CDirNavBar* navBar_ = nullptr;
     DirHistory history_;
-    FolderLister lister_;
+    MovieRowList* activeView_ = nullptr;
 };

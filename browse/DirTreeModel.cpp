@@ -4,20 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
-#include <QStandardPaths>
-#include <QStorageInfo>
 #include <QStyle>
 
 #include <algorithm>
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 struct DirTreeModel::Node {
     Item item = 0;
+    FolderNode folder;
     Kind kind = Kind::Folder;
     QString text;
-    QString path;  // empty for a virtual folder
+    QString path;  // empty for a virtual place
     bool mark = false;  // has-children mark
     bool loaded = false;
     int row = 0;
@@ -27,124 +24,55 @@ struct DirTreeModel::Node {
 
 namespace {
 
-QString joinPath(const QString& folder, const QString& name)
+DirTreeModel::Kind kindOf(const FolderNode& folder)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
-// True when a directory entry names a folder, following links (a link to a
-// folder is shown as the folder it leads to).
-bool entryIsFolder(const QByteArray& folder, const dirent* entry)
-{
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-    QByteArray full = folder;
-    if (!full.endsWith('/'))
-        full += '/';
-    full += entry->d_name;
-    struct stat st {};
-    return ::stat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isDotEntry(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// Reads the names of the sub-folders of `path`; false when it cannot be opened.
-bool subFolderNames(const QString& path, QStringList& names)
-{
-    const QByteArray native = QFile::encodeName(path);
-    DIR* dir = ::opendir(native.constData());
-    if (!dir)
-        return false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isDotEntry(entry->d_name))
-            continue;
-        if (entryIsFolder(native, entry))
-            names.append(QFile::decodeName(entry->d_name));
+    if (folder.absoluteId.empty())
+        return DirTreeModel::Kind::Desktop;
+    switch (folder.absoluteId.back().kind) {
+    case ShellItemId::Kind::Home:
+        return DirTreeModel::Kind::Home;
+    case ShellItemId::Kind::Computer:
+        return DirTreeModel::Kind::Computer;
+    case ShellItemId::Kind::FileSystemRoot:
+        return DirTreeModel::Kind::FileSystemRoot;
+    case ShellItemId::Kind::Volume:
+        return DirTreeModel::Kind::Volume;
+    case ShellItemId::Kind::Folder:
+        break;
     }
-    ::closedir(dir);
-    return true;
+    return DirTreeModel::Kind::Folder;
 }
 
-QString desktopFolder()
+QString fromNative(const std::string& s)
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
-        return {};
-    return QDir::cleanPath(desktop);
+    return QFile::decodeName(QByteArray::fromStdString(s));
+}
+
+// The place an item names, opened: through its parent, or the desktop itself.
+std::shared_ptr<ShellFolder> openFolder(const FolderNode& node)
+{
+    return node.parentFolder ? node.parentFolder->BindToObject(node.relativeId) : ShellFolder::Desktop();
 }
 
 }  // namespace
 
 DirTreeModel::DirTreeModel(QObject* parent)
     : QAbstractItemModel(parent)
-    , volumes_(&DirTreeModel::mountedRemovableVolumes)
 {
 }
 
 DirTreeModel::~DirTreeModel() = default;
 
-void DirTreeModel::setVolumeSource(VolumeSource source)
-{
-    volumes_ = source ? std::move(source) : VolumeSource(&DirTreeModel::mountedRemovableVolumes);
-}
-
-QList<DirTreeModel::Volume> DirTreeModel::mountedRemovableVolumes()
-{
-    QList<Volume> out;
-    for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
-        const QString root = info.rootPath();
-        if (!info.isValid() || !info.isReady())
-            continue;
-        if (!root.startsWith(QLatin1String("/media/")) && !root.startsWith(QLatin1String("/run/media/")))
-            continue;
-        QString label = info.name();
-        if (label.isEmpty())
-            label = QFileInfo(root).fileName();
-        out.append({label, root});
-    }
-    return out;
-}
-
-bool DirTreeModel::HasSubFolders(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    DIR* dir = ::opendir(native.constData());
-    if (!dir)
-        return false;
-    bool found = false;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isDotEntry(entry->d_name) && entryIsFolder(native, entry)) {
-            found = true;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
-std::unique_ptr<DirTreeModel::Node> DirTreeModel::makeNode(Kind kind, const QString& text, const QString& path,
-    Node* parent)
+std::unique_ptr<DirTreeModel::Node> DirTreeModel::makeNode(FolderNode folder, bool mark, Node* parent)
 {
     auto node = std::make_unique<Node>();
     node->item = nextItem_++;
-    node->kind = kind;
-    node->text = text;
-    node->path = path;
+    node->kind = ::kindOf(folder);
+    node->text = fromNative(ShellDisplayName(folder.absoluteId));
+    node->path = fromNative(ShellPathFromIdList(folder.absoluteId));
+    node->mark = mark;
     node->parent = parent;
-    switch (kind) {
-    case Kind::Desktop:
-    case Kind::Computer:
-        node->mark = true;  // "Home" and the file system always lie below them
-        break;
-    default:
-        node->mark = HasSubFolders(path);
-        break;
-    }
+    node->folder = std::move(folder);
     return node;
 }
 
@@ -152,7 +80,7 @@ bool DirTreeModel::InsertRoot()
 {
     if (!top_.empty())
         return false;
-    auto root = makeNode(Kind::Desktop, tr("Desktop"), desktopFolder(), nullptr);
+    auto root = makeNode(FolderNode::ForDesktop(), true, nullptr);
     beginInsertRows({}, 0, 0);
     live_[root->item] = root.get();
     top_.push_back(std::move(root));
@@ -167,27 +95,11 @@ QModelIndex DirTreeModel::rootIndex() const
 
 bool DirTreeModel::readChildren(Node* node, std::vector<std::unique_ptr<Node>>& out)
 {
-    QStringList names;
-    switch (node->kind) {
-    case Kind::Desktop:
-        out.push_back(makeNode(Kind::Home, tr("Home"), QDir::cleanPath(QDir::homePath()), node));
-        out.push_back(makeNode(Kind::Computer, tr("Computer"), {}, node));
-        if (!node->path.isEmpty())
-            subFolderNames(node->path, names);  // a desktop that cannot be read still shows the two places
-        break;
-    case Kind::Computer:
-        out.push_back(makeNode(Kind::FileSystemRoot, QStringLiteral("File System (/)"), QStringLiteral("/"), node));
-        for (const Volume& v : volumes_())
-            out.push_back(makeNode(Kind::Volume, QStringLiteral("%1 (%2)").arg(v.label, v.mountPoint),
-                QDir::cleanPath(v.mountPoint), node));
-        break;
-    default:
-        if (!subFolderNames(node->path, names))
-            return false;
-        break;
-    }
-    for (const QString& name : names)
-        out.push_back(makeNode(Kind::Folder, name, joinPath(node->path, name), node));
+    const std::shared_ptr<ShellFolder> folder = openFolder(node->folder);
+    if (!folder)
+        return false;
+    for (const ShellItemId& id : folder->EnumFolders(true))
+        out.push_back(makeNode(FolderNode::ForChild(folder, id), folder->HasSubFolders(id), node));
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         const int c = QString::compare(a->text, b->text, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a->text < b->text;
@@ -298,6 +210,12 @@ bool DirTreeModel::hasChildrenMark(const QModelIndex& index) const
 {
     const Node* node = nodeAt(index);
     return node && node->mark;
+}
+
+const FolderNode* DirTreeModel::folderNode(const QModelIndex& index) const
+{
+    const Node* node = nodeAt(index);
+    return node ? &node->folder : nullptr;
 }
 
 QModelIndex DirTreeModel::index(int row, int column, const QModelIndex& parent) const

@@ -1,18 +1,19 @@
 #pragma once
-// The folder tree of the explorer as a Qt item model: the Linux namespace with
-// "Desktop" at the root, "Home" and "Computer" below it, the file-system root
-// and the mounted removable volumes below "Computer", and every folder below
-// those (hidden ones included). A branch holds children only while it is
-// expanded: they are read on expansion and dropped on collapse, so the next
-// expansion shows the folder as it is then.
+// The folder tree of the explorer as a Qt item model over the folder
+// namespace (ShellFolder): "Desktop" at the root, "Home" and "Computer" below
+// it, the file-system root and the mounted removable volumes below
+// "Computer", and every folder below those (hidden ones included). Each item
+// keeps the FolderNode that names its place. A branch holds children only
+// while it is expanded: they are read on expansion and dropped on collapse,
+// so the next expansion shows the folder as it is then.
+
+#include "browse/FolderNode.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
-#include <QList>
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -26,20 +27,8 @@ public:
 
     enum class Kind { Desktop, Home, Computer, FileSystemRoot, Volume, Folder };
 
-    /// A mounted removable volume shown below "Computer".
-    struct Volume {
-        QString label;
-        QString mountPoint;
-    };
-    using VolumeSource = std::function<QList<Volume>()>;
-
     explicit DirTreeModel(QObject* parent = nullptr);
     ~DirTreeModel() override;
-
-    /// Where the mounted removable volumes come from (default: the mounts
-    /// under /media and /run/media).
-    void setVolumeSource(VolumeSource source);
-    static QList<Volume> mountedRemovableVolumes();
 
     /// Inserts the "Desktop" item at the top level; false when it exists already.
     bool InsertRoot();
@@ -64,10 +53,8 @@ public:
     QString text(const QModelIndex& index) const;
     /// The has-children mark: the expand button is shown exactly when set.
     bool hasChildrenMark(const QModelIndex& index) const;
-
-    /// True when the folder at `path` holds at least one sub-folder (hidden
-    /// ones and links to folders count).
-    static bool HasSubFolders(const QString& path);
+    /// The place the item names; nullptr for an invalid index.
+    const FolderNode* folderNode(const QModelIndex& index) const;
 
     // QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -81,7 +68,7 @@ private:
     struct Node;
     Node* nodeAt(const QModelIndex& index) const;
     QModelIndex indexOfNode(const Node* node) const;
-    std::unique_ptr<Node> makeNode(Kind kind, const QString& text, const QString& path, Node* parent);
+    std::unique_ptr<Node> makeNode(FolderNode folder, bool mark, Node* parent);
     bool readChildren(Node* node, std::vector<std::unique_ptr<Node>>& out);
     void forget(Node* node);
     QIcon iconFor(const Node* node) const;
@@ -89,6 +76,5 @@ private:
     std::vector<std::unique_ptr<Node>> top_;
     std::unordered_map<Item, Node*> live_;
     Item nextItem_ = 1;
-    VolumeSource volumes_;
     mutable QIcon folderIcon_, desktopIcon_, homeIcon_, computerIcon_, driveIcon_;
 };

@@ -1,8 +1,12 @@
+#include "BrowseMovies.h"
 #include "BrowseTestEnv.h"
 
 #include "browse/CDirNavBar.h"
 #include "browse/CDirTreeFrameWnd.h"
 #include "browse/DirTreeModel.h"
+#include "browse/MovieRowTable.h"
+#include "app/SettingsStore.h"
+#include "controls/CHotBitmapButton.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -24,8 +28,8 @@ struct Explorer {
 
     Explorer()
     {
-        frame.setFolderLister([this](CDirTreeFrameWnd& f, const QModelIndex& item) {
-            listed.append(f.treeModel()->folderPath(item));
+        QObject::connect(&frame, &CDirTreeFrameWnd::selectionHandled, [this](const QModelIndex& item) {
+            listed.append(frame.treeModel()->folderPath(item));
         });
         frame.resize(300, 400);
     }
@@ -74,9 +78,6 @@ void makeFolders(const QString& base, const QStringList& rel)
 TEST(DirTree, NamespaceShapeBelowDesktop)
 {
     Explorer e;
-    e.model()->setVolumeSource([] {
-        return QList<DirTreeModel::Volume>{{QStringLiteral("USBSTICK"), QStringLiteral("/media/user/USBSTICK")}};
-    });
     const QModelIndex root = e.model()->rootIndex();
     ASSERT_TRUE(root.isValid());
     EXPECT_EQ(e.model()->rowCount(), 1);
@@ -89,13 +90,36 @@ TEST(DirTree, NamespaceShapeBelowDesktop)
     EXPECT_EQ(e.model()->folderPath(home), QDir::cleanPath(QDir::homePath()));
     EXPECT_TRUE(e.model()->folderPath(computer).isEmpty());
     EXPECT_TRUE(e.model()->hasChildren(computer));
+    EXPECT_EQ(e.model()->rowCount(computer), 0);  // read only when expanded
 
     e.frame.treeView()->expand(computer);
-    EXPECT_EQ(e.childTexts(computer),
-        (QStringList{QStringLiteral("File System (/)"), QStringLiteral("USBSTICK (/media/user/USBSTICK)")}));
+    ASSERT_GE(e.model()->rowCount(computer), 1);
     const QModelIndex fs = e.model()->index(0, 0, computer);
+    EXPECT_EQ(e.model()->text(fs), QStringLiteral("File System (/)"));
     EXPECT_EQ(e.model()->kindOf(fs), Kind::FileSystemRoot);
     EXPECT_EQ(e.model()->folderPath(fs), QStringLiteral("/"));
+    for (int r = 1; r < e.model()->rowCount(computer); ++r)
+        EXPECT_EQ(e.model()->kindOf(e.model()->index(r, 0, computer)), Kind::Volume);
+}
+
+TEST(DirTree, SelectionListsTheFolderAndSetsTheCurrentFolder)
+{
+    const QString base = browsetest::makeScratchFolder();
+    makeFolders(base, {QStringLiteral("films")});
+    ASSERT_TRUE(browsetest::writeMovingSquare((base + QStringLiteral("/films/a.swf")).toStdString()));
+    ASSERT_TRUE(browsetest::writeMovingSquare((base + QStringLiteral("/films/b.SWF")).toStdString()));
+    Explorer e;
+    MovieRowTable rows;
+    e.frame.setActiveView(&rows);
+    ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/films")));
+    EXPECT_EQ(e.frame.GetCurrentFolder(), base + QStringLiteral("/films/"));
+    EXPECT_EQ(rows.rows().size(), 2u);
+    EXPECT_EQ(QString::fromStdString(SettingsStore().GetLastDirectory()), base + QStringLiteral("/films"));
+    // A virtual place empties the list and keeps the current folder.
+    e.pick(e.childNamed(e.model()->rootIndex(), QStringLiteral("Computer")));
+    EXPECT_TRUE(rows.rows().empty());
+    EXPECT_EQ(e.frame.GetCurrentFolder(), base + QStringLiteral("/films/"));
+    EXPECT_EQ(QString::fromStdString(SettingsStore().GetLastDirectory()), base + QStringLiteral("/films"));
 }
 
 TEST(DirTree, DesktopIsVirtualWithoutADesktopFolderAndRealWithOne)
@@ -426,15 +450,47 @@ TEST_F(HistoryCase, RightClickInTheTreeDoesNothing)
     EXPECT_EQ(e->frame.selectedItem(), item("C"));
 }
 
-TEST(DirNavBar, ButtonsCarryTheirTooltips)
+TEST(DirNavBar, ButtonsCarryPicturesAndActiveTooltips)
 {
     CDirNavBar bar;
-    EXPECT_EQ(bar.button(CDirNavBar::IDC_DIRBACK)->toolTip(), QStringLiteral("Back to last directory"));
-    EXPECT_EQ(bar.button(CDirNavBar::IDC_DIRNEXT)->toolTip(), QStringLiteral("Forward to next directory"));
-    EXPECT_EQ(bar.button(CDirNavBar::IDC_DIRUP)->toolTip(), QStringLiteral("Up one directory"));
-    EXPECT_FALSE(bar.IsButtonEnabled(CDirNavBar::IDC_DIRBACK));
-    EXPECT_FALSE(bar.IsButtonEnabled(CDirNavBar::IDC_DIRNEXT));
-    EXPECT_TRUE(bar.IsButtonEnabled(CDirNavBar::IDC_DIRUP));
+    ASSERT_TRUE(bar.Create(nullptr, CDirNavBar::kTemplateId, CBRS_ALIGN_TOP, AFX_IDW_DIALOGBAR));
+    struct Case {
+        int id;
+        const char* tip;
+        bool enabled;
+    } cases[] = {
+        {CDirNavBar::IDC_DIRBACK, "Back to last directory", false},
+        {CDirNavBar::IDC_DIRNEXT, "Forward to next directory", false},
+        {CDirNavBar::IDC_DIRUP, "Up one directory", true},
+    };
+    for (const Case& c : cases) {
+        CHotBitmapButton* b = bar.button(c.id);
+        ASSERT_NE(b, nullptr) << c.id;
+        EXPECT_EQ(b->tipWindow().GetText(1), QString::fromLatin1(c.tip)) << c.id;
+        EXPECT_TRUE(b->tipWindow().isActive()) << c.id;
+        EXPECT_EQ(b->isEnabled(), c.enabled) << c.id;
+        EXPECT_EQ(b->sizeHint(), QSize(25, 21)) << c.id;  // the picture's size
+    }
+}
+
+TEST(DirNavBar, ExplorerButtonsDriveTheHistory)
+{
+    const QString base = browsetest::makeScratchFolder();
+    makeFolders(base, {QStringLiteral("A"), QStringLiteral("B")});
+    Explorer e;
+    ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/A")));
+    ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/B")));
+    CHotBitmapButton* back = e.frame.navBar()->button(CDirNavBar::IDC_DIRBACK);
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    // The walk to B recorded the root before B.
+    EXPECT_EQ(e.frame.selectedItem(), e.model()->rootIndex());
+    e.frame.navBar()->button(CDirNavBar::IDC_DIRUP)->click();
+    EXPECT_EQ(e.frame.selectedItem(), e.model()->rootIndex());
+    e.frame.navBar()->button(CDirNavBar::IDC_DIRNEXT)->click();
+    EXPECT_EQ(e.selectedPath(), base + QStringLiteral("/B"));
+    e.frame.navBar()->button(CDirNavBar::IDC_DIRUP)->click();
+    EXPECT_EQ(e.selectedPath(), base);
 }
 
 }  // namespace
