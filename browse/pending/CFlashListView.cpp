@@ -408,7 +408,7 @@ void CFlashListView::PrepareRow(int row)
             });
             return;
         }
-        window->SetRaisedEdge(true);
+        window->SetEdge(CFlashWnd::Edge::Raised);
         window->ShowTransportBar(false);
         window->ShowToolsBar(false);
         window->ShowInfoPanel(false);

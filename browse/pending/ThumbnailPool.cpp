@@ -27,24 +27,30 @@ void ThumbnailPool::Init(const QRect& rect, QWidget* parentWindow)
 
 CFlashWnd* ThumbnailPool::makeWindow()
 {
-    auto* window = new CFlashWnd(parent);
+    auto* window = new CFlashWnd;
     window->hide();
-    window->setGeometry(windowRect);
+    if (!window->Create(parent, windowRect)) {
+        delete window;
+        return nullptr;
+    }
+    window->hide();
     return window;
 }
 
 void ThumbnailPool::Grow(int n)
 {
-    for (int i = 0; i < n; ++i)
-        windows.emplace_back(makeWindow());
+    for (int i = 0; i < n; ++i) {
+        if (CFlashWnd* window = makeWindow())
+            windows.emplace_back(window);
+    }
 }
 
 CFlashWnd* ThumbnailPool::Acquire()
 {
     if (inUseCount >= Count())
         Grow(growStep);
-    if (windows.empty())
-        return nullptr;
+    if (inUseCount >= Count())
+        return nullptr;  // no window could be made
     CFlashWnd* window = windows.back();
     if (!window)
         return nullptr;  // destroyed behind the pool's back (its parent went first)
