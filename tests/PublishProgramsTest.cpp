@@ -136,8 +136,8 @@ TEST(StandAlonePlayer, RefusesWhatIsNotAWholeMovie)
     const Case cases[] = {
         {"not a movie", Pattern(300, 1), "not a Flash movie"},
         {"empty", {}, "shorter than its 8-byte header"},
-        {"header cut short", cut, "cut short"},
-        {"compressed data damaged", Bytes{'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2, 3, 4}, "cannot be opened"},
+        {"header cut short", cut, "damaged or cut short"},
+        {"compressed data damaged", Bytes{'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2, 3, 4}, "damaged or cut short"},
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(MakePlayer(temp, "p.exe", c.movie), {}, temp);
