@@ -17,9 +17,9 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0644 & ~mask) == 0;
+    // A fixed mode rather than one worked out from the umask: reading the umask
+    // means setting it, which would race with files other threads create.
+    bool ok = ::fchmod(fd, 0644) == 0;
     const char* at = static_cast<const char*>(data);
     while (ok && size > 0) {
         ssize_t put = ::write(fd, at, size);
