@@ -33,7 +33,7 @@ std::string Printable(std::string_view name)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool IsSafePackedName(std::string_view name)
 {
@@ -65,8 +65,8 @@ SfxPackageContents ReadSfxPackage(const ByteSource& package)
             return Refused("damaged package: the table is truncated at " + which());
         const std::uint32_t nameLength = ReadLe32(field);
         if (nameLength == 0 || nameLength > kSfxMaxNameLength)
-            return Refused("damaged package: " + which() + " has a name length of "
-                + std::to_string(nameLength));
+            return Refused(
+                "damaged package: " + which() + " has a name length of " + std::to_string(nameLength));
         if (pos - kSfxRecordFixedSize < nameLength)
             return Refused("damaged package: the table is truncated at " + which());
         const std::uint64_t recordStart = pos - kSfxRecordFixedSize - nameLength;
@@ -107,4 +107,4 @@ SfxPackageContents ReadSfxPackage(const ByteSource& package)
     return result;
 }
 
-}  // namespace publish
+} // namespace publish

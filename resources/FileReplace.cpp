@@ -13,7 +13,8 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
     if (path.empty() || path.back() == '/')
         return false;
     const std::size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kvnew-XXXXXX";
+    std::string temp
+        = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kvnew-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -40,4 +41,4 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
     return ok;
 }
 
-}  // namespace resources
+} // namespace resources

@@ -12,4 +12,4 @@ namespace resources {
 /// False, with nothing changed, on any failure.
 bool ReplaceFileContents(const std::string& path, const void* data, std::size_t size);
 
-}  // namespace resources
+} // namespace resources

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    publish::MemoryByteSource source({data, size});
+    publish::MemoryByteSource source({ data, size });
     const publish::PlayerTrailerResult read = publish::ReadPlayerTrailer(source);
     if (!read.ok)
         return 0;
