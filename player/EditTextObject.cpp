@@ -454,13 +454,15 @@ void EditTextObject::relayout() const
             lineDesc = std::max(lineDesc, desc + lead);
             const FontCharacter* font = f.font;
             int gi = font ? font->glyphFor(static_cast<uint16_t>(c)) : -1;
+            if (font && static_cast<size_t>(gi) >= font->glyphs.size())
+                gi = -1;
             double k = font && font->emSize > 0 ? f.size / font->emSize : 0;
             double adv = 0;
             if (font && gi >= 0) {
                 if (static_cast<size_t>(gi) < font->advances.size())
                     adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
-                    adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
+                    adv = std::floor(font->glyphs[gi]->bounds.xmax * k);
             } else if (c == U' ') {
                 adv = f.size / 4;
             }
