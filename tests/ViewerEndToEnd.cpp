@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,9 +30,14 @@ int WriteMovie(const char* path)
     // edges, curves and strokes all take part.
     ShapeBuilder disc;
     const int cx = 110 * 20, cy = 120 * 20, r = 70 * 20;
+    // Eight quadratic arcs of 45 degrees: the control point lies at r / cos(22.5).
+    const double control = r / std::cos(M_PI / 8);
     disc.moveTo(cx + r, cy).fill1(1);
-    disc.curveTo(cx + r, cy + r, cx, cy + r).curveTo(cx - r, cy + r, cx - r, cy);
-    disc.curveTo(cx - r, cy - r, cx, cy - r).curveTo(cx + r, cy - r, cx + r, cy);
+    for (int i = 1; i <= 8; ++i) {
+        const double mid = (i - 0.5) * M_PI / 4, end = i * M_PI / 4;
+        disc.curveTo(cx + int(std::lround(control * std::cos(mid))), cy + int(std::lround(control * std::sin(mid))),
+            cx + int(std::lround(r * std::cos(end))), cy + int(std::lround(r * std::sin(end))));
+    }
     const Rect discBounds { cx - r, cx + r, cy - r, cy + r };
     const uint16_t discId = w.defineShape(1, discBounds, { FillStyle::solid(Rgba { 250, 210, 30, 255 }) }, {}, disc);
     ShapeBuilder bar;

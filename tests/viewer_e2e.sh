@@ -7,30 +7,20 @@
 # Leaves shot-with-info.png and shot-without-info.png (the program's window)
 # in OUT_DIR. Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
+inside=0
+if [ "${1:-}" = --inside ]; then
+  inside=1
+  shift
+fi
 kelvane=$1
 tool=$2
 out=$3
 
-for needed in xvfb-run xdotool import; do
-  if ! command -v "$needed" >/dev/null; then
-    echo "skipped: $needed is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/config" "$work/system" "$work/tmp" "$work/movies" "$out"
-export HOME=$work/home KELVANE_CONFIG_DIR=$work/config KELVANE_SYSTEM_DIR=$work/system TMPDIR=$work/tmp
-export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-unset QT_QPA_PLATFORM
-"$tool" movie "$work/movies/scene.swf"
-
 session() {
   set -euo pipefail
   "$kelvane" "$work/movies" >"$work/kelvane.log" 2>&1 &
-  local pid=$!
-  trap 'kill $pid 2>/dev/null || true' EXIT
+  kelvane_pid=$!
+  trap 'kill "$kelvane_pid" 2>/dev/null || true' EXIT
   local wid=""
   for _ in $(seq 1 100); do
     wid=$(xdotool search --onlyvisible --name '^Kelvane' 2>/dev/null | head -n 1 || true)
@@ -73,6 +63,26 @@ session() {
   "$tool" crop "$work/with.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$out/shot-with-info.png"
   "$tool" crop "$work/without.png" "$X" "$Y" "$WIDTH" "$HEIGHT" "$out/shot-without-info.png"
 }
-export -f session
-export kelvane tool out work
-xvfb-run -a -s "-screen 0 1200x720x24" bash -c session
+
+if [ "$inside" = 1 ]; then
+  work=$4
+  session
+  exit
+fi
+
+for needed in xvfb-run xdotool import; do
+  if ! command -v "$needed" >/dev/null; then
+    echo "skipped: $needed is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/config" "$work/system" "$work/tmp" "$work/movies" "$out"
+export HOME=$work/home KELVANE_CONFIG_DIR=$work/config KELVANE_SYSTEM_DIR=$work/system TMPDIR=$work/tmp
+export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+unset QT_QPA_PLATFORM
+"$tool" movie "$work/movies/scene.swf"
+
+xvfb-run -a -s "-screen 0 1200x720x24" bash "$0" --inside "$kelvane" "$tool" "$out" "$work"
