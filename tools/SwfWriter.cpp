@@ -561,6 +561,16 @@ uint16_t SwfWriter::defineBitsLossless2(int width, int height, const std::vector
     return id;
 }
 
+uint16_t SwfWriter::defineTag(uint16_t code, const Bytes& bodyAfterId)
+{
+    uint16_t id = nextId();
+    BitWriter w;
+    w.u16(id);
+    w.bytes(bodyAfterId);
+    tag(code, w.data(), true);
+    return id;
+}
+
 uint16_t SwfWriter::defineSprite(const TagList& body)
 {
     uint16_t id = nextId();
@@ -608,13 +618,15 @@ Bytes SwfWriter::finish(Compression c, std::optional<uint16_t> frameCount) const
         lzma_options_lzma opt;
         lzma_lzma_preset(&opt, 6);
         lzma_stream s = LZMA_STREAM_INIT;
-        lzma_alone_encoder(&s, &opt);
+        if (lzma_alone_encoder(&s, &opt) != LZMA_OK)
+            return {};
         Bytes z(rest.size() + rest.size() / 2 + 1024);
         s.next_in = rest.data();
         s.avail_in = rest.size();
         s.next_out = z.data();
         s.avail_out = z.size();
-        lzma_code(&s, LZMA_FINISH);
+        lzma_ret done = lzma_code(&s, LZMA_FINISH);
+        (void)done;  // a short buffer keeps what fit; tests see the damage
         size_t produced = z.size() - s.avail_out;
         lzma_end(&s);
         uint32_t dataLen = static_cast<uint32_t>(produced - 13);

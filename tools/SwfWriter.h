@@ -102,8 +102,8 @@ public:
     struct Op {
         enum Kind { Move, Line, Curve, Fill0, Fill1, LineStyleSel, NewStyles } kind;
         int32_t a = 0, b = 0, c = 0, d = 0;
-        std::vector<FillStyle> fills;
-        std::vector<LineStyle> lines;
+        std::vector<FillStyle> fills {};
+        std::vector<LineStyle> lines {};
     };
 
 private:
@@ -166,6 +166,8 @@ public:
     uint16_t defineBitsLossless2(int width, int height, const std::vector<Rgba>& pixels);
     /// DefineSprite holding `body` (its tags; End appended when missing).
     uint16_t defineSprite(const TagList& body);
+    /// Any definition tag: a new character id followed by `bodyAfterId`.
+    uint16_t defineTag(uint16_t code, const Bytes& bodyAfterId);
 
     /// The finished file. The frame count is the number of ShowFrame tags
     /// unless `frameCount` says otherwise.
