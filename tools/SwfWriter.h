@@ -166,6 +166,8 @@ public:
     uint16_t defineBitsLossless2(int width, int height, const std::vector<Rgba>& pixels);
     /// DefineSprite holding `body` (its tags; End appended when missing).
     uint16_t defineSprite(const TagList& body);
+    /// Any definition tag: a new character id followed by `bodyAfterId`.
+    uint16_t defineTag(uint16_t code, const Bytes& bodyAfterId);
 
     /// The finished file. The frame count is the number of ShowFrame tags
     /// unless `frameCount` says otherwise.
