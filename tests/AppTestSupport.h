@@ -79,7 +79,7 @@ public:
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(QStringLiteral("#!/bin/sh\n"
                                "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1.part'\n"
-                               "mv '%1.part' '%1'\n"
+                               "/bin/mv '%1.part' '%1'\n"
                                "exit %2\n")
                     .arg(record)
                     .arg(exitCode)
