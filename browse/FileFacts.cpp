@@ -35,3 +35,42 @@ void FileFacts::Fill(const std::string& folderText, const std::string& name, con
     lastAccess = facts.stx_atime.tv_sec;
     lastWrite = facts.stx_mtime.tv_sec;
 }
+
+namespace {
+
+// Where the last component of `path` starts.
+std::string::size_type lastComponent(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// Where the extension of `path` starts: its last component's last '.', or the end.
+std::string::size_type extensionStart(const std::string& path)
+{
+    const std::string::size_type dot = path.find_last_of('.');
+    return dot == std::string::npos || dot < lastComponent(path) ? path.size() : dot;
+}
+
+}  // namespace
+
+std::string FileFacts::Drive() const
+{
+    return std::string();
+}
+
+std::string FileFacts::Folder() const
+{
+    return path.substr(0, lastComponent(path));
+}
+
+std::string FileFacts::BaseName() const
+{
+    const std::string::size_type start = lastComponent(path);
+    return path.substr(start, extensionStart(path) - start);
+}
+
+std::string FileFacts::Extension() const
+{
+    return path.substr(extensionStart(path));
+}

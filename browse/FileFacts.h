@@ -24,6 +24,16 @@ public:
     /// walking a tree): `folderText` ends with '/'.
     void Fill(const std::string& folderText, const std::string& name, const struct statx& facts, int tag);
 
+    // The parts of `path`, split as the path splitter does: they join back to
+    // the path. A file-system path has no drive, so Drive is always empty.
+    std::string Drive() const;
+    /// Everything up to and including the last '/'; empty when there is none.
+    std::string Folder() const;
+    /// The last component without its extension.
+    std::string BaseName() const;
+    /// From the last '.' of the last component, the dot included; may be empty.
+    std::string Extension() const;
+
     int tag = 0;
     std::string path;
     uint32_t attributes = 0xFFFFFFFFu;

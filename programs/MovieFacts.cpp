@@ -28,7 +28,8 @@ bool InflateHead(const std::uint8_t* data, std::size_t size, std::vector<std::ui
         rc = inflate(&z, Z_SYNC_FLUSH);
     out->resize(out->size() - z.avail_out);
     inflateEnd(&z);
-    return true;
+    // Running out of input is a movie cut short; anything else is damage.
+    return rc == Z_OK || rc == Z_STREAM_END || rc == Z_BUF_ERROR;
 }
 
 bool UnLzmaHead(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>* out)
@@ -53,7 +54,7 @@ bool UnLzmaHead(const std::uint8_t* data, std::size_t size, std::vector<std::uin
         rc = lzma_code(&s, LZMA_RUN);
     out->resize(out->size() - s.avail_out);
     lzma_end(&s);
-    return true;
+    return rc == LZMA_OK || rc == LZMA_STREAM_END || rc == LZMA_BUF_ERROR;
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ struct EmbeddedCase {
     const char* file;  // the file it was made from: "src:" in the sources, else in the build
 };
 
+void PrintTo(const EmbeddedCase& c, std::ostream* os) { *os << c.type << " " << c.id; }
+
 class EmbeddedFileTest : public ::testing::TestWithParam<EmbeddedCase> { };
 
 std::string CaseName(const ::testing::TestParamInfo<EmbeddedCase>& info)

@@ -9,3 +9,12 @@ target_compile_definitions(ResourcesTest PRIVATE
 add_dependencies(ResourcesTest kelvane_blank_movie)
 
 kelvane_add_test(SfxPackageTest SOURCES SfxPackageTest.cpp LIBS kelvane_publish)
+kelvane_add_test(SfxPackageReaderTest SOURCES SfxPackageReaderTest.cpp LIBS kelvane_packformats)
+kelvane_add_test(PlayerTrailerTest SOURCES PlayerTrailerTest.cpp LIBS kelvane_packformats)
+kelvane_add_test(SettingsFileTest SOURCES SettingsFileTest.cpp LIBS kelvane_publish)
+kelvane_add_test(PublishProgramsTest SOURCES PublishProgramsTest.cpp LIBS kelvane_publish kelvane_swfwriter)
+
+kelvane_add_fuzzer(SfxPackageReaderFuzz SOURCES fuzz/SfxPackageReaderFuzz.cpp LIBS kelvane_packformats)
+kelvane_add_fuzzer(PlayerTrailerFuzz
+  SOURCES fuzz/PlayerTrailerFuzz.cpp ${PROJECT_SOURCE_DIR}/programs/MovieFacts.cpp
+  LIBS kelvane_packformats ZLIB::ZLIB LibLZMA::LibLZMA)

@@ -3,6 +3,7 @@
 #include "controls/DialogTemplate.h"
 #include "viewer/PlayerScheduler.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -94,7 +95,7 @@ void CShockwaveFlash::SetMovie(const QString& path)
     moviePath_ = path;
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->loaded = slot_->player.load(path.toStdString());
+        slot_->loaded = slot_->player.load(QFile::encodeName(path).toStdString());
         slot_->clockRunning = false;
         slot_->renderedWidth = slot_->renderedHeight = 0;
         const uint32_t rgb = slot_->player.backgroundColor();
@@ -157,6 +158,18 @@ void CShockwaveFlash::SetQuality2(const QString& quality)
         slot_->renderedWidth = 0;  // the picture is drawn again at the new quality
     }
     Wake();
+}
+
+QString CShockwaveFlash::GetQuality2()
+{
+    std::lock_guard<std::mutex> guard(slot_->lock);
+    switch (slot_->player.quality()) {
+    case player::Quality::Low: return QStringLiteral("Low");
+    case player::Quality::Medium: return QStringLiteral("Medium");
+    case player::Quality::High: return QStringLiteral("High");
+    case player::Quality::Best: return QStringLiteral("Best");
+    }
+    return QString();
 }
 
 void CShockwaveFlash::TGotoFrame(const QString& target, long frame)

@@ -36,6 +36,8 @@ public:
     long CurrentFrame();
     /// "Best", "High", "Medium" or "Low".
     void SetQuality2(const QString& quality);
+    /// The quality rendered with: "Low", "Medium", "High" or "Best".
+    QString GetQuality2();
     /// Named-target forms; "_root" is the main timeline.
     void TGotoFrame(const QString& target, long frame);
     void TPlay(const QString& target);
