@@ -596,6 +596,12 @@ void CMainFrame::ActivateFrame()
     explorerBar->LoadSizes(QStringLiteral("DirTreeBar"));
     viewerBar->LoadSizes(QStringLiteral("PreviewBar"));
     show();
+    // The docks take a size only once the shown frame has been laid out, which
+    // happens in the event loop; the saved sizes are given again then.
+    QTimer::singleShot(0, this, [this] {
+        explorerBar->LoadSizes(QStringLiteral("DirTreeBar"));
+        viewerBar->LoadSizes(QStringLiteral("PreviewBar"));
+    });
     raise();
     activateWindow();
 }
