@@ -27,6 +27,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -85,6 +87,12 @@ CMainFrame::~CMainFrame()
 
 bool CMainFrame::OnCreate()
 {
+    // The frame's size at first start: three quarters of the screen, as a
+    // window placed by the system would be.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize area = screen->availableGeometry().size();
+        resize(area.width() * 3 / 4, area.height() * 3 / 4);
+    }
     if (!createView())
         return false;
     createMenus();
