@@ -339,6 +339,8 @@ Avm1Value arraySort(Avm1CallArgs& c)
     if (Avm1Object* f = c.arg(0).asObject(); f && f->isCallable()) {
         fn = c.arg(0);
         ai = 1;
+    } else if (c.size() > 0 && !c.arg(0).isNumber()) {
+        return {};
     }
     if (c.size() > ai)
         flags = c.vm.toInt32(c.arg(ai));

@@ -69,7 +69,13 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         return true;
     }
     if (name.size() > 6 && avm1::equalsIgnoreCase(name.substr(0, 6), "_level")) {
-        Avm1Object* l = vm.resolveTarget(this, name);
+        int n = 0;
+        for (size_t i = 6; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9' || n > 100000)
+                return false;
+            n = n * 10 + (name[i] - '0');
+        }
+        Avm1Object* l = host.level(n);
         if (!l)
             return false;
         out = Avm1Value(l);

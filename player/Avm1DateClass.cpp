@@ -91,12 +91,13 @@ double timeOf(Avm1CallArgs& c)
     Avm1Object* o = c.thisObject();
     if (!o || !o->primitive().isNumber() || o->kind() != Avm1Kind::Date)
         return std::nan("");
-    return o->primitive().asNumber();
+    double t = o->primitive().asNumber();
+    return std::isfinite(t) && std::fabs(t) <= 8.64e15 ? t : std::nan("");
 }
 
 std::string formatDate(double t)
 {
-    if (std::isnan(t))
+    if (!std::isfinite(t) || std::fabs(t) > 8.64e15)
         return "Invalid Date";
     static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -37,7 +37,7 @@ void Avm1Interpreter::installBuiltins()
     auto* functionProto = new Avm1Object(objectProto);
     adopt(functionProto);
     builtins_.functionProto = functionProto;
-    global_ = make<Avm1Object>(objectProto);
+    global_ = make<Avm1Object>(nullptr);
     Avm1BuiltinsInstaller::installAll(*this);
 }
 
@@ -406,6 +406,8 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     case Avm1Type::Null:
         return "null";
     case Avm1Type::Boolean:
+        if (version_ < 5)
+            return v.asBool() ? "1" : "0";
         return v.asBool() ? "true" : "false";
     case Avm1Type::Number:
         return avm1::numberToString(v.asNumber());
@@ -447,6 +449,8 @@ Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
         Avm1Value r = call(fn, v, none);
         if (r.isPrimitive())
             return r;
+    } else {
+        return {};
     }
     if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
         return v;

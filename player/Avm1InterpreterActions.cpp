@@ -83,7 +83,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             throw Avm1Abort{"stack overflow"};
         stack_.push_back(std::move(v));
     };
-    auto swf4Bool = [&](bool b) { return f.version < 5 ? Avm1Value(b ? 1.0 : 0.0) : Avm1Value(b); };
+    auto swf4Bool = [&](bool b) { return Avm1Value(b); };
     auto popArgs = [&](std::vector<Avm1Value>& args) {
         double n = toNumber(pop());
         size_t count = n > 0 && n < 100000 ? static_cast<size_t>(n) : 0;
@@ -255,8 +255,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             pop();
             break;
         case 0x0A: case 0x0B: case 0x0C: case 0x0D: {  // Add, Subtract, Multiply, Divide (SWF 4)
-            double b = toNumber(pop());
-            double a = toNumber(pop());
+            Avm1Value bv = pop();
+            Avm1Value av = pop();
+            double a = toNumber(av);
+            double b = toNumber(bv);
             double r = 0;
             if (op == 0x0A) r = a + b;
             else if (op == 0x0B) r = a - b;
@@ -272,14 +274,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             break;
         }
         case 0x0E: {  // Equals (SWF 4, numeric)
-            double b = toNumber(pop());
-            double a = toNumber(pop());
+            Avm1Value bv = pop();
+            Avm1Value av = pop();
+            double a = toNumber(av);
+            double b = toNumber(bv);
             push(swf4Bool(a == b));
             break;
         }
         case 0x0F: {  // Less (SWF 4, numeric)
-            double b = toNumber(pop());
-            double a = toNumber(pop());
+            Avm1Value bv = pop();
+            Avm1Value av = pop();
+            double a = toNumber(av);
+            double b = toNumber(bv);
             push(swf4Bool(a < b));
             break;
         }
@@ -355,7 +361,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x18: {  // ToInteger
             double v = toNumber(pop());
-            push(Avm1Value(std::isnan(v) ? 0.0 : std::isinf(v) ? v : std::trunc(v)));
+            push(Avm1Value(static_cast<double>(avm1::toInt32(v))));
             break;
         }
         case 0x32: {  // CharToAscii
@@ -782,16 +788,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             break;
         }
         case 0x3F: {  // Modulo
-            double b = toNumber(pop());
-            double a = toNumber(pop());
+            Avm1Value bv = pop();
+            Avm1Value av = pop();
+            double a = toNumber(av);
+            double b = toNumber(bv);
             push(Avm1Value(std::fmod(a, b)));
             break;
         }
         case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: {  // bit operations
             Avm1Value bv = pop();
             Avm1Value av = pop();
-            int32_t b = avm1::toInt32(toNumber(bv));
             int32_t a = avm1::toInt32(toNumber(av));
+            int32_t b = avm1::toInt32(toNumber(bv));
             double r = 0;
             switch (op) {
             case 0x60: r = a & b; break;

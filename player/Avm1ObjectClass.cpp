@@ -137,6 +137,8 @@ Avm1Value functionApply(Avm1CallArgs& c)
 
 Avm1Value functionCtor(Avm1CallArgs& c)
 {
+    if (!c.constructing)
+        return c.arg(0);
     return c.thisValue;
 }
 

@@ -175,8 +175,21 @@ double stringToNumber(std::string_view s, int swfVersion)
         neg = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (body == "Infinity")
-        return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    // A leading zero followed only by octal digits reads as octal.
+    if (body.size() > 1 && body[0] == '0') {
+        bool octal = true;
+        for (char ch : body)
+            if (ch < '0' || ch > '7') {
+                octal = false;
+                break;
+            }
+        if (octal) {
+            double v = 0;
+            for (char ch : body)
+                v = v * 8 + (ch - '0');
+            return neg ? -v : v;
+        }
+    }
     double v = 0;
     size_t used = scanDecimal(s, v);
     if (used == 0)
