@@ -156,18 +156,41 @@ Avm1Value unescapeFn(Avm1CallArgs& c)
     std::string s = c.vm.toString(c.arg(0));
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() + 0 && i + 2 <= s.size() - 1 + 1) {
-            int a = digitValue(s[i + 1]), b = i + 2 < s.size() ? digitValue(s[i + 2]) : 99;
-            if (a < 16 && b < 16) {
-                char ch = static_cast<char>(a * 16 + b);
-                if (ch == 0)
+        char ch = s[i];
+        if (ch == '+') {
+            out += ' ';
+            continue;
+        }
+        if (ch != '%') {
+            out += ch;
+            continue;
+        }
+        if (i + 5 < s.size() + 0 && (s[i + 1] == 'u' || s[i + 1] == 'U')) {
+            int v = 0;
+            bool ok = true;
+            for (size_t k = 2; k < 6; ++k) {
+                int d = digitValue(s[i + k]);
+                if (d >= 16) { ok = false; break; }
+                v = v * 16 + d;
+            }
+            if (ok) {
+                if (v == 0)
                     break;
-                out += ch;
-                i += 2;
+                out += avm1::encodeUtf8(static_cast<uint32_t>(v));
+                i += 5;
                 continue;
             }
         }
-        out += s[i];
+        // Two hexadecimal digits give one byte; anything else drops the escape.
+        int a = i + 1 < s.size() ? digitValue(s[i + 1]) : 99;
+        int b = i + 2 < s.size() ? digitValue(s[i + 2]) : 99;
+        i += 2;
+        if (a < 16 && b < 16) {
+            char byte = static_cast<char>(a * 16 + b);
+            if (byte == 0)
+                break;
+            out += byte;
+        }
     }
     return Avm1Value(out);
 }

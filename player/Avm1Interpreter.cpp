@@ -109,8 +109,22 @@ void Avm1Interpreter::releaseClipObject(Avm1Object* clip)
 
 void Avm1Interpreter::emitTrace(const std::string& line)
 {
-    if (traceSink_)
-        traceSink_(line);
+    if (!traceSink_)
+        return;
+    // Carriage returns and line feeds inside a message start new lines.
+    std::string part;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char ch = line[i];
+        if (ch == '\r' || ch == '\n') {
+            traceSink_(part);
+            part.clear();
+            if (ch == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        part += ch;
+    }
+    traceSink_(part);
 }
 
 void Avm1Interpreter::checkBudget()
