@@ -165,27 +165,15 @@ Avm1Value unescapeFn(Avm1CallArgs& c)
             out += ch;
             continue;
         }
-        if (i + 5 < s.size() + 0 && (s[i + 1] == 'u' || s[i + 1] == 'U')) {
-            int v = 0;
-            bool ok = true;
-            for (size_t k = 2; k < 6; ++k) {
-                int d = digitValue(s[i + k]);
-                if (d >= 16) { ok = false; break; }
-                v = v * 16 + d;
-            }
-            if (ok) {
-                if (v == 0)
-                    break;
-                out += avm1::encodeUtf8(static_cast<uint32_t>(v));
-                i += 5;
-                continue;
-            }
-        }
-        // Two hexadecimal digits give one byte; anything else drops the escape.
+        // Two hexadecimal digits give one byte; a bad escape swallows what it read.
         int a = i + 1 < s.size() ? digitValue(s[i + 1]) : 99;
+        if (a >= 16) {
+            i += 1;
+            continue;
+        }
         int b = i + 2 < s.size() ? digitValue(s[i + 2]) : 99;
         i += 2;
-        if (a < 16 && b < 16) {
+        if (b < 16) {
             char byte = static_cast<char>(a * 16 + b);
             if (byte == 0)
                 break;

@@ -118,8 +118,6 @@ void Avm1Interpreter::emitTrace(const std::string& line)
         if (ch == '\r' || ch == '\n') {
             traceSink_(part);
             part.clear();
-            if (ch == '\r' && i + 1 < line.size() && line[i + 1] == '\n')
-                ++i;
             continue;
         }
         part += ch;

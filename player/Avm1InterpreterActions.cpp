@@ -691,7 +691,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 if (!f.activation->hasOwn(*this, name))
                     f.activation->defineValue(name, Avm1Value());
             } else if (Avm1Object* t = target()) {
-                if (!t->hasOwn(*this, name))
+                if (!t->has(*this, name))
                     t->set(*this, name, Avm1Value());
             }
             break;

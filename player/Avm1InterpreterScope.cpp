@@ -219,8 +219,9 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         Avm1Value v;
         if (f.activation && f.activation->tryGet(*this, "this", v))
             return v;
-        if (!f.activation && f.target)
-            return Avm1Value(f.target);
+        // A function that keeps `this` in a register leaves the name to the timeline.
+        if (Avm1Object* t = f.target ? f.target : f.baseClip)
+            return Avm1Value(t);
         return f.thisValue;
     }
     if (avm1::equalsIgnoreCase(name, "_global"))
