@@ -19,6 +19,10 @@ public:
     static void installError(Avm1Interpreter& vm);
     static void installGlobals(Avm1Interpreter& vm);
     static void installDisplay(Avm1Interpreter& vm);
+    static void installBroadcasters(Avm1Interpreter& vm);
+    static void installSystem(Avm1Interpreter& vm);
+    static void installGeometry(Avm1Interpreter& vm);
+    static void installMedia(Avm1Interpreter& vm);
 };
 
 }  // namespace player

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace player {
 
@@ -538,6 +542,104 @@ void Avm1Engine::getUrl(Avm1Object*, const std::string& url, const std::string& 
 void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
 {
     movie_.host().fsCommand(command, args);
+}
+
+bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return false;
+    const ColorTransform& c = d->cxform;
+    const double v[8] = {double(c.rm), double(c.gm), double(c.bm), double(c.am),
+                         double(c.ra), double(c.ga), double(c.ba), double(c.aa)};
+    std::copy(v, v + 8, cx);
+    return true;
+}
+
+void Avm1Engine::setColorTransform(Avm1Object* clip, const double* cx)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+    ColorTransform& c = d->cxform;
+    c.rm = clamp16(cx[0]);
+    c.gm = clamp16(cx[1]);
+    c.bm = clamp16(cx[2]);
+    c.am = clamp16(cx[3]);
+    c.ra = clamp16(cx[4]);
+    c.ga = clamp16(cx[5]);
+    c.ba = clamp16(cx[6]);
+    c.aa = clamp16(cx[7]);
+    d->scriptTransformed = true;
+    movie_.invalidate();
+}
+
+void Avm1Engine::stageSize(double& w, double& h)
+{
+    const Rect& r = movie_.def().stage;
+    w = (r.xmax - r.xmin) / 20;
+    h = (r.ymax - r.ymin) / 20;
+}
+
+bool Avm1Engine::readMovieFile(const std::string& url, std::string& out)
+{
+    // Only files in the movie's own folder or below it; nothing from the network.
+    const std::string& base = movie_.def().baseFolder;
+    if (base.empty() || url.empty() || url.find(':') != std::string::npos || url[0] == '/' || url[0] == '\\')
+        return false;
+    std::filesystem::path rel(url.substr(0, url.find_first_of("?#")));
+    for (const auto& part : rel)
+        if (part == "..")
+            return false;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::path(base) / rel;
+    if (!std::filesystem::is_regular_file(full, ec) || std::filesystem::file_size(full, ec) > (16u << 20))
+        return false;
+    std::ifstream in(full, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+namespace {
+// Folder of a movie's shared objects under the user's data folder.
+std::filesystem::path sharedObjectFolder(const std::string& movieFolder)
+{
+    std::filesystem::path root;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        root = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        root = std::filesystem::path(home) / ".local" / "share";
+    else
+        return {};
+    size_t h = std::hash<std::string>{}(movieFolder);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016zx", h);
+    return root / "Kelvane" / "SharedObjects" / name;
+}
+}  // namespace
+
+bool Avm1Engine::loadSharedObject(const std::string& name, std::string& out)
+{
+    std::filesystem::path dir = sharedObjectFolder(movie_.def().baseFolder);
+    if (dir.empty())
+        return false;
+    std::ifstream in(dir / (name + ".sol.txt"), std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void Avm1Engine::storeSharedObject(const std::string& name, const std::string& data)
+{
+    std::filesystem::path dir = sharedObjectFolder(movie_.def().baseFolder);
+    if (dir.empty() || data.size() > (1u << 20))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream out(dir / (name + ".sol.txt"), std::ios::binary | std::ios::trunc);
+    out << data;
 }
 
 }  // namespace player

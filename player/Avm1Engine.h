@@ -68,6 +68,12 @@ public:
     void swapDepths(Avm1Object* clip, int depth) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
+    bool getColorTransform(Avm1Object* clip, double* cx) override;
+    void setColorTransform(Avm1Object* clip, const double* cx) override;
+    void stageSize(double& w, double& h) override;
+    bool readMovieFile(const std::string& url, std::string& out) override;
+    bool loadSharedObject(const std::string& name, std::string& out) override;
+    void storeSharedObject(const std::string& name, const std::string& data) override;
 
     /// The script object of a display object (made on first use); nullptr for
     /// objects scripts cannot address (shapes, static text).

@@ -74,6 +74,15 @@ public:
     virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
     virtual void stopDrag() { }
 
+    /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
+    virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
+    virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }
+    /// SharedObject storage of the movie, as url-encoded text; false when nothing is stored.
+    virtual bool loadSharedObject(const std::string& /*name*/, std::string& /*out*/) { return false; }
+    virtual void storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { }
+    /// Stage size in pixels.
+    virtual void stageSize(double& w, double& h) { w = 550; h = 400; }
+
     // --- outside services
     /// getURL, loadMovie and loadVariables requests; the host decides what may happen.
     virtual void getUrl(Avm1Object* /*clip*/, const std::string& /*url*/, const std::string& /*target*/,

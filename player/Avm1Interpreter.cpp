@@ -775,6 +775,92 @@ Avm1Object* Avm1Interpreter::registeredClass(const std::string& exportName) cons
     return it == registeredClasses_.end() ? nullptr : it->second;
 }
 
+void Avm1Interpreter::broadcast(const std::string& objectName, const std::string& name, std::vector<Avm1Value> args)
+{
+    Avm1Object* o = global_->get(*this, objectName).asObject();
+    if (!o)
+        return;
+    args.insert(args.begin(), Avm1Value(name));
+    callMethodIfPresent(o, "broadcastMessage", std::move(args));
+}
+
+namespace {
+std::string urlEscape(const std::string& s)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char ch : s) {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9')) {
+            out += static_cast<char>(ch);
+        } else {
+            out += '%';
+            out += kHex[ch >> 4];
+            out += kHex[ch & 15];
+        }
+    }
+    return out;
+}
+
+int hexValue(char ch)
+{
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+std::string urlUnescape(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::string Avm1Interpreter::encodeVariables(Avm1Object* o)
+{
+    std::vector<std::string> names;
+    o->enumerableNames(*this, names);
+    std::string out;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        Avm1Value v = o->get(*this, *it);
+        if (v.isObject() && v.asObject()->isCallable())
+            continue;
+        if (!out.empty())
+            out += '&';
+        out += urlEscape(*it) + "=" + urlEscape(v.isUndefined() ? std::string("undefined") : toString(v));
+    }
+    return out;
+}
+
+void Avm1Interpreter::decodeVariables(Avm1Object* o, const std::string& text)
+{
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t amp = text.find('&', pos);
+        std::string pair = text.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+        if (!pair.empty()) {
+            size_t eq = pair.find('=');
+            std::string name = urlUnescape(pair.substr(0, eq));
+            std::string value = eq == std::string::npos ? std::string() : urlUnescape(pair.substr(eq + 1));
+            if (!name.empty())
+                o->set(*this, name, Avm1Value(value));
+        }
+        if (amp == std::string::npos)
+            break;
+        pos = amp + 1;
+    }
+}
+
 double Avm1Interpreter::random()
 {
     randomState_ = randomState_ * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -58,6 +58,15 @@ struct Avm1Builtins {
     Avm1Object* array = nullptr;
 };
 
+/// Keyboard and mouse state scripts can query (Key, Mouse).
+struct Avm1InputState {
+    bool keys[256] = {};
+    int lastKeyCode = 0;
+    int lastCharCode = 0;
+    bool mouseVisible = true;
+    bool isKeyDown(int code) const { return code >= 0 && code < 256 && keys[code]; }
+};
+
 /// One running activation: a top-level action block or a function call.
 struct Avm1Frame;
 
@@ -150,6 +159,14 @@ public:
     double nowMs() const { return nowMs_; }
     void setClock(double ms) { nowMs_ = ms; }
 
+    /// Keyboard and mouse state.
+    Avm1InputState& input() { return input_; }
+    /// Calls `name` on every listener of a broadcaster object (Key, Mouse, Stage).
+    void broadcast(const std::string& objectName, const std::string& name, std::vector<Avm1Value> args = {});
+    /// Enumerable properties as "name=value&..." with escape() encoding (LoadVars, SharedObject).
+    std::string encodeVariables(Avm1Object* o);
+    /// Sets properties from "name=value&..." text.
+    void decodeVariables(Avm1Object* o, const std::string& text);
     /// A pseudo-random number in [0, 1) (Math.random).
     double random();
     /// Frees objects no longer reachable; only between runs.
@@ -216,6 +233,7 @@ private:
     uint64_t steps_ = 0;
     std::chrono::steady_clock::time_point runStart_;
     double nowMs_ = 0;
+    Avm1InputState input_;
     uint64_t randomState_ = 0x853c49e6748fea9bULL;
     size_t allocatedSinceGc_ = 0;
 };

@@ -190,6 +190,10 @@ void Avm1BuiltinsInstaller::installAll(Avm1Interpreter& vm)
     installError(vm);
     installGlobals(vm);
     installDisplay(vm);
+    installBroadcasters(vm);
+    installSystem(vm);
+    installGeometry(vm);
+    installMedia(vm);
 }
 
 }  // namespace player
