@@ -108,6 +108,12 @@ void Avm1Engine::release(DisplayObject* obj)
     for (auto& p : queue_)
         if (p.target == obj)
             p.target = nullptr;
+    for (auto& p : deferred_) {
+        if (p.target == obj)
+            p.target = nullptr;
+        if (p.owner == obj)
+            p.owner = nullptr;
+    }
 }
 
 // --- the timeline's seam
@@ -130,8 +136,38 @@ void Avm1Engine::collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>&
     out.push_back(&clip);
 }
 
+void Avm1Engine::enqueue(Pending p, DisplayObject* newClip)
+{
+    if (newClip && newClip->parent && newClip->bornTick == movie_.tickCount() && !newClip->scriptCreated) {
+        p.owner = newClip;
+        deferred_.push_back(std::move(p));
+        return;
+    }
+    queue_.push_back(std::move(p));
+}
+
+void Avm1Engine::releaseDeferred(DisplayObject* parent)
+{
+    std::vector<DisplayObject*> owners;
+    for (size_t i = 0; i < deferred_.size();) {
+        if (deferred_[i].owner && deferred_[i].owner->parent == parent) {
+            if (std::find(owners.begin(), owners.end(), deferred_[i].owner) == owners.end())
+                owners.push_back(deferred_[i].owner);
+            queue_.push_back(std::move(deferred_[i]));
+            deferred_.erase(deferred_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (DisplayObject* o : owners)
+        releaseDeferred(o);
+}
+
 void Avm1Engine::endTick()
 {
+    for (auto& p : deferred_)
+        queue_.push_back(std::move(p));
+    deferred_.clear();
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
@@ -175,17 +211,21 @@ void Avm1Engine::frameEntered(MovieClip& clip, int frame)
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
+    DisplayObject* newClip = frame == 0 ? &clip : nullptr;
     for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
         Pending p;
         p.code = codeFor(b.bytes);
         p.target = &clip;
         p.object = self;
-        queue_.push_back(std::move(p));
+        enqueue(std::move(p), newClip);
     }
+    if (!newClip || !clip.parent || clip.bornTick != movie_.tickCount() || clip.scriptCreated)
+        releaseDeferred(&clip);
 }
 
 void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler)
 {
+    DisplayObject* newClip = (event & (clipevent::Load | clipevent::Initialize)) ? obj : nullptr;
     for (const ClipAction& a : obj->clipActions) {
         if (!(a.events & event))
             continue;
@@ -193,14 +233,14 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
         p.code = codeFor(a.actions);
         p.target = obj;
         p.object = objectFor(obj);
-        queue_.push_back(std::move(p));
+        enqueue(std::move(p), newClip);
     }
     if (handler) {
         Pending p;
         p.target = obj;
         p.object = objectFor(obj);
         p.method = handler;
-        queue_.push_back(std::move(p));
+        enqueue(std::move(p), newClip);
     }
 }
 
@@ -542,6 +582,69 @@ void Avm1Engine::getUrl(Avm1Object*, const std::string& url, const std::string& 
 void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
 {
     movie_.host().fsCommand(command, args);
+}
+
+bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
+{
+    DisplayObject* d = displayOf(clip);
+    DisplayObject* s = space ? displayOf(space) : d;
+    if (!d || !s)
+        return false;
+    Rect local = d->localBounds();
+    if (local.empty() && !(local.xmax >= local.xmin))
+        return false;
+    // Own space → stage → target space.
+    Matrix m = s->worldMatrix().inverted() * d->worldMatrix();
+    Rect r = m.mapRect(local);
+    out = {r.xmin / 20, r.ymin / 20, r.xmax / 20, r.ymax / 20};
+    return true;
+}
+
+void Avm1Engine::localToGlobal(Avm1Object* clip, double& x, double& y)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    Matrix m = d->worldMatrix();
+    double tx = x * 20, ty = y * 20;
+    x = m.mapX(tx, ty) / 20;
+    y = m.mapY(tx, ty) / 20;
+}
+
+void Avm1Engine::globalToLocal(Avm1Object* clip, double& x, double& y)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    Matrix m = d->worldMatrix().inverted();
+    double tx = x * 20, ty = y * 20;
+    x = m.mapX(tx, ty) / 20;
+    y = m.mapY(tx, ty) / 20;
+}
+
+bool Avm1Engine::hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFlag)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return false;
+    Matrix inv = d->worldMatrix().inverted();
+    double lx = inv.mapX(x * 20, y * 20), ly = inv.mapY(x * 20, y * 20);
+    if (shapeFlag)
+        return d->hitTest(lx, ly);
+    Rect r = d->localBounds();
+    return lx >= r.xmin && lx <= r.xmax && ly >= r.ymin && ly <= r.ymax;
+}
+
+Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? objectFor(c->childAtDepth(depth + kScriptDepthBase)) : nullptr;
+}
+
+int Avm1Engine::nextHighestDepth(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? std::max(0, c->nextHighestDepth() - kScriptDepthBase) : 0;
 }
 
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)

@@ -69,6 +69,12 @@ public:
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
+    bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
+    void localToGlobal(Avm1Object* clip, double& x, double& y) override;
+    void globalToLocal(Avm1Object* clip, double& x, double& y) override;
+    bool hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFlag) override;
+    Avm1Object* childAtDepth(Avm1Object* clip, int depth) override;
+    int nextHighestDepth(Avm1Object* clip) override;
     void setColorTransform(Avm1Object* clip, const double* cx) override;
     void stageSize(double& w, double& h) override;
     bool readMovieFile(const std::string& url, std::string& out) override;
@@ -85,7 +91,12 @@ private:
         DisplayObject* target = nullptr;
         Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
         std::string method;               // a handler name to call instead of code
+        DisplayObject* owner = nullptr;   // new clip whose first-frame work waits for its parent
     };
+    /// Queues work, or holds it back while a newly placed clip waits for its parent's frame.
+    void enqueue(Pending p, DisplayObject* newClip);
+    /// Moves held-back work of the children of `parent` to the queue (depth first).
+    void releaseDeferred(DisplayObject* parent);
     DisplayObject* displayOf(Avm1Object* clip) const;
     MovieClip* clipOf(Avm1Object* clip) const;
     std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes);
@@ -100,6 +111,7 @@ private:
     std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
     std::unordered_map<const void*, std::shared_ptr<const Avm1Code>> codeCache_;
     std::deque<Pending> queue_;
+    std::vector<Pending> deferred_;
     double clockMs_ = 0;
     bool running_ = false;
 };

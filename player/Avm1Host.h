@@ -80,6 +80,19 @@ public:
     /// SharedObject storage of the movie, as url-encoded text; false when nothing is stored.
     virtual bool loadSharedObject(const std::string& /*name*/, std::string& /*out*/) { return false; }
     virtual void storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { }
+    /// Bounds of a clip in the space of another (nullptr: the clip's own), in pixels; false when empty.
+    virtual bool bounds(Avm1Object*, Avm1Object* /*space*/, Avm1Rect&) { return false; }
+    /// Maps a point between a clip's space and the stage (pixels).
+    virtual void localToGlobal(Avm1Object*, double& /*x*/, double& /*y*/) { }
+    virtual void globalToLocal(Avm1Object*, double& /*x*/, double& /*y*/) { }
+    /// Whether a stage point (pixels) hits the clip (its shapes when `shapeFlag`).
+    virtual bool hitTestPoint(Avm1Object*, double /*x*/, double /*y*/, bool /*shapeFlag*/) { return false; }
+    /// The child at a script depth, or nullptr.
+    virtual Avm1Object* childAtDepth(Avm1Object*, int /*depth*/) { return nullptr; }
+    /// The next free script depth above everything in the clip.
+    virtual int nextHighestDepth(Avm1Object*) { return 0; }
+    /// Mouse position in the clip's space (pixels).
+    virtual void mousePosition(Avm1Object*, double& x, double& y) { x = y = 0; }
     /// Stage size in pixels.
     virtual void stageSize(double& w, double& h) { w = 550; h = 400; }
 

@@ -86,7 +86,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
     auto swf4Bool = [&](bool b) { return Avm1Value(b); };
     auto popArgs = [&](std::vector<Avm1Value>& args) {
         double n = toNumber(pop());
-        size_t count = n > 0 && n < 100000 ? static_cast<size_t>(n) : 0;
+        size_t count = std::isnan(n) || n <= 0 ? 0 : static_cast<size_t>(avm1::toUint32(n));
         count = std::min(count, stack_.size() > f.stackBase ? stack_.size() - f.stackBase : size_t(0));
         args.reserve(count);
         for (size_t i = 0; i < count; ++i)
@@ -482,9 +482,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                         host_->gotoFrame(t, fr + bias, playAfter);
                 }
             } else if (t) {
-                double n = toNumber(fv);
-                if (!std::isnan(n))
-                    host_->gotoFrame(t, std::max(0, static_cast<int>(n) - 1 + bias), playAfter);
+                uint32_t u = avm1::toUint32(toNumber(fv));
+                if (u > 0)
+                    host_->gotoFrame(t, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fff0000)) + bias, playAfter);
             }
             break;
         }

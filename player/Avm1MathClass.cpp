@@ -50,9 +50,10 @@ Avm1Value mathMax(Avm1CallArgs& c)
 {
     if (c.size() == 0)
         return Avm1Value(-std::numeric_limits<double>::infinity());
-    if (c.size() == 1 && c.vm.swfVersion() >= 0)
+    double a = num(c, 0);
+    if (c.size() == 1)
         return Avm1Value(std::nan(""));
-    double a = num(c, 0), b = num(c, 1);
+    double b = num(c, 1);
     if (std::isnan(a) || std::isnan(b))
         return Avm1Value(std::nan(""));
     return Avm1Value(a > b ? a : b);
@@ -62,9 +63,10 @@ Avm1Value mathMin(Avm1CallArgs& c)
 {
     if (c.size() == 0)
         return Avm1Value(std::numeric_limits<double>::infinity());
+    double a = num(c, 0);
     if (c.size() == 1)
         return Avm1Value(std::nan(""));
-    double a = num(c, 0), b = num(c, 1);
+    double b = num(c, 1);
     if (std::isnan(a) || std::isnan(b))
         return Avm1Value(std::nan(""));
     return Avm1Value(a < b ? a : b);

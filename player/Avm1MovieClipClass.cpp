@@ -32,13 +32,16 @@ void gotoFrom(Avm1CallArgs& c, bool play)
                 h.gotoFrame(o, f, play);
             return;
         }
-        h.gotoFrame(o, std::max(0, static_cast<int>(n) - 1), play);
+        uint32_t u = avm1::toUint32(n);
+        if (u > 0)
+            h.gotoFrame(o, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fffffff)), play);
         return;
     }
-    double n = c.vm.toNumber(v);
-    if (std::isnan(n))
+    // Frame numbers wrap as 32-bit integers; 0 and below go nowhere.
+    uint32_t u = avm1::toUint32(c.vm.toNumber(v));
+    if (u == 0)
         return;
-    h.gotoFrame(o, std::max(0, static_cast<int>(n) - 1), play);
+    h.gotoFrame(o, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fffffff)), play);
 }
 
 Avm1Value mcGotoAndPlay(Avm1CallArgs& c) { gotoFrom(c, true); return {}; }
@@ -163,6 +166,128 @@ Avm1Value mcStopDrag(Avm1CallArgs& c)
     return {};
 }
 
+Avm1Object* anyClipOf(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || !c.vm.host().isAlive(o))
+        return nullptr;
+    Avm1Kind k = o->kind();
+    return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField ? o : nullptr;
+}
+
+Avm1Object* clipArg(Avm1CallArgs& c, size_t i)
+{
+    const Avm1Value& v = c.arg(i);
+    if (Avm1Object* o = v.asObject())
+        return o;
+    if (v.isString())
+        return c.vm.resolveTarget(c.vm.currentTarget(), v.asString());
+    return nullptr;
+}
+
+Avm1Value boundsObject(Avm1CallArgs& c, double xMin, double yMin, double xMax, double yMax)
+{
+    Avm1Object* r = c.vm.newObject();
+    r->set(c.vm, "xMin", Avm1Value(xMin));
+    r->set(c.vm, "xMax", Avm1Value(xMax));
+    r->set(c.vm, "yMin", Avm1Value(yMin));
+    r->set(c.vm, "yMax", Avm1Value(yMax));
+    return Avm1Value(r);
+}
+
+Avm1Value mcGetBounds(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    if (!o)
+        return {};
+    Avm1Object* space = c.size() > 0 ? clipArg(c, 0) : o;
+    if (c.size() > 0 && !space)
+        return {};
+    Avm1Rect r;
+    if (!c.vm.host().bounds(o, space, r))
+        return boundsObject(c, 6710886.35, 6710886.35, 6710886.35, 6710886.35);
+    return boundsObject(c, r.xMin, r.yMin, r.xMax, r.yMax);
+}
+
+Avm1Value mcLocalToGlobal(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    Avm1Object* p = c.arg(0).asObject();
+    if (!o || !p)
+        return {};
+    double x = c.vm.toNumber(p->get(c.vm, "x")), y = c.vm.toNumber(p->get(c.vm, "y"));
+    c.vm.host().localToGlobal(o, x, y);
+    p->set(c.vm, "x", Avm1Value(x));
+    p->set(c.vm, "y", Avm1Value(y));
+    return {};
+}
+
+Avm1Value mcGlobalToLocal(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    Avm1Object* p = c.arg(0).asObject();
+    if (!o || !p)
+        return {};
+    double x = c.vm.toNumber(p->get(c.vm, "x")), y = c.vm.toNumber(p->get(c.vm, "y"));
+    c.vm.host().globalToLocal(o, x, y);
+    p->set(c.vm, "x", Avm1Value(x));
+    p->set(c.vm, "y", Avm1Value(y));
+    return {};
+}
+
+Avm1Value mcHitTest(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    if (!o)
+        return {};
+    Avm1Host& h = c.vm.host();
+    if (c.size() >= 2) {
+        double x = c.vm.toNumber(c.arg(0)), y = c.vm.toNumber(c.arg(1));
+        if (std::isnan(x) || std::isnan(y))
+            return Avm1Value(false);
+        return Avm1Value(h.hitTestPoint(o, x, y, c.vm.toBoolean(c.arg(2))));
+    }
+    Avm1Object* other = clipArg(c, 0);
+    if (!other || !h.isAlive(other))
+        return Avm1Value(false);
+    Avm1Rect a, b;
+    Avm1Object* root = h.level(0);
+    if (!h.bounds(o, root, a) || !h.bounds(other, root, b))
+        return Avm1Value(false);
+    return Avm1Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
+}
+
+Avm1Value mcGetInstanceAtDepth(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() == 0)
+        return {};
+    Avm1Object* child = c.vm.host().childAtDepth(o, c.vm.toInt32(c.arg(0)));
+    return child ? Avm1Value(child) : Avm1Value();
+}
+
+Avm1Value mcGetNextHighestDepth(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    return o ? Avm1Value(static_cast<double>(c.vm.host().nextHighestDepth(o))) : Avm1Value();
+}
+
+Avm1Value mcGetSwfVersion(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    return o ? Avm1Value(static_cast<double>(c.vm.host().swfVersionOf(o))) : Avm1Value(-1.0);
+}
+
+Avm1Value mcAccepted(Avm1CallArgs&)
+{
+    return {};
+}
+
+Avm1Value mcSetMask(Avm1CallArgs& c)
+{
+    return clipOf(c) ? Avm1Value(true) : Avm1Value();
+}
+
 }  // namespace
 
 void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
@@ -180,7 +305,15 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"duplicateMovieClip", mcDuplicate}, {"removeMovieClip", mcRemove}, {"attachMovie", mcAttachMovie},
         {"createEmptyMovieClip", mcCreateEmpty}, {"swapDepths", mcSwapDepths},
         {"getBytesLoaded", mcGetBytes}, {"getBytesTotal", mcGetBytes},
-        {"startDrag", mcStartDrag}, {"stopDrag", mcStopDrag},
+        {"startDrag", mcStartDrag}, {"stopDrag", mcStopDrag}, {"getBounds", mcGetBounds},
+        {"getRect", mcGetBounds}, {"localToGlobal", mcLocalToGlobal}, {"globalToLocal", mcGlobalToLocal},
+        {"hitTest", mcHitTest}, {"getInstanceAtDepth", mcGetInstanceAtDepth},
+        {"getNextHighestDepth", mcGetNextHighestDepth}, {"getSWFVersion", mcGetSwfVersion},
+        {"setMask", mcSetMask}, {"clear", mcAccepted}, {"beginFill", mcAccepted},
+        {"beginGradientFill", mcAccepted}, {"beginBitmapFill", mcAccepted}, {"endFill", mcAccepted},
+        {"lineStyle", mcAccepted}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcAccepted},
+        {"lineTo", mcAccepted}, {"curveTo", mcAccepted}, {"getURL", mcAccepted}, {"loadMovie", mcAccepted},
+        {"loadVariables", mcAccepted}, {"unloadMovie", mcAccepted}, {"attachAudio", mcAccepted},
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);
@@ -189,6 +322,8 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.builtins().buttonProto = buttonProto;
     vm.defineClass(vm.global(), "Button", nullptr, nullptr, buttonProto);
     vm.defineMethod(buttonProto, "getDepth", mcGetDepth);
+    vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
+    vm.defineMethod(buttonProto, "hitTest", mcHitTest);
 
     Avm1Object* textProto = vm.newObject();
     vm.builtins().textFieldProto = textProto;
