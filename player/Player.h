@@ -97,6 +97,8 @@ public:
 private:
     std::unique_ptr<Movie> movie_;
     PlayerHost* host_ = nullptr;
+    Quality quality_ = Quality::High;
+    double clock_ = 0;  // seconds since the last frame was due
 };
 
 }  // namespace player

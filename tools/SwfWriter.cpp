@@ -591,7 +591,8 @@ Bytes SwfWriter::finish(Compression c, std::optional<uint16_t> frameCount) const
     uint32_t total = static_cast<uint32_t>(8 + rest.size());
     Bytes out;
     const char* sig = c == Compression::None ? "FWS" : c == Compression::Zlib ? "CWS" : "ZWS";
-    out.insert(out.end(), sig, sig + 3);
+    for (int i = 0; i < 3; ++i)
+        out.push_back(static_cast<uint8_t>(sig[i]));
     out.push_back(version_);
     for (int i = 0; i < 4; ++i)
         out.push_back((total >> (8 * i)) & 0xFF);
@@ -608,14 +609,18 @@ Bytes SwfWriter::finish(Compression c, std::optional<uint16_t> frameCount) const
         lzma_options_lzma opt;
         lzma_lzma_preset(&opt, 6);
         lzma_stream s = LZMA_STREAM_INIT;
-        lzma_alone_encoder(&s, &opt);
         Bytes z(rest.size() + rest.size() / 2 + 1024);
-        s.next_in = rest.data();
-        s.avail_in = rest.size();
-        s.next_out = z.data();
-        s.avail_out = z.size();
-        lzma_code(&s, LZMA_FINISH);
-        size_t produced = z.size() - s.avail_out;
+        size_t produced = 0;
+        if (lzma_alone_encoder(&s, &opt) == LZMA_OK) {
+            s.next_in = rest.data();
+            s.avail_in = rest.size();
+            s.next_out = z.data();
+            s.avail_out = z.size();
+            if (lzma_code(&s, LZMA_FINISH) == LZMA_STREAM_END)
+                produced = z.size() - s.avail_out;
+        }
+        if (produced < 13)
+            produced = 13;  // an encoder failure leaves an empty body
         lzma_end(&s);
         uint32_t dataLen = static_cast<uint32_t>(produced - 13);
         for (int i = 0; i < 4; ++i)

@@ -102,8 +102,8 @@ public:
     struct Op {
         enum Kind { Move, Line, Curve, Fill0, Fill1, LineStyleSel, NewStyles } kind;
         int32_t a = 0, b = 0, c = 0, d = 0;
-        std::vector<FillStyle> fills;
-        std::vector<LineStyle> lines;
+        std::vector<FillStyle> fills {};
+        std::vector<LineStyle> lines {};
     };
 
 private:

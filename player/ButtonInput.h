@@ -1,0 +1,21 @@
+#pragma once
+// Mouse and key input for buttons: finds the topmost button under the mouse
+// and moves button states (up, over, down) the way the Flash Player does.
+
+#include <cstdint>
+
+namespace player {
+
+class Movie;
+class DisplayObject;
+
+class ButtonInput {
+public:
+    /// Mouse at stage twips (sx, sy); `changed` when the button state just changed.
+    static void mouse(Movie& movie, double sx, double sy, bool down, bool changed, DisplayObject*& hover,
+        DisplayObject*& pressed);
+    /// Key press for buttons with key conditions.
+    static void keyPress(Movie& movie, int keyCode, int charCode);
+};
+
+}  // namespace player

@@ -1,0 +1,134 @@
+#include "player/ButtonObject.h"
+
+#include "player/Movie.h"
+
+namespace player {
+
+namespace {
+uint8_t stateBit(ButtonObject::State s)
+{
+    switch (s) {
+    case ButtonObject::State::Up:
+        return ButtonRecord::Up;
+    case ButtonObject::State::Over:
+        return ButtonRecord::Over;
+    case ButtonObject::State::Down:
+        return ButtonRecord::Down;
+    }
+    return ButtonRecord::Up;
+}
+}  // namespace
+
+ButtonObject::ButtonObject(Movie& movie, std::shared_ptr<const ButtonCharacter> def)
+    : DisplayObject(Type::Button, movie), def_(std::move(def))
+{
+}
+
+void ButtonObject::build(State s)
+{
+    const uint8_t bit = stateBit(s);
+    // Objects in both the old and the new state stay (their animation continues).
+    std::map<int, std::unique_ptr<DisplayObject>> next;
+    std::map<int, size_t> nextRecord;
+    for (size_t i = 0; i < def_->records.size(); ++i) {
+        const ButtonRecord& r = def_->records[i];
+        if (!(r.states & bit))
+            continue;
+        auto old = childRecord_.find(r.depth);
+        if (built_ && old != childRecord_.end() && old->second == i) {
+            next[r.depth] = std::move(children_[r.depth]);
+            nextRecord[r.depth] = i;
+            continue;
+        }
+        auto obj = movie_.instantiate(r.characterId, this);
+        if (!obj)
+            continue;
+        obj->parent = this;
+        obj->depth = r.depth;
+        obj->setTimelineMatrix(r.matrix);
+        obj->cxform = r.cxform;
+        obj->blendMode = r.blendMode;
+        obj->filters = r.filters;
+        obj->bornTick = movie_.tickCount();
+        DisplayObject* raw = obj.get();
+        next[r.depth] = std::move(obj);
+        nextRecord[r.depth] = i;
+        if (raw->type() == Type::Sprite)
+            static_cast<MovieClip*>(raw)->enterFirstFrame();
+    }
+    for (auto& [d, c] : children_) {
+        if (c)
+            movie_.forget(c.get());
+    }
+    children_ = std::move(next);
+    childRecord_ = std::move(nextRecord);
+    state_ = s;
+    built_ = true;
+    movie_.invalidate();
+}
+
+void ButtonObject::setState(State s)
+{
+    if (built_ && s == state_)
+        return;
+    build(s);
+}
+
+void ButtonObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
+{
+    if (!built_)
+        build(state_);
+    const ColorTransform bcx = def_->version == 1 ? cx * def_->cxform : cx;
+    for (auto& [d, c] : children_) {
+        if (!c->visible && !rc.maskMode)
+            continue;
+        c->render(rc, m * c->matrix, bcx * c->cxform);
+    }
+}
+
+Rect ButtonObject::localBounds() const
+{
+    Rect r;
+    for (const auto& [d, c] : children_)
+        r = Rect::unite(r, c->matrix.mapRect(c->localBounds()));
+    return r;
+}
+
+bool ButtonObject::hitTest(double x, double y) const
+{
+    if (hit_.empty()) {
+        auto* self = const_cast<ButtonObject*>(this);
+        for (size_t i = 0; i < def_->records.size(); ++i) {
+            const ButtonRecord& r = def_->records[i];
+            if (!(r.states & ButtonRecord::HitTest))
+                continue;
+            auto obj = movie_.instantiate(r.characterId, self);
+            if (!obj)
+                continue;
+            obj->parent = self;
+            obj->setTimelineMatrix(r.matrix);
+            if (obj->type() == Type::Sprite)
+                static_cast<MovieClip*>(obj.get())->enterFirstFrame();
+            self->hit_.emplace_back(i, std::move(obj));
+        }
+    }
+    for (const auto& [i, obj] : hit_) {
+        Matrix inv = obj->matrix.inverted();
+        if (obj->hitTest(inv.mapX(x, y), inv.mapY(x, y)))
+            return true;
+    }
+    return false;
+}
+
+void ButtonObject::tick()
+{
+    if (!built_)
+        build(state_);
+    const uint64_t now = movie_.tickCount();
+    for (auto& [d, c] : children_) {
+        if (c->bornTick != now)
+            c->tick();
+    }
+}
+
+}  // namespace player

@@ -1,0 +1,42 @@
+#pragma once
+// A placed button: the objects of its current state (up, over, down) and the
+// hit area it reacts on. State changes come from ButtonInput.
+
+#include "player/ButtonCharacter.h"
+#include "player/DisplayObject.h"
+
+#include <map>
+
+namespace player {
+
+class ButtonObject : public DisplayObject {
+public:
+    enum class State { Up, Over, Down };
+    ButtonObject(Movie& movie, std::shared_ptr<const ButtonCharacter> def);
+
+    const ButtonCharacter& definition() const { return *def_; }
+    State state() const { return state_; }
+    /// Shows the objects of another state.
+    void setState(State s);
+    /// Buttons that scripts disabled do not react.
+    bool enabled = true;
+
+    void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
+    Rect localBounds() const override;
+    /// True when the point (own twips) is on the hit area.
+    bool hitTest(double x, double y) const override;
+    void tick() override;
+    /// Objects of the current state, by depth.
+    const std::map<int, std::unique_ptr<DisplayObject>>& children() const { return children_; }
+
+private:
+    void build(State s);
+    std::shared_ptr<const ButtonCharacter> def_;
+    State state_ = State::Up;
+    bool built_ = false;
+    std::map<int, std::unique_ptr<DisplayObject>> children_;
+    std::map<int, size_t> childRecord_;  // depth → record index
+    std::vector<std::pair<size_t, std::unique_ptr<DisplayObject>>> hit_;
+};
+
+}  // namespace player

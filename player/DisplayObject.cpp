@@ -1,0 +1,130 @@
+#include "player/DisplayObject.h"
+
+#include "player/MovieClip.h"
+
+#include <cmath>
+
+namespace player {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+bool DisplayObject::hitTest(double x, double y) const
+{
+    Rect b = localBounds();
+    return !b.empty() && x >= b.xmin && x <= b.xmax && y >= b.ymin && y <= b.ymax;
+}
+
+void DisplayObject::setX(double px)
+{
+    matrix.tx = px * 20.0;
+    scriptTransformed = true;
+}
+
+void DisplayObject::setY(double px)
+{
+    matrix.ty = px * 20.0;
+    scriptTransformed = true;
+}
+
+double DisplayObject::xScale() const
+{
+    if (xscale_)
+        return *xscale_;
+    return std::sqrt(matrix.a * matrix.a + matrix.b * matrix.b) * 100.0;
+}
+
+double DisplayObject::yScale() const
+{
+    if (yscale_)
+        return *yscale_;
+    double s = std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d) * 100.0;
+    return matrix.determinant() < 0 ? -s : s;
+}
+
+double DisplayObject::rotation() const
+{
+    if (rotation_)
+        return *rotation_;
+    return std::atan2(matrix.b, matrix.a) * 180.0 / kPi;
+}
+
+namespace {
+void compose(Matrix& m, double sx, double sy, double rotDeg)
+{
+    double r = rotDeg * kPi / 180.0;
+    double cs = std::cos(r), sn = std::sin(r);
+    m.a = sx / 100.0 * cs;
+    m.b = sx / 100.0 * sn;
+    m.c = -sy / 100.0 * sn;
+    m.d = sy / 100.0 * cs;
+}
+}  // namespace
+
+void DisplayObject::setXScale(double percent)
+{
+    double sy = yScale(), rot = rotation();
+    compose(matrix, percent, sy, rot);
+    xscale_ = percent;
+    yscale_ = sy;
+    rotation_ = rot;
+    scriptTransformed = true;
+}
+
+void DisplayObject::setYScale(double percent)
+{
+    double sx = xScale(), rot = rotation();
+    compose(matrix, sx, percent, rot);
+    xscale_ = sx;
+    yscale_ = percent;
+    rotation_ = rot;
+    scriptTransformed = true;
+}
+
+void DisplayObject::setRotation(double degrees)
+{
+    double sx = xScale(), sy = yScale();
+    // Flash keeps rotation within -180..180.
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees > 180)
+        degrees -= 360;
+    else if (degrees < -180)
+        degrees += 360;
+    compose(matrix, sx, sy, degrees);
+    xscale_ = sx;
+    yscale_ = sy;
+    rotation_ = degrees;
+    scriptTransformed = true;
+}
+
+void DisplayObject::setAlpha(double percent)
+{
+    cxform.am = static_cast<int16_t>(std::clamp(percent * 2.56, -32768.0, 32767.0));
+}
+
+MovieClip* DisplayObject::parentClip() const
+{
+    for (DisplayObject* p = parent; p; p = p->parent) {
+        if (p->type() == Type::Sprite)
+            return static_cast<MovieClip*>(p);
+    }
+    return nullptr;
+}
+
+std::string DisplayObject::path() const
+{
+    if (!parent)
+        return "_level0";
+    return parent->path() + "." + name;
+}
+
+Matrix DisplayObject::worldMatrix() const
+{
+    Matrix m = matrix;
+    for (const DisplayObject* p = parent; p; p = p->parent)
+        m = p->matrix * m;
+    return m;
+}
+
+}  // namespace player

@@ -1,0 +1,116 @@
+#pragma once
+// An object on a display list: one placed instance of a character with its own
+// transform, colour transform and placement data. Movie clips, buttons, shapes,
+// texts and edit texts derive from it. The property accessors are the ones a
+// script engine drives (_x, _y, _xscale, _yscale, _rotation, _alpha, _visible,
+// _name).
+
+#include "player/Character.h"
+#include "player/DrawList.h"
+#include "player/Geometry.h"
+#include "player/Timeline.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace player {
+
+class Movie;
+class MovieClip;
+
+/// What a display object needs while recording a frame.
+struct RenderContext {
+    DrawList* list = nullptr;
+    Rect clip;                // device pixels; objects wholly outside are skipped
+    double stageScale = 1;    // device pixels per stage pixel
+    bool maskMode = false;    // recording a mask's geometry
+};
+
+class DisplayObject {
+public:
+    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap };
+    DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { }
+    virtual ~DisplayObject() = default;
+    DisplayObject(const DisplayObject&) = delete;
+    DisplayObject& operator=(const DisplayObject&) = delete;
+
+    Type type() const { return type_; }
+    Movie& movie() const { return movie_; }
+
+    /// Records the object into the draw list with `m` (object → device) and `cx`.
+    virtual void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) = 0;
+    /// Bounds in the object's own twips.
+    virtual Rect localBounds() const = 0;
+    /// True when the point (own twips) lies on the object's painted geometry.
+    virtual bool hitTest(double x, double y) const;
+    /// Advances one frame (clips and buttons with animated states).
+    virtual void tick() { }
+    /// Ratio of a morph or the instance key of a sprite.
+    virtual void setRatio(uint16_t r) { ratio = r; }
+
+    // Placement state ---------------------------------------------------------
+    DisplayObject* parent = nullptr;  // a clip, or a button for its state objects
+    /// The clip holding this object (the parent, or the clip of a parent button).
+    MovieClip* parentClip() const;
+    int depth = 0;  // timeline depths as in the file; script-made objects at 16384 and up
+    uint16_t characterId = 0;
+    std::shared_ptr<const Character> character;
+    Matrix matrix;
+    ColorTransform cxform;
+    uint16_t ratio = 0;
+    bool hasRatio = false;
+    std::string name;
+    int clipDepth = 0;  // > 0: this object masks depths depth+1 .. clipDepth
+    std::vector<ClipAction> clipActions;
+    uint8_t blendMode = 0;
+    std::vector<uint8_t> filters;  // raw FILTERLIST bytes
+    bool cacheAsBitmap = false;
+    bool visible = true;
+    std::optional<Rgba> opaqueBackground;
+    std::string className;
+    /// Once a script sets the transform, the timeline no longer moves the object.
+    bool scriptTransformed = false;
+    /// Created by a script (attachMovie, createEmptyMovieClip, duplicateMovieClip).
+    bool scriptCreated = false;
+    /// The timeline tick on which the object was placed (new clips skip that tick's advance).
+    uint64_t bornTick = 0;
+
+    /// Sets the matrix from the timeline (forgets the scale and rotation a script set).
+    void setTimelineMatrix(const Matrix& m)
+    {
+        matrix = m;
+        xscale_.reset();
+        yscale_.reset();
+        rotation_.reset();
+    }
+
+    // Script-facing properties (pixels, percent, degrees) -------------------------
+    double x() const { return matrix.tx / 20.0; }
+    double y() const { return matrix.ty / 20.0; }
+    void setX(double px);
+    void setY(double px);
+    double xScale() const;
+    double yScale() const;
+    double rotation() const;
+    void setXScale(double percent);
+    void setYScale(double percent);
+    void setRotation(double degrees);
+    double alpha() const { return cxform.am / 2.56; }
+    void setAlpha(double percent);
+    /// Full path such as "_level0.clip.inner".
+    std::string path() const;
+    /// Matrix from own twips to the stage (root) twips.
+    Matrix worldMatrix() const;
+
+protected:
+    Movie& movie_;
+
+private:
+    const Type type_;
+    // Scale and rotation as last set, so repeated edits do not drift.
+    mutable std::optional<double> xscale_, yscale_, rotation_;
+};
+
+}  // namespace player

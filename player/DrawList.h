@@ -1,0 +1,54 @@
+#pragma once
+// A frame recorded as a flat list of draw commands: shapes with their device
+// matrix and colour transform, and mask push/pop brackets. The renderer
+// executes the list into any target; later layers (blend modes, filters) become
+// further bracket kinds.
+
+#include "player/Geometry.h"
+#include "player/Shape.h"
+
+#include <memory>
+#include <vector>
+
+namespace player {
+
+struct DrawItem {
+    enum Kind : uint8_t {
+        Fill,       // draw `shape` (or add it to the mask being built)
+        MaskBegin,  // the following Fill items up to MaskEnd form a mask's geometry
+        MaskEnd,    // the mask applies to everything after it
+        MaskPop,    // the innermost mask stops applying
+    };
+    Kind kind = Fill;
+    const Shape* shape = nullptr;
+    std::shared_ptr<const Shape> keep;  // for shapes made on the fly (morph frames, text boxes)
+    Matrix matrix;                       // shape twips → device pixels
+    ColorTransform cx;
+    bool hasColor = false;  // glyphs: fill 1 takes this colour
+    Rgba color;
+    /// Shape→device stage scale applied to non-scaling strokes.
+    double stageScale = 1;
+};
+
+class DrawList {
+public:
+    std::vector<DrawItem> items;
+    void clear() { items.clear(); }
+    void fill(const Shape* s, const Matrix& m, const ColorTransform& cx, double stageScale)
+    {
+        DrawItem d;
+        d.shape = s;
+        d.matrix = m;
+        d.cx = cx;
+        d.stageScale = stageScale;
+        items.push_back(std::move(d));
+    }
+    void push(DrawItem::Kind k)
+    {
+        DrawItem d;
+        d.kind = k;
+        items.push_back(std::move(d));
+    }
+};
+
+}  // namespace player

@@ -1,0 +1,234 @@
+#include "player/Movie.h"
+
+#include "player/BitmapCharacter.h"
+#include "player/ButtonInput.h"
+#include "player/ObjectFactory.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace player {
+
+Movie::Movie(std::shared_ptr<const MovieDef> def) : def_(std::move(def))
+{
+    root_ = std::make_unique<MovieClip>(*this, &def_->timeline);
+    root_->name = "_level0";
+    if (def_->hasBackground)
+        background_ = def_->background;
+    const MovieDef* d = def_.get();
+    renderer_.bitmaps = [d](uint16_t id) -> const Bitmap* {
+        const Character* c = d->character(id);
+        if (!c || c->kind != Character::Kind::Bitmap)
+            return nullptr;
+        return static_cast<const BitmapCharacter*>(c)->bitmap();
+    };
+}
+
+Movie::~Movie()
+{
+    // Objects may call back into the movie while they go away; take them down first.
+    hover_ = pressed_ = nullptr;
+    root_.reset();
+    script_ = &defaultScript_;
+    ownedScript_.reset();
+}
+
+void Movie::setHost(PlayerHost* h) { host_ = h ? h : &defaultHost_; }
+
+void Movie::setScriptHost(std::unique_ptr<ScriptHost> s)
+{
+    ownedScript_ = std::move(s);
+    script_ = ownedScript_ ? ownedScript_.get() : &defaultScript_;
+    script_->attach(*this);
+}
+
+void Movie::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    script_->beginTick();
+    root_->enterFirstFrame();
+    script_->endTick();
+    dirty_ = true;
+}
+
+void Movie::tick()
+{
+    if (!started_) {
+        start();
+        return;
+    }
+    ++ticks_;
+    script_->beginTick();
+    root_->tick();
+    script_->endTick();
+}
+
+std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayObject* parent)
+{
+    if (objects_ >= kMaxDisplayObjects)
+        return nullptr;
+    int nesting = 0;
+    for (DisplayObject* p = parent; p; p = p->parent) {
+        if (++nesting > kMaxClipNesting)
+            return nullptr;
+    }
+    auto c = def_->characterShared(characterId);
+    if (!c)
+        return nullptr;
+    auto obj = ObjectFactory::create(*this, c);
+    if (obj) {
+        obj->characterId = characterId;
+        obj->character = c;
+    }
+    return obj;
+}
+
+void Movie::forget(DisplayObject* obj)
+{
+    if (hover_ == obj)
+        hover_ = nullptr;
+    if (pressed_ == obj)
+        pressed_ = nullptr;
+}
+
+MovieClip* Movie::resolvePath(const std::string& target)
+{
+    std::string t = target;
+    MovieClip* cur = root_.get();
+    if (t.empty() || t == "/" || t == "_root" || t == "_level0")
+        return cur;
+    size_t pos = 0;
+    if (t[0] == '/')
+        pos = 1;
+    auto startsWith = [&](const char* p) { return t.compare(pos, std::strlen(p), p) == 0; };
+    if (startsWith("_root"))
+        pos += 5;
+    else if (startsWith("_level0"))
+        pos += 7;
+    while (pos < t.size()) {
+        if (t[pos] == '.' || t[pos] == '/' || t[pos] == ':') {
+            ++pos;
+            continue;
+        }
+        size_t end = t.find_first_of("./:", pos);
+        std::string part = t.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? t.size() : end;
+        if (part == "..") {
+            MovieClip* up = cur->parentClip();
+            if (!up)
+                return nullptr;
+            cur = up;
+            continue;
+        }
+        DisplayObject* child = cur->childByName(part);
+        if (!child || child->type() != DisplayObject::Type::Sprite)
+            return nullptr;
+        cur = static_cast<MovieClip*>(child);
+    }
+    return cur;
+}
+
+Matrix Movie::deviceMatrix(int width, int height) const
+{
+    const Rect& st = def_->stage;
+    double sw = (st.xmax - st.xmin) / 20.0, sh = (st.ymax - st.ymin) / 20.0;
+    if (!(sw > 0) || !(sh > 0))
+        return Matrix::scale(0.05, 0.05);
+    double s = std::min(width / sw, height / sh);
+    double ox = (width - sw * s) / 2, oy = (height - sh * s) / 2;
+    Matrix m = Matrix::translate(ox, oy) * Matrix::scale(s / 20.0, s / 20.0) * Matrix::translate(-st.xmin, -st.ymin);
+    return m;
+}
+
+void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    if (!started_)
+        start();
+    stageToDevice_ = deviceMatrix(width, height);
+    // Background over the whole target ("show all" borders take it too).
+    const Rgba bg = background_;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            row[x * 4] = bg.r;
+            row[x * 4 + 1] = bg.g;
+            row[x * 4 + 2] = bg.b;
+            row[x * 4 + 3] = 255;
+        }
+    }
+    drawList_.clear();
+    RenderContext rc;
+    rc.list = &drawList_;
+    rc.clip = { 0, 0, double(width), double(height) };
+    const Rect& st = def_->stage;
+    double sw = (st.xmax - st.xmin) / 20.0, sh = (st.ymax - st.ymin) / 20.0;
+    rc.stageScale = (sw > 0 && sh > 0) ? std::min(width / sw, height / sh) : 1.0;
+    root_->render(rc, stageToDevice_ * root_->matrix, root_->cxform);
+    RenderSettings settings;
+    settings.antialias = q != Quality::Low;
+    settings.smoothBitmaps = q == Quality::High || q == Quality::Best;
+    settings.alwaysSmooth = q == Quality::Best;
+    RasterTarget target { pixels, width, height, stride, false };
+    renderer_.execute(drawList_, target, settings);
+    dirty_ = false;
+}
+
+void Movie::renderCached(uint8_t* pixels, int width, int height, int stride)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (!dirty_ && started_ && width == lastW_ && height == lastH_ && lastFrame_.size() == rowBytes * height) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixels + static_cast<size_t>(y) * stride, lastFrame_.data() + rowBytes * y, rowBytes);
+        return;
+    }
+    render(pixels, width, height, stride, quality_);
+    lastFrame_.resize(rowBytes * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(lastFrame_.data() + rowBytes * y, pixels + static_cast<size_t>(y) * stride, rowBytes);
+    lastW_ = width;
+    lastH_ = height;
+}
+
+void Movie::mouseMove(double x, double y)
+{
+    Matrix inv = stageToDevice_.inverted();
+    double sx = inv.mapX(x, y), sy = inv.mapY(x, y);
+    bool moved = sx != mouseX_ || sy != mouseY_;
+    mouseX_ = sx;
+    mouseY_ = sy;
+    if (moved)
+        script_->mouseEvent(clipevent::MouseMove, sx, sy);
+    updateButtons(sx, sy, mouseDown_, false);
+}
+
+void Movie::mouseButton(bool down, double x, double y)
+{
+    Matrix inv = stageToDevice_.inverted();
+    double sx = inv.mapX(x, y), sy = inv.mapY(x, y);
+    mouseX_ = sx;
+    mouseY_ = sy;
+    bool changed = down != mouseDown_;
+    mouseDown_ = down;
+    script_->mouseEvent(down ? clipevent::MouseDown : clipevent::MouseUp, sx, sy);
+    updateButtons(sx, sy, down, changed);
+}
+
+void Movie::key(bool down, int keyCode, int charCode)
+{
+    script_->keyEvent(down, keyCode, charCode);
+    if (down)
+        ButtonInput::keyPress(*this, keyCode, charCode);
+}
+
+void Movie::updateButtons(double sx, double sy, bool down, bool changed)
+{
+    ButtonInput::mouse(*this, sx, sy, down, changed, hover_, pressed_);
+}
+
+}  // namespace player

@@ -1,0 +1,107 @@
+#pragma once
+// One running movie: the loaded definition, the root clip with its display
+// lists, the frame clock, input state and the renderer with its caches.
+
+#include "player/MovieClip.h"
+#include "player/MovieDef.h"
+#include "player/Player.h"
+#include "player/Renderer.h"
+#include "player/ScriptHost.h"
+
+#include <memory>
+
+namespace player {
+
+/// Most display objects alive at once in one movie.
+constexpr size_t kMaxDisplayObjects = 200000;
+/// Deepest chain of nested clips.
+constexpr int kMaxClipNesting = 64;
+
+class Movie {
+public:
+    explicit Movie(std::shared_ptr<const MovieDef> def);
+    ~Movie();
+
+    const MovieDef& def() const { return *def_; }
+    MovieClip& root() { return *root_; }
+    PlayerHost& host() { return *host_; }
+    void setHost(PlayerHost* h);
+    ScriptHost& script() { return *script_; }
+    /// Installs a script engine (nullptr: none); the movie owns it.
+    void setScriptHost(std::unique_ptr<ScriptHost> s);
+
+    /// Enters the first frame (once, before the first tick or render).
+    void start();
+    /// One frame of time.
+    void tick();
+    uint64_t tickCount() const { return ticks_; }
+    /// Marks the picture as changed.
+    void invalidate() { dirty_ = true; }
+    bool dirty() const { return dirty_; }
+
+    /// A new display object for a character, or nullptr (unknown id, limits reached).
+    std::unique_ptr<DisplayObject> instantiate(uint16_t characterId, DisplayObject* parent);
+    /// Forgets input state that points at an object going away.
+    void forget(DisplayObject* obj);
+    void objectCreated() { ++objects_; }
+    void objectDestroyed() { --objects_; }
+
+    /// Clip by target path ("_root", "/", "_root.a.b", "/a/b", "_level0.a"); nullptr when absent.
+    MovieClip* resolvePath(const std::string& target);
+
+    /// Renders the stage "show all" into the target.
+    void render(uint8_t* pixels, int width, int height, int stride, Quality q);
+    /// As render() at the movie's quality, but copies the previous picture when
+    /// nothing changed and the target size is the same (a stopped movie costs a copy).
+    void renderCached(uint8_t* pixels, int width, int height, int stride);
+    void setQuality(Quality q)
+    {
+        if (q != quality_)
+            dirty_ = true;
+        quality_ = q;
+    }
+    Quality quality() const { return quality_; }
+    Rgba background() const { return background_; }
+    void setBackground(Rgba c)
+    {
+        background_ = c;
+        dirty_ = true;
+    }
+
+    /// Stage twips → target pixels of the last render.
+    const Matrix& stageToDevice() const { return stageToDevice_; }
+    void mouseMove(double x, double y);
+    void mouseButton(bool down, double x, double y);
+    void key(bool down, int keyCode, int charCode);
+
+private:
+    Matrix deviceMatrix(int width, int height) const;
+    void updateButtons(double sx, double sy, bool down, bool changed);
+
+    std::shared_ptr<const MovieDef> def_;
+    std::unique_ptr<MovieClip> root_;
+    PlayerHost defaultHost_;
+    PlayerHost* host_ = &defaultHost_;
+    ScriptHost defaultScript_;
+    std::unique_ptr<ScriptHost> ownedScript_;
+    ScriptHost* script_ = &defaultScript_;
+    Renderer renderer_;
+    DrawList drawList_;
+    Rgba background_ { 255, 255, 255, 255 };
+    Matrix stageToDevice_;
+    Quality quality_ = Quality::High;
+    std::vector<uint8_t> lastFrame_;
+    int lastW_ = 0, lastH_ = 0;
+    uint64_t ticks_ = 0;
+    size_t objects_ = 0;
+    bool started_ = false;
+    bool dirty_ = true;
+    // Mouse state for buttons.
+    double mouseX_ = -1e9, mouseY_ = -1e9;  // stage twips
+    bool mouseDown_ = false;
+    DisplayObject* hover_ = nullptr;
+    DisplayObject* pressed_ = nullptr;
+    friend class ButtonInput;
+};
+
+}  // namespace player

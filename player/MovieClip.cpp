@@ -1,0 +1,430 @@
+#include "player/MovieClip.h"
+
+#include "player/Movie.h"
+
+#include <cctype>
+
+namespace player {
+
+namespace {
+
+bool sameNameNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Folds a modifying placement into an accumulated one: present fields win.
+void merge(PlaceRecord& into, const PlaceRecord& p)
+{
+    if (p.characterId)
+        into.characterId = p.characterId;
+    if (p.matrix)
+        into.matrix = p.matrix;
+    if (p.cxform)
+        into.cxform = p.cxform;
+    if (p.ratio)
+        into.ratio = p.ratio;
+    if (p.blendMode)
+        into.blendMode = p.blendMode;
+    if (p.filters)
+        into.filters = p.filters;
+    if (p.cacheAsBitmap)
+        into.cacheAsBitmap = p.cacheAsBitmap;
+    if (p.visible)
+        into.visible = p.visible;
+    if (p.opaqueBackground)
+        into.opaqueBackground = p.opaqueBackground;
+}
+
+}  // namespace
+
+/// The state of one depth while frames are folded together.
+struct MovieClip::DepthState {
+    PlaceRecord rec;                // accumulated placement (fresh) or changes (kept object)
+    DisplayObject* object = nullptr;  // the existing object this depth still holds, if any
+    bool swapped = false;           // character replaced on a kept object
+};
+
+MovieClip::MovieClip(Movie& movie, const Timeline* timeline)
+    : DisplayObject(Type::Sprite, movie), timeline_(timeline)
+{
+}
+
+void MovieClip::enterFirstFrame()
+{
+    if (current_ >= 0 || frameCount() == 0)
+        return;
+    applyFrames(0, 0, true);
+    current_ = 0;
+    movie_.script().frameEntered(*this, 0);
+}
+
+void MovieClip::tick()
+{
+    const uint64_t now = movie_.tickCount();
+    if (playing_ && frameCount() > 1) {
+        int next = current_ + 1;
+        if (next >= frameCount())
+            next = 0;  // loop: rebuilds from the first frame
+        if (next == 0)
+            applyFrames(0, 0, true);
+        else
+            applyFrames(current_ + 1, next, false);
+        current_ = next;
+        movie_.invalidate();
+        movie_.script().frameEntered(*this, current_);
+    }
+    // Children placed during this tick already showed their first frame.
+    std::vector<std::pair<int, DisplayObject*>> snapshot;
+    snapshot.reserve(children_.size());
+    for (auto& [d, c] : children_) {
+        if (c->bornTick != now)
+            snapshot.emplace_back(d, c.get());
+    }
+    for (auto& [d, c] : snapshot) {
+        auto it = children_.find(d);
+        if (it != children_.end() && it->second.get() == c)
+            c->tick();
+    }
+}
+
+void MovieClip::gotoFrame(int frame, bool play)
+{
+    playing_ = play;
+    int n = frameCount();
+    if (n == 0)
+        return;
+    frame = std::clamp(frame, 0, n - 1);
+    if (frame == current_)
+        return;
+    if (frame > current_)
+        applyFrames(current_ + 1, frame, false);
+    else
+        applyFrames(0, frame, true);
+    current_ = frame;
+    movie_.invalidate();
+    movie_.script().frameEntered(*this, current_);
+}
+
+bool MovieClip::gotoLabel(const std::string& label, bool play)
+{
+    if (!timeline_)
+        return false;
+    int f = timeline_->labelFrame(label);
+    if (f < 0)
+        return false;
+    gotoFrame(f, play);
+    return true;
+}
+
+void MovieClip::applyFrames(int from, int to, bool rebuild)
+{
+    if (!timeline_ || timeline_->frames.empty())
+        return;
+    to = std::min(to, frameCount() - 1);
+    std::map<int, DepthState> state;
+    if (!rebuild) {
+        for (auto& [d, c] : children_) {
+            if (c->scriptCreated)
+                continue;
+            DepthState s;
+            s.object = c.get();
+            s.rec.characterId = c->characterId;
+            state[d] = std::move(s);
+        }
+    }
+    for (int f = from; f <= to; ++f) {
+        const Frame& fr = timeline_->frames[f];
+        if (fr.background && !parent)
+            movie_.setBackground(*fr.background);
+        for (const ActionBlock& b : fr.initActions)
+            movie_.script().initActions(*this, b);
+        for (const DisplayCommand& c : fr.commands) {
+            if (c.kind == DisplayCommand::Remove) {
+                state.erase(c.depth);
+                continue;
+            }
+            const PlaceRecord& p = c.place;
+            auto it = state.find(p.depth);
+            if (p.tagVersion == 1 || (!p.move && p.characterId)) {
+                // A new placement on an occupied depth is ignored.
+                if (it != state.end() || !p.characterId)
+                    continue;
+                DepthState s;
+                s.rec = p;
+                state[p.depth] = std::move(s);
+            } else if (p.move) {
+                if (it == state.end()) {
+                    if (!p.characterId)
+                        continue;
+                    DepthState s;
+                    s.rec = p;
+                    state[p.depth] = std::move(s);
+                    continue;
+                }
+                if (p.characterId && it->second.object && *p.characterId != it->second.object->characterId)
+                    it->second.swapped = true;
+                merge(it->second.rec, p);
+            }
+        }
+    }
+    // Reconcile the folded state with the display list.
+    for (auto it = children_.begin(); it != children_.end();) {
+        DisplayObject* obj = it->second.get();
+        if (obj->scriptCreated) {
+            ++it;
+            continue;
+        }
+        auto st = state.find(it->first);
+        bool keep = false;
+        if (st != state.end()) {
+            if (!rebuild) {
+                keep = st->second.object == obj;
+            } else if (!st->second.object) {
+                // Going back keeps an object whose final placement names the same
+                // character with the same ratio (the ratio tells sprite instances apart).
+                const PlaceRecord& r = st->second.rec;
+                keep = r.characterId && *r.characterId == obj->characterId
+                    && r.ratio.value_or(0) == (obj->hasRatio ? obj->ratio : 0);
+                if (keep)
+                    st->second.object = obj;
+            }
+        }
+        if (!keep) {
+            auto next = std::next(it);
+            removeObject(it);
+            it = next;
+        } else {
+            ++it;
+        }
+    }
+    for (auto& [depth, s] : state) {
+        if (s.object) {
+            if (s.swapped && s.rec.characterId) {
+                // Move with a character: the instance stays, its character changes.
+                auto fresh = instantiate(s.rec);
+                if (fresh) {
+                    DisplayObject* old = s.object;
+                    fresh->setTimelineMatrix(old->matrix);
+                    fresh->cxform = old->cxform;
+                    fresh->name = old->name;
+                    fresh->clipDepth = old->clipDepth;
+                    fresh->depth = depth;
+                    applyRecord(*fresh, s.rec, false);
+                    auto it = children_.find(depth);
+                    if (it != children_.end())
+                        removeObject(it);
+                    DisplayObject* raw = fresh.get();
+                    children_[depth] = std::move(fresh);
+                    movie_.script().objectPlaced(*raw);
+                }
+                continue;
+            }
+            applyRecord(*s.object, s.rec, rebuild);
+            continue;
+        }
+        auto it = children_.find(depth);
+        if (it != children_.end()) {
+            if (it->second->scriptCreated)
+                continue;  // a script object holds the depth
+            removeObject(it);
+        }
+        auto obj = instantiate(s.rec);
+        if (!obj)
+            continue;
+        obj->depth = depth;
+        applyRecord(*obj, s.rec, true);
+        DisplayObject* raw = obj.get();
+        children_[depth] = std::move(obj);
+        movie_.invalidate();
+        if (raw->type() == Type::Sprite)
+            static_cast<MovieClip*>(raw)->enterFirstFrame();
+        movie_.script().objectPlaced(*raw);
+    }
+}
+
+std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
+{
+    if (!rec.characterId)
+        return nullptr;
+    auto obj = movie_.instantiate(*rec.characterId, this);
+    if (!obj)
+        return nullptr;
+    obj->parent = this;
+    obj->bornTick = movie_.tickCount();
+    if (rec.name)
+        obj->name = *rec.name;
+    if (rec.clipDepth)
+        obj->clipDepth = *rec.clipDepth;
+    obj->clipActions = rec.clipActions;
+    if (rec.className)
+        obj->className = *rec.className;
+    return obj;
+}
+
+void MovieClip::applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fresh)
+{
+    if (!obj.scriptTransformed) {
+        if (rec.matrix)
+            obj.setTimelineMatrix(*rec.matrix);
+        else if (fresh)
+            obj.setTimelineMatrix(Matrix {});
+        if (rec.cxform)
+            obj.cxform = *rec.cxform;
+        else if (fresh)
+            obj.cxform = ColorTransform {};
+    }
+    if (rec.ratio) {
+        obj.hasRatio = true;
+        obj.setRatio(*rec.ratio);
+    } else if (fresh && obj.hasRatio) {
+        obj.setRatio(0);
+    }
+    if (rec.blendMode)
+        obj.blendMode = *rec.blendMode;
+    if (rec.filters)
+        obj.filters = *rec.filters;
+    if (rec.cacheAsBitmap)
+        obj.cacheAsBitmap = *rec.cacheAsBitmap;
+    if (rec.visible)
+        obj.visible = *rec.visible;
+    if (rec.opaqueBackground)
+        obj.opaqueBackground = rec.opaqueBackground;
+    movie_.invalidate();
+}
+
+void MovieClip::removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iterator it)
+{
+    std::unique_ptr<DisplayObject> obj = std::move(it->second);
+    children_.erase(it);
+    movie_.script().objectRemoved(*obj);
+    movie_.forget(obj.get());
+    movie_.invalidate();
+}
+
+DisplayObject* MovieClip::childAtDepth(int depth) const
+{
+    auto it = children_.find(depth);
+    return it == children_.end() ? nullptr : it->second.get();
+}
+
+DisplayObject* MovieClip::childByName(const std::string& name, bool exact) const
+{
+    for (const auto& [d, c] : children_) {
+        if (exact ? c->name == name : sameNameNoCase(c->name, name))
+            return c.get();
+    }
+    return nullptr;
+}
+
+DisplayObject* MovieClip::attachChild(std::unique_ptr<DisplayObject> obj, int depth)
+{
+    if (!obj)
+        return nullptr;
+    auto it = children_.find(depth);
+    if (it != children_.end())
+        removeObject(it);
+    obj->parent = this;
+    obj->depth = depth;
+    obj->bornTick = movie_.tickCount();
+    DisplayObject* raw = obj.get();
+    children_[depth] = std::move(obj);
+    movie_.invalidate();
+    return raw;
+}
+
+bool MovieClip::removeChild(int depth)
+{
+    auto it = children_.find(depth);
+    if (it == children_.end())
+        return false;
+    removeObject(it);
+    return true;
+}
+
+void MovieClip::swapDepths(int from, int to)
+{
+    if (from == to)
+        return;
+    auto a = children_.find(from);
+    if (a == children_.end())
+        return;
+    std::unique_ptr<DisplayObject> objA = std::move(a->second);
+    children_.erase(a);
+    auto b = children_.find(to);
+    if (b != children_.end()) {
+        std::unique_ptr<DisplayObject> objB = std::move(b->second);
+        children_.erase(b);
+        objB->depth = from;
+        children_[from] = std::move(objB);
+    }
+    objA->depth = to;
+    children_[to] = std::move(objA);
+    movie_.invalidate();
+}
+
+int MovieClip::nextHighestDepth() const
+{
+    int d = kScriptDepthBase;
+    if (!children_.empty())
+        d = std::max(d, children_.rbegin()->first + 1);
+    return d;
+}
+
+void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
+{
+    std::vector<int> maskEnds;
+    for (auto& [depth, child] : children_) {
+        while (!maskEnds.empty() && depth > maskEnds.back()) {
+            rc.list->push(DrawItem::MaskPop);
+            maskEnds.pop_back();
+        }
+        if (child->clipDepth > 0 && !rc.maskMode) {
+            // A mask's own visibility and colour do not matter; only its shape.
+            rc.list->push(DrawItem::MaskBegin);
+            rc.maskMode = true;
+            child->render(rc, m * child->matrix, cx);
+            rc.maskMode = false;
+            rc.list->push(DrawItem::MaskEnd);
+            maskEnds.push_back(child->clipDepth);
+            continue;
+        }
+        if (child->clipDepth > 0)
+            continue;  // masks inside a mask's geometry do not draw
+        if (!child->visible && !rc.maskMode)
+            continue;
+        child->render(rc, m * child->matrix, cx * child->cxform);
+    }
+    while (!maskEnds.empty()) {
+        rc.list->push(DrawItem::MaskPop);
+        maskEnds.pop_back();
+    }
+}
+
+Rect MovieClip::localBounds() const
+{
+    Rect r;
+    for (const auto& [d, c] : children_)
+        r = Rect::unite(r, c->matrix.mapRect(c->localBounds()));
+    return r;
+}
+
+bool MovieClip::hitTest(double x, double y) const
+{
+    for (const auto& [d, c] : children_) {
+        if (!c->visible || c->clipDepth > 0)
+            continue;
+        Matrix inv = c->matrix.inverted();
+        if (c->hitTest(inv.mapX(x, y), inv.mapY(x, y)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace player

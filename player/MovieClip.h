@@ -1,0 +1,72 @@
+#pragma once
+// A movie clip: the main timeline or a sprite instance, with its own playhead
+// and display list. Frame changes follow the Flash rules: going forward applies
+// the intervening display-list changes merged per depth; going back rebuilds
+// from the first frame and keeps objects whose final placement matches.
+
+#include "player/DisplayObject.h"
+
+#include <map>
+#include <memory>
+
+namespace player {
+
+/// Depth from which objects made by scripts live (below it: the timeline's).
+constexpr int kScriptDepthBase = 16384;
+
+class MovieClip : public DisplayObject {
+public:
+    MovieClip(Movie& movie, const Timeline* timeline);
+
+    const Timeline* timeline() const { return timeline_; }
+    /// 0-based frame shown; -1 before the first frame was entered.
+    int currentFrame() const { return current_; }
+    int frameCount() const { return timeline_ ? timeline_->frameCount() : 0; }
+    bool playing() const { return playing_; }
+    void play() { playing_ = true; }
+    void stop() { playing_ = false; }
+
+    /// Enters frame 0 (on placement).
+    void enterFirstFrame();
+    /// One frame of time: advances the playhead when playing, then ticks the children.
+    void tick() override;
+    /// Goes to a 0-based frame (clamped) and plays or stops there; the target frame's
+    /// actions are handed to the script host.
+    void gotoFrame(int frame, bool play);
+    /// Goes to a labelled frame; false when the label is unknown.
+    bool gotoLabel(const std::string& label, bool play);
+    void nextFrame() { gotoFrame(current_ + 1, false); }
+    void prevFrame() { gotoFrame(current_ - 1, false); }
+
+    /// Display list, in depth order.
+    const std::map<int, std::unique_ptr<DisplayObject>>& children() const { return children_; }
+    DisplayObject* childAtDepth(int depth) const;
+    /// Child by instance name (case-insensitive as in SWF 6 and earlier unless `exact`).
+    DisplayObject* childByName(const std::string& name, bool exact = false) const;
+    /// Puts a script-made object at a depth (replacing what is there); returns it.
+    DisplayObject* attachChild(std::unique_ptr<DisplayObject> obj, int depth);
+    /// Removes the object at a depth; false when there is none.
+    bool removeChild(int depth);
+    /// Moves a child to another depth, swapping with any object there.
+    void swapDepths(int from, int to);
+    /// Highest depth in use + 1 (at least kScriptDepthBase).
+    int nextHighestDepth() const;
+
+    void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
+    Rect localBounds() const override;
+    bool hitTest(double x, double y) const override;
+
+private:
+    struct DepthState;
+    void applyFrames(int from, int to, bool rebuild);
+    std::unique_ptr<DisplayObject> instantiate(const PlaceRecord& rec);
+    void applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fresh);
+    void removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iterator it);
+
+    const Timeline* timeline_;
+    int current_ = -1;
+    bool playing_ = true;
+    std::map<int, std::unique_ptr<DisplayObject>> children_;
+};
+
+}  // namespace player

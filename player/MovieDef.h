@@ -1,0 +1,72 @@
+#pragma once
+// A loaded movie file: header facts, the character dictionary and the main
+// timeline. Built once by load(); afterwards only read (caches aside).
+
+#include "player/Character.h"
+#include "player/SwfFile.h"
+#include "player/Timeline.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace player {
+
+class FontCharacter;
+
+/// Budget for everything decoded from one movie (bitmaps, sounds); shared by its definitions.
+struct DecodeBudget {
+    size_t limit = 512u << 20;
+    size_t used = 0;
+    /// Takes `bytes` from the budget; false (nothing taken) when it would overflow.
+    bool take(size_t bytes)
+    {
+        if (bytes > limit - used)
+            return false;
+        used += bytes;
+        return true;
+    }
+};
+
+class MovieDef {
+public:
+    /// Parses a whole file; false with error() when it is not a usable movie.
+    bool load(const uint8_t* data, size_t size);
+
+    const std::string& error() const { return error_; }
+    int version = 0;
+    uint32_t declaredLength = 0;
+    Rect stage;  // twips
+    double frameRate = 12;
+    int declaredFrames = 0;
+    Rgba background { 255, 255, 255, 255 };
+    bool hasBackground = false;
+    bool usesAs3 = false;
+    Timeline timeline;
+    std::map<std::string, uint16_t> exports;  // ExportAssets names → ids
+    std::string baseFolder;
+
+    /// The character with an id, or nullptr.
+    const Character* character(uint16_t id) const
+    {
+        auto it = dictionary_.find(id);
+        return it == dictionary_.end() ? nullptr : it->second.get();
+    }
+    std::shared_ptr<Character> characterShared(uint16_t id) const
+    {
+        auto it = dictionary_.find(id);
+        return it == dictionary_.end() ? nullptr : it->second;
+    }
+    DecodeBudget& budget() const { return budget_; }
+    /// Every font of the dictionary, in id order.
+    const std::vector<const FontCharacter*>& fonts() const { return fonts_; }
+
+private:
+    friend class MovieLoader;
+    std::map<uint16_t, std::shared_ptr<Character>> dictionary_;
+    std::vector<const FontCharacter*> fonts_;
+    std::string error_;
+    mutable DecodeBudget budget_;
+};
+
+}  // namespace player

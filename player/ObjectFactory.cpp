@@ -1,0 +1,40 @@
+#include "player/ObjectFactory.h"
+
+#include "player/ButtonObject.h"
+#include "player/EditTextObject.h"
+#include "player/MorphObject.h"
+#include "player/MovieClip.h"
+#include "player/ShapeObject.h"
+#include "player/TextObject.h"
+
+namespace player {
+
+std::unique_ptr<DisplayObject> ObjectFactory::create(Movie& movie, const std::shared_ptr<Character>& c)
+{
+    std::unique_ptr<DisplayObject> obj;
+    switch (c->kind) {
+    case Character::Kind::Shape:
+        obj = std::make_unique<ShapeObject>(movie, static_cast<const ShapeCharacter&>(*c).shape);
+        break;
+    case Character::Kind::Sprite:
+        obj = std::make_unique<MovieClip>(movie, &static_cast<const SpriteCharacter&>(*c).timeline);
+        break;
+    case Character::Kind::Morph:
+        obj = std::make_unique<MorphObject>(movie, std::static_pointer_cast<const MorphCharacter>(c));
+        break;
+    case Character::Kind::Text:
+        obj = std::make_unique<TextObject>(movie, std::static_pointer_cast<const TextCharacter>(c));
+        break;
+    case Character::Kind::EditText:
+        obj = std::make_unique<EditTextObject>(movie, std::static_pointer_cast<const EditTextCharacter>(c));
+        break;
+    case Character::Kind::Button:
+        obj = std::make_unique<ButtonObject>(movie, std::static_pointer_cast<const ButtonCharacter>(c));
+        break;
+    default:
+        break;
+    }
+    return obj;
+}
+
+}  // namespace player

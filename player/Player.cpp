@@ -1,0 +1,251 @@
+#include "player/Player.h"
+
+#include "player/Movie.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+namespace player {
+
+namespace {
+// Most frames one advance() runs; later frames are dropped, not queued.
+constexpr int kMaxCatchUpFrames = 3;
+// Largest movie file read from disk.
+constexpr size_t kMaxFileBytes = 256u << 20;
+
+double effectiveRate(double r)
+{
+    // A missing (zero) rate plays at the authoring tool's default of 12; absurd rates are capped.
+    if (!(r >= 0.01))
+        return 12.0;
+    return std::min(r, 120.0);
+}
+}  // namespace
+
+Player::Player() = default;
+Player::~Player() = default;
+
+bool Player::load(const std::string& path)
+{
+    movie_.reset();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff len = in.tellg();
+    if (len <= 0 || static_cast<uint64_t>(len) > kMaxFileBytes)
+        return false;
+    in.seekg(0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(len));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), len))
+        return false;
+    std::string folder;
+    size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos)
+        folder = path.substr(0, slash + 1);
+    return loadBytes(bytes.data(), bytes.size(), folder);
+}
+
+bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder)
+{
+    movie_.reset();
+    if (!data || size == 0)
+        return false;
+    auto def = std::make_shared<MovieDef>();
+    if (!def->load(data, size))
+        return false;
+    def->baseFolder = baseFolder;
+    Quality q = quality_;
+    movie_ = std::make_unique<Movie>(def);
+    movie_->setHost(host_);
+    movie_->setQuality(q);
+    movie_->setScriptHost(makeScriptHost(*movie_));
+    movie_->start();
+    return true;
+}
+
+bool Player::loaded() const { return movie_ != nullptr; }
+
+void Player::setHost(PlayerHost* host)
+{
+    host_ = host;
+    if (movie_)
+        movie_->setHost(host);
+}
+
+MovieFacts Player::facts() const
+{
+    MovieFacts f;
+    if (!movie_)
+        return f;
+    const MovieDef& d = movie_->def();
+    f.version = d.version;
+    f.declaredLength = d.declaredLength;
+    f.stageWidth = (d.stage.xmax - d.stage.xmin) / 20.0;
+    f.stageHeight = (d.stage.ymax - d.stage.ymin) / 20.0;
+    f.frameRate = d.frameRate;
+    f.frameCount = d.declaredFrames;
+    return f;
+}
+
+int Player::totalFrames() const { return movie_ ? movie_->root().frameCount() : 0; }
+
+int Player::currentFrame() const { return movie_ ? std::max(0, movie_->root().currentFrame()) : 0; }
+
+bool Player::isPlaying() const { return movie_ && movie_->root().playing(); }
+
+void Player::play()
+{
+    if (movie_)
+        movie_->root().play();
+}
+
+void Player::stop()
+{
+    if (movie_)
+        movie_->root().stop();
+}
+
+void Player::gotoFrame(int frame)
+{
+    if (!movie_)
+        return;
+    movie_->script().beginTick();
+    movie_->root().gotoFrame(frame, false);
+    movie_->script().endTick();
+}
+
+void Player::tGotoFrame(const std::string& target, int frame)
+{
+    if (!movie_)
+        return;
+    MovieClip* clip = movie_->resolvePath(target);
+    if (!clip)
+        return;
+    movie_->script().beginTick();
+    clip->gotoFrame(frame, false);
+    movie_->script().endTick();
+}
+
+void Player::tPlay(const std::string& target)
+{
+    if (!movie_)
+        return;
+    if (MovieClip* clip = movie_->resolvePath(target))
+        clip->play();
+}
+
+void Player::setQuality(const std::string& name)
+{
+    std::string n;
+    for (char c : name)
+        n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (n == "low")
+        setQuality(Quality::Low);
+    else if (n == "medium")
+        setQuality(Quality::Medium);
+    else if (n == "high")
+        setQuality(Quality::High);
+    else if (n == "best")
+        setQuality(Quality::Best);
+}
+
+void Player::setQuality(Quality q)
+{
+    quality_ = q;
+    if (movie_)
+        movie_->setQuality(q);
+}
+
+Quality Player::quality() const { return quality_; }
+
+uint32_t Player::backgroundColor() const
+{
+    if (!movie_)
+        return 0;
+    Rgba c = movie_->background();
+    return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+}
+
+bool Player::advance(double seconds)
+{
+    if (!movie_)
+        return false;
+    if (!(seconds > 0))
+        return movie_->dirty();
+    double period = 1.0 / effectiveRate(movie_->def().frameRate);
+    clock_ += seconds;
+    int frames = 0;
+    while (clock_ >= period && frames < kMaxCatchUpFrames) {
+        clock_ -= period;
+        movie_->tick();
+        ++frames;
+    }
+    if (clock_ >= period)
+        clock_ = std::fmod(clock_, period);  // late: drop the frames, keep the phase
+    return movie_->dirty();
+}
+
+void Player::stepFrame()
+{
+    if (movie_)
+        movie_->tick();
+}
+
+double Player::timeToNextFrame() const
+{
+    if (!movie_)
+        return 1.0;
+    double period = 1.0 / effectiveRate(movie_->def().frameRate);
+    return std::max(0.0, period - clock_);
+}
+
+bool Player::needsRender() const { return movie_ && movie_->dirty(); }
+
+void Player::render(uint8_t* pixels, int width, int height, int stride)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    if (!movie_) {
+        // Nothing loaded: nothing shows (transparent).
+        for (int y = 0; y < height; ++y)
+            std::fill_n(pixels + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4, uint8_t(0));
+        return;
+    }
+    movie_->renderCached(pixels, width, height, stride);
+}
+
+void Player::mouseMove(double x, double y)
+{
+    if (movie_)
+        movie_->mouseMove(x, y);
+}
+
+void Player::mouseDown(double x, double y)
+{
+    if (movie_)
+        movie_->mouseButton(true, x, y);
+}
+
+void Player::mouseUp(double x, double y)
+{
+    if (movie_)
+        movie_->mouseButton(false, x, y);
+}
+
+void Player::keyDown(int keyCode, int charCode)
+{
+    if (movie_)
+        movie_->key(true, keyCode, charCode);
+}
+
+void Player::keyUp(int keyCode, int charCode)
+{
+    if (movie_)
+        movie_->key(false, keyCode, charCode);
+}
+
+}  // namespace player

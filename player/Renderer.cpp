@@ -1,0 +1,222 @@
+#include "player/Renderer.h"
+
+#include "player/Bitmap.h"
+#include "player/Stroker.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace player {
+
+std::shared_ptr<GradientTable> Renderer::gradientTable(const Gradient& g, const ColorTransform& cx)
+{
+    GradKey k { &g, cx };
+    auto it = gradients_.find(k);
+    if (it != gradients_.end())
+        return it->second;
+    if (gradients_.size() > 4096)
+        gradients_.clear();
+    auto t = makeGradientTable(g, cx);
+    gradients_.emplace(k, t);
+    return t;
+}
+
+Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransform& cx, const RenderSettings& s)
+{
+    switch (f.kind) {
+    case FillStyle::Solid:
+        return Paint::solid(cx.apply(f.color));
+    case FillStyle::Linear:
+    case FillStyle::Radial:
+    case FillStyle::Focal: {
+        Paint p;
+        p.kind = f.kind == FillStyle::Linear ? Paint::Linear : f.kind == FillStyle::Radial ? Paint::Radial : Paint::Focal;
+        p.table = gradientTable(f.gradient, cx);
+        p.spread = f.gradient.spread;
+        p.focal = static_cast<float>(f.gradient.focal);
+        p.inverse = (m * f.matrix).inverted();
+        p.opaque = p.table->opaque;
+        if (p.kind == Paint::Focal && p.focal == 0)
+            p.kind = Paint::Radial;
+        return p;
+    }
+    case FillStyle::Bitmap: {
+        const Bitmap* bm = bitmaps ? bitmaps(f.bitmapId) : nullptr;
+        if (!bm || !bm->valid())
+            return Paint::solid({ 0, 0, 0, 0 });
+        Paint p;
+        p.kind = Paint::Bitmap;
+        p.bitmap = bm;
+        p.inverse = (m * f.matrix).inverted();
+        p.repeat = f.repeat;
+        p.smooth = s.alwaysSmooth || (s.smoothBitmaps && f.smoothed);
+        p.cx = cx;
+        p.opaque = bm->opaque && cx.alphaOnly() && cx.am >= 256;
+        return p;
+    }
+    }
+    return Paint::solid({ 0, 0, 0, 0 });
+}
+
+void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const RenderSettings& s, bool toMask)
+{
+    const Shape& shape = *item.shape;
+    const Matrix& m = item.matrix;
+    if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) || !std::isfinite(m.tx)
+        || !std::isfinite(m.ty))
+        return;
+    double scale = m.maxScale();
+    if (!(scale > 0))
+        return;
+    const FlatShape& fs = shape.flattened(scale);
+    const uint8_t* mask = currentMask();
+    const int maskStride = width_;
+    RasterTarget tgt = target;
+    for (size_t li = 0; li < fs.layers.size() && li < shape.layers.size(); ++li) {
+        const FlatLayer& fl = fs.layers[li];
+        const ShapeLayer& sl = shape.layers[li];
+        if (!fl.fills.empty()) {
+            paints_.clear();
+            for (const FillStyle& f : sl.fills) {
+                if (toMask)
+                    paints_.push_back(Paint::solid({ 255, 255, 255, 255 }));
+                else if (item.hasColor)
+                    paints_.push_back(Paint::solid(item.cx.apply(item.color)));
+                else
+                    paints_.push_back(makePaint(f, m, item.cx, s));
+            }
+            ras_.begin(clip_, s.antialias);
+            for (const FlatLine& e : fl.fills) {
+                ras_.addLine(m.mapX(e.x0, e.y0), m.mapY(e.x0, e.y0), m.mapX(e.x1, e.y1), m.mapY(e.x1, e.y1),
+                    static_cast<int>(e.left) - 1, static_cast<int>(e.right) - 1);
+            }
+            if (!ras_.emptyPass())
+                ras_.fill(tgt, paints_, !shape.nonZero, mask, maskStride);
+        }
+        if (toMask || fl.strokes.empty())
+            continue;
+        // One pass per line style, in the order the styles first appear.
+        std::vector<uint16_t> order;
+        for (const FlatStroke& st : fl.strokes) {
+            if (st.line == 0 || st.line > sl.lines.size())
+                continue;
+            if (std::find(order.begin(), order.end(), st.line) == order.end())
+                order.push_back(st.line);
+        }
+        const double sx = std::sqrt(m.a * m.a + m.b * m.b), sy = std::sqrt(m.c * m.c + m.d * m.d);
+        for (uint16_t li2 : order) {
+            const LineStyle& ls = sl.lines[li2 - 1];
+            double k;
+            if (ls.noHScale && ls.noVScale)
+                k = item.stageScale / 20.0;
+            else if (ls.noHScale)
+                k = sy;
+            else if (ls.noVScale)
+                k = sx;
+            else
+                k = std::sqrt((sx * sx + sy * sy) / 2);
+            double hw = ls.width / 2 * k;
+            if (hw < 0.5)
+                hw = 0.5;  // at least one device pixel; width 0 is a hairline
+            paints_.clear();
+            if (ls.hasFill)
+                paints_.push_back(makePaint(ls.fill, m, item.cx, s));
+            else
+                paints_.push_back(Paint::solid(item.cx.apply(ls.color)));
+            ras_.begin(clip_, s.antialias);
+            for (const FlatStroke& st : fl.strokes) {
+                if (st.line != li2)
+                    continue;
+                size_t n = st.pts.size() / 2;
+                devPts_.resize(n * 2);
+                for (size_t i = 0; i < n; ++i) {
+                    double x = st.pts[2 * i], y = st.pts[2 * i + 1];
+                    devPts_[2 * i] = static_cast<float>(m.mapX(x, y));
+                    devPts_[2 * i + 1] = static_cast<float>(m.mapY(x, y));
+                }
+                Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, hw, ls, 0);
+            }
+            if (!ras_.emptyPass())
+                ras_.fill(tgt, paints_, false, mask, maskStride);
+        }
+    }
+}
+
+void Renderer::execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings)
+{
+    width_ = target.width;
+    clip_ = { 0, 0, target.width, target.height };
+    masks_.clear();
+    std::vector<PixelRect> clipStack;
+    MaskLayer building;
+    bool isBuilding = false;
+    auto acquire = [&]() {
+        std::vector<uint8_t> buf;
+        if (!spare_.empty()) {
+            buf = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        buf.assign(static_cast<size_t>(target.width) * target.height, 0);
+        return buf;
+    };
+    for (const DrawItem& item : list.items) {
+        switch (item.kind) {
+        case DrawItem::Fill: {
+            if (!item.shape || clip_.empty())
+                break;
+            if (isBuilding) {
+                RasterTarget mt { building.coverage.data(), target.width, target.height, target.width, true };
+                Rect b = item.matrix.mapRect(item.shape->bounds);
+                PixelRect pb { static_cast<int>(std::floor(std::max(b.xmin, -1e9))),
+                    static_cast<int>(std::floor(std::max(b.ymin, -1e9))),
+                    static_cast<int>(std::ceil(std::min(b.xmax, 1e9))) + 1,
+                    static_cast<int>(std::ceil(std::min(b.ymax, 1e9))) + 1 };
+                pb = PixelRect::intersect(pb, clip_);
+                if (pb.empty())
+                    break;
+                building.bounds = building.bounds.empty()
+                    ? pb
+                    : PixelRect { std::min(building.bounds.x0, pb.x0), std::min(building.bounds.y0, pb.y0),
+                          std::max(building.bounds.x1, pb.x1), std::max(building.bounds.y1, pb.y1) };
+                drawShape(item, mt, settings, true);
+            } else {
+                drawShape(item, target, settings, false);
+            }
+            break;
+        }
+        case DrawItem::MaskBegin:
+            if (isBuilding)
+                break;
+            building.coverage = acquire();
+            building.bounds = {};
+            isBuilding = true;
+            break;
+        case DrawItem::MaskEnd:
+            if (!isBuilding)
+                break;
+            isBuilding = false;
+            clipStack.push_back(clip_);
+            clip_ = PixelRect::intersect(clip_, building.bounds);
+            if (clip_.empty())
+                clip_ = {};
+            masks_.push_back(std::move(building));
+            building = {};
+            break;
+        case DrawItem::MaskPop:
+            if (masks_.empty() || clipStack.empty())
+                break;
+            spare_.push_back(std::move(masks_.back().coverage));
+            masks_.pop_back();
+            clip_ = clipStack.back();
+            clipStack.pop_back();
+            break;
+        }
+    }
+    for (MaskLayer& m : masks_)
+        spare_.push_back(std::move(m.coverage));
+    masks_.clear();
+    if (spare_.size() > 4)
+        spare_.resize(4);
+}
+
+}  // namespace player

@@ -1,0 +1,68 @@
+#pragma once
+// Executes a draw list into a target: builds paints for each shape's styles
+// (colour transform baked in), feeds its flattened outline through the
+// rasteriser one pass per layer (fills, then strokes), and keeps the mask
+// stack. Holds the caches that outlive one frame (gradient tables).
+
+#include "player/DrawList.h"
+#include "player/Rasterizer.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace player {
+
+class Bitmap;
+
+/// Rendering settings of one frame.
+struct RenderSettings {
+    bool antialias = true;
+    bool smoothBitmaps = false;  // bilinear where the fill allows it ("High")
+    bool alwaysSmooth = false;   // bilinear for every bitmap ("Best")
+};
+
+class Renderer {
+public:
+    /// Looks up decoded bitmaps by character id.
+    std::function<const Bitmap*(uint16_t)> bitmaps;
+
+    /// Draws the list into the target (which already holds the background).
+    void execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings);
+    /// Drops cached gradient tables.
+    void clearCaches() { gradients_.clear(); }
+
+private:
+    struct MaskLayer {
+        std::vector<uint8_t> coverage;  // one byte per target pixel
+        PixelRect bounds;               // where coverage may be non-zero
+    };
+    void drawShape(const DrawItem& item, const RasterTarget& target, const RenderSettings& s, bool toMask);
+    Paint makePaint(const FillStyle& f, const Matrix& m, const ColorTransform& cx, const RenderSettings& s);
+    std::shared_ptr<GradientTable> gradientTable(const Gradient& g, const ColorTransform& cx);
+    const uint8_t* currentMask() const { return masks_.empty() ? nullptr : masks_.back().coverage.data(); }
+
+    Rasterizer ras_;
+    std::vector<Paint> paints_;
+    std::vector<float> devPts_;
+    std::vector<MaskLayer> masks_;
+    std::vector<std::vector<uint8_t>> spare_;  // reused mask buffers
+    PixelRect clip_;
+    int width_ = 0;
+    struct GradKey {
+        const Gradient* g;
+        ColorTransform cx;
+        bool operator<(const GradKey& o) const
+        {
+            if (g != o.g)
+                return g < o.g;
+            return std::tie(cx.rm, cx.gm, cx.bm, cx.am, cx.ra, cx.ga, cx.ba, cx.aa)
+                < std::tie(o.cx.rm, o.cx.gm, o.cx.bm, o.cx.am, o.cx.ra, o.cx.ga, o.cx.ba, o.cx.aa);
+        }
+    };
+    std::map<GradKey, std::shared_ptr<GradientTable>> gradients_;
+};
+
+}  // namespace player

@@ -1,0 +1,68 @@
+#pragma once
+// The seam between the timeline and a script engine.
+//
+// The timeline never runs action bytes itself. It calls a ScriptHost at the
+// moments actions become due, and the host decides when and how to run them:
+//
+//  - frameEntered(clip, frame): a clip's playhead reached `frame` (by playing or
+//    by a goto); the frame's DoAction blocks are timeline->frames[frame].actions.
+//    Only the frame finally reached by a goto is reported, never the frames a
+//    goto passes over. Init actions come once per frame and timeline through
+//    initActions() before that frame's frameEntered().
+//  - objectPlaced(obj) / objectRemoved(obj): an object was put on or taken off a
+//    display list by the timeline; clip actions (obj.clipActions) and events
+//    such as load/unload/construct hang on these.
+//  - buttonEvent(button, condition, actions): a button's state change matched an
+//    action condition (DefineButton2 condition bits, see ButtonCharacter).
+//  - mouseEvent/keyEvent: input the player received, for clip events.
+//  - beginTick()/endTick(): bracket one frame of time; a host that queues
+//    actions runs its queue in endTick() (or earlier, by its own priority rules).
+//
+// The script engine reaches objects from Movie::root(): MovieClip::childByName,
+// childAtDepth, attachChild (script-made objects from depth 16384 up),
+// removeChild, gotoFrame/play/stop on any clip, and the DisplayObject property
+// accessors (_x, _y, _xscale, _yscale, _rotation, _alpha, _visible, _name).
+// Movie::resolvePath("_root.a.b" or "/a/b") finds a clip by target path.
+// Trace output goes to Movie::host().trace().
+//
+// Installing an engine: makeScriptHost() (ScriptHostFactory.cpp) builds the
+// engine for every movie the Player loads. It picks up the ActionScript engine
+// when player/Avm1Engine.h exists and declares `player::Avm1Engine`, a
+// ScriptHost constructed from `Movie&`; otherwise movies run without scripts.
+// The movie owns the engine and destroys it after its display lists.
+
+#include "player/Timeline.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace player {
+
+class DisplayObject;
+class MovieClip;
+class ButtonObject;
+class Movie;
+
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    /// Called once when the host is attached to a movie (before its first frame).
+    virtual void attach(Movie&) { }
+    virtual void beginTick() { }
+    virtual void endTick() { }
+    virtual void initActions(MovieClip& /*clip*/, const ActionBlock& /*block*/) { }
+    virtual void frameEntered(MovieClip& /*clip*/, int /*frame*/) { }
+    virtual void objectPlaced(DisplayObject& /*obj*/) { }
+    virtual void objectRemoved(DisplayObject& /*obj*/) { }
+    virtual void buttonEvent(ButtonObject& /*button*/, uint32_t /*condition*/, const std::vector<uint8_t>& /*actions*/) { }
+    /// Mouse event at stage twips; `kind` is a clipevent flag (MouseMove, MouseDown, MouseUp).
+    virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
+    /// Key event; `down` distinguishes KeyDown from KeyUp.
+    virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
+};
+
+/// The script engine for a new movie, or nullptr when none is built in.
+std::unique_ptr<ScriptHost> makeScriptHost(Movie& movie);
+
+}  // namespace player

@@ -1,0 +1,20 @@
+#include "player/ScriptHost.h"
+
+#if __has_include("player/Avm1Engine.h")
+#include "player/Avm1Engine.h"
+#define KELVANE_HAVE_AVM1 1
+#endif
+
+namespace player {
+
+std::unique_ptr<ScriptHost> makeScriptHost(Movie& movie)
+{
+#ifdef KELVANE_HAVE_AVM1
+    return std::make_unique<Avm1Engine>(movie);
+#else
+    (void)movie;
+    return nullptr;
+#endif
+}
+
+}  // namespace player

@@ -1,0 +1,150 @@
+#include "player/Stroker.h"
+
+#include <cmath>
+#include <vector>
+
+namespace player {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+}
+
+void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style)
+{
+    double area = 0;
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        area += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
+    }
+    if (area == 0)
+        return;
+    // Same winding for every piece: overlapping pieces add up instead of cancelling.
+    bool flip = area < 0;
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        if (flip)
+            ras.addLine(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], style, -1);
+        else
+            ras.addLine(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], -1, style);
+    }
+}
+
+void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style)
+{
+    int n = 8;
+    if (r > 1) {
+        double a = std::acos(std::max(-1.0, 1 - 0.2 / r));
+        n = static_cast<int>(std::clamp(std::ceil(kPi / a), 8.0, 128.0));
+    }
+    double xy[256];
+    for (int i = 0; i < n; ++i) {
+        double t = 2 * kPi * i / n;
+        xy[2 * i] = cx + r * std::cos(t);
+        xy[2 * i + 1] = cy + r * std::sin(t);
+    }
+    polygon(ras, xy, n, style);
+}
+
+void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool closed, double hw, const LineStyle& ls,
+    int style)
+{
+    if (count == 0 || !(hw > 0))
+        return;
+    // Drop repeated points so every segment has a direction.
+    std::vector<double> p;
+    p.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        double x = pts[2 * i], y = pts[2 * i + 1];
+        if (!p.empty() && std::fabs(p[p.size() - 2] - x) < 1e-6 && std::fabs(p.back() - y) < 1e-6)
+            continue;
+        p.push_back(x);
+        p.push_back(y);
+    }
+    size_t n = p.size() / 2;
+    if (closed && n >= 2 && std::fabs(p[0] - p[2 * n - 2]) < 1e-6 && std::fabs(p[1] - p[2 * n - 1]) < 1e-6) {
+        p.resize(p.size() - 2);
+        --n;
+    }
+    if (n == 1) {
+        // A dot: round caps draw a disc, square caps a square.
+        if (ls.startCap == LineStyle::RoundCap)
+            circle(ras, p[0], p[1], hw, style);
+        else if (ls.startCap == LineStyle::SquareCap) {
+            double q[8] = { p[0] - hw, p[1] - hw, p[0] + hw, p[1] - hw, p[0] + hw, p[1] + hw, p[0] - hw, p[1] + hw };
+            polygon(ras, q, 4, style);
+        }
+        return;
+    }
+    if (closed && n < 3)
+        closed = false;
+    const size_t segs = closed ? n : n - 1;
+    for (size_t i = 0; i < segs; ++i) {
+        size_t j = (i + 1) % n;
+        double x0 = p[2 * i], y0 = p[2 * i + 1], x1 = p[2 * j], y1 = p[2 * j + 1];
+        double dx = x1 - x0, dy = y1 - y0;
+        double len = std::sqrt(dx * dx + dy * dy);
+        double ux = dx / len, uy = dy / len;
+        double nx = -uy * hw, ny = ux * hw;
+        if (!closed) {
+            if (i == 0 && ls.startCap == LineStyle::SquareCap) {
+                x0 -= ux * hw;
+                y0 -= uy * hw;
+            }
+            if (i == segs - 1 && ls.endCap == LineStyle::SquareCap) {
+                x1 += ux * hw;
+                y1 += uy * hw;
+            }
+        }
+        double q[8] = { x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny };
+        polygon(ras, q, 4, style);
+    }
+    // Joins at inner vertices (every vertex of a closed run).
+    size_t firstJoin = closed ? 0 : 1, lastJoin = closed ? n : n - 1;
+    for (size_t k = firstJoin; k < lastJoin; ++k) {
+        size_t i = (k + n - 1) % n, j = (k + 1) % n;
+        double px = p[2 * k], py = p[2 * k + 1];
+        double ax = px - p[2 * i], ay = py - p[2 * i + 1];
+        double bx = p[2 * j] - px, by = p[2 * j + 1] - py;
+        double la = std::sqrt(ax * ax + ay * ay), lb = std::sqrt(bx * bx + by * by);
+        ax /= la;
+        ay /= la;
+        bx /= lb;
+        by /= lb;
+        double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
+        if (dot > 0.99995 && std::fabs(cross) < 0.01)
+            continue;  // practically straight: the quads already meet
+        if (ls.join == LineStyle::RoundJoin) {
+            circle(ras, px, py, hw, style);
+            continue;
+        }
+        // Outer side is where the turn opens.
+        double s = cross > 0 ? -1 : 1;
+        double n0x = -ay * hw * s, n0y = ax * hw * s;
+        double n1x = -by * hw * s, n1y = bx * hw * s;
+        if (ls.join == LineStyle::MiterJoin) {
+            double cosHalf = std::sqrt(std::max(0.0, (1 + dot) / 2));
+            double limit = std::max(1.0, ls.miterLimit);
+            if (cosHalf > 1e-9 && 1 / cosHalf <= limit) {
+                double mx = n0x + n1x, my = n0y + n1y;
+                double ml = std::sqrt(mx * mx + my * my);
+                if (ml > 1e-12) {
+                    double dist = hw / cosHalf;
+                    double q[8] = { px, py, px + n0x, py + n0y, px + mx / ml * dist, py + my / ml * dist, px + n1x,
+                        py + n1y };
+                    polygon(ras, q, 4, style);
+                    continue;
+                }
+            }
+        }
+        double t[6] = { px, py, px + n0x, py + n0y, px + n1x, py + n1y };
+        polygon(ras, t, 3, style);
+    }
+    if (!closed) {
+        if (ls.startCap == LineStyle::RoundCap)
+            circle(ras, p[0], p[1], hw, style);
+        if (ls.endCap == LineStyle::RoundCap)
+            circle(ras, p[2 * n - 2], p[2 * n - 1], hw, style);
+    }
+}
+
+}  // namespace player

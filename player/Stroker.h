@@ -1,0 +1,23 @@
+#pragma once
+// Turns a stroke polyline (device pixels) into filled outline pieces for the
+// rasteriser: one quad per segment plus joins and caps, all wound the same way
+// so that a non-zero fill unites them.
+
+#include "player/Rasterizer.h"
+#include "player/Styles.h"
+
+namespace player {
+
+class Stroker {
+public:
+    /// Adds the outline of the polyline `pts` (x, y pairs, `count` points) with half
+    /// width `hw` pixels to the rasteriser as style `style`.
+    static void stroke(Rasterizer& ras, const float* pts, size_t count, bool closed, double hw, const LineStyle& ls,
+        int style);
+
+private:
+    static void polygon(Rasterizer& ras, const double* xy, int n, int style);
+    static void circle(Rasterizer& ras, double cx, double cy, double r, int style);
+};
+
+}  // namespace player

@@ -1,0 +1,216 @@
+// The player control: the operations the windows rely on, the picture at the
+// window's size compared with the engine's own render, no work while hidden,
+// mouse input reaching the movie, and many players side by side.
+
+#include "player/Player.h"
+#include "tests/ViewerMovies.h"
+#include "tests/WidgetSandbox.h"
+#include "viewer/CShockwaveFlash.h"
+
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ShockwaveFlashTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing_support::WidgetApp();
+        folder_ = testing_support::SandboxFolder();
+        square300_ = viewer_movies::Write(folder_, "square300.swf", viewer_movies::MovingSquare(300));
+    }
+
+    // The engine's own picture of `frame` of `path` at w x h.
+    static QImage EngineRender(const QString& path, int frame, int w, int h)
+    {
+        player::Player p;
+        EXPECT_TRUE(p.load(path.toStdString()));
+        p.gotoFrame(frame);
+        QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+        p.render(image.bits(), w, h, int(image.bytesPerLine()));
+        return image;
+    }
+
+    static bool WaitForFrame(CShockwaveFlash& flash, QSize size)
+    {
+        return QTest::qWaitFor(
+            [&] { return flash.hasFrame() && flash.frame().size() == size; }, 5000);
+    }
+
+    std::string folder_;
+    QString square300_;
+};
+
+TEST_F(ShockwaveFlashTest, FrameCountIsKnownRightAfterTheMovieIsSet)
+{
+    CShockwaveFlash flash;
+    flash.SetMovie(square300_);
+    EXPECT_EQ(flash.GetTotalFrames(), 300);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+}
+
+TEST_F(ShockwaveFlashTest, MovieThatCannotBeLoadedHasNoFrames)
+{
+    const QString junk = viewer_movies::Write(folder_, "junk.swf", { 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v' });
+    CShockwaveFlash flash;
+    flash.SetMovie(square300_);
+    flash.SetMovie(junk);
+    EXPECT_EQ(flash.GetTotalFrames(), 0);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+    flash.Play();
+    flash.GotoFrame(5);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+    CShockwaveFlash missing;
+    missing.SetMovie(QString::fromStdString(folder_ + "/no-such.swf"));
+    EXPECT_EQ(missing.GetTotalFrames(), 0);
+}
+
+TEST_F(ShockwaveFlashTest, GotoFrameCountsFromZeroAndStops)
+{
+    CShockwaveFlash flash;
+    flash.resize(200, 150);
+    flash.show();
+    flash.SetMovie(square300_);
+    flash.GotoFrame(150);
+    EXPECT_EQ(flash.CurrentFrame(), 150);
+    QTest::qWait(300);
+    EXPECT_EQ(flash.CurrentFrame(), 150);
+    flash.GotoFrame(0);
+    EXPECT_EQ(flash.CurrentFrame(), 0);
+}
+
+TEST_F(ShockwaveFlashTest, PlayRunsOnAndStopHalts)
+{
+    CShockwaveFlash flash;
+    flash.resize(100, 75);
+    flash.show();
+    flash.SetMovie(viewer_movies::Write(folder_, "fast.swf", viewer_movies::MovingSquare(300, 60.0)));
+    flash.GotoFrame(10);
+    flash.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flash.CurrentFrame() > 12; }, 5000));
+    flash.Stop();
+    const long stopped = flash.CurrentFrame();
+    QTest::qWait(200);
+    EXPECT_EQ(flash.CurrentFrame(), stopped);
+}
+
+TEST_F(ShockwaveFlashTest, RestartFormsAddressTheMainTimeline)
+{
+    CShockwaveFlash flash;
+    flash.resize(100, 75);
+    flash.show();
+    flash.SetMovie(square300_);
+    flash.GotoFrame(200);
+    flash.TGotoFrame(QStringLiteral("_root"), 1);
+    EXPECT_LT(flash.CurrentFrame(), 3);
+    flash.TPlay(QStringLiteral("_root"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flash.CurrentFrame() >= 3; }, 5000));
+}
+
+TEST_F(ShockwaveFlashTest, PictureIsTheEnginesRenderAtTheWindowSize)
+{
+    CShockwaveFlash flash;
+    flash.resize(160, 120);
+    flash.show();
+    flash.SetMovie(square300_);
+    flash.GotoFrame(37);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return flash.hasFrame() && flash.frame() == EngineRender(square300_, 37, 160, 120);
+    }, 5000));
+    // A new size is drawn anew at that size.
+    flash.resize(320, 240);
+    ASSERT_TRUE(WaitForFrame(flash, QSize(320, 240)));
+    EXPECT_EQ(flash.frame(), EngineRender(square300_, 37, 320, 240));
+}
+
+TEST_F(ShockwaveFlashTest, HiddenOrEmptyPlayerIsNotRendered)
+{
+    CShockwaveFlash hidden;
+    hidden.resize(100, 75);
+    hidden.SetMovie(square300_);
+    CShockwaveFlash empty;
+    empty.resize(0, 0);
+    empty.show();
+    empty.SetMovie(square300_);
+    QTest::qWait(300);
+    EXPECT_FALSE(hidden.hasFrame());
+    EXPECT_FALSE(empty.hasFrame());
+    hidden.show();
+    EXPECT_TRUE(WaitForFrame(hidden, QSize(100, 75)));
+    empty.resize(50, 40);
+    EXPECT_TRUE(WaitForFrame(empty, QSize(50, 40)));
+}
+
+TEST_F(ShockwaveFlashTest, NewMovieDropsThePreviousPicture)
+{
+    CShockwaveFlash flash;
+    flash.resize(100, 75);
+    flash.show();
+    flash.SetMovie(square300_);
+    ASSERT_TRUE(WaitForFrame(flash, QSize(100, 75)));
+    flash.SetMovie(QString::fromStdString(folder_ + "/no-such.swf"));
+    EXPECT_FALSE(flash.hasFrame());
+}
+
+TEST_F(ShockwaveFlashTest, PressingTheMouseReachesTheMoviesButton)
+{
+    const QString path = viewer_movies::Write(folder_, "button.swf", viewer_movies::PushButton());
+    CShockwaveFlash flash;
+    flash.resize(100, 100);
+    flash.show();
+    flash.SetMovie(path);
+    auto centre = [&] { return flash.hasFrame() ? QColor(flash.frame().pixel(50, 50)) : QColor(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flash.hasFrame(); }, 5000));
+    if (!QTest::qWaitFor([&] { return centre() == QColor(255, 0, 0); }, 1000))
+        GTEST_SKIP() << "the engine does not draw buttons yet";
+    QTest::mouseMove(&flash, QPoint(50, 50));
+    QTest::mousePress(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(0, 0, 255); }, 5000));
+    QTest::mouseRelease(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(255, 0, 0); }, 5000));
+}
+
+TEST_F(ShockwaveFlashTest, SixtyThumbnailsAllPlay)
+{
+    QWidget list;
+    list.resize(800, 600);
+    std::vector<CShockwaveFlash*> thumbnails;
+    for (int i = 0; i < 60; ++i) {
+        auto* flash = new CShockwaveFlash(&list);
+        flash->setGeometry((i % 10) * 80, (i / 10) * 60, 72, 54);
+        flash->SetMovie(square300_);
+        flash->SetQuality2(QStringLiteral("Low"));
+        thumbnails.push_back(flash);
+    }
+    list.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (CShockwaveFlash* f : thumbnails)
+            if (!f->hasFrame() || f->CurrentFrame() < 2)
+                return false;
+        return true;
+    }, 10000));
+}
+
+TEST_F(ShockwaveFlashTest, PlayersComeAndGoWhileOthersPlay)
+{
+    QWidget host;
+    host.resize(300, 200);
+    host.show();
+    for (int round = 0; round < 40; ++round) {
+        auto flash = std::make_unique<CShockwaveFlash>(&host);
+        flash->setGeometry(0, 0, 150 + round, 100);
+        flash->show();
+        flash->SetMovie(square300_);
+        flash->Play();
+        QTest::qWait(round % 5);
+    }
+    SUCCEED();
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// Small movies made by the viewer tests: a red square that moves one step to
+// the right on every frame, over a white stage, and a push button.
+
+#include "tools/SwfWriter.h"
+
+#include <QString>
+
+#include <string>
+
+namespace viewer_movies {
+
+/// A movie of `frames` frames, 200 x 150 pixels, where frame i shows a 20-pixel
+/// red square with its left edge at i % 180 pixels.
+inline swfwriter::Bytes MovingSquare(int frames, double frameRate = 12.0, uint8_t version = 6,
+    swfwriter::Compression compression = swfwriter::Compression::None)
+{
+    using namespace swfwriter;
+    SwfWriter w(version, Rect { 0, 200 * 20, 0, 150 * 20 }, frameRate);
+    w.setBackground(Rgba { 255, 255, 255, 255 });
+    const Rect square { 0, 20 * 20, 0, 20 * 20 };
+    ShapeBuilder shape;
+    shape.rect(square, 1);
+    const uint16_t id = w.defineShape(1, square, { FillStyle::solid(Rgba { 255, 0, 0, 255 }) }, {}, shape);
+    for (int i = 0; i < frames; ++i) {
+        TagList::Place place;
+        place.depth = 1;
+        if (i == 0)
+            place.character = id;
+        else
+            place.move = true;
+        place.matrix = Matrix::translate((i % 180) * 20, 40 * 20);
+        w.placeObject2(place);
+        w.showFrame();
+    }
+    w.end();
+    return w.finish(compression);
+}
+
+/// A one-frame movie with a button over the whole stage: red while up, blue
+/// while pressed.
+inline swfwriter::Bytes PushButton()
+{
+    using namespace swfwriter;
+    SwfWriter w(6, Rect { 0, 100 * 20, 0, 100 * 20 }, 12.0);
+    w.setBackground(Rgba { 255, 255, 255, 255 });
+    const Rect all { 0, 100 * 20, 0, 100 * 20 };
+    ShapeBuilder redShape, blueShape;
+    redShape.rect(all, 1);
+    blueShape.rect(all, 1);
+    const uint16_t red = w.defineShape(1, all, { FillStyle::solid(Rgba { 255, 0, 0, 255 }) }, {}, redShape);
+    const uint16_t blue = w.defineShape(1, all, { FillStyle::solid(Rgba { 0, 0, 255, 255 }) }, {}, blueShape);
+    const uint16_t button = w.nextId();
+    BitWriter b;
+    b.u16(button);
+    b.u8(0);   // not a menu button
+    b.u16(0);  // no actions
+    auto record = [&](uint8_t states, uint16_t character) {
+        b.u8(states);
+        b.u16(character);
+        b.u16(1);
+        writeMatrix(b, Matrix());
+        writeCxform(b, ColorTransform(), true);
+        b.align();
+    };
+    record(0x01 | 0x02 | 0x08, red);  // up, over, hit area
+    record(0x04, blue);               // down
+    b.u8(0);
+    w.tag(34, b.data());
+    TagList::Place place;
+    place.depth = 1;
+    place.character = button;
+    place.matrix = Matrix();
+    w.placeObject2(place);
+    w.showFrame();
+    w.end();
+    return w.finish();
+}
+
+/// Writes `bytes` to `folder`/`name` and returns the path.
+inline QString Write(const std::string& folder, const std::string& name, const swfwriter::Bytes& bytes)
+{
+    const std::string path = folder + "/" + name;
+    swfwriter::writeFile(path, bytes);
+    return QString::fromStdString(path);
+}
+
+}  // namespace viewer_movies

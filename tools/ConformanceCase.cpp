@@ -1,0 +1,393 @@
+#include "tools/ConformanceCase.h"
+
+#include "player/Player.h"
+#include "tools/JsonLite.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace tools {
+
+namespace {
+
+std::string readText(const std::string& path, bool* ok = nullptr)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (ok)
+        *ok = static_cast<bool>(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!cur.empty() && cur.back() == '\r')
+                cur.pop_back();
+            lines.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty())
+        lines.push_back(cur);
+    return lines;
+}
+
+struct TraceCollector : player::PlayerHost {
+    std::vector<std::string> lines;
+    void trace(const std::string& line) override
+    {
+        // A traced text with line breaks counts as several lines.
+        for (const std::string& l : splitLines(line + "\n"))
+            lines.push_back(l);
+    }
+};
+
+int flashKeyCode(const JsonValue& key, int& charCode)
+{
+    charCode = 0;
+    if (key.kind == JsonValue::Object) {
+        const JsonValue& ch = key["Char"];
+        const JsonValue& np = key["Numpad"];
+        const std::string& t = ch.kind == JsonValue::String ? ch.text : np.text;
+        if (t.empty())
+            return 0;
+        unsigned char c = static_cast<unsigned char>(t[0]);
+        charCode = c;
+        if (np.kind == JsonValue::String && c >= '0' && c <= '9')
+            return 96 + (c - '0');
+        if (c >= 'a' && c <= 'z')
+            return c - 32;
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            return c;
+        switch (c) {
+        case '"':
+        case '\'':
+            return 222;
+        default:
+            return 0;
+        }
+    }
+    static const std::pair<const char*, int> names[] = { { "Enter", 13 }, { "Escape", 27 }, { "Tab", 9 },
+        { "Space", 32 }, { "Backspace", 8 }, { "Delete", 46 }, { "Insert", 45 }, { "Home", 36 }, { "End", 35 },
+        { "PageUp", 33 }, { "PageDown", 34 }, { "ArrowLeft", 37 }, { "ArrowUp", 38 }, { "ArrowRight", 39 },
+        { "ArrowDown", 40 }, { "LeftShift", 16 }, { "RightShift", 16 }, { "LeftControl", 17 },
+        { "RightControl", 17 }, { "LeftAlt", 18 }, { "RightAlt", 18 } };
+    for (auto& [n, code] : names) {
+        if (key.text == n) {
+            if (code == 13 || code == 27 || code == 9 || code == 32 || code == 8)
+                charCode = code;
+            return code;
+        }
+    }
+    return 0;
+}
+
+bool approxEqual(double a, double b, std::optional<double> eps, std::optional<double> rel)
+{
+    if (std::isnan(a) && std::isnan(b))
+        return true;
+    if (a == b)
+        return true;
+    double d = std::fabs(a - b);
+    if (eps && d <= *eps)
+        return true;
+    if (rel && d <= *rel * std::max(std::fabs(a), std::fabs(b)))
+        return true;
+    return false;
+}
+
+bool parseWhole(const std::string& s, double& v)
+{
+    if (s.empty())
+        return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+bool ConformanceCase::read(const std::string& dir)
+{
+    folder = dir;
+    bool ok = false;
+    std::string text = readText((fs::path(dir) / "test.toml").string(), &ok);
+    if (!ok)
+        return false;
+    TomlLite t;
+    t.parse(text);
+    if (auto n = t.number("num_frames"))
+        frames = static_cast<int>(*n);
+    else if (auto n2 = t.number("num_ticks"))
+        frames = static_cast<int>(*n2);
+    frames = std::max(1, frames);
+    knownFailure = t.boolean("known_failure").value_or(false);
+    if (auto o = t.string("output_path"))
+        outputPath = *o;
+    if (auto q = t.string("player_options.with_renderer.quality"))
+        quality = *q;
+    if (auto w = t.number("player_options.viewport_dimensions.width"))
+        viewportWidth = static_cast<int>(*w);
+    if (auto h = t.number("player_options.viewport_dimensions.height"))
+        viewportHeight = static_cast<int>(*h);
+    epsilon = t.number("approximations.epsilon");
+    maxRelative = t.number("approximations.max_relative");
+    for (int i = 0;; ++i) {
+        auto p = t.string("approximations.number_patterns[" + std::to_string(i) + "]");
+        if (!p)
+            break;
+        numberPatterns.push_back(*p);
+    }
+    // Image comparisons: one per declared name with an expected picture.
+    std::error_code ec;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::string f = e.path().filename().string();
+        const std::string suffix = ".expected.png";
+        if (f.size() > suffix.size() && f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0)
+            names.push_back(f.substr(0, f.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names) {
+        std::string base = "image_comparisons." + n;
+        if (!t.hasTable(base) && !t.has(base + ".tolerance") && !t.has(base + ".trigger")
+            && !t.has(base + ".max_outliers") && !t.hasTable(base + ".checks"))
+            continue;
+        ImageComparison ic;
+        ic.name = n;
+        if (auto tr = t.number(base + ".trigger"))
+            ic.trigger = static_cast<int>(*tr);
+        ic.knownFailure = t.boolean(base + ".known_failure").value_or(false);
+        if (t.hasTable(base + ".checks")) {
+            for (int i = 0;; ++i) {
+                std::string cb = base + ".checks[" + std::to_string(i) + "]";
+                if (!t.has(cb + ".tolerance") && !t.has(cb + ".max_outliers"))
+                    break;
+                ic.checks.push_back({ static_cast<int>(t.number(cb + ".tolerance").value_or(0)),
+                    static_cast<long>(t.number(cb + ".max_outliers").value_or(0)) });
+            }
+        } else {
+            ic.checks.push_back({ static_cast<int>(t.number(base + ".tolerance").value_or(0)),
+                static_cast<long>(t.number(base + ".max_outliers").value_or(0)) });
+        }
+        if (ic.knownFailure)
+            knownFailure = true;
+        images.push_back(ic);
+    }
+    if (!fs::exists(fs::path(dir) / "test.swf", ec))
+        skipReason = "no test.swf";
+    else if (t.boolean("player_options.with_video").value_or(false))
+        skipReason = "needs video decoding";
+    else if (t.boolean("player_options.use_network").value_or(false) || t.boolean("use_network").value_or(false))
+        skipReason = "needs the network";
+    return true;
+}
+
+long ConformanceCase::outliers(const Image& a, const Image& b, int tolerance)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    long n = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i) {
+        if (std::abs(int(a.rgba[i]) - int(b.rgba[i])) > tolerance)
+            ++n;
+    }
+    return n;
+}
+
+std::string ConformanceCase::compareTrace(const std::vector<std::string>& actual,
+    const std::vector<std::string>& expected) const
+{
+    std::vector<std::regex> patterns;
+    for (const std::string& p : numberPatterns) {
+        try {
+            patterns.emplace_back(p);
+        } catch (const std::regex_error&) {
+        }
+    }
+    size_t n = std::max(actual.size(), expected.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (i >= actual.size())
+            return "line " + std::to_string(i + 1) + ": missing, expected \"" + expected[i] + "\"";
+        if (i >= expected.size())
+            return "line " + std::to_string(i + 1) + ": unexpected \"" + actual[i] + "\"";
+        const std::string &a = actual[i], &e = expected[i];
+        if (a == e)
+            continue;
+        bool ok = false;
+        if (epsilon || maxRelative) {
+            if (patterns.empty()) {
+                double x, y;
+                ok = parseWhole(a, x) && parseWhole(e, y) && approxEqual(x, y, epsilon, maxRelative);
+            } else {
+                // Captured numbers may differ within the limits; the rest must match.
+                auto skeleton = [&](const std::string& s, std::vector<double>& nums) {
+                    std::string out = s;
+                    for (const std::regex& re : patterns) {
+                        std::string rebuilt;
+                        auto begin = std::sregex_iterator(out.begin(), out.end(), re);
+                        size_t last = 0;
+                        for (auto it = begin; it != std::sregex_iterator(); ++it) {
+                            const std::smatch& m = *it;
+                            int g = m.size() > 1 ? 1 : 0;
+                            size_t pos = static_cast<size_t>(m.position(g));
+                            rebuilt += out.substr(last, pos - last) + "\x01";
+                            double v = 0;
+                            parseWhole(m.str(g), v);
+                            nums.push_back(v);
+                            last = pos + static_cast<size_t>(m.length(g));
+                        }
+                        rebuilt += out.substr(last);
+                        out = rebuilt;
+                    }
+                    return out;
+                };
+                std::vector<double> na, ne;
+                std::string sa = skeleton(a, na), se = skeleton(e, ne);
+                ok = sa == se && na.size() == ne.size();
+                for (size_t k = 0; ok && k < na.size(); ++k)
+                    ok = approxEqual(na[k], ne[k], epsilon, maxRelative);
+            }
+        }
+        if (!ok)
+            return "line " + std::to_string(i + 1) + ": expected \"" + e + "\", got \"" + a + "\"";
+    }
+    return {};
+}
+
+CaseResult ConformanceCase::run(int maxFrames) const
+{
+    CaseResult res;
+    if (!skipReason.empty()) {
+        res.status = CaseResult::Skipped;
+        res.detail = skipReason;
+        return res;
+    }
+    player::Player p;
+    TraceCollector host;
+    p.setHost(&host);
+    p.setQuality(quality);
+    if (!p.load((fs::path(folder) / "test.swf").string())) {
+        res.detail = "movie did not load";
+        return res;
+    }
+    player::MovieFacts facts = p.facts();
+    int w = viewportWidth > 0 ? viewportWidth : std::max(1, static_cast<int>(std::lround(facts.stageWidth)));
+    int h = viewportHeight > 0 ? viewportHeight : std::max(1, static_cast<int>(std::lround(facts.stageHeight)));
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    p.render(px.data(), w, h, w * 4);  // fixes the mapping of input coordinates
+
+    JsonValue input;
+    size_t nextEvent = 0;
+    bool haveInput = false;
+    {
+        bool ok = false;
+        std::string text = readText((fs::path(folder) / "input.json").string(), &ok);
+        haveInput = ok && JsonValue::parse(text, input) && input.kind == JsonValue::Array;
+    }
+    auto inject = [&]() {
+        if (!haveInput)
+            return;
+        while (nextEvent < input.items.size()) {
+            const JsonValue& ev = input.items[nextEvent++];
+            const std::string& type = ev["type"].text;
+            if (type == "Wait")
+                break;
+            const JsonValue& pos = ev["pos"];
+            double x = pos.items.size() >= 2 ? pos.items[0].number : 0;
+            double y = pos.items.size() >= 2 ? pos.items[1].number : 0;
+            bool left = ev["btn"].kind != JsonValue::String || ev["btn"].text == "Left";
+            if (type == "MouseMove") {
+                p.mouseMove(x, y);
+            } else if (type == "MouseDown" && left) {
+                p.mouseDown(x, y);
+            } else if (type == "MouseUp" && left) {
+                p.mouseUp(x, y);
+            } else if (type == "KeyDown" || type == "KeyUp") {
+                int ch = 0;
+                int code = flashKeyCode(ev["key"], ch);
+                if (type == "KeyDown")
+                    p.keyDown(code, ch);
+                else
+                    p.keyUp(code, ch);
+            } else if (type == "TextInput") {
+                const std::string& cp = ev["codepoint"].text;
+                if (!cp.empty())
+                    p.keyDown(0, static_cast<unsigned char>(cp[0]));
+            }
+        }
+    };
+
+    int total = frames;
+    if (maxFrames > 0)
+        total = std::min(total, maxFrames);
+    std::vector<std::string> failures;
+    auto compare = [&](const ImageComparison& ic) {
+        p.render(px.data(), w, h, w * 4);
+        Image actual = fromPremultiplied(px.data(), w, h, w * 4);
+        Image expected;
+        if (!readPng((fs::path(folder) / (ic.name + ".expected.png")).string(), expected)) {
+            failures.push_back("image " + ic.name + ": expected picture unreadable");
+            return;
+        }
+        for (const ImageCheck& c : ic.checks) {
+            long n = outliers(actual, expected, c.tolerance);
+            if (n < 0) {
+                failures.push_back("image " + ic.name + ": size " + std::to_string(w) + "x" + std::to_string(h)
+                    + " vs " + std::to_string(expected.width) + "x" + std::to_string(expected.height));
+                return;
+            }
+            if (n > c.maxOutliers) {
+                failures.push_back("image " + ic.name + ": " + std::to_string(n) + " channel values beyond "
+                    + std::to_string(c.tolerance) + " (allowed " + std::to_string(c.maxOutliers) + ")");
+                return;
+            }
+        }
+    };
+    for (int f = 1; f <= total; ++f) {
+        inject();
+        if (f > 1)
+            p.stepFrame();
+        for (const ImageComparison& ic : images) {
+            if (ic.trigger && *ic.trigger == f)
+                compare(ic);
+        }
+    }
+    for (const ImageComparison& ic : images) {
+        if (!ic.trigger)
+            compare(ic);
+    }
+    bool haveExpected = false;
+    std::string expectedText = readText((fs::path(folder) / outputPath).string(), &haveExpected);
+    if (haveExpected) {
+        std::string diff = compareTrace(host.lines, splitLines(expectedText));
+        if (!diff.empty())
+            failures.insert(failures.begin(), "trace " + diff);
+    }
+    if (failures.empty()) {
+        res.status = CaseResult::Passed;
+    } else {
+        res.status = CaseResult::Failed;
+        res.detail = failures.front();
+        if (failures.size() > 1)
+            res.detail += " (+" + std::to_string(failures.size() - 1) + " more)";
+    }
+    return res;
+}
+
+}  // namespace tools

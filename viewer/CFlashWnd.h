@@ -1,0 +1,86 @@
+#pragma once
+// The movie viewer window: a player control with the transport bar at the
+// bottom, the tools bar at the top and the info panel at the left. The viewer
+// bar hosts one; the movie list uses more of them as live thumbnails.
+
+#include "viewer/CMovieInfoBar.h"
+#include "viewer/CToolsBar.h"
+#include "viewer/CTransportBar.h"
+#include "viewer/SwfHeader.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class CShockwaveFlash;
+
+class CFlashWnd : public QWidget {
+    Q_OBJECT
+public:
+    /// The edge drawn around the window (the sunken client edge of the viewer
+    /// bar, the raised edge of a thumbnail).
+    enum class Edge { None, Sunken, Raised };
+
+    explicit CFlashWnd(QWidget* parent = nullptr);
+    ~CFlashWnd() override;
+
+    /// Makes the window a child of `parent` at `rect` (hidden until shown) and
+    /// its bars and player; false when a bar cannot be made.
+    bool Create(QWidget* parent, const QRect& rect);
+
+    /// Loads a movie into a fresh player and fills the info panel; returns 1.
+    int Load(const QString& path);
+    void SetQuality(const QString& name);
+    QString GetMoviePath() const { return moviePath; }
+    void ShowInfoPanel(bool show);
+    void ShowTransportBar(bool show);
+    void ShowToolsBar(bool show);
+    void StopMovie();
+    void PlayMovie();
+
+    void SetEdge(Edge edge);
+    /// Moves the player into the rectangle that the visible bars leave, then
+    /// lays out the bars.
+    void RecalcLayout();
+    /// The rectangle of the client area that the visible bars leave.
+    QRect BorderSpaceRect() const;
+
+    /// The size text of a movie of n bytes: "1 KB", "%0.0f KB" or "%0.1f MB".
+    static QString SizeText(uint32_t n);
+
+    // Fields, in the window's order.
+    CShockwaveFlash* player = nullptr;
+    CTransportBar transportBar;
+    CToolsBar toolsBar;
+    CMovieInfoBar infoBar;
+    QString moviePath;
+    int timerId = -1;
+    bool transportShown = true;
+    bool infoShown = true;
+    bool hovering = false;
+    bool tracking = false;
+    bool forwardClicks = true;
+    SwfHeader header;
+
+protected:
+    /// The window's creation: bars, then the player; -1 on failure.
+    int OnCreate();
+    void OnCommand(int id);
+    void OnHScroll(int code, int position);
+    void OnMouseHover();
+
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void CreatePlayer(const QRect& rect);
+    void FillInfoPanel(const QString& path);
+    void LayoutBars();
+
+    QTimer hoverTimer_;
+    Edge edge_ = Edge::None;
+};

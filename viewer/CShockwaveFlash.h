@@ -1,0 +1,75 @@
+#pragma once
+// The movie player control: one engine player shown as a child window. It
+// advances at the movie's frame rate and paints at the window's size; the work
+// runs on the shared player scheduler, and each finished frame is shown on the
+// user-interface thread.
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+namespace viewer {
+struct PlayerSlot;
+}
+
+class CShockwaveFlash : public QWidget {
+    Q_OBJECT
+public:
+    explicit CShockwaveFlash(QWidget* parent = nullptr);
+    ~CShockwaveFlash() override;
+
+    /// Makes the control a visible child of `parent` filling `rect`, with control
+    /// id `id`.
+    bool CreateControl(QWidget* parent, const QRect& rect, int id);
+
+    /// Loads and shows the movie at `path`; a movie that cannot be loaded shows
+    /// nothing and has 0 frames.
+    void SetMovie(const QString& path);
+    /// The frame count of the movie just set.
+    long GetTotalFrames();
+    void Play();
+    void Stop();
+    /// Shows frame `frame` (0 for the first) and stops there.
+    void GotoFrame(long frame);
+    /// The frame shown, 0 for the first.
+    long CurrentFrame();
+    /// "Best", "High", "Medium" or "Low".
+    void SetQuality2(const QString& quality);
+    /// The quality rendered with: "Low", "Medium", "High" or "Best".
+    QString GetQuality2();
+    /// Named-target forms; "_root" is the main timeline.
+    void TGotoFrame(const QString& target, long frame);
+    void TPlay(const QString& target);
+
+    QString movie() const { return moviePath_; }
+    /// True once a rendered frame has been shown.
+    bool hasFrame() const { return !frame_.isNull(); }
+    /// The frame shown now (device pixels, premultiplied RGBA).
+    QImage frame() const { return frame_; }
+
+public slots:
+    /// A worker finished a frame for this control.
+    void OnFrameReady();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void UpdateViewState();
+    void Wake();
+
+    std::shared_ptr<viewer::PlayerSlot> slot_;
+    QString moviePath_;
+    QImage frame_;
+    QColor background_ = Qt::white;
+};
