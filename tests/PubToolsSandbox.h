@@ -58,7 +58,11 @@ inline Bytes StageMovie(int width, int height, swfwriter::Rgba background = { 40
     swfwriter::ShapeBuilder shape;
     shape.rect(r, 1);
     const std::uint16_t id = movie.defineShape(1, r, { swfwriter::FillStyle::solid(box) }, {}, shape);
-    movie.placeObject2({ .depth = 1, .character = id, .matrix = swfwriter::Matrix {} });
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = id;
+    place.matrix = swfwriter::Matrix {};
+    movie.placeObject2(place);
     for (int i = 0; i < frames; ++i)
         movie.showFrame();
     movie.end();

@@ -241,8 +241,9 @@ TEST_F(Tools, DesktopInstallerWithAndWithoutSplash)
         EXPECT_EQ(names[2], "Sea.htm");
         EXPECT_EQ(names[3], "Preview.jpg");
         EXPECT_EQ(package.Body(3), Embedded("EXE", resources::kPreviewPictureId));
-        if (splash)
+        if (splash) {
             EXPECT_EQ(names[4], "splash.jpg");
+        }
         EXPECT_EQ(package.settings.installType, "DT");
         EXPECT_EQ(package.settings.name, "Sea");
         EXPECT_EQ(package.settings.author, "Ada");

@@ -9,3 +9,4 @@ kelvane_add_test(PublishDialogsTest QT SOURCES PublishDialogsTest.cpp LIBS kelva
 kelvane_add_test(InstallerHostPartsTest QT
   SOURCES InstallerHostPartsTest.cpp
   LIBS kelvane_hostparts kelvane_publish kelvane_swfwriter Qt6::Test)
+kelvane_add_test(PublishEndToEndTest SOURCES PublishEndToEndTest.cpp LIBS kelvane_publish kelvane_swfwriter)
