@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -332,9 +333,11 @@ TEST_F(HostParts, InstallerQuestionShowsThePackageTextsAsPlainText)
     EXPECT_EQ(dialog.NameText(), QStringLiteral("<b>Sunset</b>"));
     EXPECT_EQ(dialog.AuthorText(), QStringLiteral("Ada & Co"));
     EXPECT_EQ(dialog.DescriptionText(), QStringLiteral("First\nSecond"));
-    for (QLabel* label : dialog.findChildren<QLabel*>())
-        if (label->text().contains(QLatin1Char('<')))
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().contains(QLatin1Char('<'))) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
     EXPECT_EQ(dialog.InstallButton()->text(), QStringLiteral("Install"));
     dialog.show();
     QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
