@@ -27,13 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct CommandRun {
     int exitCode = -1;
     std::string out;
 };
 
 // Runs `argv` with `extra` added to the environment, output to a log file.
-Run RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extra, const Sandbox& box)
+CommandRun RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extra, const Sandbox& box)
 {
     const std::string log = box.path("run.log");
     const pid_t pid = ::fork();
@@ -54,7 +54,7 @@ Run RunCommand(const std::vector<std::string>& argv, const std::vector<std::stri
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    Run run;
+    CommandRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = ReadText(log);
     return run;
@@ -82,7 +82,7 @@ bool HaveXvfb() { return OnPath("xvfb-run") && OnPath("Xvfb") && OnPath("xdotool
 // Runs a shell script on a fresh X server. The script starts `PROGRAM` with
 // `ARGS`, waits for its window named `TITLE`, lets it play, captures the
 // window into `SHOT`, and ends the process that owns the window.
-Run CaptureWindow(const Sandbox& box, const std::vector<std::string>& command, const std::string& title,
+CommandRun CaptureWindow(const Sandbox& box, const std::vector<std::string>& command, const std::string& title,
     const std::string& shot, const std::vector<std::string>& extra = {})
 {
     std::string quoted;
@@ -145,7 +145,7 @@ TEST(PublishEndToEnd, StandAlonePlayerShowsTheEnginesFrame)
     ASSERT_TRUE(publish::WriteStandAlonePlayer(box.path("films/shot.swf"), box.path("films/"), "shot"));
 
     const std::string shot = box.path("player.png");
-    const Run run = CaptureWindow(box, { box.path("films/shot.exe") }, "shot", shot);
+    const CommandRun run = CaptureWindow(box, { box.path("films/shot.exe") }, "shot", shot);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     QImage shown(QString::fromStdString(shot));
     ASSERT_FALSE(shown.isNull()) << run.out;
@@ -164,7 +164,7 @@ TEST(PublishEndToEnd, DamagedPlayerSaysSoAndFails)
     Bytes bytes = ReadBytes(box.path("films/a.exe"));
     bytes.resize(bytes.size() - 3);
     WriteBytes(box.path("films/a.exe"), bytes);
-    const Run run = RunCommand({ box.path("films/a.exe") }, {}, box);
+    const CommandRun run = RunCommand({ box.path("films/a.exe") }, {}, box);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("kelvane-player: "), std::string::npos) << run.out;
 }
@@ -182,7 +182,7 @@ TEST(PublishEndToEnd, ScreenSaverInstallerInATemporaryHome)
     // XScreenSaver's settings are there: the installer registers with it.
     WriteText(box.path("home/.xscreensaver"), "mode:\t\trandom\nprograms:\t\\\n\t\tmaze -root \\n\n");
 
-    const Run run = RunCommand({ box.path("films/Install.exe"), "--yes" }, {}, box);
+    const CommandRun run = RunCommand({ box.path("films/Install.exe"), "--yes" }, {}, box);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const std::string saver = box.system() + "/Waves.scr";
     EXPECT_NE(run.out.find("installed " + saver), std::string::npos) << run.out;
@@ -198,7 +198,7 @@ TEST(PublishEndToEnd, ScreenSaverInstallerInATemporaryHome)
     if (!HaveXvfb())
         GTEST_SKIP() << "xvfb-run, Xvfb, xdotool or import is not installed";
     const std::string shot = box.path("saver.png");
-    const Run shown = CaptureWindow(box, { saver, "-window" }, "Waves", shot);
+    const CommandRun shown = CaptureWindow(box, { saver, "-window" }, "Waves", shot);
     ASSERT_EQ(shown.exitCode, 0) << shown.out;
     QImage picture(QString::fromStdString(shot));
     ASSERT_FALSE(picture.isNull());
@@ -223,7 +223,7 @@ TEST(PublishEndToEnd, DesktopInstallerPlaysTheDesktop)
 
     // The installer starts the desktop's player, whose window is captured.
     const std::string shot = box.path("desktop.png");
-    const Run run = CaptureWindow(box, { box.path("films/Install.exe"), "--yes" }, "Active Desktop", shot);
+    const CommandRun run = CaptureWindow(box, { box.path("films/Install.exe"), "--yes" }, "Active Desktop", shot);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(fs::exists(box.system() + "/Web/Wallpaper/Sea.htm"));
     EXPECT_EQ(ReadBytes(box.system() + "/Web/Wallpaper/Sea/sea.swf"), movie);
