@@ -10,3 +10,8 @@ kelvane_add_test(InstallerHostPartsTest QT
   SOURCES InstallerHostPartsTest.cpp
   LIBS kelvane_hostparts kelvane_publish kelvane_swfwriter Qt6::Test)
 kelvane_add_test(PublishEndToEndTest SOURCES PublishEndToEndTest.cpp LIBS kelvane_publish kelvane_swfwriter)
+
+kelvane_add_fuzzer(InstallerTextsFuzz
+  SOURCES fuzz/InstallerTextsFuzz.cpp ${PROJECT_SOURCE_DIR}/programs/DesktopPage.cpp
+    ${PROJECT_SOURCE_DIR}/programs/XScreenSaverConfig.cpp
+  LIBS kelvane_packformats kelvane_localinstall)
