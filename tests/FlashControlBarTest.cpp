@@ -3,6 +3,7 @@
 
 #include "platform/TempFiles.h"
 #include "player/Player.h"
+#include "controls/CTransparentSlider.h"
 #include "tests/ViewerMovies.h"
 #include "tests/WidgetSandbox.h"
 #include "viewer/CFlashControlBar.h"

@@ -304,6 +304,13 @@ void CFlashWnd::mouseMoveEvent(QMouseEvent* e)
     QWidget::mouseMoveEvent(e);
 }
 
+void CFlashWnd::mousePressEvent(QMouseEvent* e)
+{
+    // A press on the window itself stays here; only the player's clicks are
+    // passed on to the parent.
+    e->accept();
+}
+
 void CFlashWnd::OnMouseHover()
 {
     if (!tracking)

@@ -277,7 +277,8 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
         }
         Wake();
     }
-    QWidget::mousePressEvent(e);
+    // The movie takes the click; it does not run on to the windows below.
+    e->accept();
 }
 
 void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
@@ -290,7 +291,7 @@ void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
         }
         Wake();
     }
-    QWidget::mouseReleaseEvent(e);
+    e->accept();
 }
 
 void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
