@@ -42,6 +42,9 @@ bool Mp3Decoder::open()
     if (!handle_)
         return false;
     mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // The SWF record's seek samples say how much encoder delay to drop; the
+    // library must not drop it a second time from an encoder's gapless tag.
+    mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
     // Every rate and channel count, always as signed 16-bit samples.
     mpg123_format_none(handle_);
     const long* rates = nullptr;

@@ -236,7 +236,7 @@ bool SoundSystem::frameDue() const
     // Frame k (0 = where the stream started) is due once output reaches k frame periods.
     const double spf = kOutputRate / frameRateOf(movie_);
     double dueAt = static_cast<double>(paceStart_) + static_cast<double>(paceFrames_) * spf;
-    return static_cast<double>(target_) > dueAt - 0.5;
+    return static_cast<double>(target_) > dueAt;
 }
 
 double SoundSystem::timeToNextEvent() const

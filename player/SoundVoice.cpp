@@ -37,7 +37,7 @@ bool SoundVoice::render(float* acc, size_t frames, const SoundTransform& t)
             // Mix in pieces so that the envelope follows the position.
             size_t k = 0;
             while (k < n) {
-                size_t piece = std::min<size_t>(n - k, info_.envelope.empty() ? n - k : 64);
+                size_t piece = std::min<size_t>(n - k, info_.envelope.empty() ? n - k : 16);
                 float l = 1, r = 1;
                 info_.levelsAt(pos44_ + k, l, r);
                 double src = static_cast<double>(pos44_ + k) * rate_ / kOutputRate;
