@@ -8,6 +8,7 @@
 #include "player/MorphCharacter.h"
 #include "player/ShapeParser.h"
 #include "player/SoundCharacter.h"
+#include "player/VideoCharacter.h"
 
 #include <functional>
 
@@ -516,13 +517,13 @@ std::shared_ptr<Character> CharacterParsers::parse(uint16_t code, const uint8_t*
     }
     case tag::DefineSound:
         return SoundCharacter::parse(body, length);
-    case tag::DefineVideoStream: {
-        auto v = std::make_shared<OpaqueCharacter>(Character::Kind::Video);
-        v->id = r.u16();
-        r.u16();
-        double w = r.u16(), h = r.u16();
-        v->bounds = { 0, 0, w * 20, h * 20 };
-        return v;
+    case tag::DefineVideoStream:
+        return VideoCharacter::parse(body, length);
+    case tag::VideoFrame: {
+        auto c = find(r.u16());
+        if (c && c->kind == Character::Kind::Video)
+            static_cast<VideoCharacter&>(*c).addFrame(body, length);
+        return nullptr;
     }
     default:
         return nullptr;

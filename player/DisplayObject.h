@@ -30,7 +30,7 @@ struct RenderContext {
 
 class DisplayObject {
 public:
-    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap };
+    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap, Video };
     DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { }
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;

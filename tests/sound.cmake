@@ -22,3 +22,7 @@ if(KELVANE_LAME)
 else()
   message(STATUS "lame not found: the MP3 decoding test is left out")
 endif()
+
+kelvane_add_test(VideoTest
+  SOURCES VideoTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
