@@ -30,7 +30,7 @@ struct RenderContext {
 
 class DisplayObject {
 public:
-    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap };
+    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap, Video };
     DisplayObject(Type t, Movie& movie);
     virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
