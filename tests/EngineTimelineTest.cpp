@@ -437,3 +437,19 @@ TEST(EngineHostile, FramesPastTheDeclaredCountAndTruncatedTagsLoad)
         p.stepFrame();
     render(p, 10, 10);
 }
+
+TEST(EngineHostile, LzmaHeaderWithAHugeDictionaryStillDecodes)
+{
+    // Found by fuzzing: a ZWS header may claim a dictionary of gigabytes and an
+    // enormous length; the decoder must neither reserve that much nor give up.
+    Bytes b = threeColours(Compression::Lzma);
+    ASSERT_EQ(b[0], 'Z');
+    for (int i = 4; i < 8; ++i)
+        b[i] = 0xFF;  // declared length
+    for (int i = 13; i < 17; ++i)
+        b[i] = 0xFF;  // dictionary size in the LZMA properties
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(b.data(), b.size()));
+    EXPECT_EQ(p.totalFrames(), 3);
+    EXPECT_TRUE(near(centre(p), kRed));
+}
