@@ -48,6 +48,22 @@ Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransf
         p.kind = Paint::Bitmap;
         p.bitmap = bm;
         p.inverse = (m * f.matrix).inverted();
+        if (s.alwaysSmooth) {
+            // "Best" shrinks through halved copies so strong reductions do not alias.
+            const Matrix& iv = p.inverse;
+            double step = std::max(std::hypot(iv.a, iv.b), std::hypot(iv.c, iv.d));
+            int level = 0;
+            while (step >= 2.0 && level < 12) {
+                step /= 2;
+                ++level;
+            }
+            if (level > 0) {
+                const Bitmap& r = bm->reduced(level);
+                double kx = double(r.width) / bm->width, ky = double(r.height) / bm->height;
+                p.inverse = Matrix::scale(kx, ky) * iv;
+                p.bitmap = &r;
+            }
+        }
         p.repeat = f.repeat;
         p.smooth = s.alwaysSmooth || (s.smoothBitmaps && f.smoothed);
         p.cx = cx;
