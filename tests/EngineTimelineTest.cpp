@@ -453,3 +453,22 @@ TEST(EngineHostile, LzmaHeaderWithAHugeDictionaryStillDecodes)
     EXPECT_EQ(p.totalFrames(), 3);
     EXPECT_TRUE(near(centre(p), kRed));
 }
+
+TEST(EngineTimeline, RepeatingFramesNeedNoRender)
+{
+    // Two frames that show the same thing: playing and looping change nothing visible.
+    auto w = stage100();
+    uint16_t r = solidRect(w, { 0, 2000, 0, 2000 }, kRed);
+    place(w, r, 1);
+    w.showFrame();
+    w.showFrame();
+    Bytes b = w.finish();
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(b.data(), b.size()));
+    render(p, 10, 10);
+    for (int i = 0; i < 4; ++i) {
+        p.stepFrame();
+        EXPECT_FALSE(p.needsRender()) << i;
+    }
+    EXPECT_TRUE(p.isPlaying());
+}
