@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace player {
@@ -16,6 +17,12 @@ public:
 
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
     bool valid() const { return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * height * 4; }
+
+    /// The picture halved `level` times (box filter), made on first use; level 0 is itself.
+    const Bitmap& reduced(int level) const;
+
+private:
+    mutable std::vector<std::unique_ptr<Bitmap>> mips_;
 };
 
 }  // namespace player

@@ -25,12 +25,14 @@ void DisplayObject::setX(double px)
 {
     matrix.tx = px * 20.0;
     scriptTransformed = true;
+    movie_.invalidate();
 }
 
 void DisplayObject::setY(double px)
 {
     matrix.ty = px * 20.0;
     scriptTransformed = true;
+    movie_.invalidate();
 }
 
 double DisplayObject::xScale() const
@@ -75,6 +77,7 @@ void DisplayObject::setXScale(double percent)
     yscale_ = sy;
     rotation_ = rot;
     scriptTransformed = true;
+    movie_.invalidate();
 }
 
 void DisplayObject::setYScale(double percent)
@@ -85,6 +88,7 @@ void DisplayObject::setYScale(double percent)
     yscale_ = percent;
     rotation_ = rot;
     scriptTransformed = true;
+    movie_.invalidate();
 }
 
 void DisplayObject::setRotation(double degrees)
@@ -101,11 +105,13 @@ void DisplayObject::setRotation(double degrees)
     yscale_ = sy;
     rotation_ = degrees;
     scriptTransformed = true;
+    movie_.invalidate();
 }
 
 void DisplayObject::setAlpha(double percent)
 {
     cxform.am = static_cast<int16_t>(std::clamp(percent * 2.56, -32768.0, 32767.0));
+    movie_.invalidate();
 }
 
 MovieClip* DisplayObject::parentClip() const

@@ -422,7 +422,7 @@ void EditTextObject::relayout() const
             shift = room - used;
         else if (align == EditTextCharacter::Center)
             shift = (room - used) / 2;
-        double baseline = y + asc;
+        double baseline = std::floor(y + asc);  // whole twips, as the reference places lines
         for (LineGlyph& lg : line) {
             lg.g.x += shift;
             lg.g.y = baseline;
@@ -618,7 +618,11 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
         if (!shape)
             continue;
         double k = g.size / g.font->emSize;
-        renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x, g.y }, cx, g.color);
+        // Field text is white glyphs tinted by an 8.8 multiplier, so a channel c shows as
+        // 255 * floor(c * 256 / 255) / 256: one step darker for most values, as the reference draws.
+        auto tint = [](uint8_t c) { return static_cast<uint8_t>((255 * (c * 256 / 255)) >> 8); };
+        Rgba col { tint(g.color.r), tint(g.color.g), tint(g.color.b), g.color.a };
+        renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x, g.y }, cx, col);
     }
     rc.list->push(DrawItem::MaskPop);
 }

@@ -67,8 +67,9 @@ public:
     Rgba background() const { return background_; }
     void setBackground(Rgba c)
     {
+        if (!(c == background_))
+            dirty_ = true;
         background_ = c;
-        dirty_ = true;
     }
 
     /// Stage twips → target pixels of the last render.

@@ -85,7 +85,6 @@ void MovieClip::tick()
         else
             applyFrames(current_ + 1, next, false);
         current_ = next;
-        movie_.invalidate();
         movie_.sound().frameEntered(*this, current_, false);
         movie_.script().frameEntered(*this, current_);
     }
@@ -280,6 +279,15 @@ std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
 
 void MovieClip::applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fresh)
 {
+    // Only a real change marks the picture dirty: a looping movie whose frames
+    // repeat what is shown costs no rendering.
+    const Matrix m0 = obj.matrix;
+    const ColorTransform c0 = obj.cxform;
+    const uint16_t r0 = obj.ratio;
+    const uint8_t b0 = obj.blendMode;
+    const bool v0 = obj.visible, cab0 = obj.cacheAsBitmap;
+    const size_t f0 = obj.filters.size();
+    const bool bg0 = obj.opaqueBackground.has_value();
     if (!obj.scriptTransformed) {
         if (rec.matrix)
             obj.setTimelineMatrix(*rec.matrix);
@@ -306,7 +314,10 @@ void MovieClip::applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fre
         obj.visible = *rec.visible;
     if (rec.opaqueBackground)
         obj.opaqueBackground = rec.opaqueBackground;
-    movie_.invalidate();
+    if (!(obj.matrix == m0) || !(obj.cxform == c0) || obj.ratio != r0 || obj.blendMode != b0
+        || obj.visible != v0 || obj.cacheAsBitmap != cab0 || obj.filters.size() != f0 || rec.filters
+        || obj.opaqueBackground.has_value() != bg0)
+        movie_.invalidate();
 }
 
 void MovieClip::removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iterator it)

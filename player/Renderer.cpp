@@ -48,6 +48,22 @@ Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransf
         p.kind = Paint::Bitmap;
         p.bitmap = bm;
         p.inverse = (m * f.matrix).inverted();
+        if (s.alwaysSmooth) {
+            // "Best" shrinks through halved copies so strong reductions do not alias.
+            const Matrix& iv = p.inverse;
+            double step = std::max(std::hypot(iv.a, iv.b), std::hypot(iv.c, iv.d));
+            int level = 0;
+            while (step >= 2.0 && level < 12) {
+                step /= 2;
+                ++level;
+            }
+            if (level > 0) {
+                const Bitmap& r = bm->reduced(level);
+                double kx = double(r.width) / bm->width, ky = double(r.height) / bm->height;
+                p.inverse = Matrix::scale(kx, ky) * iv;
+                p.bitmap = &r;
+            }
+        }
         p.repeat = f.repeat;
         p.smooth = s.alwaysSmooth || (s.smoothBitmaps && f.smoothed);
         p.cx = cx;
@@ -115,10 +131,10 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
             else if (ls.noVScale)
                 k = sx;
             else
-                k = std::sqrt((sx * sx + sy * sy) / 2);
+                k = std::sqrt(std::fabs(m.determinant()));
             double hw = ls.width / 2 * k;
-            if (hw < 0.5)
-                hw = 0.5;  // at least one device pixel; width 0 is a hairline
+            // Lines of a pixel or less (and hairlines, width 0) are drawn one pixel thick.
+            const bool thin = hw <= 0.5;
             paints_.clear();
             if (ls.hasFill)
                 paints_.push_back(makePaint(ls.fill, m, item.cx, s));
@@ -135,7 +151,10 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                     devPts_[2 * i] = static_cast<float>(m.mapX(x, y));
                     devPts_[2 * i + 1] = static_cast<float>(m.mapY(x, y));
                 }
-                Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, hw, ls, 0);
+                if (thin)
+                    Stroker::pixelLine(ras_, devPts_.data(), n, st.closed && !ls.noClose, 0);
+                else
+                    Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, hw, ls, 0);
             }
             if (!ras_.emptyPass())
                 ras_.fill(tgt, paints_, false, mask, maskStride);

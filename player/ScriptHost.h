@@ -23,6 +23,8 @@
 // removeChild, gotoFrame/play/stop on any clip, and the DisplayObject property
 // accessors (_x, _y, _xscale, _yscale, _rotation, _alpha, _visible, _name).
 // Movie::resolvePath("_root.a.b" or "/a/b") finds a clip by target path.
+// The property setters mark the picture dirty; a script engine that changes
+// other fields directly (visible, cxform, ...) calls Movie::invalidate().
 // Trace output goes to Movie::host().trace().
 //
 // Installing an engine: makeScriptHost() (ScriptHostFactory.cpp) builds the

@@ -28,8 +28,14 @@ int bucketOf(double scale)
     return static_cast<int>(std::clamp(b, -200.0, 200.0));
 }
 
+// Most line segments one flattened shape may hold; curves past it stay chords.
+constexpr size_t kMaxFlatSegments = 2000000;
+// Scale buckets kept per shape; a zooming shape drops older ones.
+constexpr size_t kMaxBuckets = 6;
+
 void flattenInto(const Shape& s, double scale, FlatShape& out)
 {
+    size_t total = 0;
     // Device tolerance of a fifth of a pixel, measured in twips of the shape.
     const double tol = 0.1 / scale;
     out.layers.resize(s.layers.size());
@@ -44,7 +50,8 @@ void flattenInto(const Shape& s, double scale, FlatShape& out)
             pts.push_back(e.x0);
             pts.push_back(e.y0);
             if (e.curve) {
-                int n = curveSteps(e.x0, e.y0, e.cx, e.cy, e.x1, e.y1, tol);
+                int n = total < kMaxFlatSegments ? curveSteps(e.x0, e.y0, e.cx, e.cy, e.x1, e.y1, tol) : 1;
+                total += static_cast<size_t>(n);
                 for (int i = 1; i < n; ++i) {
                     double t = double(i) / n, u = 1 - t;
                     pts.push_back(static_cast<float>(u * u * e.x0 + 2 * u * t * e.cx + t * t * e.x1));
@@ -91,6 +98,10 @@ const FlatShape& Shape::flattened(double scale) const
     auto it = cache_.find(b);
     if (it != cache_.end())
         return *it->second;
+    if (cache_.size() >= kMaxBuckets) {
+        cache_.clear();
+        cacheBytes_ = 0;
+    }
     auto fs = std::make_unique<FlatShape>();
     // Flatten for the finest scale of the bucket so every member is within tolerance.
     double bucketScale = b <= -1000 ? 1e-6 : std::exp2((b + 1) / 4.0);

@@ -32,17 +32,40 @@ void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style)
 void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style)
 {
     int n = 8;
-    if (r > 1) {
-        double a = std::acos(std::max(-1.0, 1 - 0.2 / r));
+    if (r > 0.5) {
+        double a = std::acos(std::max(-1.0, 1 - 0.05 / r));
         n = static_cast<int>(std::clamp(std::ceil(kPi / a), 8.0, 128.0));
     }
+    // Vertices slightly outside the circle so the polygon's area matches it:
+    // an inscribed polygon makes round caps and joins visibly thin.
+    const double rr = r * (1 + 1 / std::cos(kPi / n)) / 2;
     double xy[256];
     for (int i = 0; i < n; ++i) {
         double t = 2 * kPi * i / n;
-        xy[2 * i] = cx + r * std::cos(t);
-        xy[2 * i + 1] = cy + r * std::sin(t);
+        xy[2 * i] = cx + rr * std::cos(t);
+        xy[2 * i + 1] = cy + rr * std::sin(t);
     }
     polygon(ras, xy, n, style);
+}
+
+void Stroker::pixelLine(Rasterizer& ras, const float* pts, size_t count, bool closed, int style)
+{
+    // One device pixel thick across the line's minor axis, as thin lines are drawn
+    // by the Flash Player: a shallow line covers one pixel per column.
+    size_t segs = closed ? count : count - 1;
+    for (size_t i = 0; i < segs && count >= 2; ++i) {
+        size_t j = (i + 1) % count;
+        double x0 = pts[2 * i], y0 = pts[2 * i + 1], x1 = pts[2 * j], y1 = pts[2 * j + 1];
+        if (x0 == x1 && y0 == y1)
+            continue;
+        double ox = 0, oy = 0;
+        if (std::fabs(x1 - x0) >= std::fabs(y1 - y0))
+            oy = 0.5;
+        else
+            ox = 0.5;
+        double q[8] = { x0 - ox, y0 - oy, x1 - ox, y1 - oy, x1 + ox, y1 + oy, x0 + ox, y0 + oy };
+        polygon(ras, q, 4, style);
+    }
 }
 
 void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool closed, double hw, const LineStyle& ls,
@@ -113,14 +136,21 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
         double cross = ax * by - ay * bx, dot = ax * bx + ay * by;
         if (dot > 0.99995 && std::fabs(cross) < 0.01)
             continue;  // practically straight: the quads already meet
-        if (ls.join == LineStyle::RoundJoin) {
-            circle(ras, px, py, hw, style);
-            continue;
-        }
         // Outer side is where the turn opens.
         double s = cross > 0 ? -1 : 1;
         double n0x = -ay * hw * s, n0y = ax * hw * s;
         double n1x = -by * hw * s, n1y = bx * hw * s;
+        if (ls.join == LineStyle::RoundJoin) {
+            // Gentle turns (the points of a flattened curve) need only the wedge between
+            // the two segments; a disc is drawn where the turn shows.
+            if (dot > 0.96) {
+                double t[6] = { px, py, px + n0x, py + n0y, px + n1x, py + n1y };
+                polygon(ras, t, 3, style);
+            } else {
+                circle(ras, px, py, hw, style);
+            }
+            continue;
+        }
         if (ls.join == LineStyle::MiterJoin) {
             double cosHalf = std::sqrt(std::max(0.0, (1 + dot) / 2));
             double limit = std::max(1.0, ls.miterLimit);

@@ -15,6 +15,9 @@ public:
     static void stroke(Rasterizer& ras, const float* pts, size_t count, bool closed, double hw, const LineStyle& ls,
         int style);
 
+    /// A line one device pixel thick along its minor axis (hairlines and sub-pixel widths).
+    static void pixelLine(Rasterizer& ras, const float* pts, size_t count, bool closed, int style);
+
 private:
     static void polygon(Rasterizer& ras, const double* xy, int n, int style);
     static void circle(Rasterizer& ras, double cx, double cy, double r, int style);

@@ -49,11 +49,21 @@ bool lzmaInto(const uint8_t* props, const uint8_t* in, size_t inSize, std::vecto
     std::vector<uint8_t> buf;
     buf.reserve(13 + inSize);
     buf.insert(buf.end(), props, props + 5);
+    // A dictionary larger than the whole output is never needed: cap it so a
+    // hostile header cannot make the decoder reserve hundreds of megabytes.
+    uint32_t dict = buf[1] | (buf[2] << 8) | (buf[3] << 16) | (static_cast<uint32_t>(buf[4]) << 24);
+    uint32_t cap = 4096;
+    while (cap < limit && cap < (64u << 20))
+        cap <<= 1;
+    if (dict > cap) {
+        for (int i = 0; i < 4; ++i)
+            buf[1 + i] = static_cast<uint8_t>(cap >> (8 * i));
+    }
     for (int i = 0; i < 8; ++i)
         buf.push_back(0xFF);
     buf.insert(buf.end(), in, in + inSize);
     lzma_stream ls = LZMA_STREAM_INIT;
-    if (lzma_alone_decoder(&ls, 512u << 20) != LZMA_OK)
+    if (lzma_alone_decoder(&ls, 1u << 30) != LZMA_OK)
         return false;
     ls.next_in = buf.data();
     ls.avail_in = buf.size();

@@ -390,3 +390,25 @@ TEST(EngineRender, RendersIntoAStridedBuffer)
     EXPECT_EQ(buf[stride * 5 + 5 * 4 + 2], 255);
     EXPECT_EQ(buf[stride * 5 + 40], 0xAB) << "padding between rows untouched";
 }
+
+TEST(EngineRender, BestQualityAveragesStronglyShrunkBitmaps)
+{
+    auto w = stage100();
+    std::vector<Rgba> px(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            px[y * 64 + x] = ((x + y) & 1) ? kBlack : kWhite;
+    uint16_t bm = w.defineBitsLossless2(64, 64, px);
+    Matrix m;  // 64 bitmap pixels onto 20 screen pixels
+    m.sx = m.sy = 400.0 / 64.0;
+    ShapeBuilder sb;
+    sb.rect({ 0, 400, 0, 400 }, 1);
+    uint16_t id = w.defineShape(3, { 0, 400, 0, 400 }, { FillStyle::bitmap(bm, m, true, true) }, {}, sb);
+    place(w, id, 1);
+    w.showFrame();
+    Bytes movie = w.finish();
+    Rgba best = renderMovie(movie, 100, 100, "Best").at(10, 10);
+    Rgba medium = renderMovie(movie, 100, 100, "Medium").at(10, 10);
+    EXPECT_NEAR(best.r, 128, 20) << str(best);
+    EXPECT_TRUE(medium.r < 10 || medium.r > 245) << "nearest neighbour picks one pixel: " << str(medium);
+}

@@ -437,3 +437,38 @@ TEST(EngineHostile, FramesPastTheDeclaredCountAndTruncatedTagsLoad)
         p.stepFrame();
     render(p, 10, 10);
 }
+
+TEST(EngineHostile, LzmaHeaderWithAHugeDictionaryStillDecodes)
+{
+    // Found by fuzzing: a ZWS header may claim a dictionary of gigabytes and an
+    // enormous length; the decoder must neither reserve that much nor give up.
+    Bytes b = threeColours(Compression::Lzma);
+    ASSERT_EQ(b[0], 'Z');
+    for (int i = 4; i < 8; ++i)
+        b[i] = 0xFF;  // declared length
+    for (int i = 13; i < 17; ++i)
+        b[i] = 0xFF;  // dictionary size in the LZMA properties
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(b.data(), b.size()));
+    EXPECT_EQ(p.totalFrames(), 3);
+    EXPECT_TRUE(near(centre(p), kRed));
+}
+
+TEST(EngineTimeline, RepeatingFramesNeedNoRender)
+{
+    // Two frames that show the same thing: playing and looping change nothing visible.
+    auto w = stage100();
+    uint16_t r = solidRect(w, { 0, 2000, 0, 2000 }, kRed);
+    place(w, r, 1);
+    w.showFrame();
+    w.showFrame();
+    Bytes b = w.finish();
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(b.data(), b.size()));
+    render(p, 10, 10);
+    for (int i = 0; i < 4; ++i) {
+        p.stepFrame();
+        EXPECT_FALSE(p.needsRender()) << i;
+    }
+    EXPECT_TRUE(p.isPlaying());
+}

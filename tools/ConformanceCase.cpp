@@ -372,7 +372,7 @@ CaseResult ConformanceCase::run(int maxFrames) const
     }
     bool haveExpected = false;
     std::string expectedText = readText((fs::path(folder) / outputPath).string(), &haveExpected);
-    if (haveExpected) {
+    if (haveExpected && !ignoreTrace) {
         std::string diff = compareTrace(host.lines, splitLines(expectedText));
         if (!diff.empty())
             failures.insert(failures.begin(), "trace " + diff);

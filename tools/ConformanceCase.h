@@ -45,6 +45,7 @@ public:
     std::optional<double> epsilon, maxRelative;
     std::vector<std::string> numberPatterns;
     std::string skipReason;  // non-empty: the runner skips the case
+    bool ignoreTrace = false;  // compare pictures only
 
     /// Runs the movie and compares; `maxFrames` > 0 caps the frames run.
     CaseResult run(int maxFrames = 0) const;

@@ -3,8 +3,13 @@
 // "Medium" and once at stage size at "High", and prints per-frame times (mean,
 // median, 95th percentile) and the peak memory of one movie. Each movie runs in
 // a child process, one after another, so timings do not disturb each other.
+// --always-render draws every frame even when nothing changed (raw drawing cost).
 
+#include "player/Movie.h"
 #include "player/Player.h"
+
+#include <fstream>
+#include <iterator>
 
 #include <algorithm>
 #include <charconv>
@@ -26,6 +31,34 @@ namespace {
 struct Sample {
     double thumb = 0, stage = 0;  // milliseconds per frame
 };
+
+// Times (ms) of advancing and drawing every frame, bypassing the unchanged-frame copy.
+std::vector<double> runUncached(const std::string& path, int frames, int w, int h, player::Quality q, bool stageSize)
+{
+    std::vector<double> times;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    auto def = std::make_shared<player::MovieDef>();
+    if (!def->load(bytes.data(), bytes.size()))
+        return times;
+    player::Movie movie(def);
+    movie.setScriptHost(player::makeScriptHost(movie));
+    movie.start();
+    if (stageSize) {
+        w = std::clamp(static_cast<int>((def->stage.xmax - def->stage.xmin) / 20 + 0.5), 1, 2048);
+        h = std::clamp(static_cast<int>((def->stage.ymax - def->stage.ymin) / 20 + 0.5), 1, 2048);
+    }
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (i > 0)
+            movie.tick();
+        movie.render(px.data(), w, h, w * 4, q);
+        auto t1 = std::chrono::steady_clock::now();
+        times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    return times;
+}
 
 // Times (ms) of advancing and rendering `frames` frames at w x h.
 std::vector<double> run(const std::string& path, int frames, int w, int h, const char* quality, bool stageSize)
@@ -75,12 +108,14 @@ int main(int argc, char** argv)
 {
     std::string dir, filter;
     int frames = 30;
-    bool verbose = false;
+    bool verbose = false, uncached = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
             std::string v = argv[++i];
             std::from_chars(v.data(), v.data() + v.size(), frames);
+        } else if (a == "--always-render") {
+            uncached = true;
         } else if (a == "--verbose") {
             verbose = true;
         } else if (a == "--filter" && i + 1 < argc) {
@@ -88,7 +123,7 @@ int main(int argc, char** argv)
         } else if (dir.empty()) {
             dir = a;
         } else {
-            std::cerr << "usage: kelvane-bench-render DIR [--frames N] [--filter SUBSTR] [--verbose]\n";
+            std::cerr << "usage: kelvane-bench-render DIR [--frames N] [--filter SUBSTR] [--verbose] [--always-render]\n";
             return 2;
         }
     }
@@ -118,8 +153,10 @@ int main(int argc, char** argv)
         if (pid == 0) {
             close(fds[0]);
             alarm(120);
-            auto a = run(m, frames, 150, 150, "Medium", false);
-            auto b = run(m, frames, 0, 0, "High", true);
+            auto a = uncached ? runUncached(m, frames, 150, 150, player::Quality::Medium, false)
+                              : run(m, frames, 150, 150, "Medium", false);
+            auto b = uncached ? runUncached(m, frames, 0, 0, player::Quality::High, true)
+                              : run(m, frames, 0, 0, "High", true);
             rusage ru {};
             getrusage(RUSAGE_SELF, &ru);
             std::string out = std::to_string(ru.ru_maxrss) + " " + std::to_string(a.size()) + " "

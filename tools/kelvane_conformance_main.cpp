@@ -43,7 +43,8 @@ struct Job {
 int usage()
 {
     std::cerr << "usage: kelvane-conformance DIR [--jobs N] [--filter SUBSTR] [--list-passing FILE]\n"
-                 "                           [--require FILE] [--timeout SECONDS] [--max-frames N] [--verbose]\n";
+                 "                           [--require FILE] [--timeout SECONDS] [--max-frames N] [--verbose]\n"
+                 "                           [--images-only]\n";
     return 2;
 }
 
@@ -54,7 +55,7 @@ bool parseInt(const std::string& s, int& out)
 }
 
 // Child side: run the case and report "<status>\t<detail>" on the pipe.
-[[noreturn]] void runChild(const Job& job, int fd, int maxFrames)
+[[noreturn]] void runChild(const Job& job, int fd, int maxFrames, bool imagesOnly)
 {
     rlimit lim { 3ull << 30, 3ull << 30 };
     setrlimit(RLIMIT_AS, &lim);
@@ -64,6 +65,7 @@ bool parseInt(const std::string& s, int& out)
         r.status = CaseResult::Skipped;
         r.detail = "no readable test.toml";
     } else {
+        c.ignoreTrace = imagesOnly;
         r = c.run(maxFrames);
     }
     std::string msg = std::to_string(static_cast<int>(r.status)) + "\t" + r.detail.substr(0, 2000);
@@ -97,7 +99,7 @@ int main(int argc, char** argv)
     std::string dir, filter, listPassing, require;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int timeout = 30, maxFrames = 0;
-    bool verbose = false;
+    bool verbose = false, imagesOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](std::string& v) {
@@ -127,6 +129,8 @@ int main(int argc, char** argv)
                 return usage();
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--images-only") {
+            imagesOnly = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else if (dir.empty()) {
@@ -203,7 +207,7 @@ int main(int argc, char** argv)
             }
             if (pid == 0) {
                 close(fds[0]);
-                runChild(j, fds[1], maxFrames);
+                runChild(j, fds[1], maxFrames, imagesOnly);
             }
             close(fds[1]);
             j.pid = pid;
