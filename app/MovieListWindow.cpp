@@ -2,6 +2,9 @@
 
 #include "browse/FolderNode.h"
 #include "browse/ListFolder.h"
+#include "controls/CDialogBarEnh.h"
+#include "viewer/CFlashControlBar.h"
+#include "viewer/ToolMessages.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +17,7 @@ MovieListWindow::MovieListWindow(QWidget* parent)
     : QMainWindow(parent)
     , tree_(new QTreeWidget(this))
     , rows_(tree_)
+    , viewerBar_(new CFlashControlBar(this))
 {
     setWindowTitle("Kelvane");
     setCentralWidget(tree_);
@@ -22,7 +26,14 @@ MovieListWindow::MovieListWindow(QWidget* parent)
     QToolBar* bar = addToolBar("Folder");
     bar->setObjectName("FolderBar");
     bar->addAction("Open Folder...", this, &MovieListWindow::chooseFolder);
-    resize(640, 480);
+
+    // The movie viewer docks at the left and plays the row that becomes current.
+    viewerBar_->CreateBar("Flash Viewer", this, 59425, CBRS_ALIGN_LEFT);
+    viewerBar_->setObjectName("PreviewBar");
+    viewer::SetMainWindow(this);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, &MovieListWindow::playRow);
+    resize(1000, 600);
+    resizeDocks({ viewerBar_ }, { 440 }, Qt::Horizontal);
 }
 
 bool MovieListWindow::ShowFolder(const std::string& path)
@@ -48,4 +59,14 @@ void MovieListWindow::chooseFolder()
         QFile::decodeName(QByteArray::fromStdString(currentFolder_)));
     if (!folder.isEmpty())
         ShowFolder(QFile::encodeName(folder).toStdString());
+}
+
+void MovieListWindow::playRow(QTreeWidgetItem* row)
+{
+    if (!row)
+        return;
+    QString folder = row->text(MovieRowList::kFolderColumn);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    viewerBar_->LoadMovie(folder + row->text(MovieRowList::kNameColumn));
 }

@@ -8,7 +8,9 @@
 
 #include <string>
 
+class CFlashControlBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 class MovieListWindow : public QMainWindow, public CurrentFolderTarget {
     Q_OBJECT
@@ -20,12 +22,16 @@ public:
     void SetCurrentFolder(const std::string& folderText) override;
 
     QTreeWidget* tree() const { return tree_; }
+    CFlashControlBar* viewerBar() const { return viewerBar_; }
     const std::string& currentFolder() const { return currentFolder_; }
 
 private:
     void chooseFolder();
+    /// Plays the movie of a row that became current in the viewer.
+    void playRow(QTreeWidgetItem* row);
 
     QTreeWidget* tree_;
     MovieTreeRowList rows_;
+    CFlashControlBar* viewerBar_;
     std::string currentFolder_;
 };

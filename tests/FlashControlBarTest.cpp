@@ -18,7 +18,7 @@
 
 namespace {
 
-class FlashControlBarTest : public ::testing::Test {
+class FlashControlBarTest : public testing_support::WithWidgetApp, public ::testing::Test {
 protected:
     void SetUp() override
     {

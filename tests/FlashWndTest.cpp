@@ -22,7 +22,7 @@
 
 namespace {
 
-class FlashWndTest : public ::testing::Test {
+class FlashWndTest : public testing_support::WithWidgetApp, public ::testing::Test {
 protected:
     void SetUp() override
     {

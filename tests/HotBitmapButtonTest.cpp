@@ -15,7 +15,7 @@
 
 namespace {
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public testing_support::WithWidgetApp, public ::testing::Test {
 protected:
     void SetUp() override { testing_support::WidgetApp(); }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class SizingControlBarTest : public ::testing::Test {
+class SizingControlBarTest : public testing_support::WithWidgetApp, public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -48,4 +48,9 @@ inline QApplication& WidgetApp()
     return *app;
 }
 
+/// A base that makes the application before a test fixture's own widgets.
+struct WithWidgetApp {
+    WithWidgetApp() { WidgetApp(); }
+};
+
 } // namespace testing_support

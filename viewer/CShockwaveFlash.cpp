@@ -87,6 +87,10 @@ CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     slot_->receiver = this;
+    // Queued to this window's thread; dropped if the window is gone by then.
+    slot_->frameReady = [this] {
+        QMetaObject::invokeMethod(this, &CShockwaveFlash::OnFrameReady, Qt::QueuedConnection);
+    };
     PlayerScheduler::instance().add(slot_);
 }
 
@@ -95,6 +99,7 @@ CShockwaveFlash::~CShockwaveFlash()
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
         slot_->receiver = nullptr;
+        slot_->frameReady = nullptr;
     }
     PlayerScheduler::instance().remove(slot_);
 }

@@ -138,7 +138,7 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
     const int w = slot.width;
     const int h = slot.height;
     const bool resized = w != slot.renderedWidth || h != slot.renderedHeight;
-    if ((changed || resized || slot.player.needsRender()) && slot.receiver) {
+    if ((changed || resized || slot.player.needsRender()) && slot.receiver && slot.frameReady) {
         QImage image;
         {
             std::lock_guard<std::mutex> frames(slot.frameLock);
@@ -161,7 +161,7 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
                 slot.notified = true;
             }
             if (notify)
-                QMetaObject::invokeMethod(slot.receiver, "OnFrameReady", Qt::QueuedConnection);
+                slot.frameReady();
         }
     }
     const double wait = std::clamp(slot.player.timeToNextFrame(), kShortestWait, kLongestWait);

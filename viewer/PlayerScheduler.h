@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,9 +32,11 @@ struct PlayerSlot {
     bool loaded = false;
     Clock::time_point lastTick {};
     bool clockRunning = false;
-    /// Told (queued, by the method name "OnFrameReady") when a frame is ready;
+    /// Told through `frameReady`, on its own thread, when a frame is ready;
     /// cleared by the owner before it goes away.
     QObject* receiver = nullptr;
+    /// Called on a worker with `lock` held; it must only post to `receiver`.
+    std::function<void()> frameReady;
     int renderedWidth = 0, renderedHeight = 0;
 
     /// What the window looks like now, written by the user-interface thread.
