@@ -48,18 +48,26 @@ void MovieBrowserWindow::createMenus()
         }
     };
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    addItems(view, {{"Large Icons", CFlashListView::ID_VIEW_LARGEICONS}, {"Small Icons", CFlashListView::ID_VIEW_SMALLICONS},
-                       {"List", CFlashListView::ID_VIEW_LIST}, {"Details", CFlashListView::ID_VIEW_DETAILS}});
+    addItems(view,
+        { { "Large Icons", CFlashListView::ID_VIEW_LARGEICONS },
+            { "Small Icons", CFlashListView::ID_VIEW_SMALLICONS }, { "List", CFlashListView::ID_VIEW_LIST },
+            { "Details", CFlashListView::ID_VIEW_DETAILS } });
     QMenu* sort = view->addMenu(QStringLiteral("Sort"));
-    addItems(sort, {{"by Name", CFlashListView::ID_SORT_NAME}, {"by Date", CFlashListView::ID_SORT_DATE},
-                       {"by Size", CFlashListView::ID_SORT_SIZE}, {"by Directory", CFlashListView::ID_SORT_DIRECTORY}});
+    addItems(sort,
+        { { "by Name", CFlashListView::ID_SORT_NAME }, { "by Date", CFlashListView::ID_SORT_DATE },
+            { "by Size", CFlashListView::ID_SORT_SIZE },
+            { "by Directory", CFlashListView::ID_SORT_DIRECTORY } });
     sort->addSeparator();
-    addItems(sort, {{"Ascending", CFlashListView::ID_SORT_ASCENDING}, {"Descending", CFlashListView::ID_SORT_DESCENDING}});
+    addItems(sort,
+        { { "Ascending", CFlashListView::ID_SORT_ASCENDING },
+            { "Descending", CFlashListView::ID_SORT_DESCENDING } });
     QMenu* quality = view->addMenu(QStringLiteral("Quality"));
-    addItems(quality, {{"Best", CFlashListView::ID_QUALITY_BEST}, {"High", CFlashListView::ID_QUALITY_HIGH},
-                          {"Medium", CFlashListView::ID_QUALITY_MEDIUM}, {"Low", CFlashListView::ID_QUALITY_LOW}});
+    addItems(quality,
+        { { "Best", CFlashListView::ID_QUALITY_BEST }, { "High", CFlashListView::ID_QUALITY_HIGH },
+            { "Medium", CFlashListView::ID_QUALITY_MEDIUM }, { "Low", CFlashListView::ID_QUALITY_LOW } });
     view->addSeparator();
-    addItems(view, {{"Stop All", CFlashListView::ID_STOP_ALL}, {"Play All", CFlashListView::ID_PLAY_ALL}});
+    addItems(
+        view, { { "Stop All", CFlashListView::ID_STOP_ALL }, { "Play All", CFlashListView::ID_PLAY_ALL } });
     view->addSeparator();
     view->addAction(explorerBar_->toggleViewAction());
     view->addAction(viewerBar_->toggleViewAction());

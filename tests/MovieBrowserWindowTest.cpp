@@ -16,8 +16,9 @@ QString moviesFolder()
 {
     const QString folder = browsetest::makeScratchFolder() + QStringLiteral("/Movies");
     QDir().mkpath(folder);
-    for (const char* name : {"one.swf", "two.swf", "three.swf"})
-        EXPECT_TRUE(browsetest::writeMovingSquare((folder + QLatin1Char('/') + QLatin1String(name)).toStdString()));
+    for (const char* name : { "one.swf", "two.swf", "three.swf" })
+        EXPECT_TRUE(
+            browsetest::writeMovingSquare((folder + QLatin1Char('/') + QLatin1String(name)).toStdString()));
     return folder;
 }
 
@@ -31,7 +32,8 @@ TEST(MovieBrowserWindow, OpensAtTheLastFolderAndPlaysTheSelectedMovie)
     CFlashListView* list = window.list();
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(window.explorerBar()->frameWnd.GetCurrentFolder(), folder + QLatin1Char('/'));
-    EXPECT_EQ(window.explorerBar()->frameWnd.treeModel()->folderPath(window.explorerBar()->frameWnd.selectedItem()),
+    EXPECT_EQ(
+        window.explorerBar()->frameWnd.treeModel()->folderPath(window.explorerBar()->frameWnd.selectedItem()),
         folder);
 
     list->setCurrentIndex(list->model()->index(1, 0));
@@ -51,7 +53,7 @@ TEST(MovieBrowserWindow, StoresTheViewModeWhenItCloses)
         window.list()->OnCommand(CFlashListView::ID_VIEW_DETAILS);
         window.close();
         EXPECT_EQ(SettingsStore().GetDirectoryView(), 1);
-        EXPECT_EQ(window.list()->thumbnailPool.InUseCount(), 0);  // the rows gave their players back
+        EXPECT_EQ(window.list()->thumbnailPool.InUseCount(), 0); // the rows gave their players back
     }
     MovieBrowserWindow next;
     EXPECT_EQ(next.list()->GetViewMode(), CFlashListView::LVS_REPORT);
@@ -70,4 +72,4 @@ TEST(MovieBrowserWindow, AFolderGivenAtStartWinsOverTheStoredOne)
     EXPECT_EQ(QString::fromStdString(SettingsStore().GetLastDirectory()), given);
 }
 
-}  // namespace
+} // namespace
