@@ -598,4 +598,27 @@ TEST_F(ListTest, RemovingTheRowOfADeletedMovieGivesBackItsPlayer)
     expectPlayersOnVisibleRowsOnly("after removal");
 }
 
+TEST_F(ListTest, RowsArePaintedInTheColoursOfTheirState)
+{
+    listMovies(3);
+    showCells(4, 1);
+    QApplication::setActiveWindow(list.get());
+    list->setFocus();
+    list->setCurrentIndex(list->rowModel()->index(1, 0));
+    // A point of each row's cell outside its picture box and its label.
+    auto background = [&](int row) {
+        const QRect cell = list->visualRect(list->rowModel()->index(row, 0));
+        const QImage image = list->viewport()->grab().toImage();
+        return QColor(image.pixel(cell.x() + 2, cell.y() + 1));
+    };
+    const QPalette& pal = list->palette();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(background(1), pal.color(QPalette::Highlight));
+    EXPECT_EQ(background(0), pal.color(QPalette::Base));
+    list->clearFocus();
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_EQ(background(1), pal.color(QPalette::Button));
+    EXPECT_EQ(background(2), pal.color(QPalette::Base));
+}
+
 } // namespace
