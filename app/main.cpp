@@ -1,4 +1,4 @@
-#include "app/MovieListWindow.h"
+#include "app/MovieBrowserWindow.h"
 #include "app/SettingsStore.h"
 
 #include <QApplication>
@@ -37,19 +37,11 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    std::string folder;
-    // QApplication has taken its own options out of argv; the folder stays
-    // as bytes, since a folder name need not be valid in any encoding.
-    if (argc > 1 && argv[1][0] != '\0') {
-        folder = argv[1];
-        if (folder.front() != '/')
-            folder = QFile::encodeName(QDir::currentPath()).toStdString() + "/" + folder;
-    } else
-        folder = SettingsStore().GetLastDirectory();
-
-    MovieListWindow window;
+    MovieBrowserWindow window;
+    // QApplication has taken its own options out of argv. A folder named on
+    // the command line replaces the stored "LastDirectory" for this run.
+    if (argc > 1 && argv[1][0] != '\0')
+        window.setStartFolder(QDir(QDir::currentPath()).absoluteFilePath(QFile::decodeName(argv[1])));
     window.show();
-    if (!folder.empty())
-        window.ShowFolder(folder);
     return app.exec();
 }

@@ -60,5 +60,5 @@ void CDirNavBar::paintEvent(QPaintEvent*)
 void CDirNavBar::resizeEvent(QResizeEvent* e)
 {
     CDialogBarEnh::resizeEvent(e);
-    StretchSlider();  // the bar has no slider: nothing moves
+    StretchSlider(); // the bar has no slider: nothing moves
 }

@@ -19,9 +19,9 @@ public:
     bool IsButtonEnabled(int id) const;
     CHotBitmapButton* button(int id) const;
 
-    CHotBitmapButton* backButton = nullptr;  // 1057
-    CHotBitmapButton* nextButton = nullptr;  // 1058
-    CHotBitmapButton* upButton = nullptr;    // 1059
+    CHotBitmapButton* backButton = nullptr; // 1057
+    CHotBitmapButton* nextButton = nullptr; // 1058
+    CHotBitmapButton* upButton = nullptr; // 1059
 
 protected:
     /// Attaches the three buttons and their tooltips; Back and Forward start disabled.

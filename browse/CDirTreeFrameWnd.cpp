@@ -36,7 +36,7 @@ bool isStrictDescendant(QModelIndex item, const QModelIndex& ancestor)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 CDirTreeFrameWnd::CDirTreeFrameWnd(QWidget* parent)
     : QMainWindow(parent)
@@ -119,7 +119,7 @@ void CDirTreeFrameWnd::selectItem(const QModelIndex& index)
 void CDirTreeFrameWnd::expandItem(const QModelIndex& index)
 {
     if (tree_->isExpanded(index))
-        OnItemExpanded(index);  // already open in the view: make sure its children are read
+        OnItemExpanded(index); // already open in the view: make sure its children are read
     else
         tree_->expand(index);
 }
@@ -248,7 +248,7 @@ QModelIndex CDirTreeFrameWnd::FindChild(const QModelIndex& item, const QString& 
 bool CDirTreeFrameWnd::GoToFolder(const QString& path)
 {
     if (path.isEmpty())
-        return false;  // no folder named at all, not the root
+        return false; // no folder named at all, not the root
     QString folder = path;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

@@ -98,7 +98,7 @@ int compareItems(const MovieItem& a, const MovieItem& b, int key)
 // release rule takes it from again at once.)
 bool cornerInside(const QRect& box, const QRect& rowsArea)
 {
-    const QPoint corners[4] = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()};
+    const QPoint corners[4] = { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight() };
     for (const QPoint& c : corners) {
         if (rowsArea.contains(c))
             return true;
@@ -106,7 +106,7 @@ bool cornerInside(const QRect& box, const QRect& rowsArea)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 // Paints the rows as the list asks; it hands out nothing itself.
 class MovieRowDelegate : public QStyledItemDelegate {
@@ -120,7 +120,10 @@ public:
     {
         list_->PaintRow(*painter, index);
     }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return list_->CellSize(); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return list_->CellSize();
+    }
 
 private:
     CFlashListView* list_;
@@ -147,7 +150,7 @@ CFlashListView::CFlashListView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     QListView::setViewMode(QListView::ListMode);
     setMovement(QListView::Static);
-    setResizeMode(QListView::Fixed);  // the list re-arranges itself after every resize
+    setResizeMode(QListView::Fixed); // the list re-arranges itself after every resize
     setLayoutMode(QListView::SinglePass);
     setSpacing(0);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -162,9 +165,8 @@ CFlashListView::CFlashListView(QWidget* parent)
             Arrange();
         }
     });
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, header_, [this](int value) {
-        header_->setOffset(value);
-    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, header_,
+        [this](int value) { header_->setOffset(value); });
 
     // A stored view mode replaces the default large icons before the window exists.
     const int32_t stored = SettingsStore().GetDirectoryView();
@@ -303,7 +305,8 @@ QRect CFlashListView::BoxInViewport(int row) const
 {
     const QRect cell = visualRect(rows_->index(row, 0));
     if (viewMode_ == LVS_ICON)
-        return QRect(cell.x() + (cell.width() - kLargeBox) / 2, cell.y() + kLargeBoxTop, kLargeBox, kLargeBox);
+        return QRect(
+            cell.x() + (cell.width() - kLargeBox) / 2, cell.y() + kLargeBoxTop, kLargeBox, kLargeBox);
     return QRect(cell.x() + kSmallBoxInset, cell.y() + kSmallBoxInset, kSmallBox, kSmallBox);
 }
 
@@ -383,7 +386,7 @@ std::pair<int, int> CFlashListView::RowsIntersecting(const QRect& area) const
     int last = lo;
     while (last < n && start(last) < areaEnd)
         ++last;
-    return {lo, last};
+    return { lo, last };
 }
 
 // ---- painting and players -------------------------------------------------
@@ -403,7 +406,7 @@ void CFlashListView::PrepareRow(int row)
 {
     MovieItem* item = rows_->Item(row);
     if (!item || beingMade_.count(item))
-        return;  // no movie, or its player is being set up right now
+        return; // no movie, or its player is being set up right now
     const bool visible = cornerInside(PictureBox(row), ClientRect().adjusted(0, HeaderHeight(), 0, 0));
     const QString path = RowPath(row);
     CFlashWnd* window = item->thumbnail;
@@ -416,7 +419,8 @@ void CFlashListView::PrepareRow(int row)
             QPointer<CFlashListView> self(this);
             QTimer::singleShot(0, this, [self, path] {
                 if (self)
-                    QMessageBox::warning(self, QString(), QStringLiteral("Error Loading: %1").arg(path), QMessageBox::Ok);
+                    QMessageBox::warning(
+                        self, QString(), QStringLiteral("Error Loading: %1").arg(path), QMessageBox::Ok);
             });
             return;
         }
@@ -455,7 +459,8 @@ void CFlashListView::ReleaseHiddenThumbnails()
         if (!item || !item->thumbnail)
             continue;
         const QRect box = PictureBox(row);
-        const int left = box.x(), top = box.y(), right = box.x() + box.width(), bottom = box.y() + box.height();
+        const int left = box.x(), top = box.y(), right = box.x() + box.width(),
+                  bottom = box.y() + box.height();
         if (right < 0 || bottom <= h || left > client.width() || top > client.height())
             ReleaseThumbnail(item);
     }
@@ -495,8 +500,8 @@ void CFlashListView::PaintRow(QPainter& painter, const QModelIndex& index) const
     if (viewMode_ == LVS_REPORT) {
         for (int column = 1; column < MovieListModel::kColumnCount; ++column) {
             const int x = bounds.x() + header_->sectionPosition(column);
-            const QRect cell(x + kColumnTextInset, bounds.y(), header_->sectionSize(column) - 2 * kColumnTextInset,
-                bounds.height());
+            const QRect cell(x + kColumnTextInset, bounds.y(),
+                header_->sectionSize(column) - 2 * kColumnTextInset, bounds.height());
             if (cell.width() <= 0)
                 continue;
             const int align = column == 1 ? Qt::AlignRight : Qt::AlignLeft;
@@ -556,7 +561,7 @@ void CFlashListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
     ReleaseHiddenThumbnails();
-    viewport()->update();  // newly visible rows get their players in the full repaint
+    viewport()->update(); // newly visible rows get their players in the full repaint
 }
 
 void CFlashListView::resizeEvent(QResizeEvent* event)
@@ -693,7 +698,7 @@ void CFlashListView::CheckSelectedAndFocused()
         return;
     }
     if (selectedAndFocused_ == current)
-        return;  // no change of this row's state
+        return; // no change of this row's state
     selectedAndFocused_ = current;
     selectedMoviePath = RowPath(current.row());
     if (loadTarget_)
@@ -779,10 +784,11 @@ std::unique_ptr<QMenu> CFlashListView::MakeContextMenu()
         }
     };
 
-    static const int modeIds[4] = {ID_VIEW_LARGEICONS, ID_VIEW_DETAILS, ID_VIEW_SMALLICONS, ID_VIEW_LIST};
+    static const int modeIds[4] = { ID_VIEW_LARGEICONS, ID_VIEW_DETAILS, ID_VIEW_SMALLICONS, ID_VIEW_LIST };
     QMenu* view = menu->addMenu(QStringLiteral("View"));
-    addGroup(view, {{"Large Icons", ID_VIEW_LARGEICONS}, {"Small Icons", ID_VIEW_SMALLICONS}, {"List", ID_VIEW_LIST},
-                       {"Details", ID_VIEW_DETAILS}},
+    addGroup(view,
+        { { "Large Icons", ID_VIEW_LARGEICONS }, { "Small Icons", ID_VIEW_SMALLICONS },
+            { "List", ID_VIEW_LIST }, { "Details", ID_VIEW_DETAILS } },
         modeIds[viewMode_ & 3]);
 
     int sortId = ID_SORT_NAME;
@@ -800,8 +806,9 @@ std::unique_ptr<QMenu> CFlashListView::MakeContextMenu()
         break;
     }
     QMenu* sort = menu->addMenu(QStringLiteral("Sort"));
-    addGroup(sort, {{"by Name", ID_SORT_NAME}, {"by Date", ID_SORT_DATE}, {"by Size", ID_SORT_SIZE},
-                       {"by Directory", ID_SORT_DIRECTORY}},
+    addGroup(sort,
+        { { "by Name", ID_SORT_NAME }, { "by Date", ID_SORT_DATE }, { "by Size", ID_SORT_SIZE },
+            { "by Directory", ID_SORT_DIRECTORY } },
         sortId);
     sort->addSeparator();
     QAction* ascending = sort->addAction(QStringLiteral("Ascending"));
@@ -821,8 +828,9 @@ std::unique_ptr<QMenu> CFlashListView::MakeContextMenu()
     else if (quality == QLatin1String("Low"))
         qualityId = ID_QUALITY_LOW;
     QMenu* qualityMenu = menu->addMenu(QStringLiteral("Quality"));
-    addGroup(qualityMenu, {{"Best", ID_QUALITY_BEST}, {"High", ID_QUALITY_HIGH}, {"Medium", ID_QUALITY_MEDIUM},
-                              {"Low", ID_QUALITY_LOW}},
+    addGroup(qualityMenu,
+        { { "Best", ID_QUALITY_BEST }, { "High", ID_QUALITY_HIGH }, { "Medium", ID_QUALITY_MEDIUM },
+            { "Low", ID_QUALITY_LOW } },
         qualityId);
 
     menu->addSeparator();

@@ -18,7 +18,7 @@ void DirHistory::Push(Item item)
     }
     ++index_;
     slots_[static_cast<std::size_t>(index_)] = item;
-    std::fill(slots_.begin() + index_ + 1, slots_.end(), Item{0});
+    std::fill(slots_.begin() + index_ + 1, slots_.end(), Item { 0 });
 }
 
 DirHistory::Item DirHistory::Back()

@@ -26,6 +26,6 @@ public:
     Item slot(int i) const { return slots_.at(static_cast<std::size_t>(i)); }
 
 private:
-    std::array<Item, kSlotCount> slots_{};
+    std::array<Item, kSlotCount> slots_ {};
     int index_ = 0;
 };

@@ -8,14 +8,13 @@
 
 #include <algorithm>
 
-
 struct DirTreeModel::Node {
     Item item = 0;
     FolderNode folder;
     Kind kind = Kind::Folder;
     QString text;
-    QString path;  // empty for a virtual place
-    bool mark = false;  // has-children mark
+    QString path; // empty for a virtual place
+    bool mark = false; // has-children mark
     bool loaded = false;
     int row = 0;
     Node* parent = nullptr;
@@ -54,7 +53,7 @@ std::shared_ptr<ShellFolder> openFolder(const FolderNode& node)
     return node.parentFolder ? node.parentFolder->BindToObject(node.relativeId) : ShellFolder::Desktop();
 }
 
-}  // namespace
+} // namespace
 
 DirTreeModel::DirTreeModel(QObject* parent)
     : QAbstractItemModel(parent)

@@ -27,7 +27,7 @@ void MovieListModel::SetText(int row, int column, const QString& text)
         return;
     rows_[static_cast<std::size_t>(row)].texts[static_cast<std::size_t>(column)] = text;
     const QModelIndex i = index(row, column);
-    emit dataChanged(i, i, {Qt::DisplayRole});
+    emit dataChanged(i, i, { Qt::DisplayRole });
 }
 
 QString MovieListModel::Text(int row, int column) const
@@ -128,7 +128,8 @@ QVariant MovieListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return Text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
-        return index.column() == 1 ? int(Qt::AlignRight | Qt::AlignVCenter) : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() == 1 ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                   : int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};
 }
 
@@ -136,7 +137,7 @@ QVariant MovieListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
         return {};
-    static const char* const headers[kColumnCount] = {"Name", "Size", "Directory", "Last Modified"};
+    static const char* const headers[kColumnCount] = { "Name", "Size", "Directory", "Last Modified" };
     if (role == Qt::DisplayRole)
         return QString::fromLatin1(headers[section]);
     if (role == Qt::TextAlignmentRole)

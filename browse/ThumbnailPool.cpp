@@ -50,10 +50,10 @@ CFlashWnd* ThumbnailPool::Acquire()
     if (inUseCount >= Count())
         Grow(growStep);
     if (inUseCount >= Count())
-        return nullptr;  // no window could be made
+        return nullptr; // no window could be made
     CFlashWnd* window = windows.back();
     if (!window)
-        return nullptr;  // destroyed behind the pool's back (its parent went first)
+        return nullptr; // destroyed behind the pool's back (its parent went first)
     windows.pop_back();
     windows.insert(windows.begin(), window);
     ++inUseCount;

@@ -45,7 +45,7 @@ public:
     int inUseCount = 0;
     /// In-use windows first (positions 0 to inUseCount - 1), free ones after.
     std::vector<QPointer<CFlashWnd>> windows;
-    QRect windowRect{0, 0, 100, 100};
+    QRect windowRect { 0, 0, 100, 100 };
     QPointer<QWidget> parent;
 
 private:

@@ -23,9 +23,11 @@ public:
         root_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kelvane-browse-XXXXXX"));
         ASSERT_TRUE(root_->isValid());
         const QString base = root_->path();
-        for (const char* sub : {"home", "config", "system", "tmp", "xdg-config", "xdg-data", "xdg-cache", "runtime"})
+        for (const char* sub :
+            { "home", "config", "system", "tmp", "xdg-config", "xdg-data", "xdg-cache", "runtime" })
             QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
-        QFile::setPermissions(base + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            base + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         setenv("HOME", qPrintable(base + QStringLiteral("/home")), 1);
         setenv("KELVANE_CONFIG_DIR", qPrintable(base + QStringLiteral("/config")), 1);
         setenv("KELVANE_SYSTEM_DIR", qPrintable(base + QStringLiteral("/system")), 1);
@@ -38,7 +40,7 @@ public:
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "browse-test";
-        static char* argv[] = {name, nullptr};
+        static char* argv[] = { name, nullptr };
         app_ = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override
@@ -62,4 +64,4 @@ inline QString makeScratchFolder()
     return dir.path();
 }
 
-}  // namespace browsetest
+} // namespace browsetest

@@ -25,11 +25,11 @@ TEST(DirHistory, BackWalksToTheEmptyFirstSlotAndStops)
 {
     DirHistory h;
     h.Clear();
-    for (auto item : {A, B, C})
+    for (auto item : { A, B, C })
         h.Push(item);
     EXPECT_EQ(h.Back(), B);
     EXPECT_EQ(h.Back(), A);
-    EXPECT_EQ(h.Back(), 0u);  // slot 0 is empty after a Clear
+    EXPECT_EQ(h.Back(), 0u); // slot 0 is empty after a Clear
     EXPECT_EQ(h.index(), 0);
     EXPECT_EQ(h.Back(), 0u);
     EXPECT_EQ(h.index(), 0);
@@ -39,7 +39,7 @@ TEST(DirHistory, PushAfterBackForgetsNewerEntries)
 {
     DirHistory h;
     h.Clear();
-    for (auto item : {A, B, C})
+    for (auto item : { A, B, C })
         h.Push(item);
     h.Back();
     h.Back();
@@ -78,10 +78,10 @@ TEST(DirHistory, TwentiethPushShiftsOldestIntoSlotZero)
     EXPECT_EQ(h.slot(0), 1u);
     EXPECT_EQ(h.slot(18), 19u);
     EXPECT_EQ(h.slot(19), 20u);
-    h.Push(21);  // the oldest entry drops out
+    h.Push(21); // the oldest entry drops out
     EXPECT_EQ(h.slot(0), 2u);
     EXPECT_EQ(h.slot(19), 21u);
-    EXPECT_EQ(h.Forward(), 0u);  // nothing after the last slot
+    EXPECT_EQ(h.Forward(), 0u); // nothing after the last slot
     EXPECT_EQ(h.index(), 19);
 }
 
@@ -113,4 +113,4 @@ TEST(DirHistory, ClearEmptiesEverySlot)
         EXPECT_EQ(h.slot(i), 0u) << i;
 }
 
-}  // namespace
+} // namespace

@@ -1,16 +1,18 @@
 #include "BrowseMovies.h"
 #include "BrowseTestEnv.h"
 
+#include "app/SettingsStore.h"
 #include "browse/CDirNavBar.h"
+#include "browse/CDirTreeControlBar.h"
 #include "browse/CDirTreeFrameWnd.h"
 #include "browse/DirTreeModel.h"
 #include "browse/MovieRowTable.h"
-#include "app/SettingsStore.h"
 #include "controls/CHotBitmapButton.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QTreeView>
 
@@ -28,9 +30,8 @@ struct Explorer {
 
     Explorer()
     {
-        QObject::connect(&frame, &CDirTreeFrameWnd::selectionHandled, [this](const QModelIndex& item) {
-            listed.append(frame.treeModel()->folderPath(item));
-        });
+        QObject::connect(&frame, &CDirTreeFrameWnd::selectionHandled,
+            [this](const QModelIndex& item) { listed.append(frame.treeModel()->folderPath(item)); });
         frame.resize(300, 400);
     }
     DirTreeModel* model() { return frame.treeModel(); }
@@ -90,7 +91,7 @@ TEST(DirTree, NamespaceShapeBelowDesktop)
     EXPECT_EQ(e.model()->folderPath(home), QDir::cleanPath(QDir::homePath()));
     EXPECT_TRUE(e.model()->folderPath(computer).isEmpty());
     EXPECT_TRUE(e.model()->hasChildren(computer));
-    EXPECT_EQ(e.model()->rowCount(computer), 0);  // read only when expanded
+    EXPECT_EQ(e.model()->rowCount(computer), 0); // read only when expanded
 
     e.frame.treeView()->expand(computer);
     ASSERT_GE(e.model()->rowCount(computer), 1);
@@ -105,7 +106,7 @@ TEST(DirTree, NamespaceShapeBelowDesktop)
 TEST(DirTree, SelectionListsTheFolderAndSetsTheCurrentFolder)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("films")});
+    makeFolders(base, { QStringLiteral("films") });
     ASSERT_TRUE(browsetest::writeMovingSquare((base + QStringLiteral("/films/a.swf")).toStdString()));
     ASSERT_TRUE(browsetest::writeMovingSquare((base + QStringLiteral("/films/b.SWF")).toStdString()));
     Explorer e;
@@ -130,14 +131,14 @@ TEST(DirTree, DesktopIsVirtualWithoutADesktopFolderAndRealWithOne)
         Explorer e;
         EXPECT_TRUE(e.model()->folderPath(e.model()->rootIndex()).isEmpty());
     }
-    makeFolders(desktop, {QStringLiteral("Cartoons")});
+    makeFolders(desktop, { QStringLiteral("Cartoons") });
     {
         Explorer e;
         const QModelIndex root = e.model()->rootIndex();
         EXPECT_EQ(e.model()->folderPath(root), desktop);
         // The desktop's own folders sit beside the two places, all sorted by text.
         EXPECT_EQ(e.childTexts(root),
-            (QStringList{QStringLiteral("Cartoons"), QStringLiteral("Computer"), QStringLiteral("Home")}));
+            (QStringList { QStringLiteral("Cartoons"), QStringLiteral("Computer"), QStringLiteral("Home") }));
     }
     QDir(desktop).removeRecursively();
 }
@@ -145,12 +146,14 @@ TEST(DirTree, DesktopIsVirtualWithoutADesktopFolderAndRealWithOne)
 TEST(DirTree, ChildrenSortedHiddenIncludedExpandMarkOnlyWithSubFolders)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("zeta/inner"), QStringLiteral("Alpha"), QStringLiteral(".hidden/x"),
-                          QStringLiteral("beta")});
+    makeFolders(base,
+        { QStringLiteral("zeta/inner"), QStringLiteral("Alpha"), QStringLiteral(".hidden/x"),
+            QStringLiteral("beta") });
     QFile file(base + QStringLiteral("/beta/movie.swf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ASSERT_EQ(::symlink(qPrintable(base + QStringLiteral("/zeta")), qPrintable(base + QStringLiteral("/link"))), 0);
+    ASSERT_EQ(
+        ::symlink(qPrintable(base + QStringLiteral("/zeta")), qPrintable(base + QStringLiteral("/link"))), 0);
     QFile plain(base + QStringLiteral("/plain.txt"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -159,49 +162,51 @@ TEST(DirTree, ChildrenSortedHiddenIncludedExpandMarkOnlyWithSubFolders)
     ASSERT_TRUE(e.frame.GoToFolder(base));
     const QModelIndex item = e.frame.selectedItem();
     ASSERT_EQ(e.selectedPath(), base);
-    EXPECT_EQ(e.childTexts(item), (QStringList{QStringLiteral(".hidden"), QStringLiteral("Alpha"),
-                                      QStringLiteral("beta"), QStringLiteral("link"), QStringLiteral("zeta")}));
+    EXPECT_EQ(e.childTexts(item),
+        (QStringList { QStringLiteral(".hidden"), QStringLiteral("Alpha"), QStringLiteral("beta"),
+            QStringLiteral("link"), QStringLiteral("zeta") }));
     EXPECT_TRUE(e.model()->hasChildren(e.childNamed(item, QStringLiteral("zeta"))));
     EXPECT_TRUE(e.model()->hasChildren(e.childNamed(item, QStringLiteral(".hidden"))));
     EXPECT_TRUE(e.model()->hasChildren(e.childNamed(item, QStringLiteral("link"))));
     EXPECT_FALSE(e.model()->hasChildren(e.childNamed(item, QStringLiteral("Alpha"))));
-    EXPECT_FALSE(e.model()->hasChildren(e.childNamed(item, QStringLiteral("beta"))));  // a file is no sub-folder
+    EXPECT_FALSE(
+        e.model()->hasChildren(e.childNamed(item, QStringLiteral("beta")))); // a file is no sub-folder
 }
 
 TEST(DirTree, CollapseDropsChildrenAndReExpandShowsNewFolders)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("one")});
+    makeFolders(base, { QStringLiteral("one") });
     Explorer e;
     ASSERT_TRUE(e.frame.GoToFolder(base));
     const QModelIndex item = e.frame.selectedItem();
-    ASSERT_EQ(e.childTexts(item), QStringList{QStringLiteral("one")});
+    ASSERT_EQ(e.childTexts(item), QStringList { QStringLiteral("one") });
 
-    makeFolders(base, {QStringLiteral("two")});
+    makeFolders(base, { QStringLiteral("two") });
     e.frame.treeView()->collapse(item);
     EXPECT_EQ(e.model()->rowCount(item), 0);
-    EXPECT_TRUE(e.model()->hasChildren(item));  // the expand button stays
+    EXPECT_TRUE(e.model()->hasChildren(item)); // the expand button stays
     e.frame.treeView()->expand(item);
-    EXPECT_EQ(e.childTexts(item), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(e.childTexts(item), (QStringList { QStringLiteral("one"), QStringLiteral("two") }));
 }
 
 TEST(DirTree, CollapsingAboveTheSelectionSelectsTheCollapsedItem)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("a/b")});
+    makeFolders(base, { QStringLiteral("a/b") });
     Explorer e;
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/a/b")));
     const QModelIndex a = e.frame.selectedItem().parent();
     e.listed.clear();
     e.frame.treeView()->collapse(a);
     EXPECT_EQ(e.selectedPath(), base + QStringLiteral("/a"));
-    EXPECT_EQ(e.listed, QStringList{base + QStringLiteral("/a")});
+    EXPECT_EQ(e.listed, QStringList { base + QStringLiteral("/a") });
 }
 
 TEST(DirTree, GoToFolderWalksFromTheFileSystemRootAndLists)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("Movies/Old")});
+    makeFolders(base, { QStringLiteral("Movies/Old") });
     Explorer e;
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/Movies")));
     e.listed.clear();
@@ -209,7 +214,9 @@ TEST(DirTree, GoToFolderWalksFromTheFileSystemRootAndLists)
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/Movies/Old/")));
     EXPECT_EQ(e.selectedPath(), base + QStringLiteral("/Movies/Old"));
     // The walk starts by selecting the root, which is listed and recorded as any selection.
-    EXPECT_EQ(e.listed, (QStringList{e.model()->folderPath(e.model()->rootIndex()), base + QStringLiteral("/Movies/Old")}));
+    EXPECT_EQ(e.listed,
+        (QStringList {
+            e.model()->folderPath(e.model()->rootIndex()), base + QStringLiteral("/Movies/Old") }));
     EXPECT_EQ(e.frame.history().index(), index + 2);
     // The item sits below "File System (/)" under "Computer".
     QModelIndex up = e.frame.selectedItem();
@@ -223,7 +230,7 @@ TEST(DirTree, GoToFolderWalksFromTheFileSystemRootAndLists)
 TEST(DirTree, GoToFolderPrefersTheExactlySpelledName)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("Movies"), QStringLiteral("movies")});
+    makeFolders(base, { QStringLiteral("Movies"), QStringLiteral("movies") });
     Explorer e;
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/movies")));
     EXPECT_EQ(e.model()->text(e.frame.selectedItem()), QStringLiteral("movies"));
@@ -234,7 +241,7 @@ TEST(DirTree, GoToFolderPrefersTheExactlySpelledName)
 TEST(DirTree, GoToFolderRejectsWhatIsNoListableAbsoluteFolder)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("here"), QStringLiteral("locked")});
+    makeFolders(base, { QStringLiteral("here"), QStringLiteral("locked") });
     QFile file(base + QStringLiteral("/here/file.swf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -251,16 +258,16 @@ TEST(DirTree, GoToFolderRejectsWhatIsNoListableAbsoluteFolder)
         QString path;
     };
     std::vector<Case> cases = {
-        {"missing", base + QStringLiteral("/nowhere")},
-        {"relative", QStringLiteral("here")},
-        {"relative with dot", QStringLiteral("./here")},
-        {"a file", base + QStringLiteral("/here/file.swf")},
-        {"empty", QString()},
-        {"network share", QStringLiteral("\\\\server\\share")},
+        { "missing", base + QStringLiteral("/nowhere") },
+        { "relative", QStringLiteral("here") },
+        { "relative with dot", QStringLiteral("./here") },
+        { "a file", base + QStringLiteral("/here/file.swf") },
+        { "empty", QString() },
+        { "network share", QStringLiteral("\\\\server\\share") },
     };
     if (::geteuid() != 0) {
         QFile::setPermissions(base + QStringLiteral("/locked"), QFileDevice::WriteOwner);
-        cases.push_back({"unreadable", base + QStringLiteral("/locked")});
+        cases.push_back({ "unreadable", base + QStringLiteral("/locked") });
     }
     for (const Case& c : cases) {
         EXPECT_FALSE(e.frame.GoToFolder(c.path)) << c.what;
@@ -269,13 +276,14 @@ TEST(DirTree, GoToFolderRejectsWhatIsNoListableAbsoluteFolder)
     QDir::setCurrent(cwd);
     EXPECT_TRUE(e.listed.isEmpty());
     EXPECT_EQ(e.frame.history().index(), historyBefore);
-    QFile::setPermissions(base + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(base + QStringLiteral("/locked"),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(DirTree, GoToFolderCleansDotSegments)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("x/y")});
+    makeFolders(base, { QStringLiteral("x/y") });
     Explorer e;
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/x/./y/..//")));
     EXPECT_EQ(e.selectedPath(), base + QStringLiteral("/x"));
@@ -291,7 +299,8 @@ struct HistoryCase : ::testing::Test {
     void SetUp() override
     {
         base = browsetest::makeScratchFolder();
-        makeFolders(base, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+        makeFolders(
+            base, { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") });
         e = std::make_unique<Explorer>();
         ASSERT_TRUE(e->frame.GoToFolder(base));
         baseItem = e->frame.selectedItem();
@@ -317,7 +326,7 @@ TEST_F(HistoryCase, BackWalksThroughRecordedSelectionsAndDisablesAtTheStart)
     e->frame.OnDirBack();
     EXPECT_EQ(name(), QStringLiteral("A"));
     // Back and Forward list the folder but do not record it.
-    EXPECT_EQ(e->listed, (QStringList{base + QStringLiteral("/B"), base + QStringLiteral("/A")}));
+    EXPECT_EQ(e->listed, (QStringList { base + QStringLiteral("/B"), base + QStringLiteral("/A") }));
     EXPECT_EQ(e->frame.history().index(), start + 1);
     EXPECT_TRUE(e->frame.recordSelection);
 
@@ -325,7 +334,7 @@ TEST_F(HistoryCase, BackWalksThroughRecordedSelectionsAndDisablesAtTheStart)
     EXPECT_EQ(name(), QStringLiteral("B"));
     e->frame.OnDirNext();
     EXPECT_EQ(name(), QStringLiteral("C"));
-    e->frame.OnDirNext();  // past the newest entry: an empty slot
+    e->frame.OnDirNext(); // past the newest entry: an empty slot
     EXPECT_EQ(name(), QStringLiteral("C"));
     EXPECT_FALSE(e->nextEnabled());
     EXPECT_EQ(e->frame.history().index(), start + 4);
@@ -367,7 +376,7 @@ TEST_F(HistoryCase, NewSelectionAfterBackDropsTheForwardEntries)
     e->frame.OnDirNext();
     EXPECT_EQ(name(), QStringLiteral("D"));
     EXPECT_FALSE(e->nextEnabled());
-    e->frame.OnDirBack();  // D itself, one slot back from the empty one
+    e->frame.OnDirBack(); // D itself, one slot back from the empty one
     EXPECT_EQ(name(), QStringLiteral("D"));
     e->frame.OnDirBack();
     EXPECT_EQ(name(), QStringLiteral("A"));
@@ -377,9 +386,9 @@ TEST_F(HistoryCase, BackOntoTheSelectedItemLeavesTheNextSelectionUnrecorded)
 {
     e->pick(item("A"));
     e->pick(item("B"));
-    e->frame.OnDirNext();  // an empty slot: the cursor moves one past B
+    e->frame.OnDirNext(); // an empty slot: the cursor moves one past B
     EXPECT_FALSE(e->nextEnabled());
-    e->frame.OnDirBack();  // B, which is selected already: no selection change
+    e->frame.OnDirBack(); // B, which is selected already: no selection change
     EXPECT_EQ(name(), QStringLiteral("B"));
     EXPECT_FALSE(e->frame.recordSelection);
     const int index = e->frame.history().index();
@@ -387,7 +396,7 @@ TEST_F(HistoryCase, BackOntoTheSelectedItemLeavesTheNextSelectionUnrecorded)
     e->pick(item("C"));
     EXPECT_EQ(e->frame.history().index(), index);
     EXPECT_TRUE(e->frame.recordSelection);
-    EXPECT_EQ(e->listed, QStringList{base + QStringLiteral("/C")});
+    EXPECT_EQ(e->listed, QStringList { base + QStringLiteral("/C") });
     e->pick(item("D"));
     EXPECT_EQ(e->frame.history().index(), index + 1);
 }
@@ -409,12 +418,12 @@ TEST_F(HistoryCase, BackSkipsEntriesWhoseItemsACollapseDeleted)
     EXPECT_EQ(e->frame.history().index(), afterB - 2);
     EXPECT_EQ(e->frame.selectedItem(), baseItem);
     EXPECT_FALSE(e->frame.recordSelection);
-    e->frame.OnDirBack();  // slot 0 is empty: the walk found the root selected already
+    e->frame.OnDirBack(); // slot 0 is empty: the walk found the root selected already
     EXPECT_FALSE(e->backEnabled());
     EXPECT_EQ(e->frame.history().index(), 0);
-    e->frame.OnDirNext();  // the base folder's first entry
+    e->frame.OnDirNext(); // the base folder's first entry
     EXPECT_EQ(e->frame.history().index(), 1);
-    e->frame.OnDirNext();  // A and B are dead; then the collapse's entry
+    e->frame.OnDirNext(); // A and B are dead; then the collapse's entry
     EXPECT_EQ(e->frame.history().index(), afterB + 1);
     EXPECT_EQ(e->frame.selectedItem(), baseItem);
     EXPECT_TRUE(e->nextEnabled());
@@ -459,9 +468,9 @@ TEST(DirNavBar, ButtonsCarryPicturesAndActiveTooltips)
         const char* tip;
         bool enabled;
     } cases[] = {
-        {CDirNavBar::IDC_DIRBACK, "Back to last directory", false},
-        {CDirNavBar::IDC_DIRNEXT, "Forward to next directory", false},
-        {CDirNavBar::IDC_DIRUP, "Up one directory", true},
+        { CDirNavBar::IDC_DIRBACK, "Back to last directory", false },
+        { CDirNavBar::IDC_DIRNEXT, "Forward to next directory", false },
+        { CDirNavBar::IDC_DIRUP, "Up one directory", true },
     };
     for (const Case& c : cases) {
         CHotBitmapButton* b = bar.button(c.id);
@@ -469,14 +478,14 @@ TEST(DirNavBar, ButtonsCarryPicturesAndActiveTooltips)
         EXPECT_EQ(b->tipWindow().GetText(1), QString::fromLatin1(c.tip)) << c.id;
         EXPECT_TRUE(b->tipWindow().isActive()) << c.id;
         EXPECT_EQ(b->isEnabled(), c.enabled) << c.id;
-        EXPECT_EQ(b->sizeHint(), QSize(25, 21)) << c.id;  // the picture's size
+        EXPECT_EQ(b->sizeHint(), QSize(25, 21)) << c.id; // the picture's size
     }
 }
 
 TEST(DirNavBar, ExplorerButtonsDriveTheHistory)
 {
     const QString base = browsetest::makeScratchFolder();
-    makeFolders(base, {QStringLiteral("A"), QStringLiteral("B")});
+    makeFolders(base, { QStringLiteral("A"), QStringLiteral("B") });
     Explorer e;
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/A")));
     ASSERT_TRUE(e.frame.GoToFolder(base + QStringLiteral("/B")));
@@ -493,4 +502,26 @@ TEST(DirNavBar, ExplorerButtonsDriveTheHistory)
     EXPECT_EQ(e.selectedPath(), base);
 }
 
-}  // namespace
+TEST(DirTreeControlBar, HostsTheExplorerSizedToItsClientArea)
+{
+    QMainWindow main;
+    CDirTreeControlBar bar;
+    ASSERT_TRUE(bar.CreateBar(
+        QStringLiteral("Directory Explorer"), &main, CDirTreeControlBar::kBarId, CBRS_ALIGN_LEFT));
+    EXPECT_EQ(bar.windowTitle(), QStringLiteral("Directory Explorer"));
+    EXPECT_EQ(bar.frameWnd.parentWidget(), bar.clientArea());
+    EXPECT_TRUE(bar.GetSCBStyle() & SCBS_SHOWEDGES);
+    EXPECT_TRUE(bar.GetSCBStyle() & SCBS_SIZECHILD);
+    main.resize(800, 600);
+    main.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.frameWnd.geometry(), bar.clientArea()->rect());
+    EXPECT_TRUE(bar.frameWnd.isVisible());
+    // A bar squeezed below 100 pixels clips the explorer instead of shrinking it.
+    bar.clientArea()->resize(40, 60);
+    EXPECT_EQ(bar.frameWnd.geometry(), QRect(0, 0, 100, 100));
+    bar.clientArea()->resize(150, 320);
+    EXPECT_EQ(bar.frameWnd.geometry(), QRect(0, 0, 150, 320));
+}
+
+} // namespace

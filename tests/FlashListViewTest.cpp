@@ -45,7 +45,7 @@ void press(QWidget* w, Qt::MouseButton button, QPoint at)
 class ProbedList : public CFlashListView {
 public:
     struct Marks {
-        QStringList checked;  // "Submenu/Item" of every checked item
+        QStringList checked; // "Submenu/Item" of every checked item
         int count = 0;
     } last;
     int answer = 0;
@@ -53,7 +53,7 @@ public:
 protected:
     QAction* TrackPopupMenu(QMenu& menu, const QPoint&) override
     {
-        last = Marks{};
+        last = Marks {};
         last.count++;
         QAction* chosen = nullptr;
         std::function<void(QMenu&, const QString&)> walk = [&](QMenu& m, const QString& prefix) {
@@ -99,7 +99,7 @@ protected:
             ASSERT_TRUE(browsetest::writeMovingSquare(name.toStdString()));
         }
         listFolder(folder);
-        list->SortBy(1);  // the file system's order is no order: put the rows by name
+        list->SortBy(1); // the file system's order is no order: put the rows by name
     }
     void listFolder(const QString& path)
     {
@@ -107,7 +107,8 @@ protected:
         ASSERT_TRUE(node);
         ASSERT_TRUE(ListFolder(*node, list.get(), nullptr));
     }
-    void addRow(const std::string& name, const std::string& size, const std::string& dir, const std::string& time)
+    void addRow(
+        const std::string& name, const std::string& size, const std::string& dir, const std::string& time)
     {
         const int row = list->InsertItem(list->GetItemCount(), name, 0);
         list->SetItemText(row, MovieRowList::kFolderColumn, dir);
@@ -239,7 +240,7 @@ TEST(ThumbnailPool, GrowsByTwentyWhenFullAndShrinksOnceBelowThirtyPercent)
     pool.Init(QRect(0, 0, 100, 100), &parent);
     EXPECT_EQ(pool.Count(), 20);
     std::vector<CFlashWnd*> taken;
-    std::map<int, int> countAfter;  // players handed out -> pool size
+    std::map<int, int> countAfter; // players handed out -> pool size
     for (int i = 1; i <= 45; ++i) {
         taken.push_back(pool.Acquire());
         ASSERT_NE(taken.back(), nullptr);
@@ -260,7 +261,7 @@ TEST(ThumbnailPool, GrowsByTwentyWhenFullAndShrinksOnceBelowThirtyPercent)
         EXPECT_TRUE(pool.Release(w));
         if (pool.Count() != before) {
             ++shrinks;
-            EXPECT_EQ(inUse, 17);  // 17 of 60 is the first use below 30 %
+            EXPECT_EQ(inUse, 17); // 17 of 60 is the first use below 30 %
             EXPECT_EQ(pool.Count(), 40);
         }
     }
@@ -301,12 +302,12 @@ TEST_F(ListTest, RowsUnderTheColumnHeaderGiveBackTheirPlayers)
     // The box of row 0 runs from 2 to 82 below the header's bottom edge.
     list->verticalScrollBar()->setValue(81);
     paint();
-    EXPECT_NE(list->Thumbnail(0), nullptr);  // one pixel still below the header
+    EXPECT_NE(list->Thumbnail(0), nullptr); // one pixel still below the header
     list->verticalScrollBar()->setValue(82);
     paint();
     ASSERT_EQ(list->verticalScrollBar()->value(), 82);
     EXPECT_EQ(list->PictureBox(0).bottom() + 1, h) << list->PictureBox(0).y();
-    EXPECT_EQ(list->Thumbnail(0), nullptr);  // its bottom reached the header's
+    EXPECT_EQ(list->Thumbnail(0), nullptr); // its bottom reached the header's
     expectPlayersOnVisibleRowsOnly("details");
 }
 
@@ -377,11 +378,10 @@ TEST_F(ListTest, SortByEveryKeyInBothDirections)
         int key;
         const char* order;
     } cases[] = {
-        {1, "abcd"}, {-1, "dcba"},
-        {2, "dbca"}, {-2, "abcd"},  // equal sizes: names ascending in both directions
-        {3, "dbca"}, {-3, "abcd"},
-        {4, "acbd"}, {-4, "bdca"},
-        {0, "bdca"}, {7, "bdca"}, {-9, "bdca"},  // no key: the order stays
+        { 1, "abcd" }, { -1, "dcba" }, { 2, "dbca" },
+        { -2, "abcd" }, // equal sizes: names ascending in both directions
+        { 3, "dbca" }, { -3, "abcd" }, { 4, "acbd" }, { -4, "bdca" }, { 0, "bdca" }, { 7, "bdca" },
+        { -9, "bdca" }, // no key: the order stays
     };
     for (const Case& c : cases) {
         list->SortBy(c.key);
@@ -399,7 +399,7 @@ TEST_F(ListTest, SizesCompareAsNumbersAndNamesCountCase)
     addRow("y.swf", "999", "/f/", "1");
     addRow("z.swf", "20", "/f/", "1");
     list->SortBy(2);
-    EXPECT_EQ(names(), (QStringList{"z.swf", "y.swf", "x.swf"}));
+    EXPECT_EQ(names(), (QStringList { "z.swf", "y.swf", "x.swf" }));
 }
 
 TEST_F(ListTest, SortCommandsKeepTheDirection)
@@ -412,10 +412,10 @@ TEST_F(ListTest, SortCommandsKeepTheDirection)
     EXPECT_EQ(list->sortKey, 2);
     list->OnCommand(CFlashListView::ID_SORT_DESCENDING);
     EXPECT_EQ(list->sortKey, -2);
-    EXPECT_EQ(names(), (QStringList{"c.swf", "a.swf", "b.swf"}));
+    EXPECT_EQ(names(), (QStringList { "c.swf", "a.swf", "b.swf" }));
     list->OnCommand(CFlashListView::ID_SORT_DATE);
     EXPECT_EQ(list->sortKey, -4);
-    EXPECT_EQ(names(), (QStringList{"b.swf", "c.swf", "a.swf"}));
+    EXPECT_EQ(names(), (QStringList { "b.swf", "c.swf", "a.swf" }));
     list->OnCommand(CFlashListView::ID_SORT_ASCENDING);
     EXPECT_EQ(list->sortKey, 4);
     // Ascending while ascending already: no sort at all (a hand-made order stays).
@@ -423,9 +423,9 @@ TEST_F(ListTest, SortCommandsKeepTheDirection)
         return a->SortField(MovieItem::kName) > b->SortField(MovieItem::kName);
     });
     list->OnCommand(CFlashListView::ID_SORT_ASCENDING);
-    EXPECT_EQ(names(), (QStringList{"c.swf", "b.swf", "a.swf"}));
+    EXPECT_EQ(names(), (QStringList { "c.swf", "b.swf", "a.swf" }));
     list->sortKey = 0;
-    list->OnCommand(CFlashListView::ID_SORT_NAME);  // a key of 0 counts as descending
+    list->OnCommand(CFlashListView::ID_SORT_NAME); // a key of 0 counts as descending
     EXPECT_EQ(list->sortKey, -1);
     EXPECT_FALSE(list->OnCommand(32775));
 }
@@ -443,15 +443,15 @@ TEST_F(ListTest, DateThenDateAgainThroughTheHeader)
         press(header->viewport(), Qt::LeftButton, QPoint(x, header->height() / 2));
     };
     list->OnCommand(CFlashListView::ID_SORT_DATE);
-    EXPECT_EQ(names(), (QStringList{"a.swf", "c.swf", "b.swf"}));
+    EXPECT_EQ(names(), (QStringList { "a.swf", "c.swf", "b.swf" }));
     clickColumn(3);
     EXPECT_EQ(list->sortKey, -4);
-    EXPECT_EQ(names(), (QStringList{"b.swf", "c.swf", "a.swf"}));
+    EXPECT_EQ(names(), (QStringList { "b.swf", "c.swf", "a.swf" }));
     clickColumn(3);
     EXPECT_EQ(list->sortKey, 4);
-    EXPECT_EQ(names(), (QStringList{"a.swf", "c.swf", "b.swf"}));
+    EXPECT_EQ(names(), (QStringList { "a.swf", "c.swf", "b.swf" }));
     // Each column sorts by its own key; a first click on another column ascends.
-    const int expected[][2] = {{0, 1}, {0, -1}, {1, 2}, {2, 3}, {2, -3}, {1, 2}};
+    const int expected[][2] = { { 0, 1 }, { 0, -1 }, { 1, 2 }, { 2, 3 }, { 2, -3 }, { 1, 2 } };
     for (const auto& [column, key] : expected) {
         clickColumn(column);
         EXPECT_EQ(list->sortKey, key) << "column " << column;
@@ -463,10 +463,10 @@ TEST_F(ListTest, ViewModesCycleAndPlayersFollowTheBoxes)
     listMovies(12);
     list->resize(900, 700);
     list->show();
-    const int cycle[] = {CFlashListView::LVS_ICON, CFlashListView::LVS_SMALLICON, CFlashListView::LVS_LIST,
-        CFlashListView::LVS_REPORT, CFlashListView::LVS_ICON};
-    const int commands[] = {CFlashListView::ID_VIEW_LARGEICONS, CFlashListView::ID_VIEW_SMALLICONS,
-        CFlashListView::ID_VIEW_LIST, CFlashListView::ID_VIEW_DETAILS, CFlashListView::ID_VIEW_LARGEICONS};
+    const int cycle[] = { CFlashListView::LVS_ICON, CFlashListView::LVS_SMALLICON, CFlashListView::LVS_LIST,
+        CFlashListView::LVS_REPORT, CFlashListView::LVS_ICON };
+    const int commands[] = { CFlashListView::ID_VIEW_LARGEICONS, CFlashListView::ID_VIEW_SMALLICONS,
+        CFlashListView::ID_VIEW_LIST, CFlashListView::ID_VIEW_DETAILS, CFlashListView::ID_VIEW_LARGEICONS };
     for (int i = 0; i < 5; ++i) {
         list->OnCommand(commands[i]);
         paint();
@@ -492,7 +492,7 @@ TEST_F(ListTest, StoredDirectoryViewChoosesTheStartingMode)
     const struct {
         int32_t stored;
         int mode;
-    } cases[] = {{-1, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 0}, {5, 1}};
+    } cases[] = { { -1, 0 }, { 1, 1 }, { 2, 2 }, { 3, 3 }, { 0, 0 }, { 5, 1 } };
     for (const auto& c : cases) {
         SettingsStore().SetDirectoryView(c.stored);
         CFlashListView fresh;
@@ -507,7 +507,8 @@ TEST_F(ListTest, ContextMenuShowsTheMarksOfTheCurrentState)
     const QPoint emptySpace(list->viewport()->width() - 5, list->viewport()->height() - 5);
     ASSERT_FALSE(list->indexAt(emptySpace).isValid());
     press(list->viewport(), Qt::RightButton, emptySpace);
-    EXPECT_EQ(list->last.checked, (QStringList{"View/Large Icons", "Sort/by Name", "Sort/Ascending", "Quality/Low"}));
+    EXPECT_EQ(list->last.checked,
+        (QStringList { "View/Large Icons", "Sort/by Name", "Sort/Ascending", "Quality/Low" }));
 
     list->SetViewMode(CFlashListView::LVS_LIST);
     list->SortBy(-3);
@@ -515,14 +516,15 @@ TEST_F(ListTest, ContextMenuShowsTheMarksOfTheCurrentState)
     paint();
     const QPoint onRow = list->visualRect(list->rowModel()->index(1, 0)).center();
     press(list->viewport(), Qt::RightButton, onRow);
-    EXPECT_EQ(list->last.checked, (QStringList{"View/List", "Sort/by Directory", "Sort/Descending", "Quality/Medium"}));
-    EXPECT_FALSE(list->selectionModel()->hasSelection());  // the row under the cursor is not selected
+    EXPECT_EQ(list->last.checked,
+        (QStringList { "View/List", "Sort/by Directory", "Sort/Descending", "Quality/Medium" }));
+    EXPECT_FALSE(list->selectionModel()->hasSelection()); // the row under the cursor is not selected
     EXPECT_TRUE(loads.paths.isEmpty());
 
     list->sortKey = 0;
     list->quality = QStringLiteral("High");
     press(list->viewport(), Qt::RightButton, emptySpace);
-    EXPECT_EQ(list->last.checked, (QStringList{"View/List", "Sort/by Name", "Quality/High"}));
+    EXPECT_EQ(list->last.checked, (QStringList { "View/List", "Sort/by Name", "Quality/High" }));
 
     // A chosen item comes back to the list as its command.
     list->answer = CFlashListView::ID_VIEW_DETAILS;
@@ -538,8 +540,8 @@ TEST_F(ListTest, SelectingARowSetsThePathAndLoadsItOnce)
     press(list->viewport(), Qt::LeftButton, row1);
     const QString expected = folder + QStringLiteral("/m01.swf");
     EXPECT_EQ(list->selectedMoviePath, expected);
-    EXPECT_EQ(loads.paths, QStringList{expected});
-    press(list->viewport(), Qt::LeftButton, row1);  // no change of state
+    EXPECT_EQ(loads.paths, QStringList { expected });
+    press(list->viewport(), Qt::LeftButton, row1); // no change of state
     EXPECT_EQ(loads.paths.size(), 1);
     list->setCurrentIndex(list->rowModel()->index(2, 0));
     EXPECT_EQ(list->selectedMoviePath, folder + QStringLiteral("/m02.swf"));
@@ -559,7 +561,7 @@ TEST_F(ListTest, ClickingAThumbnailSelectsItsRow)
     press(w->player, Qt::LeftButton, w->player->rect().center());
     EXPECT_EQ(list->currentIndex().row(), 2);
     EXPECT_EQ(list->selectedMoviePath, folder + QStringLiteral("/m02.swf"));
-    EXPECT_EQ(loads.paths, QStringList{folder + QStringLiteral("/m02.swf")});
+    EXPECT_EQ(loads.paths, QStringList { folder + QStringLiteral("/m02.swf") });
 }
 
 TEST_F(ListTest, QualityGoesToEveryPlayerAndToPlayersMadeLater)
@@ -585,15 +587,38 @@ TEST_F(ListTest, RemovingTheRowOfADeletedMovieGivesBackItsPlayer)
     showCells(4, 2);
     ASSERT_EQ(list->thumbnailPool.InUseCount(), 5);
     list->setCurrentIndex(list->rowModel()->index(1, 0));
-    EXPECT_TRUE(list->RemoveMovieRow(QStringLiteral("M01.SWF")));  // found without regard to case
+    EXPECT_TRUE(list->RemoveMovieRow(QStringLiteral("M01.SWF"))); // found without regard to case
     EXPECT_EQ(list->GetItemCount(), 4);
     EXPECT_EQ(list->thumbnailPool.InUseCount(), 4);
     EXPECT_FALSE(list->selectionModel()->hasSelection());
     EXPECT_EQ(list->selectedMoviePath, folder + QStringLiteral("/m01.swf"));
-    EXPECT_EQ(loads.paths.size(), 1);  // no neighbour was selected and loaded in its place
+    EXPECT_EQ(loads.paths.size(), 1); // no neighbour was selected and loaded in its place
     EXPECT_FALSE(list->RemoveMovieRow(QStringLiteral("m01.swf")));
     paint();
     expectPlayersOnVisibleRowsOnly("after removal");
 }
 
-}  // namespace
+TEST_F(ListTest, RowsArePaintedInTheColoursOfTheirState)
+{
+    listMovies(3);
+    showCells(4, 1);
+    QApplication::setActiveWindow(list.get());
+    list->setFocus();
+    list->setCurrentIndex(list->rowModel()->index(1, 0));
+    // A point of each row's cell outside its picture box and its label.
+    auto background = [&](int row) {
+        const QRect cell = list->visualRect(list->rowModel()->index(row, 0));
+        const QImage image = list->viewport()->grab().toImage();
+        return QColor(image.pixel(cell.x() + 2, cell.y() + 1));
+    };
+    const QPalette& pal = list->palette();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(background(1), pal.color(QPalette::Highlight));
+    EXPECT_EQ(background(0), pal.color(QPalette::Base));
+    list->clearFocus();
+    ASSERT_FALSE(list->hasFocus());
+    EXPECT_EQ(background(1), pal.color(QPalette::Button));
+    EXPECT_EQ(background(2), pal.color(QPalette::Base));
+}
+
+} // namespace

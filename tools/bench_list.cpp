@@ -34,11 +34,12 @@ std::filesystem::path madeRoot;
 swfwriter::Bytes smallMovie()
 {
     using namespace swfwriter;
-    SwfWriter w(6, Rect{0, 4000, 0, 3000}, 12);
-    w.setBackground(Rgba{255, 255, 255, 255});
+    SwfWriter w(6, Rect { 0, 4000, 0, 3000 }, 12);
+    w.setBackground(Rgba { 255, 255, 255, 255 });
     ShapeBuilder shape;
-    shape.rect(Rect{0, 1000, 0, 1000}, 1);
-    const uint16_t id = w.defineShape(1, Rect{0, 1000, 0, 1000}, {FillStyle::solid(Rgba{40, 90, 200, 255})}, {}, shape);
+    shape.rect(Rect { 0, 1000, 0, 1000 }, 1);
+    const uint16_t id = w.defineShape(
+        1, Rect { 0, 1000, 0, 1000 }, { FillStyle::solid(Rgba { 40, 90, 200, 255 }) }, {}, shape);
     for (int f = 0; f < 12; ++f) {
         TagList::Place p;
         p.depth = 1;
@@ -138,17 +139,18 @@ void BM_ScrollStep(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    const std::filesystem::path config = std::filesystem::temp_directory_path() / ("kelvane-bench-config-" + std::to_string(::getpid()));
+    const std::filesystem::path config
+        = std::filesystem::temp_directory_path() / ("kelvane-bench-config-" + std::to_string(::getpid()));
     std::filesystem::create_directories(config);
     ::setenv("KELVANE_CONFIG_DIR", config.c_str(), 1);
     if (!::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    movieFolder();  // made once, outside every measurement
+    movieFolder(); // made once, outside every measurement
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

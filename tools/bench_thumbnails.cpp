@@ -82,20 +82,24 @@ long residentKb()
 swfwriter::Bytes benchMovie(int i)
 {
     using namespace swfwriter;
-    static const double rates[] = {12, 15, 18, 24, 30};
+    static const double rates[] = { 12, 15, 18, 24, 30 };
     const double rate = rates[i % 5];
     const int frames = 30 + (i * 7) % 61;
     const int width = 160 + (i * 13) % 240, height = 120 + (i * 17) % 180;
-    SwfWriter w(6, Rect{0, width * 20, 0, height * 20}, rate);
-    auto colour = [](int k) { return Rgba{uint8_t(40 + (k * 97) % 200), uint8_t(40 + (k * 57) % 200), uint8_t(40 + (k * 151) % 200), 255}; };
-    w.setBackground(Rgba{uint8_t(230 - i % 40), 235, uint8_t(200 + i % 50), 255});
+    SwfWriter w(6, Rect { 0, width * 20, 0, height * 20 }, rate);
+    auto colour = [](int k) {
+        return Rgba { uint8_t(40 + (k * 97) % 200), uint8_t(40 + (k * 57) % 200),
+            uint8_t(40 + (k * 151) % 200), 255 };
+    };
+    w.setBackground(Rgba { uint8_t(230 - i % 40), 235, uint8_t(200 + i % 50), 255 });
     const int side = std::min(width, height) / 3 * 20;
     std::vector<uint16_t> ids;
     for (int k = 0; k < 3; ++k) {
         ShapeBuilder shape;
         const int s = side / (k + 1);
-        shape.rect(Rect{0, s, 0, s}, 1);
-        ids.push_back(w.defineShape(1, Rect{0, s, 0, s}, {FillStyle::solid(colour(i * 3 + k))}, {}, shape));
+        shape.rect(Rect { 0, s, 0, s }, 1);
+        ids.push_back(
+            w.defineShape(1, Rect { 0, s, 0, s }, { FillStyle::solid(colour(i * 3 + k)) }, {}, shape));
     }
     for (int f = 0; f < frames; ++f) {
         for (int k = 0; k < 3; ++k) {
@@ -104,7 +108,8 @@ swfwriter::Bytes benchMovie(int i)
             const double t = double(f) / frames;
             const int travelX = width * 20 - side / (k + 1), travelY = height * 20 - side / (k + 1);
             const double phase = (k % 2 == 0) ? t : 1 - t;
-            p.matrix = Matrix::translate(int(travelX * phase), int(travelY * (0.5 + 0.5 * ((f + k * 5) % 20) / 20.0) * 0.9));
+            p.matrix = Matrix::translate(
+                int(travelX * phase), int(travelY * (0.5 + 0.5 * ((f + k * 5) % 20) / 20.0) * 0.9));
             if (f == 0)
                 p.character = ids[std::size_t(k)];
             else
@@ -116,7 +121,7 @@ swfwriter::Bytes benchMovie(int i)
     return w.finish();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -139,14 +144,16 @@ int main(int argc, char** argv)
             folder = QDir(args[i]).absolutePath();
     }
     if (folder.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_thumbnails FOLDER [--seconds N] [--trips N] [--screenshot FILE]\n");
+        std::fprintf(
+            stderr, "usage: bench_thumbnails FOLDER [--seconds N] [--trips N] [--screenshot FILE]\n");
         return 2;
     }
 
     if (make > 0) {
         QDir().mkpath(folder);
         for (int i = 0; i < make; ++i) {
-            const QString path = QStringLiteral("%1/movie %2.swf").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0'));
+            const QString path
+                = QStringLiteral("%1/movie %2.swf").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0'));
             if (!swfwriter::writeFile(QFile::encodeName(path).toStdString(), benchMovie(i)))
                 return 1;
         }
@@ -162,7 +169,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot list %s\n", qPrintable(folder));
         return 1;
     }
-    pump(3000);  // players made, movies loaded, first frames shown
+    pump(3000); // players made, movies loaded, first frames shown
 
     FrameCounter counter;
     std::map<int, CShockwaveFlash*> players;
@@ -195,8 +202,8 @@ int main(int argc, char** argv)
         const double rate = facts.frameRateExact;
         const bool still = facts.frameCount <= 1;
         const double ratio = rate > 0 ? shown / rate : 0;
-        std::printf("%-40s %8.2f %8.2f %7.2f%s\n", qPrintable(list.GetItemText(row, 0).left(40)), rate, shown, ratio,
-            still ? "  (one frame)" : "");
+        std::printf("%-40s %8.2f %8.2f %7.2f%s\n", qPrintable(list.GetItemText(row, 0).left(40)), rate, shown,
+            ratio, still ? "  (one frame)" : "");
         if (!still && rate > 0) {
             ratioSum += std::min(ratio, 1.0);
             ++counted;
@@ -230,8 +237,8 @@ int main(int argc, char** argv)
     }
     pump(1000);
     const long rssAfter = residentKb();
-    std::printf("resident memory before %ld KB, after %d round trips %ld KB (%+ld KB)\n", rssBefore, trips, rssAfter,
-        rssAfter - rssBefore);
+    std::printf("resident memory before %ld KB, after %d round trips %ld KB (%+ld KB)\n", rssBefore, trips,
+        rssAfter, rssAfter - rssBefore);
     std::printf("pool after the trips: %d windows, %d in use\n", list.thumbnailPool.Count(),
         list.thumbnailPool.InUseCount());
     return 0;
