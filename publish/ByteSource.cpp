@@ -13,4 +13,4 @@ bool MemoryByteSource::ReadAt(std::uint64_t offset, void* out, std::size_t count
     return true;
 }
 
-}  // namespace publish
+} // namespace publish

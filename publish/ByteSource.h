@@ -21,7 +21,10 @@ public:
 /// A ByteSource over a buffer that the caller keeps alive.
 class MemoryByteSource : public ByteSource {
 public:
-    explicit MemoryByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) { }
+    explicit MemoryByteSource(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes)
+    {
+    }
     std::uint64_t Size() const override { return bytes_.size(); }
     bool ReadAt(std::uint64_t offset, void* out, std::size_t count) const override;
 
@@ -36,4 +39,4 @@ inline std::uint32_t ReadLe32(const std::uint8_t* p)
         | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-}  // namespace publish
+} // namespace publish

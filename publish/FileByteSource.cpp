@@ -27,7 +27,7 @@ bool FileByteSource::Open(const std::string& path, std::string* error)
             *error = std::strerror(errno);
         return false;
     }
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (error)
             *error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
@@ -49,7 +49,7 @@ bool FileByteSource::ReadAt(std::uint64_t offset, void* out, std::size_t count) 
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return false;  // an error, or the file became shorter since it was opened
+            return false; // an error, or the file became shorter since it was opened
         dst += got;
         offset += static_cast<std::uint64_t>(got);
         count -= static_cast<std::size_t>(got);
@@ -57,4 +57,4 @@ bool FileByteSource::ReadAt(std::uint64_t offset, void* out, std::size_t count) 
     return true;
 }
 
-}  // namespace publish
+} // namespace publish

@@ -27,4 +27,4 @@ private:
     std::uint64_t size_ = 0;
 };
 
-}  // namespace publish
+} // namespace publish

@@ -43,8 +43,9 @@ int CFileOperation::Copy()
     if (sources.empty() || targets.empty())
         return EINVAL;
 
-    struct stat st {};
-    const bool intoFolder = targets.size() == 1 && ::stat(targets[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    struct stat st { };
+    const bool intoFolder
+        = targets.size() == 1 && ::stat(targets[0].c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     if (!intoFolder && targets.size() != sources.size())
         return EINVAL;
     for (std::size_t i = 0; i < sources.size(); ++i) {
@@ -66,7 +67,7 @@ int ReplaceCopyFile(const std::string& source, const std::string& target)
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(in);
@@ -74,7 +75,8 @@ int ReplaceCopyFile(const std::string& source, const std::string& target)
     }
 
     const std::size_t slash = target.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".kvcopy-XXXXXX";
+    std::string temp
+        = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".kvcopy-XXXXXX";
     int out = ::mkstemp(temp.data());
     if (out < 0) {
         int error = errno;
@@ -121,4 +123,4 @@ int ReplaceCopyFile(const std::string& source, const std::string& target)
     return error;
 }
 
-}  // namespace publish
+} // namespace publish

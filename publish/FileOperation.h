@@ -41,7 +41,7 @@ private:
 
     std::vector<char> sources_;
     std::vector<char> targets_;
-    std::size_t sourcesUsed_ = 0;  // bytes before the closing NUL
+    std::size_t sourcesUsed_ = 0; // bytes before the closing NUL
     std::size_t targetsUsed_ = 0;
     std::uint16_t flags_ = 0;
     unsigned function_ = 0;
@@ -52,4 +52,4 @@ private:
 /// the target and a rename. Returns 0 or the system's error number.
 int ReplaceCopyFile(const std::string& source, const std::string& target);
 
-}  // namespace publish
+} // namespace publish

@@ -59,7 +59,7 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT;  // a new file starts empty
+        return errno == ENOENT; // a new file starts empty
     std::string text;
     char buffer[16 * 1024];
     for (;;) {
@@ -92,7 +92,8 @@ bool ReadLines(const std::string& path, std::vector<std::string>* lines)
 bool WriteAtomically(const std::string& path, const std::string& text)
 {
     const std::size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kvini-XXXXXX";
+    std::string temp
+        = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kvini-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -114,7 +115,7 @@ bool WriteAtomically(const std::string& path, const std::string& text)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int CIniFile::Write(const std::string& value, const std::string& key, const std::string& section)
 {
@@ -130,7 +131,7 @@ int CIniFile::Write(const std::string& value, const std::string& key, const std:
 
     const std::string entry = key + "=" + value;
     bool inSection = false;
-    std::size_t sectionEnd = std::string::npos;  // where a new key of the section goes
+    std::size_t sectionEnd = std::string::npos; // where a new key of the section goes
     bool done = false;
     for (std::size_t i = 0; i < lines.size() && !done; ++i) {
         std::string_view name;
@@ -171,4 +172,4 @@ int CIniFile::Write(const std::string& value, const std::string& key, const std:
     return lastResult_;
 }
 
-}  // namespace publish
+} // namespace publish

@@ -30,4 +30,4 @@ private:
     int lastResult_ = 0;
 };
 
-}  // namespace publish
+} // namespace publish

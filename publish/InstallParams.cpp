@@ -30,4 +30,4 @@ bool WriteInstallParams(CIniFile& ini, const InstallParams& params)
     return ok;
 }
 
-}  // namespace publish
+} // namespace publish

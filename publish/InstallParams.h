@@ -11,12 +11,12 @@ namespace publish {
 inline constexpr char kInstallParamsSection[] = "InstallParams";
 
 struct InstallParams {
-    std::string installType;        // "SS" for a screen saver, "DT" for an active desktop
+    std::string installType; // "SS" for a screen saver, "DT" for an active desktop
     std::string name;
     std::string author;
     std::string copyright;
-    std::string description;        // as typed, line breaks included
-    std::string splashScreenIndex;  // position of the splash picture in the package, "0" for none
+    std::string description; // as typed, line breaks included
+    std::string splashScreenIndex; // position of the splash picture in the package, "0" for none
 };
 
 /// The description as one settings value: each line break (CR LF, or a lone
@@ -27,4 +27,4 @@ std::string EncodeDescription(const std::string& description);
 /// SplashScreenIndex in that order. False when any of them was not written.
 bool WriteInstallParams(CIniFile& ini, const InstallParams& params);
 
-}  // namespace publish
+} // namespace publish

@@ -19,9 +19,8 @@ PlayerTrailerResult ReadPlayerTrailer(const ByteSource& file)
     }
     const std::uint32_t length = ReadLe32(tail + 4);
     if (length > size - kPlayerTrailerSize) {
-        result.error = "damaged player: the movie length " + std::to_string(length)
-            + " is larger than the " + std::to_string(size - kPlayerTrailerSize)
-            + " bytes before the trailer";
+        result.error = "damaged player: the movie length " + std::to_string(length) + " is larger than the "
+            + std::to_string(size - kPlayerTrailerSize) + " bytes before the trailer";
         return result;
     }
     result.ok = true;
@@ -37,4 +36,4 @@ void WritePlayerTrailer(std::uint32_t movieLength, std::uint8_t out[kPlayerTrail
         out[4 + i] = static_cast<std::uint8_t>(movieLength >> (8 * i));
 }
 
-}  // namespace publish
+} // namespace publish

@@ -11,7 +11,7 @@
 namespace publish {
 
 /// The marker written between the movie and its length.
-inline constexpr std::uint8_t kPlayerMarker[4] = {0x56, 0x34, 0x12, 0xFA};
+inline constexpr std::uint8_t kPlayerMarker[4] = { 0x56, 0x34, 0x12, 0xFA };
 /// Bytes after the movie: marker and length.
 inline constexpr std::uint32_t kPlayerTrailerSize = 8;
 
@@ -35,4 +35,4 @@ PlayerTrailerResult ReadPlayerTrailer(const ByteSource& file);
 /// The 8 trailer bytes that follow a movie of `movieLength` bytes.
 void WritePlayerTrailer(std::uint32_t movieLength, std::uint8_t out[kPlayerTrailerSize]);
 
-}  // namespace publish
+} // namespace publish

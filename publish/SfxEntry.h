@@ -7,8 +7,8 @@
 namespace publish {
 
 struct SfxEntry {
-    std::string name;  // the part of `path` after its last '/' (the whole path if it has none)
-    std::string path;  // the file on disk
+    std::string name; // the part of `path` after its last '/' (the whole path if it has none)
+    std::string path; // the file on disk
     // The file's length: taken when the file is entered and again when it is
     // appended. Held wide so that a file too long for the table's 32-bit
     // fields is seen as such instead of wrapping.
@@ -20,4 +20,4 @@ struct SfxEntry {
 /// Called once per file after its body has been written into the package.
 using SfxProgressCallback = void (*)(const SfxEntry* entry, void* context);
 
-}  // namespace publish
+} // namespace publish

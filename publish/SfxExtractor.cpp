@@ -42,7 +42,7 @@ bool ExtractOne(const ByteSource& package, const SfxPackedFile& file, int dirFd,
 
     // Replacing in place of the name: a link planted there is neither followed
     // nor written through.
-    struct stat st {};
+    struct stat st { };
     if (::fstatat(dirFd, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
         return Fail(error, "cannot write \"" + file.name + "\": something other than a file has that name");
     int fd = ::openat(dirFd, file.name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -72,7 +72,7 @@ bool ExtractOne(const ByteSource& package, const SfxPackedFile& file, int dirFd,
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool ExtractSfxFiles(const ByteSource& package, const std::vector<SfxPackedFile>& files,
     const std::string& folder, std::string* error)
@@ -91,4 +91,4 @@ bool ExtractSfxFiles(const ByteSource& package, const std::vector<SfxPackedFile>
     return ok;
 }
 
-}  // namespace publish
+} // namespace publish

@@ -16,4 +16,4 @@ namespace publish {
 bool ExtractSfxFiles(const ByteSource& package, const std::vector<SfxPackedFile>& files,
     const std::string& folder, std::string* error);
 
-}  // namespace publish
+} // namespace publish

@@ -20,4 +20,4 @@ inline constexpr int kSfxMaxFiles = 256;
 /// Offsets and sizes are 32-bit, so no package may be longer than this.
 inline constexpr std::uint64_t kSfxMaxPackageLength = 0xFFFFFFFFu;
 
-}  // namespace publish
+} // namespace publish

@@ -30,8 +30,8 @@ bool WriteAll(int fd, const void* data, std::size_t count)
 
 bool WriteLe32(int fd, std::uint32_t value)
 {
-    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    const std::uint8_t bytes[4] = { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24) };
     return WriteAll(fd, bytes, sizeof bytes);
 }
 
@@ -41,7 +41,7 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-}  // namespace
+} // namespace
 
 bool CSfxPackage::AddFile(const std::string& path)
 {
@@ -70,13 +70,13 @@ std::uint64_t CSfxPackage::PackageLength(std::uint64_t hostLength) const
     return total;
 }
 
-int CSfxPackage::Build(const std::string& hostPath, const std::string& packagePath,
-    SfxProgressCallback callback, void* context)
+int CSfxPackage::Build(
+    const std::string& hostPath, const std::string& packagePath, SfxProgressCallback callback, void* context)
 {
     if (count_ < 1)
         return SFX_NO_FILES;
 
-    struct stat host {};
+    struct stat host { };
     if (::stat(hostPath.c_str(), &host) != 0 || !S_ISREG(host.st_mode))
         return SFX_COPY_FAILED;
     // Offsets and sizes are 32-bit: refuse before writing anything a package
@@ -136,7 +136,8 @@ int CSfxPackage::AppendFiles(int packageFd, SfxProgressCallback callback, void* 
         // waiting forever for bytes that will not come.
         std::uint64_t remaining = entry.size;
         while (remaining > 0) {
-            const std::size_t want = remaining < sizeof buffer ? static_cast<std::size_t>(remaining) : sizeof buffer;
+            const std::size_t want
+                = remaining < sizeof buffer ? static_cast<std::size_t>(remaining) : sizeof buffer;
             const std::size_t got = file->Read(buffer, want);
             if (got == 0)
                 return SFX_WRITE_ERROR;
@@ -172,4 +173,4 @@ int CSfxPackage::AppendFiles(int packageFd, SfxProgressCallback callback, void* 
     return SFX_SUCCESS;
 }
 
-}  // namespace publish
+} // namespace publish

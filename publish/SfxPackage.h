@@ -14,17 +14,20 @@ namespace publish {
 
 /// Status codes of a package build.
 enum SfxStatus : int {
-    SFX_SUCCESS = 1002,         // package complete
-    SFX_COPY_FAILED = 1003,     // the host program cannot be copied to the package path
-    SFX_NO_FILES = 1004,        // the file list is empty; nothing was written
-    SFX_WRITE_ERROR = 1005,     // the package cannot be written, or it would not fit 32-bit offsets
-    SFX_SOURCE_MISSING = 1006,  // a listed file cannot be opened for reading
+    SFX_SUCCESS = 1002, // package complete
+    SFX_COPY_FAILED = 1003, // the host program cannot be copied to the package path
+    SFX_NO_FILES = 1004, // the file list is empty; nothing was written
+    SFX_WRITE_ERROR = 1005, // the package cannot be written, or it would not fit 32-bit offsets
+    SFX_SOURCE_MISSING = 1006, // a listed file cannot be opened for reading
 };
 
 class CSfxPackage {
 public:
     /// A package whose files are read from `sources` (the disk by default).
-    explicit CSfxPackage(SfxSourceFiles& sources = SfxSourceFiles::Disk()) : sources_(sources) { }
+    explicit CSfxPackage(SfxSourceFiles& sources = SfxSourceFiles::Disk())
+        : sources_(sources)
+    {
+    }
 
     /// Enters one file at the end of the list. False when 256 files are
     /// listed already or the file cannot be opened; the list is unchanged then.
@@ -55,4 +58,4 @@ private:
     int count_ = 0;
 };
 
-}  // namespace publish
+} // namespace publish

@@ -33,7 +33,7 @@ std::string Printable(std::string_view name)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool IsSafePackedName(std::string_view name)
 {
@@ -59,24 +59,24 @@ SfxPackageContents ReadSfxPackage(const ByteSource& package)
     std::vector<SfxPackedFile> files(count);
     std::uint64_t pos = size - kSfxTrailerSize;
     for (std::uint32_t i = count; i-- > 0;) {
-        const std::string which = "record " + std::to_string(i + 1) + " of " + std::to_string(count);
+        const auto which = [&] { return "record " + std::to_string(i + 1) + " of " + std::to_string(count); };
         std::uint8_t field[4];
         if (pos < kSfxRecordFixedSize || !package.ReadAt(pos - 4, field, 4))
-            return Refused("damaged package: the table is truncated at " + which);
+            return Refused("damaged package: the table is truncated at " + which());
         const std::uint32_t nameLength = ReadLe32(field);
         if (nameLength == 0 || nameLength > kSfxMaxNameLength)
-            return Refused("damaged package: " + which + " has a name length of "
-                + std::to_string(nameLength));
+            return Refused(
+                "damaged package: " + which() + " has a name length of " + std::to_string(nameLength));
         if (pos - kSfxRecordFixedSize < nameLength)
-            return Refused("damaged package: the table is truncated at " + which);
+            return Refused("damaged package: the table is truncated at " + which());
         const std::uint64_t recordStart = pos - kSfxRecordFixedSize - nameLength;
         std::uint8_t fixed[8];
         std::string name(nameLength, '\0');
         if (!package.ReadAt(recordStart, fixed, sizeof fixed)
             || !package.ReadAt(recordStart + 8, name.data(), nameLength))
-            return Refused("damaged package: " + which + " cannot be read");
+            return Refused("damaged package: " + which() + " cannot be read");
         if (!IsSafePackedName(name))
-            return Refused("damaged package: " + which + " has the name \"" + Printable(name)
+            return Refused("damaged package: " + which() + " has the name \"" + Printable(name)
                 + "\", which is not a plain file name");
         files[i].name = std::move(name);
         files[i].offset = ReadLe32(fixed);
@@ -107,4 +107,4 @@ SfxPackageContents ReadSfxPackage(const ByteSource& package)
     return result;
 }
 
-}  // namespace publish
+} // namespace publish

@@ -20,8 +20,8 @@ struct SfxPackedFile {
 /// The table of a package, or why it could not be read.
 struct SfxPackageContents {
     bool ok = false;
-    std::vector<SfxPackedFile> files;  // in the order they were packed
-    std::uint64_t tableOffset = 0;     // first byte of the first table record
+    std::vector<SfxPackedFile> files; // in the order they were packed
+    std::uint64_t tableOffset = 0; // first byte of the first table record
     std::string error;
 };
 
@@ -38,4 +38,4 @@ SfxPackageContents ReadSfxPackage(const ByteSource& package);
 /// not "." or "..", no '/', '\\' or NUL byte, at most kSfxMaxNameLength bytes.
 bool IsSafePackedName(std::string_view name);
 
-}  // namespace publish
+} // namespace publish

@@ -11,12 +11,15 @@ namespace {
 
 class DiskSourceFile : public SfxSourceFile {
 public:
-    explicit DiskSourceFile(int fd) : fd_(fd) { }
+    explicit DiskSourceFile(int fd)
+        : fd_(fd)
+    {
+    }
     ~DiskSourceFile() override { ::close(fd_); }
 
     std::uint64_t Length() override
     {
-        struct stat st {};
+        struct stat st { };
         return ::fstat(fd_, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
 
@@ -41,7 +44,7 @@ public:
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return nullptr;
-        struct stat st {};
+        struct stat st { };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
             return nullptr;
@@ -50,7 +53,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 SfxSourceFiles& SfxSourceFiles::Disk()
 {
@@ -58,4 +61,4 @@ SfxSourceFiles& SfxSourceFiles::Disk()
     return disk;
 }
 
-}  // namespace publish
+} // namespace publish

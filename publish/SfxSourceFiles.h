@@ -32,4 +32,4 @@ public:
     static SfxSourceFiles& Disk();
 };
 
-}  // namespace publish
+} // namespace publish

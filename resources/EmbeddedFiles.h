@@ -13,4 +13,4 @@ namespace resources {
 /// matched without regard to case; a numbered one is written "#23".
 std::optional<std::span<const std::uint8_t>> FindEmbeddedFile(std::string_view type, std::uint16_t id);
 
-}  // namespace resources
+} // namespace resources

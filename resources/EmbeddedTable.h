@@ -16,4 +16,4 @@ struct EmbeddedEntry {
 extern const EmbeddedEntry kEmbeddedEntries[];
 extern const std::size_t kEmbeddedEntryCount;
 
-}  // namespace resources
+} // namespace resources

@@ -8,8 +8,8 @@
 
 namespace resources {
 
-std::string ExtractResource(std::uint16_t id, const std::string& type, const std::string& fileName,
-    const std::string& folder)
+std::string ExtractResource(
+    std::uint16_t id, const std::string& type, const std::string& fileName, const std::string& folder)
 {
     const auto bytes = FindEmbeddedFile(type, id);
     if (!bytes)
@@ -27,4 +27,4 @@ std::string ExtractResource(std::uint16_t id, const std::string& type, const std
     return path;
 }
 
-}  // namespace resources
+} // namespace resources

@@ -16,7 +16,7 @@ namespace resources {
 /// An existing file is replaced whole: the bytes go to a temporary file beside
 /// it that is renamed over it, so a failed write never leaves a short file and
 /// a link in the file's place is replaced rather than written through.
-std::string ExtractResource(std::uint16_t id, const std::string& type, const std::string& fileName,
-    const std::string& folder);
+std::string ExtractResource(
+    std::uint16_t id, const std::string& type, const std::string& fileName, const std::string& folder);
 
-}  // namespace resources
+} // namespace resources

@@ -13,13 +13,14 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
     if (path.empty() || path.back() == '/')
         return false;
     const std::size_t slash = path.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kvnew-XXXXXX";
+    std::string temp
+        = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kvnew-XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0644 & ~mask) == 0;
+    // A fixed mode rather than one worked out from the umask: reading the umask
+    // means setting it, which would race with files other threads create.
+    bool ok = ::fchmod(fd, 0644) == 0;
     const char* at = static_cast<const char*>(data);
     while (ok && size > 0) {
         ssize_t put = ::write(fd, at, size);
@@ -40,4 +41,4 @@ bool ReplaceFileContents(const std::string& path, const void* data, std::size_t 
     return ok;
 }
 
-}  // namespace resources
+} // namespace resources

@@ -36,4 +36,4 @@ bool WriteTemplateFile(const std::string& path, const std::string& text)
     return ReplaceFileContents(path, text.data(), text.size());
 }
 
-}  // namespace resources
+} // namespace resources

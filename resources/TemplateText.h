@@ -32,4 +32,4 @@ void FillTemplate(std::string& text, const std::vector<std::pair<std::string, st
 /// line breaks as they are), replacing `path` whole. False when it could not.
 bool WriteTemplateFile(const std::string& path, const std::string& text);
 
-}  // namespace resources
+} // namespace resources

@@ -12,7 +12,8 @@ packages=(
   zlib1g-dev liblzma-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfreetype-dev libfontconfig-dev
-  xvfb xauth fonts-dejavu-core
+  libmpg123-dev libavcodec-dev libsdl2-dev lame
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 
 install_missing() {

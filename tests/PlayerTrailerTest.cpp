@@ -1,7 +1,7 @@
 // The end of a stand-alone player file: movie, marker 56 34 12 FA, length.
 
-#include "publish/ByteSource.h"
 #include "publish/PlayerTrailer.h"
+#include "publish/ByteSource.h"
 #include "tests/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +26,15 @@ publish::PlayerTrailerResult Read(const Bytes& bytes)
     return publish::ReadPlayerTrailer(source);
 }
 
-}  // namespace
+} // namespace
 
 TEST(PlayerTrailer, MovieOf1000BytesBehindTheProgram)
 {
     const Bytes program = Pattern(4096, 1), movie = Pattern(1000, 2);
     const Bytes player = MakePlayer(program, movie);
     ASSERT_EQ(player.size(), 4096u + 1000u + 8u);
-    EXPECT_EQ(Bytes(player.end() - 8, player.end()), Bytes({0x56, 0x34, 0x12, 0xFA, 0xE8, 0x03, 0x00, 0x00}));
+    EXPECT_EQ(
+        Bytes(player.end() - 8, player.end()), Bytes({ 0x56, 0x34, 0x12, 0xFA, 0xE8, 0x03, 0x00, 0x00 }));
     const publish::PlayerTrailerResult read = Read(player);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.trailer.movieOffset, 4096u);
@@ -43,7 +44,7 @@ TEST(PlayerTrailer, MovieOf1000BytesBehindTheProgram)
 TEST(PlayerTrailer, EmptyMovieAndNoProgram)
 {
     const Bytes empty = MakePlayer(Pattern(10, 1), {});
-    EXPECT_EQ(Bytes(empty.end() - 8, empty.end()), Bytes({0x56, 0x34, 0x12, 0xFA, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(empty.end() - 8, empty.end()), Bytes({ 0x56, 0x34, 0x12, 0xFA, 0, 0, 0, 0 }));
     const publish::PlayerTrailerResult read = Read(empty);
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.trailer.movieOffset, 10u);
@@ -62,18 +63,18 @@ TEST(PlayerTrailer, DamagedTrailersAreRefusedWithAMessage)
         const char* message;
     };
     Bytes tooLong = MakePlayer(Pattern(10, 1), Pattern(20, 2));
-    tooLong[tooLong.size() - 4] = 31;  // one more than the 30 bytes before the trailer
+    tooLong[tooLong.size() - 4] = 31; // one more than the 30 bytes before the trailer
     Bytes huge = MakePlayer(Pattern(10, 1), Pattern(20, 2));
     std::fill(huge.end() - 4, huge.end(), 0xFF);
     Bytes noMarker = MakePlayer(Pattern(10, 1), Pattern(20, 2));
     noMarker[noMarker.size() - 8] = 0x57;
     const Case cases[] = {
-        {"empty file", {}, "too short"},
-        {"seven bytes", {0x56, 0x34, 0x12, 0xFA, 0, 0, 0}, "too short"},
-        {"program without a movie", Pattern(100, 3), "marker"},
-        {"marker damaged", noMarker, "marker"},
-        {"length one past the start", tooLong, "movie length 31"},
-        {"length of 4 GiB", huge, "movie length 4294967295"},
+        { "empty file", {}, "too short" },
+        { "seven bytes", { 0x56, 0x34, 0x12, 0xFA, 0, 0, 0 }, "too short" },
+        { "program without a movie", Pattern(100, 3), "marker" },
+        { "marker damaged", noMarker, "marker" },
+        { "length one past the start", tooLong, "movie length 31" },
+        { "length of 4 GiB", huge, "movie length 4294967295" },
     };
     for (const Case& c : cases) {
         const publish::PlayerTrailerResult read = Read(c.bytes);

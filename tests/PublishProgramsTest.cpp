@@ -13,8 +13,8 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,10 +25,11 @@ namespace {
 
 struct ProgramRun {
     int exitCode = -1;
-    std::string out;  // standard output and standard error together
+    std::string out; // standard output and standard error together
 };
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const TempFolder& temp)
+ProgramRun RunProgram(
+    const std::string& program, const std::vector<std::string>& args, const TempFolder& temp)
 {
     const std::string log = temp.path("run.log");
     ProgramRun result;
@@ -37,7 +38,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, 1);
         ::dup2(fd, 2);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        std::vector<char*> argv { const_cast<char*>(program.c_str()) };
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -73,14 +74,15 @@ std::string MakePlayer(const TempFolder& temp, const std::string& name, const By
 
 Bytes SmallMovie(int version, swfwriter::Compression compression)
 {
-    swfwriter::SwfWriter movie(static_cast<std::uint8_t>(version), swfwriter::Rect{0, 550 * 20, 0, 400 * 20}, 24.5);
+    swfwriter::SwfWriter movie(
+        static_cast<std::uint8_t>(version), swfwriter::Rect { 0, 550 * 20, 0, 400 * 20 }, 24.5);
     for (int i = 0; i < 3; ++i)
         movie.showFrame();
     movie.end();
     return movie.finish(compression);
 }
 
-}  // namespace
+} // namespace
 
 // ---- the stand-alone player --------------------------------------------------
 
@@ -91,17 +93,20 @@ TEST(StandAlonePlayer, ReportsThePreviewMovieAppendedToIt)
     ASSERT_TRUE(movie);
     const Bytes bytes(movie->begin(), movie->end());
     const std::string player = MakePlayer(temp, "Preview.exe", bytes);
-    const ProgramRun run = RunProgram(player, {}, temp);
+    const ProgramRun run = RunProgram(player, { "--facts" }, temp);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     const std::size_t programSize = resources::FindEmbeddedFile("EXE", 169)->size();
     EXPECT_EQ(run.out,
-        "Movie: " + std::to_string(bytes.size()) + " bytes at offset " + std::to_string(programSize) + "\n"
-        "Signature: FWS\n"
-        "Version: 5\n"
-        "Declared length: " + std::to_string(bytes.size()) + "\n"
-        "Stage: 480 x 270 pixels\n"
-        "Frame rate: 20 frames per second\n"
-        "Frame count: 60\n");
+        "Movie: " + std::to_string(bytes.size()) + " bytes at offset " + std::to_string(programSize)
+            + "\n"
+              "Signature: FWS\n"
+              "Version: 5\n"
+              "Declared length: "
+            + std::to_string(bytes.size())
+            + "\n"
+              "Stage: 480 x 270 pixels\n"
+              "Frame rate: 20 frames per second\n"
+              "Frame count: 60\n");
 }
 
 TEST(StandAlonePlayer, ReadsCompressedMovies)
@@ -112,12 +117,16 @@ TEST(StandAlonePlayer, ReadsCompressedMovies)
         swfwriter::Compression compression;
         const char* signature;
     };
-    for (const Case& c : {Case{6, swfwriter::Compression::Zlib, "CWS"}, Case{13, swfwriter::Compression::Lzma, "ZWS"}}) {
-        const ProgramRun run = RunProgram(MakePlayer(temp, "p.exe", SmallMovie(c.version, c.compression)), {}, temp);
+    for (const Case& c : { Case { 6, swfwriter::Compression::Zlib, "CWS" },
+             Case { 13, swfwriter::Compression::Lzma, "ZWS" } }) {
+        const ProgramRun run
+            = RunProgram(MakePlayer(temp, "p.exe", SmallMovie(c.version, c.compression)), { "--facts" }, temp);
         EXPECT_EQ(run.exitCode, 0) << run.out;
-        EXPECT_NE(run.out.find(std::string("Signature: ") + c.signature + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(std::string("Signature: ") + c.signature + "\n"), std::string::npos)
+            << run.out;
         EXPECT_NE(run.out.find("Version: " + std::to_string(c.version) + "\n"), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("Stage: 550 x 400 pixels\nFrame rate: 24.5 frames per second\nFrame count: 3\n"),
+        EXPECT_NE(
+            run.out.find("Stage: 550 x 400 pixels\nFrame rate: 24.5 frames per second\nFrame count: 3\n"),
             std::string::npos)
             << run.out;
     }
@@ -127,17 +136,18 @@ TEST(StandAlonePlayer, RefusesWhatIsNotAWholeMovie)
 {
     TempFolder temp;
     Bytes cut = SmallMovie(5, swfwriter::Compression::None);
-    cut.resize(9);  // the stage rectangle is not all there
+    cut.resize(9); // the stage rectangle is not all there
     struct Case {
         const char* what;
         Bytes movie;
         const char* message;
     };
     const Case cases[] = {
-        {"not a movie", Pattern(300, 1), "not a Flash movie"},
-        {"empty", {}, "shorter than its 8-byte header"},
-        {"header cut short", cut, "cut short"},
-        {"compressed data damaged", Bytes{'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2, 3, 4}, "cannot be opened"},
+        { "not a movie", Pattern(300, 1), "not a Flash movie" },
+        { "empty", {}, "shorter than its 8-byte header" },
+        { "header cut short", cut, "damaged or cut short" },
+        { "compressed data damaged", Bytes { 'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2, 3, 4 },
+            "damaged or cut short" },
     };
     for (const Case& c : cases) {
         const ProgramRun run = RunProgram(MakePlayer(temp, "p.exe", c.movie), {}, temp);
@@ -171,8 +181,10 @@ protected:
     void SetUp() override
     {
         fs::create_directory(temp.path("in"));
-        files = {{"movie.swf", Pattern(5000, 1)}, {"Install.ini", Pattern(40, 2)}, {"empty.txt", {}},
-            {"Gr\xC3\xBC\xC3\x9F" "e.jpg", Pattern(1234, 3)}};
+        files = { { "movie.swf", Pattern(5000, 1) }, { "Install.ini", Pattern(40, 2) }, { "empty.txt", {} },
+            { "Gr\xC3\xBC\xC3\x9F"
+              "e.jpg",
+                Pattern(1234, 3) } };
         publish::CSfxPackage package;
         for (const auto& [name, body] : files) {
             WriteBytes(temp.path("in/" + name), body);
@@ -193,20 +205,19 @@ protected:
 
 TEST_F(InstallerHost, ListsThePackedFiles)
 {
-    const ProgramRun run = RunProgram(packagePath, {"--list"}, temp);
+    const ProgramRun run = RunProgram(packagePath, { "--list" }, temp);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     const std::size_t h = resources::FindEmbeddedFile("EXE", 170)->size();
     char expected[512];
     std::snprintf(expected, sizeof expected,
-        "4 packed files\n%10zu %10u movie.swf\n%10zu %10u Install.ini\n%10zu %10u empty.txt\n%10zu %10u %s\n", h, 5000u,
-        h + 5000, 40u, h + 5040, 0u, h + 5040, 1234u, files[3].first.c_str());
+        "4 packed files\n%10zu %10u movie.swf\n%10zu %10u Install.ini\n%10zu %10u empty.txt\n%10zu %10u %s\n",
+        h, 5000u, h + 5000, 40u, h + 5040, 0u, h + 5040, 1234u, files[3].first.c_str());
     EXPECT_EQ(run.out, expected);
-    EXPECT_EQ(RunProgram(packagePath, {}, temp).out, run.out);
 }
 
 TEST_F(InstallerHost, ExtractsThePackedFilesIntoAFolder)
 {
-    const ProgramRun run = RunProgram(packagePath, {"--extract", temp.path("out")}, temp);
+    const ProgramRun run = RunProgram(packagePath, { "--extract", temp.path("out") }, temp);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     for (const auto& [name, body] : files)
         EXPECT_EQ(ReadBytes(temp.path("out/" + name)), body) << name;
@@ -214,7 +225,7 @@ TEST_F(InstallerHost, ExtractsThePackedFilesIntoAFolder)
 
 TEST_F(InstallerHost, ReadOnlyTargetFolderGivesAMessage)
 {
-    const ProgramRun run = RunProgram(packagePath, {"--extract", ReadOnlyFolder(temp)}, temp);
+    const ProgramRun run = RunProgram(packagePath, { "--extract", ReadOnlyFolder(temp) }, temp);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("cannot create \"movie.swf\""), std::string::npos) << run.out;
 }
@@ -229,23 +240,27 @@ TEST_F(InstallerHost, DamagedPackagesAreRefused)
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"truncated", [](Bytes& b) { b.resize(b.size() - 3); }, "end marker"},
-        {"count too large", [&](Bytes& b) { b[countAt + 1] = 1; }, "count 260"},
-        {"size past the end", [&](Bytes& b) {
-             // The size field of the last record, before its 6-byte name and name length.
-             const std::size_t sizeAt = countAt - 4 - files[3].first.size() - 4;
-             b[sizeAt + 3] = 0x40;
-         }, "reaches past"},
-        {"name leaving the folder", [&](Bytes& b) {
-             const std::size_t nameAt = countAt - 4 - files[3].first.size();
-             std::memcpy(&b[nameAt], "../../", 6);
-         }, "not a plain file name"},
+        { "truncated", [](Bytes& b) { b.resize(b.size() - 3); }, "end marker" },
+        { "count too large", [&](Bytes& b) { b[countAt + 1] = 1; }, "count 260" },
+        { "size past the end",
+            [&](Bytes& b) {
+                // The size field of the last record, before its 6-byte name and name length.
+                const std::size_t sizeAt = countAt - 4 - files[3].first.size() - 4;
+                b[sizeAt + 3] = 0x40;
+            },
+            "reaches past" },
+        { "name leaving the folder",
+            [&](Bytes& b) {
+                const std::size_t nameAt = countAt - 4 - files[3].first.size();
+                std::memcpy(&b[nameAt], "../../", 6);
+            },
+            "not a plain file name" },
     };
     for (const Case& c : cases) {
         Bytes bytes = good;
         c.damage(bytes);
         WriteBytes(packagePath, bytes);
-        const ProgramRun run = RunProgram(packagePath, {"--extract", temp.path("out")}, temp);
+        const ProgramRun run = RunProgram(packagePath, { "--extract", temp.path("out") }, temp);
         EXPECT_EQ(run.exitCode, 1) << c.what;
         EXPECT_NE(run.out.find(c.message), std::string::npos) << c.what << ": " << run.out;
         EXPECT_FALSE(fs::exists(temp.path("out/movie.swf"))) << c.what;
@@ -259,7 +274,7 @@ TEST_F(InstallerHost, BareHostAndWrongArguments)
     ProgramRun run = RunProgram(bare, {}, temp);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("end marker"), std::string::npos) << run.out;
-    run = RunProgram(packagePath, {"--extract"}, temp);
+    run = RunProgram(packagePath, { "--extract" }, temp);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.out.find("usage"), std::string::npos);
 }

@@ -97,8 +97,14 @@ inline void PutLe32(Bytes& out, std::uint32_t v)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
-inline void Append(Bytes& out, const std::string& more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void Append(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+inline void Append(Bytes& out, const std::string& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
 
 /// A folder in which no file can be created: a folder of the test made
 /// read-only, or, for a user who may write there anyway (root), /proc.
@@ -114,4 +120,4 @@ inline std::string ReadOnlyFolder(const TempFolder& temp)
     return "/proc";
 }
 
-}  // namespace publishtest
+} // namespace publishtest

@@ -47,7 +47,10 @@ std::uint32_t Le32(const Bytes& b, std::size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
-std::uint16_t Le16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); }
+std::uint16_t Le16(const Bytes& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
 
 struct Tag {
     int code;
@@ -63,7 +66,10 @@ struct Movie {
     bool ok = false;
 };
 
-std::size_t RectBytes(const Bytes& b, std::size_t at) { return (5 + 4 * (b[at] >> 3) + 7) / 8; }
+std::size_t RectBytes(const Bytes& b, std::size_t at)
+{
+    return (5 + 4 * (b[at] >> 3) + 7) / 8;
+}
 
 Movie ParseMovie(const Bytes& b)
 {
@@ -87,8 +93,9 @@ Movie ParseMovie(const Bytes& b)
         }
         if (at + length > b.size())
             return m;
-        m.tags.push_back({head >> 6, Bytes(b.begin() + static_cast<std::ptrdiff_t>(at),
-                                         b.begin() + static_cast<std::ptrdiff_t>(at + length))});
+        m.tags.push_back({ head >> 6,
+            Bytes(b.begin() + static_cast<std::ptrdiff_t>(at),
+                b.begin() + static_cast<std::ptrdiff_t>(at + length)) });
         at += length;
         if ((head >> 6) == 0) {
             m.ok = at == b.size();
@@ -110,21 +117,24 @@ std::vector<int> FillTypes(const Bytes& body)
     }
     std::vector<int> types;
     if (count > 0)
-        types.push_back(body[at]);  // the first style is enough to tell its kind
+        types.push_back(body[at]); // the first style is enough to tell its kind
     return types;
 }
 
-}  // namespace
+} // namespace
 
 // ---- lookup ------------------------------------------------------------------
 
 struct EmbeddedCase {
     const char* type;
     std::uint16_t id;
-    const char* file;  // the file it was made from: "src:" in the sources, else in the build
+    const char* file; // the file it was made from: "src:" in the sources, else in the build
 };
 
-void PrintTo(const EmbeddedCase& c, std::ostream* os) { *os << c.type << " " << c.id; }
+void PrintTo(const EmbeddedCase& c, std::ostream* os)
+{
+    *os << c.type << " " << c.id;
+}
 
 class EmbeddedFileTest : public ::testing::TestWithParam<EmbeddedCase> { };
 
@@ -154,11 +164,12 @@ TEST_P(EmbeddedFileTest, LookupGivesTheFileBytesAndCountExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEmbeddedFile, EmbeddedFileTest,
-    ::testing::Values(EmbeddedCase{"EXE", 169, "kelvane-player"}, EmbeddedCase{"EXE", 170, "kelvane-sfx"},
-        EmbeddedCase{"EXE", 174, "Autorun.ico"}, EmbeddedCase{"EXE", 176, "Preview.jpg"},
-        EmbeddedCase{"PREVIEW_SWF", 131, "PreviewMovie.swf"}, EmbeddedCase{"#23", 157, "src:PageTemplate.htm"},
-        EmbeddedCase{"#23", 172, "src:AutorunTemplate.inf"}, EmbeddedCase{"#23", 206, "src:DemoPage.htm"},
-        EmbeddedCase{"#14", 171, "Kelvane.ico"}),
+    ::testing::Values(EmbeddedCase { "EXE", 169, "kelvane-player" },
+        EmbeddedCase { "EXE", 170, "kelvane-sfx" }, EmbeddedCase { "EXE", 174, "Autorun.ico" },
+        EmbeddedCase { "EXE", 176, "Preview.jpg" }, EmbeddedCase { "PREVIEW_SWF", 131, "PreviewMovie.swf" },
+        EmbeddedCase { "#23", 157, "src:PageTemplate.htm" },
+        EmbeddedCase { "#23", 172, "src:AutorunTemplate.inf" },
+        EmbeddedCase { "#23", 206, "src:DemoPage.htm" }, EmbeddedCase { "#14", 171, "Kelvane.ico" }),
     CaseName);
 
 TEST(EmbeddedFiles, FixedSizes)
@@ -171,7 +182,7 @@ TEST(EmbeddedFiles, FixedSizes)
 
 TEST(EmbeddedFiles, TypeAndIdMustBothMatch)
 {
-    EXPECT_FALSE(resources::FindEmbeddedFile("EXE", 157));   // an HTML id under another type
+    EXPECT_FALSE(resources::FindEmbeddedFile("EXE", 157)); // an HTML id under another type
     EXPECT_FALSE(resources::FindEmbeddedFile("#23", 169));
     EXPECT_FALSE(resources::FindEmbeddedFile("EXE", 175));
     EXPECT_FALSE(resources::FindEmbeddedFile("PREVIEW", 131));
@@ -189,16 +200,16 @@ TEST(PageTemplate, TwentyFourLinesWithTheirTabsAndNoFinalBreak)
     EXPECT_NE(text.back(), '\n');
     const std::vector<std::string> lines = SplitCrLf(text);
     ASSERT_EQ(lines.size(), 24u);
-    const int tabs[24] = {0, 0, 1, 1, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 5, 4, 3, 2, 1, 0};
-    const char* texts[24] = {R"(<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">)", "<html>", "<HEAD>",
-        "</HEAD>", R"(<body bgcolor="<BGCOLOR>">)",
+    const int tabs[24] = { 0, 0, 1, 1, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 5, 4, 3, 2, 1, 0 };
+    const char* texts[24] = { R"(<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Transitional//EN">)", "<html>",
+        "<HEAD>", "</HEAD>", R"(<body bgcolor="<BGCOLOR>">)",
         R"(<table border="0" cellpadding="0" cellspacing="2" width="100%" height=100%>)", "<tr>",
         "<td align=middle vAlign=middle>", R"(<object classid="clsid:D27CDB6E-AE6D-11cf-96B8-444553540000")",
         nullptr, R"(width="<WIDTH>")", R"(height="<HEIGHT>">)", R"(<param name="menu" value="false">)",
         R"(<param name="movie" value="<FILENAME>">)", R"(<param name="quality" value="best">)",
         R"(<param name="align" value="center">)", R"(<param name="play" value="true">)",
-        R"(<img src="<IMGFILE>" ALT="Image" WIDTH="100%" HEIGHT="100%" BORDER="0" ALIGN="CENTER">)", "</object>",
-        "</td>", "</tr>", "</table>", "</body>", "</html>"};
+        R"(<img src="<IMGFILE>" ALT="Image" WIDTH="100%" HEIGHT="100%" BORDER="0" ALIGN="CENTER">)",
+        "</object>", "</td>", "</tr>", "</table>", "</body>", "</html>" };
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
         const std::string& line = lines[static_cast<std::size_t>(i)];
@@ -212,7 +223,8 @@ TEST(PageTemplate, TwentyFourLinesWithTheirTabsAndNoFinalBreak)
     // Line 10: the plug-in cabinet on a download host of ours, under a reserved domain.
     const std::string codebase = lines[9].substr(6);
     EXPECT_EQ(codebase.rfind("codebase=\"http", 0), 0u) << codebase;
-    EXPECT_NE(codebase.find(".example/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\""), std::string::npos)
+    EXPECT_NE(
+        codebase.find(".example/pub/shockwave/cabs/flash/swflash.cab#version=5,0,0,0\""), std::string::npos)
         << codebase;
 }
 
@@ -225,12 +237,12 @@ TEST(DemoPage, CompletePageWithTheMovieObjectAndOurAddresses)
 {
     const Bytes bytes = Embedded(resources::kTypeHtml, 206);
     const std::string page(bytes.begin(), bytes.end());
-    for (const char* part : {"text/html", "charset=iso-8859-1", "GENERATOR", "<title>Kelvane Demo</title>",
-             "bgcolor=\"#000000\"", "width=\"100%\"", "height=\"100%\"", "cellpadding=\"0\"", "cellspacing=\"0\"",
-             "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000", "#version=5,0,0,0", "width=\"734\"", "height=\"562\"",
-             "<param name=\"movie\"", "<param name=\"quality\" value=\"high\">",
-             "<param name=\"bgcolor\" value=\"#000000\">", "<embed ", "type=\"application/x-shockwave-flash\"",
-             "pluginspage=", "</table>", "<p>"})
+    for (const char* part : { "text/html", "charset=iso-8859-1", "GENERATOR", "<title>Kelvane Demo</title>",
+             "bgcolor=\"#000000\"", "width=\"100%\"", "height=\"100%\"", "cellpadding=\"0\"",
+             "cellspacing=\"0\"", "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000", "#version=5,0,0,0",
+             "width=\"734\"", "height=\"562\"", "<param name=\"movie\"",
+             "<param name=\"quality\" value=\"high\">", "<param name=\"bgcolor\" value=\"#000000\">",
+             "<embed ", "type=\"application/x-shockwave-flash\"", "pluginspage=", "</table>", "<p>" })
         EXPECT_NE(page.find(part), std::string::npos) << part;
     // Every address the page names is ours, under a reserved domain.
     std::size_t at = 0;
@@ -243,8 +255,8 @@ TEST(DemoPage, CompletePageWithTheMovieObjectAndOurAddresses)
         ++addresses;
         at = end;
     }
-    EXPECT_EQ(addresses, 4);  // code base, movie twice, plug-in page
-    EXPECT_EQ(page.find('\n'), page.find("\r\n") + 1);  // CR LF line breaks
+    EXPECT_EQ(addresses, 4); // code base, movie twice, plug-in page
+    EXPECT_EQ(page.find('\n'), page.find("\r\n") + 1); // CR LF line breaks
 }
 
 // ---- the pictures and movies -------------------------------------------------
@@ -254,16 +266,16 @@ TEST(AutorunIcon, OneImageOf32By32In256Colours)
     const Bytes ico = Embedded(resources::kTypeExe, 174);
     ASSERT_EQ(ico.size(), 2238u);
     EXPECT_EQ(Le16(ico, 0), 0);
-    EXPECT_EQ(Le16(ico, 2), 1);  // icon
-    EXPECT_EQ(Le16(ico, 4), 1);  // one image
+    EXPECT_EQ(Le16(ico, 2), 1); // icon
+    EXPECT_EQ(Le16(ico, 4), 1); // one image
     EXPECT_EQ(ico[6], 32);
     EXPECT_EQ(ico[7], 32);
-    EXPECT_EQ(Le16(ico, 12), 8);            // bits per pixel
-    EXPECT_EQ(Le32(ico, 14), 2238u - 22u);  // bytes of the image
-    EXPECT_EQ(Le32(ico, 18), 22u);          // where it starts
-    EXPECT_EQ(Le32(ico, 22), 40u);          // header size
+    EXPECT_EQ(Le16(ico, 12), 8); // bits per pixel
+    EXPECT_EQ(Le32(ico, 14), 2238u - 22u); // bytes of the image
+    EXPECT_EQ(Le32(ico, 18), 22u); // where it starts
+    EXPECT_EQ(Le32(ico, 22), 40u); // header size
     EXPECT_EQ(Le32(ico, 26), 32u);
-    EXPECT_EQ(Le32(ico, 30), 64u);          // colour rows and mask rows
+    EXPECT_EQ(Le32(ico, 30), 64u); // colour rows and mask rows
     EXPECT_EQ(Le16(ico, 36), 8);
     // The mask: rounded corners are transparent, the middle is not.
     const std::size_t mask = 22 + 40 + 1024 + 1024;
@@ -286,7 +298,7 @@ TEST(DefaultIcon, IconFileWithA32By32Image)
         const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
         ASSERT_LE(entry + 16, ico.size());
         const std::uint32_t bytes = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
-        EXPECT_LE(std::uint64_t{offset} + bytes, ico.size());
+        EXPECT_LE(std::uint64_t { offset } + bytes, ico.size());
         EXPECT_EQ(Le32(ico, offset), 40u);
         has32 = has32 || ico[entry] == 32;
     }
@@ -297,8 +309,8 @@ TEST(PreviewPicture, ProgressiveJpegOf136By108)
 {
     const Bytes jpeg = Embedded(resources::kTypeExe, 176);
     ASSERT_FALSE(jpeg.empty());
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
@@ -309,7 +321,7 @@ TEST(PreviewPicture, ProgressiveJpegOf136By108)
     jpeg_start_decompress(&info);
     std::vector<JSAMPLE> row(info.output_width * static_cast<unsigned>(info.output_components));
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         jpeg_read_scanlines(&info, rows, 1);
     }
     EXPECT_EQ(errors.num_warnings, 0);
@@ -339,7 +351,7 @@ TEST(PreviewMovie, AnimatedVersion5MovieWithShapesAndAGradient)
     EXPECT_GE(movie.frameCount, 10);
     EXPECT_GE(shapes, 3);
     EXPECT_GE(gradients, 1);
-    EXPECT_GT(places, movie.frameCount);  // things move from frame to frame
+    EXPECT_GT(places, movie.frameCount); // things move from frame to frame
 }
 
 TEST(BlankMovie, EmptyValidMovieBesideTheProgram)
@@ -349,7 +361,7 @@ TEST(BlankMovie, EmptyValidMovieBesideTheProgram)
     ASSERT_TRUE(movie.ok);
     EXPECT_EQ(movie.declaredLength, swf.size());
     EXPECT_EQ(movie.frameCount, 1);
-    ASSERT_EQ(movie.tags.size(), 2u);  // one frame with nothing on it, and the end
+    ASSERT_EQ(movie.tags.size(), 2u); // one frame with nothing on it, and the end
     EXPECT_EQ(movie.tags[0].code, 1);
     EXPECT_EQ(movie.tags[1].code, 0);
 }
@@ -391,7 +403,7 @@ TEST(ExtractResource, ALinkInThePlaceOfTheFileIsReplacedNotWrittenThrough)
     ASSERT_EQ(path, temp.tmp() + "Preview.jpg");
     EXPECT_FALSE(fs::is_symlink(path));
     EXPECT_EQ(ReadBytes(path), Embedded("EXE", 176));
-    EXPECT_EQ(ReadBytes(victim), Bytes({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+    EXPECT_EQ(ReadBytes(victim), Bytes({ 'k', 'e', 'e', 'p', ' ', 'm', 'e' }));
 }
 
 TEST(ExtractResource, FolderIsJoinedToTheNameWithNothingBetween)
@@ -425,7 +437,7 @@ TEST(LoadTemplateText, ExactBytesOfTheHtmlResourceOnly)
 {
     EXPECT_EQ(resources::LoadTemplateText(157).value().size(), 838u);
     EXPECT_EQ(resources::LoadTemplateText(206).value().size(), 1066u);
-    EXPECT_FALSE(resources::LoadTemplateText(131).has_value());  // not of the HTML type
+    EXPECT_FALSE(resources::LoadTemplateText(131).has_value()); // not of the HTML type
     EXPECT_FALSE(resources::LoadTemplateText(158).has_value());
 }
 
@@ -434,8 +446,8 @@ TEST(FillTemplate, BrowserPreviewPageKeepsThePictureAndTakesAPathWithSpaces)
     TempFolder temp;
     std::string page = resources::LoadTemplateText(157).value();
     const std::string movie = "/home/ann/My Movies/Big Show.swf";
-    resources::FillTemplate(page, {{"<FILENAME>", movie}, {"<WIDTH>", "550"}, {"<HEIGHT>", "400"},
-                                      {"<BGCOLOR>", "FFFFFF"}});
+    resources::FillTemplate(page,
+        { { "<FILENAME>", movie }, { "<WIDTH>", "550" }, { "<HEIGHT>", "400" }, { "<BGCOLOR>", "FFFFFF" } });
     const std::vector<std::string> lines = SplitCrLf(page);
     ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[4], "\t<body bgcolor=\"FFFFFF\">");
@@ -447,7 +459,7 @@ TEST(FillTemplate, BrowserPreviewPageKeepsThePictureAndTakesAPathWithSpaces)
 
     const std::string out = temp.path("preview.htm");
     ASSERT_TRUE(resources::WriteTemplateFile(out, page));
-    EXPECT_EQ(ReadBytes(out), Bytes(page.begin(), page.end()));  // no byte-order mark, no terminator
+    EXPECT_EQ(ReadBytes(out), Bytes(page.begin(), page.end())); // no byte-order mark, no terminator
 }
 
 TEST(FillTemplate, AutorunFileForAPlayerNamedDemo)
@@ -467,12 +479,12 @@ TEST(ReplacePlaceholder, EveryOccurrenceAndOnlyTheExactPlaceholder)
         std::string text, placeholder, value, expected;
     };
     const Case cases[] = {
-        {"<W>x<W>y<W>", "<W>", "1", "1x1y1"},
-        {"<W><W>", "<W>", "<W><W>", "<W><W><W><W>"},     // inserted text is not searched again
-        {"<w> <W >", "<W>", "1", "<w> <W >"},             // upper case, brackets included
-        {"a<FILENAME>b", "<FILENAME>", "", "ab"},
-        {"no placeholder", "<W>", "1", "no placeholder"},
-        {"\r\n<W>\r\n", "<W>", "a\tb", "\r\na\tb\r\n"},
+        { "<W>x<W>y<W>", "<W>", "1", "1x1y1" },
+        { "<W><W>", "<W>", "<W><W>", "<W><W><W><W>" }, // inserted text is not searched again
+        { "<w> <W >", "<W>", "1", "<w> <W >" }, // upper case, brackets included
+        { "a<FILENAME>b", "<FILENAME>", "", "ab" },
+        { "no placeholder", "<W>", "1", "no placeholder" },
+        { "\r\n<W>\r\n", "<W>", "a\tb", "\r\na\tb\r\n" },
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -486,6 +498,6 @@ TEST(FillTemplate, PlaceholdersAreFilledInTheOrderGiven)
     // A value that holds a later placeholder is filled again by it, as the
     // tools' fixed order implies.
     std::string text = "<FILENAME>|<WIDTH>";
-    resources::FillTemplate(text, {{"<FILENAME>", "<WIDTH>.swf"}, {"<WIDTH>", "7"}});
+    resources::FillTemplate(text, { { "<FILENAME>", "<WIDTH>.swf" }, { "<WIDTH>", "7" } });
     EXPECT_EQ(text, "7.swf|7");
 }

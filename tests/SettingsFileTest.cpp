@@ -22,14 +22,14 @@ std::string ReadText(const std::string& path)
     return std::string(b.begin(), b.end());
 }
 
-}  // namespace
+} // namespace
 
 TEST(InstallParams, ScreenSaverSettingsInTheirOrder)
 {
     TempFolder temp;
     publish::CIniFile ini;
     ini.SetPath(temp.path("Install.ini"));
-    publish::InstallParams params{"SS", "Stars", "Ann Example", "", "First line\r\nSecond line", "2"};
+    publish::InstallParams params { "SS", "Stars", "Ann Example", "", "First line\r\nSecond line", "2" };
     ASSERT_TRUE(publish::WriteInstallParams(ini, params));
     EXPECT_EQ(ini.Flush(), 1);
     EXPECT_EQ(ReadText(temp.path("Install.ini")),
@@ -48,12 +48,12 @@ TEST(InstallParams, DescriptionLineBreaksOfEveryKind)
         std::string typed, stored;
     };
     const Case cases[] = {
-        {"one line", "one line"},
-        {"a\r\nb", "a\\Rb"},
-        {"a\nb", "a\\Rb"},          // as a Linux text field gives it
-        {"a\rb", "a\\Rb"},
-        {"a\r\n\r\nb\n", "a\\R\\Rb\\R"},
-        {"", ""},
+        { "one line", "one line" },
+        { "a\r\nb", "a\\Rb" },
+        { "a\nb", "a\\Rb" }, // as a Linux text field gives it
+        { "a\rb", "a\\Rb" },
+        { "a\r\n\r\nb\n", "a\\R\\Rb\\R" },
+        { "", "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(publish::EncodeDescription(c.typed), c.stored) << c.typed;
@@ -68,8 +68,8 @@ TEST(IniFile, KeysAreUpdatedInPlaceAndSectionsKeptApart)
     ASSERT_NE(ini.Write("1", "A", "One"), 0);
     ASSERT_NE(ini.Write("2", "B", "One"), 0);
     ASSERT_NE(ini.Write("x", "A", "Two"), 0);
-    ASSERT_NE(ini.Write("3", "C", "one"), 0);   // sections match without regard to case
-    ASSERT_NE(ini.Write("10", "a", "ONE"), 0);  // and so do keys
+    ASSERT_NE(ini.Write("3", "C", "one"), 0); // sections match without regard to case
+    ASSERT_NE(ini.Write("10", "a", "ONE"), 0); // and so do keys
     EXPECT_EQ(ReadText(path), "[One]\r\na=10\r\nB=2\r\nC=3\r\n[Two]\r\nA=x\r\n");
     EXPECT_EQ(ini.LastResult(), 1);
 }
@@ -83,7 +83,8 @@ TEST(IniFile, KeepsWhatOthersWroteAndReadsPlainLineBreaks)
     ini.SetPath(path);
     ASSERT_NE(ini.Write("New", "Name", "InstallParams"), 0);
     ASSERT_NE(ini.Write("SS", "InstallType", "InstallParams"), 0);
-    EXPECT_EQ(ReadText(path), "; a note\r\n[InstallParams]\r\nName=New\r\nInstallType=SS\r\n\r\n[Other]\r\nKeep=yes\r\n");
+    EXPECT_EQ(ReadText(path),
+        "; a note\r\n[InstallParams]\r\nName=New\r\nInstallType=SS\r\n\r\n[Other]\r\nKeep=yes\r\n");
 }
 
 TEST(IniFile, RefusesWhatWouldChangeTheFileStructure)
@@ -98,13 +99,13 @@ TEST(IniFile, RefusesWhatWouldChangeTheFileStructure)
         std::string value, key, section;
     };
     const Case cases[] = {
-        {"x\r\nInstallType=DT", "Name", "InstallParams"},
-        {"x\n[Evil]", "Name", "InstallParams"},
-        {"x", "Na\nme", "InstallParams"},
-        {"x", "A=B", "InstallParams"},
-        {"x", "", "InstallParams"},
-        {"x", "Name", ""},
-        {"x", "Name", "Install]Params"},
+        { "x\r\nInstallType=DT", "Name", "InstallParams" },
+        { "x\n[Evil]", "Name", "InstallParams" },
+        { "x", "Na\nme", "InstallParams" },
+        { "x", "A=B", "InstallParams" },
+        { "x", "", "InstallParams" },
+        { "x", "Name", "" },
+        { "x", "Name", "Install]Params" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ini.Write(c.value, c.key, c.section), 0) << c.value << "|" << c.key << "|" << c.section;
@@ -121,7 +122,7 @@ TEST(IniFile, UnwritableFileReportsFailure)
     EXPECT_EQ(ini.Write("SS", "InstallType", "InstallParams"), 0);
     ini.SetPath("");
     EXPECT_EQ(ini.Write("SS", "InstallType", "InstallParams"), 0);
-    publish::InstallParams params{"DT", "n", "a", "c", "d", "0"};
+    publish::InstallParams params { "DT", "n", "a", "c", "d", "0" };
     ini.SetPath(temp.path("missing-folder/x.ini"));
     EXPECT_FALSE(publish::WriteInstallParams(ini, params));
 }
@@ -164,7 +165,7 @@ TEST(FileOperation, CopyReplacesTheTargetWithoutAsking)
     many.AddSource(temp.path("second"));
     many.AddTarget(temp.path("into"));
     EXPECT_EQ(many.Copy(), 0);
-    EXPECT_EQ(ReadBytes(temp.path("into/second")), Bytes({'2'}));
+    EXPECT_EQ(ReadBytes(temp.path("into/second")), Bytes({ '2' }));
     EXPECT_EQ(ReadBytes(temp.path("into/src")).size(), 70000u);
 }
 

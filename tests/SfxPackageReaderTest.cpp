@@ -1,14 +1,13 @@
 // Reading a package's table back from its end, refusing damaged ones with a
 // clear message, and extracting the packed files safely.
 
+#include "publish/SfxPackageReader.h"
 #include "publish/ByteSource.h"
 #include "publish/SfxExtractor.h"
-#include "publish/SfxPackageReader.h"
 #include "tests/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -56,9 +55,9 @@ void SetLe32(Bytes& b, std::size_t at, std::uint32_t v)
 }
 
 const Bytes kHost = Pattern(200, 0x33);
-const std::vector<Packed> kFiles = {{"a.swf", Pattern(100, 1)}, {"Install.ini", Pattern(20, 2)}};
+const std::vector<Packed> kFiles = { { "a.swf", Pattern(100, 1) }, { "Install.ini", Pattern(20, 2) } };
 
-}  // namespace
+} // namespace
 
 TEST(SfxPackageReader, ReadsTheTableOfAWellFormedPackage)
 {
@@ -79,7 +78,7 @@ TEST(SfxPackageReader, PackageWithoutFilesOrHost)
     const publish::SfxPackageContents none = Read(MakePackage(kHost, {}));
     ASSERT_TRUE(none.ok) << none.error;
     EXPECT_TRUE(none.files.empty());
-    const publish::SfxPackageContents bare = Read(MakePackage({}, {{"x", {}}}));
+    const publish::SfxPackageContents bare = Read(MakePackage({}, { { "x", {} } }));
     ASSERT_TRUE(bare.ok) << bare.error;
     EXPECT_EQ(bare.files[0].offset, 0u);
 }
@@ -87,10 +86,13 @@ TEST(SfxPackageReader, PackageWithoutFilesOrHost)
 struct Damage {
     const char* what;
     std::function<void(Bytes&)> apply;
-    const char* message;  // a part of the error text
+    const char* message; // a part of the error text
 };
 
-void PrintTo(const Damage& damage, std::ostream* os) { *os << damage.what; }
+void PrintTo(const Damage& damage, std::ostream* os)
+{
+    *os << damage.what;
+}
 
 class DamagedPackage : public ::testing::TestWithParam<Damage> { };
 
@@ -111,34 +113,37 @@ constexpr std::size_t kCount = 360;
 constexpr std::size_t kLastNameLength = 356;
 constexpr std::size_t kFirstOffset = 320, kFirstSize = 324, kFirstName = 328;
 constexpr std::size_t kLastSize = 341;
-}  // namespace
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackage,
-    ::testing::Values(
-        Damage{"empty file", [](Bytes& b) { b.clear(); }, "too short"},
-        Damage{"only part of the marker", [](Bytes& b) { b = Bytes(b.end() - 9, b.end()); }, "too short"},
-        Damage{"last byte cut off", [](Bytes& b) { b.pop_back(); }, "end marker"},
-        Damage{"marker misspelt", [](Bytes& b) { b.back() = '?'; }, "end marker"},
-        Damage{"count of 257", [](Bytes& b) { SetLe32(b, kCount, 257); }, "count 257"},
-        Damage{"count of 4 billion", [](Bytes& b) { SetLe32(b, kCount, 0xFFFFFFFFu); }, "count 4294967295"},
-        Damage{"count larger than the table", [](Bytes& b) { SetLe32(b, kCount, 3); }, "damaged package"},
-        Damage{"table cut off before the marker",
+    ::testing::Values(Damage { "empty file", [](Bytes& b) { b.clear(); }, "too short" },
+        Damage { "only part of the marker", [](Bytes& b) { b = Bytes(b.end() - 9, b.end()); }, "too short" },
+        Damage { "last byte cut off", [](Bytes& b) { b.pop_back(); }, "end marker" },
+        Damage { "marker misspelt", [](Bytes& b) { b.back() = '?'; }, "end marker" },
+        Damage { "count of 257", [](Bytes& b) { SetLe32(b, kCount, 257); }, "count 257" },
+        Damage {
+            "count of 4 billion", [](Bytes& b) { SetLe32(b, kCount, 0xFFFFFFFFu); }, "count 4294967295" },
+        Damage { "count larger than the table", [](Bytes& b) { SetLe32(b, kCount, 3); }, "damaged package" },
+        Damage { "table cut off before the marker",
             [](Bytes& b) { b.erase(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(kFirstName)); },
-            "truncated"},
-        Damage{"name length past the start", [](Bytes& b) { SetLe32(b, kLastNameLength, 400); }, "name length"},
-        Damage{"name length zero", [](Bytes& b) { SetLe32(b, kLastNameLength, 0); }, "name length of 0"},
-        Damage{"size past the end", [](Bytes& b) { SetLe32(b, kLastSize, 0x7FFFFFFF); }, "reaches past"},
-        Damage{"offset past the end", [](Bytes& b) { SetLe32(b, kFirstOffset, 0xFFFFFF00u); }, "reaches past"},
-        Damage{"offset and size wrapping 32 bits",
+            "truncated" },
+        Damage {
+            "name length past the start", [](Bytes& b) { SetLe32(b, kLastNameLength, 400); }, "name length" },
+        Damage { "name length zero", [](Bytes& b) { SetLe32(b, kLastNameLength, 0); }, "name length of 0" },
+        Damage { "size past the end", [](Bytes& b) { SetLe32(b, kLastSize, 0x7FFFFFFF); }, "reaches past" },
+        Damage {
+            "offset past the end", [](Bytes& b) { SetLe32(b, kFirstOffset, 0xFFFFFF00u); }, "reaches past" },
+        Damage { "offset and size wrapping 32 bits",
             [](Bytes& b) {
                 SetLe32(b, kFirstOffset, 0xFFFFFFF0u);
                 SetLe32(b, kFirstSize, 0x20);
             },
-            "reaches past"},
-        Damage{"bodies overlapping", [](Bytes& b) { SetLe32(b, kFirstSize, 90); }, "does not end"},
-        Damage{"name with a slash", [](Bytes& b) { b[kFirstName + 1] = '/'; }, "not a plain file name"},
-        Damage{"name with a backslash", [](Bytes& b) { b[kFirstName + 1] = '\\'; }, "not a plain file name"},
-        Damage{"name with a NUL", [](Bytes& b) { b[kFirstName + 1] = 0; }, "not a plain file name"}),
+            "reaches past" },
+        Damage { "bodies overlapping", [](Bytes& b) { SetLe32(b, kFirstSize, 90); }, "does not end" },
+        Damage { "name with a slash", [](Bytes& b) { b[kFirstName + 1] = '/'; }, "not a plain file name" },
+        Damage {
+            "name with a backslash", [](Bytes& b) { b[kFirstName + 1] = '\\'; }, "not a plain file name" },
+        Damage { "name with a NUL", [](Bytes& b) { b[kFirstName + 1] = 0; }, "not a plain file name" }),
     [](const ::testing::TestParamInfo<Damage>& info) {
         std::string name;
         bool upper = true;
@@ -155,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackage,
 
 TEST(SfxPackageReader, NamesThatLeaveTheFolderAreRefused)
 {
-    for (const char* name : {"..", ".", "../evil", "sub/file", "/etc/passwd", "..\\evil"}) {
-        const publish::SfxPackageContents read = Read(MakePackage(kHost, {{name, Pattern(3, 1)}}));
+    for (const char* name : { "..", ".", "../evil", "sub/file", "/etc/passwd", "..\\evil" }) {
+        const publish::SfxPackageContents read = Read(MakePackage(kHost, { { name, Pattern(3, 1) } }));
         EXPECT_FALSE(read.ok) << name;
         EXPECT_NE(read.error.find("not a plain file name"), std::string::npos) << read.error;
     }
-    EXPECT_TRUE(Read(MakePackage(kHost, {{"..hidden", Pattern(3, 1)}})).ok);
-    EXPECT_TRUE(Read(MakePackage(kHost, {{"a..b.swf", Pattern(3, 1)}})).ok);
+    EXPECT_TRUE(Read(MakePackage(kHost, { { "..hidden", Pattern(3, 1) } })).ok);
+    EXPECT_TRUE(Read(MakePackage(kHost, { { "a..b.swf", Pattern(3, 1) } })).ok);
 }
 
 TEST(SfxPackageReader, SafeNames)
@@ -178,7 +183,8 @@ TEST(SfxPackageReader, SafeNames)
 TEST(SfxExtractor, WritesEachFileUnderItsName)
 {
     TempFolder temp;
-    const std::vector<Packed> files = {{"movie.swf", Pattern(70000, 4)}, {"empty", {}}, {"caf\xE9.ini", Pattern(9, 1)}};
+    const std::vector<Packed> files
+        = { { "movie.swf", Pattern(70000, 4) }, { "empty", {} }, { "caf\xE9.ini", Pattern(9, 1) } };
     const Bytes bytes = MakePackage(kHost, files);
     publish::MemoryByteSource source(bytes);
     const publish::SfxPackageContents read = publish::ReadSfxPackage(source);
@@ -200,14 +206,14 @@ TEST(SfxExtractor, RefusesToWriteThroughALinkOrOutsideTheFolder)
     const Bytes bytes = MakePackage(kHost, kFiles);
     publish::MemoryByteSource source(bytes);
     std::string error;
-    EXPECT_FALSE(publish::ExtractSfxFiles(source, {{"a.swf", 200, 100}}, temp.path("out"), &error));
+    EXPECT_FALSE(publish::ExtractSfxFiles(source, { { "a.swf", 200, 100 } }, temp.path("out"), &error));
     EXPECT_NE(error.find("a.swf"), std::string::npos);
-    EXPECT_EQ(ReadBytes(temp.path("victim")), Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(temp.path("victim")), Bytes({ 'k', 'e', 'e', 'p' }));
 
     // A table handed in without the reader's checks is still held to them.
-    EXPECT_FALSE(publish::ExtractSfxFiles(source, {{"../escape", 200, 100}}, temp.path("out"), &error));
+    EXPECT_FALSE(publish::ExtractSfxFiles(source, { { "../escape", 200, 100 } }, temp.path("out"), &error));
     EXPECT_FALSE(fs::exists(temp.path("escape")));
-    EXPECT_FALSE(publish::ExtractSfxFiles(source, {{"big", 300, 0xFFFFFFFFu}}, temp.path("out"), &error));
+    EXPECT_FALSE(publish::ExtractSfxFiles(source, { { "big", 300, 0xFFFFFFFFu } }, temp.path("out"), &error));
     EXPECT_NE(error.find("outside"), std::string::npos);
     EXPECT_FALSE(fs::exists(temp.path("out/big")));
 }

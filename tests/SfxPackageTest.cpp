@@ -28,7 +28,7 @@ public:
     struct File {
         std::uint64_t lengthWhenEntered = 0;
         std::uint64_t lengthWhenCopied = 0;
-        std::uint64_t bytesAvailable = 0;  // what reads deliver before the file ends
+        std::uint64_t bytesAvailable = 0; // what reads deliver before the file ends
         int opens = 0;
     };
     std::map<std::string, File> files;
@@ -46,7 +46,11 @@ public:
 private:
     class Source : public publish::SfxSourceFile {
     public:
-        Source(std::uint64_t length, std::uint64_t available) : length_(length), left_(available) { }
+        Source(std::uint64_t length, std::uint64_t available)
+            : length_(length)
+            , left_(available)
+        {
+        }
         std::uint64_t Length() override { return length_; }
         std::size_t Read(void* out, std::size_t count) override
         {
@@ -55,6 +59,7 @@ private:
             left_ -= n;
             return n;
         }
+
     private:
         std::uint64_t length_, left_;
     };
@@ -102,7 +107,7 @@ protected:
     Bytes hostBytes;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SfxPackageTest, LayoutByteForByte)
 {
@@ -135,10 +140,11 @@ TEST_F(SfxPackageTest, LayoutByteForByte)
     EXPECT_EQ(package.entries()[1].offset, h + 100u);
 
     // A program the user hands on: runnable, and no working file left beside it.
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"Install.ini", "Saver.exe", "a.swf", "home", "host.bin", "tmp"}));
+    EXPECT_EQ(Listing(),
+        (std::vector<std::string> { "Install.ini", "Saver.exe", "a.swf", "home", "host.bin", "tmp" }));
 }
 
 TEST_F(SfxPackageTest, ProgressCallbackOncePerFileAfterItsBody)
@@ -149,9 +155,9 @@ TEST_F(SfxPackageTest, ProgressCallbackOncePerFileAfterItsBody)
     package.AddFile(File("three", Pattern(5, 1)));
     Recorded seen;
     ASSERT_EQ(package.Build(host, temp.path("p.exe"), &Record, &seen), publish::SFX_SUCCESS);
-    EXPECT_EQ(seen.names, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(seen.names, (std::vector<std::string> { "one", "two", "three" }));
     const std::uint64_t h = hostBytes.size();
-    EXPECT_EQ(seen.offsets, (std::vector<std::uint64_t>{h, h + 10, h + 10}));
+    EXPECT_EQ(seen.offsets, (std::vector<std::uint64_t> { h, h + 10, h + 10 }));
 }
 
 TEST_F(SfxPackageTest, EmptyListWritesNothing)
@@ -162,7 +168,7 @@ TEST_F(SfxPackageTest, EmptyListWritesNothing)
     // An existing file of that name is not touched either.
     WriteText(temp.path("p.exe"), "old");
     EXPECT_EQ(package.Build(host, temp.path("p.exe")), publish::SFX_NO_FILES);
-    EXPECT_EQ(ReadBytes(temp.path("p.exe")), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(temp.path("p.exe")), Bytes({ 'o', 'l', 'd' }));
 }
 
 TEST_F(SfxPackageTest, ZeroByteFileSharesItsOffsetWithTheNext)
@@ -191,7 +197,7 @@ TEST_F(SfxPackageTest, VanishedSourceGives1006AndLeavesNoPackage)
     fs::remove(temp.path("gone.ini"));
     EXPECT_EQ(package.Build(host, temp.path("p.exe")), publish::SFX_SOURCE_MISSING);
     EXPECT_FALSE(fs::exists(temp.path("p.exe")));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.swf", "home", "host.bin", "tmp"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string> { "a.swf", "home", "host.bin", "tmp" }));
 
     // An earlier package at the path survives a failed build whole.
     const Bytes earlier = Pattern(5000, 9);
@@ -203,7 +209,7 @@ TEST_F(SfxPackageTest, VanishedSourceGives1006AndLeavesNoPackage)
 TEST_F(SfxPackageTest, ExistingPackageIsReplacedWhole)
 {
     const std::string out = temp.path("p.exe");
-    WriteBytes(out, Pattern(100000, 3));  // longer than the new package
+    WriteBytes(out, Pattern(100000, 3)); // longer than the new package
     CSfxPackage package;
     package.AddFile(File("a.swf", Pattern(10, 1)));
     ASSERT_EQ(package.Build(host, out), publish::SFX_SUCCESS);
@@ -221,7 +227,7 @@ TEST_F(SfxPackageTest, ALinkAtThePackagePathIsReplacedNotWrittenThrough)
     package.AddFile(File("a.swf", Pattern(10, 1)));
     ASSERT_EQ(package.Build(host, temp.path("p.exe")), publish::SFX_SUCCESS);
     EXPECT_FALSE(fs::is_symlink(temp.path("p.exe")));
-    EXPECT_EQ(ReadBytes(victim), Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadBytes(victim), Bytes({ 'k', 'e', 'e', 'p' }));
 }
 
 TEST_F(SfxPackageTest, AtMost256Files)
@@ -239,7 +245,8 @@ TEST_F(SfxPackageTest, TwoHundredFiftySixFilesReadBack)
     CSfxPackage package;
     fs::create_directory(temp.path("many"));
     for (int i = 0; i < 256; ++i)
-        ASSERT_TRUE(package.AddFile(File("many/file" + std::to_string(i) + ".dat", Pattern(i % 7, static_cast<std::uint8_t>(i)))));
+        ASSERT_TRUE(package.AddFile(
+            File("many/file" + std::to_string(i) + ".dat", Pattern(i % 7, static_cast<std::uint8_t>(i)))));
     const std::string out = temp.path("p.exe");
     ASSERT_EQ(package.Build(host, out), publish::SFX_SUCCESS);
     publish::FileByteSource source;
@@ -267,7 +274,9 @@ TEST_F(SfxPackageTest, RefusedFilesLeaveTheListUnchanged)
 TEST_F(SfxPackageTest, NamesKeepTheirBytes)
 {
     // UTF-8 letters, and a Latin-1 byte that is not UTF-8 at all.
-    const std::vector<std::string> names = {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x98\x85.swf", "caf\xE9.ini", "plain"};
+    const std::vector<std::string> names = { "Gr\xC3\xBC\xC3\x9F"
+                                             "e \xE2\x98\x85.swf",
+        "caf\xE9.ini", "plain" };
     CSfxPackage package;
     for (const std::string& name : names)
         ASSERT_TRUE(package.AddFile(File(name, Pattern(name.size(), 5))));
@@ -307,7 +316,7 @@ TEST_F(SfxPackageTest, PackagePathThatIsAFolderGives1005AndLeavesNoWorkingFile)
     package.AddFile(File("a.swf", Pattern(10, 1)));
     EXPECT_EQ(package.Build(host, temp.path("taken")), publish::SFX_WRITE_ERROR);
     EXPECT_TRUE(fs::is_directory(temp.path("taken")));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"a.swf", "home", "host.bin", "taken", "tmp"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string> { "a.swf", "home", "host.bin", "taken", "tmp" }));
 }
 
 // ---- sizes beyond what 32-bit offsets can hold -------------------------------
@@ -322,11 +331,11 @@ TEST_F(SfxPackageTest, PackagePast4GiBIsRefusedBeforeWritingAnything)
     const std::uint64_t gib = 1ull << 30;
     const std::uint64_t h = hostBytes.size();
     const Case cases[] = {
-        {"one file of 5 GiB", {5 * gib}, publish::SFX_WRITE_ERROR},
-        {"one file too long for its size field", {0x100000000ull}, publish::SFX_WRITE_ERROR},
-        {"two files that only together pass 4 GiB", {2 * gib, 2 * gib}, publish::SFX_WRITE_ERROR},
+        { "one file of 5 GiB", { 5 * gib }, publish::SFX_WRITE_ERROR },
+        { "one file too long for its size field", { 0x100000000ull }, publish::SFX_WRITE_ERROR },
+        { "two files that only together pass 4 GiB", { 2 * gib, 2 * gib }, publish::SFX_WRITE_ERROR },
         // With host, table (12 + 1 bytes) and trailer (14 bytes) the package is 4 GiB - 1 + 1.
-        {"one byte over", {0xFFFFFFFFull - h - 13 - 14 + 1}, publish::SFX_WRITE_ERROR},
+        { "one byte over", { 0xFFFFFFFFull - h - 13 - 14 + 1 }, publish::SFX_WRITE_ERROR },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,7 +343,7 @@ TEST_F(SfxPackageTest, PackagePast4GiBIsRefusedBeforeWritingAnything)
         CSfxPackage package(sources);
         for (std::size_t i = 0; i < c.lengths.size(); ++i) {
             const std::string name = std::string(1, static_cast<char>('a' + i));
-            sources.files[name] = {c.lengths[i], c.lengths[i], c.lengths[i]};
+            sources.files[name] = { c.lengths[i], c.lengths[i], c.lengths[i] };
             ASSERT_TRUE(package.AddFile(name));
         }
         EXPECT_EQ(package.Build(host, temp.path("big.exe")), c.status);
@@ -347,7 +356,7 @@ TEST_F(SfxPackageTest, PackagePast4GiBIsRefusedBeforeWritingAnything)
     FakeSources sources;
     CSfxPackage package(sources);
     const std::uint64_t fits = 0xFFFFFFFFull - h - 13 - 14;
-    sources.files["a"] = {fits, fits, 0};
+    sources.files["a"] = { fits, fits, 0 };
     ASSERT_TRUE(package.AddFile("a"));
     EXPECT_EQ(package.PackageLength(h), 0xFFFFFFFFull);
     // It passes the size checks and goes on to the copy (which, having no
@@ -361,8 +370,8 @@ TEST_F(SfxPackageTest, FileThatGrewPast4GiBBeforeItsCopyGives1005)
 {
     FakeSources sources;
     CSfxPackage package(sources);
-    sources.files["small"] = {10, 10, 10};
-    sources.files["grows"] = {10, 5ull << 30, 5ull << 30};
+    sources.files["small"] = { 10, 10, 10 };
+    sources.files["grows"] = { 10, 5ull << 30, 5ull << 30 };
     ASSERT_TRUE(package.AddFile("small"));
     ASSERT_TRUE(package.AddFile("grows"));
     EXPECT_EQ(package.Build(host, temp.path("p.exe")), publish::SFX_WRITE_ERROR);
@@ -376,11 +385,11 @@ TEST_F(SfxPackageTest, ShrunkSourceEndsTheBuildWith1005)
     FakeSources sources;
     CSfxPackage package(sources);
     // Its length says 5000 bytes when copied, but reads stop after 2000.
-    sources.files["shrinks"] = {5000, 5000, 2000};
+    sources.files["shrinks"] = { 5000, 5000, 2000 };
     ASSERT_TRUE(package.AddFile("shrinks"));
     EXPECT_EQ(package.Build(host, temp.path("p.exe")), publish::SFX_WRITE_ERROR);
     EXPECT_FALSE(fs::exists(temp.path("p.exe")));
-    EXPECT_EQ(Listing(), (std::vector<std::string>{"home", "host.bin", "tmp"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string> { "home", "host.bin", "tmp" }));
 }
 
 TEST_F(SfxPackageTest, SizeIsTakenAgainWhenTheFileIsAppended)
@@ -411,12 +420,15 @@ TEST_F(SfxPackageTest, BodiesAreCopiedInReadsOfAtMost1000Bytes)
         {
             class Src : public publish::SfxSourceFile {
             public:
-                explicit Src(std::vector<std::size_t>& r) : reads_(r) { }
+                explicit Src(std::vector<std::size_t>& r)
+                    : reads_(r)
+                {
+                }
                 std::uint64_t Length() override { return 2500; }
                 std::size_t Read(void* out, std::size_t count) override
                 {
                     reads_.push_back(count);
-                    std::memset(out, 'q', count);  // always more to give
+                    std::memset(out, 'q', count); // always more to give
                     return count;
                 }
                 std::vector<std::size_t>& reads_;
@@ -428,6 +440,6 @@ TEST_F(SfxPackageTest, BodiesAreCopiedInReadsOfAtMost1000Bytes)
     ASSERT_TRUE(package.AddFile("stream"));
     const std::string out = temp.path("p.exe");
     ASSERT_EQ(package.Build(host, out), publish::SFX_SUCCESS);
-    EXPECT_EQ(sources.reads, (std::vector<std::size_t>{1000, 1000, 500}));
+    EXPECT_EQ(sources.reads, (std::vector<std::size_t> { 1000, 1000, 500 }));
     EXPECT_EQ(ReadBytes(out).size(), hostBytes.size() + 2500 + 12 + 6 + 14);
 }

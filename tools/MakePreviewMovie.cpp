@@ -17,33 +17,41 @@ using namespace swfwriter;
 namespace {
 
 constexpr int kVersion = 5;
-constexpr int kStageW = 480, kStageH = 270;  // pixels
+constexpr int kStageW = 480, kStageH = 270; // pixels
 constexpr int kTwips = 20;
 constexpr int kFrames = 60;
 
-using Outline = std::vector<std::pair<int, int>>;  // pixels in a 104 x 140 letter box
+using Outline = std::vector<std::pair<int, int>>; // pixels in a 104 x 140 letter box
 
 struct Glyph {
     int width;
-    std::vector<Outline> contours;  // outer contours clockwise, holes counter-clockwise
+    std::vector<Outline> contours; // outer contours clockwise, holes counter-clockwise
 };
 
 // Block capitals drawn for the title; straight edges keep them crisp at any size.
-const Glyph kK{104, {{{0, 0}, {26, 0}, {26, 58}, {70, 0}, {102, 0}, {48, 68}, {104, 140}, {72, 140},
-    {26, 80}, {26, 140}, {0, 140}}}};
-const Glyph kE{90, {{{0, 0}, {90, 0}, {90, 24}, {26, 24}, {26, 58}, {80, 58}, {80, 82}, {26, 82},
-    {26, 116}, {90, 116}, {90, 140}, {0, 140}}}};
-const Glyph kL{88, {{{0, 0}, {26, 0}, {26, 116}, {88, 116}, {88, 140}, {0, 140}}}};
-const Glyph kV{104, {{{0, 0}, {28, 0}, {52, 104}, {76, 0}, {104, 0}, {66, 140}, {38, 140}}}};
-const Glyph kA{104, {{{38, 0}, {66, 0}, {104, 140}, {77, 140}, {69, 108}, {35, 108}, {27, 140}, {0, 140}},
-    {{41, 84}, {63, 84}, {52, 40}}}};
-const Glyph kN{104, {{{0, 0}, {26, 0}, {78, 96}, {78, 0}, {104, 0}, {104, 140}, {78, 140}, {26, 44},
-    {26, 140}, {0, 140}}}};
+const Glyph kK { 104,
+    { { { 0, 0 }, { 26, 0 }, { 26, 58 }, { 70, 0 }, { 102, 0 }, { 48, 68 }, { 104, 140 }, { 72, 140 },
+        { 26, 80 }, { 26, 140 }, { 0, 140 } } } };
+const Glyph kE { 90,
+    { { { 0, 0 }, { 90, 0 }, { 90, 24 }, { 26, 24 }, { 26, 58 }, { 80, 58 }, { 80, 82 }, { 26, 82 },
+        { 26, 116 }, { 90, 116 }, { 90, 140 }, { 0, 140 } } } };
+const Glyph kL { 88, { { { 0, 0 }, { 26, 0 }, { 26, 116 }, { 88, 116 }, { 88, 140 }, { 0, 140 } } } };
+const Glyph kV { 104,
+    { { { 0, 0 }, { 28, 0 }, { 52, 104 }, { 76, 0 }, { 104, 0 }, { 66, 140 }, { 38, 140 } } } };
+const Glyph kA { 104,
+    { { { 38, 0 }, { 66, 0 }, { 104, 140 }, { 77, 140 }, { 69, 108 }, { 35, 108 }, { 27, 140 }, { 0, 140 } },
+        { { 41, 84 }, { 63, 84 }, { 52, 40 } } } };
+const Glyph kN { 104,
+    { { { 0, 0 }, { 26, 0 }, { 78, 96 }, { 78, 0 }, { 104, 0 }, { 104, 140 }, { 78, 140 }, { 26, 44 },
+        { 26, 140 }, { 0, 140 } } } };
 
-constexpr double kGlyphScale = 0.5;  // letter box 52 x 70 pixels on the stage
-constexpr int kLetterGap = 8;        // pixels between letters
+constexpr double kGlyphScale = 0.5; // letter box 52 x 70 pixels on the stage
+constexpr int kLetterGap = 8; // pixels between letters
 
-int T(double pixels) { return static_cast<int>(std::lround(pixels * kTwips)); }
+int T(double pixels)
+{
+    return static_cast<int>(std::lround(pixels * kTwips));
+}
 
 Matrix Scaled(double sx, double sy, double rotation, int tx, int ty)
 {
@@ -64,7 +72,7 @@ Matrix VerticalGradient(int w, int h)
     Matrix m;
     m.sx = 0;
     m.sy = 0;
-    m.r0 = sy;   // gradient x runs down the box
+    m.r0 = sy; // gradient x runs down the box
     m.r1 = -sx;
     m.tx = w / 2;
     m.ty = h / 2;
@@ -74,22 +82,22 @@ Matrix VerticalGradient(int w, int h)
 uint16_t DefineGlyph(SwfWriter& movie, const Glyph& glyph)
 {
     const int w = T(glyph.width * kGlyphScale), h = T(140 * kGlyphScale);
-    std::vector<FillStyle> fills{FillStyle::linear(VerticalGradient(w, h),
-        {{0, {255, 255, 255, 255}}, {110, {255, 236, 170, 255}}, {255, {255, 150, 40, 255}}})};
-    std::vector<LineStyle> lines{LineStyle{}};
+    std::vector<FillStyle> fills { FillStyle::linear(VerticalGradient(w, h),
+        { { 0, { 255, 255, 255, 255 } }, { 110, { 255, 236, 170, 255 } }, { 255, { 255, 150, 40, 255 } } }) };
+    std::vector<LineStyle> lines { LineStyle {} };
     lines[0].width = 20;
-    lines[0].color = {90, 30, 10, 255};
+    lines[0].color = { 90, 30, 10, 255 };
     ShapeBuilder shape;
     for (const Outline& contour : glyph.contours) {
         auto at = [&](std::size_t i) {
-            return std::pair{T(contour[i].first * kGlyphScale), T(contour[i].second * kGlyphScale)};
+            return std::pair { T(contour[i].first * kGlyphScale), T(contour[i].second * kGlyphScale) };
         };
         shape.moveTo(at(0).first, at(0).second).fill1(1).line(1);
         for (std::size_t i = 1; i < contour.size(); ++i)
             shape.lineTo(at(i).first, at(i).second);
         shape.lineTo(at(0).first, at(0).second);
     }
-    return movie.defineShape(3, Rect{-20, w + 20, -20, h + 20}, fills, lines, shape);
+    return movie.defineShape(3, Rect { -20, w + 20, -20, h + 20 }, fills, lines, shape);
 }
 
 // A circle of quadratic curves, centred on the origin.
@@ -116,15 +124,15 @@ double EaseOut(double t)
 
 Bytes PreviewMovie()
 {
-    SwfWriter movie(kVersion, Rect{0, T(kStageW), 0, T(kStageH)}, 20.0);
-    movie.setBackground({16, 20, 48, 255});
+    SwfWriter movie(kVersion, Rect { 0, T(kStageW), 0, T(kStageH) }, 20.0);
+    movie.setBackground({ 16, 20, 48, 255 });
 
     // Night-sky backdrop: a vertical gradient over the whole stage.
     ShapeBuilder backdrop;
-    backdrop.rect(Rect{0, T(kStageW), 0, T(kStageH)}, 1);
-    const uint16_t backdropId = movie.defineShape(1, Rect{0, T(kStageW), 0, T(kStageH)},
-        {FillStyle::linear(VerticalGradient(T(kStageW), T(kStageH)),
-            {{0, {12, 16, 44, 255}}, {150, {48, 30, 96, 255}}, {255, {120, 50, 90, 255}}})},
+    backdrop.rect(Rect { 0, T(kStageW), 0, T(kStageH) }, 1);
+    const uint16_t backdropId = movie.defineShape(1, Rect { 0, T(kStageW), 0, T(kStageH) },
+        { FillStyle::linear(VerticalGradient(T(kStageW), T(kStageH)),
+            { { 0, { 12, 16, 44, 255 } }, { 150, { 48, 30, 96, 255 } }, { 255, { 120, 50, 90, 255 } } }) },
         {}, backdrop);
 
     // A soft glow behind the title: radial gradient fading to transparent.
@@ -132,8 +140,9 @@ Bytes PreviewMovie()
     Matrix glowMatrix = Scaled(glowRadius / 16384.0, glowRadius / 16384.0, 0, 0, 0);
     ShapeBuilder glow;
     Circle(glow, glowRadius, 1);
-    const uint16_t glowId = movie.defineShape(3, Rect{-glowRadius, glowRadius, -glowRadius, glowRadius},
-        {FillStyle::radial(glowMatrix, {{0, {255, 190, 90, 150}}, {255, {255, 120, 60, 0}}})}, {}, glow);
+    const uint16_t glowId = movie.defineShape(3, Rect { -glowRadius, glowRadius, -glowRadius, glowRadius },
+        { FillStyle::radial(glowMatrix, { { 0, { 255, 190, 90, 150 } }, { 255, { 255, 120, 60, 0 } } }) }, {},
+        glow);
 
     // A ring of four arcs that turns under the title.
     ShapeBuilder ring;
@@ -150,21 +159,25 @@ Bytes PreviewMovie()
         ring.curveTo(px(r1 * k, am), py(r1 * k, am), px(r1, a0), py(r1, a0));
         ring.lineTo(px(r2, a0), py(r2, a0));
     }
-    const uint16_t ringId = movie.defineShape(1, Rect{-T(23), T(23), -T(23), T(23)},
-        {FillStyle::solid({120, 210, 255, 255})}, {}, ring);
+    const uint16_t ringId = movie.defineShape(
+        1, Rect { -T(23), T(23), -T(23), T(23) }, { FillStyle::solid({ 120, 210, 255, 255 }) }, {}, ring);
 
     // The underline that grows once the title stands, and the shine that crosses it.
     ShapeBuilder bar;
-    bar.rect(Rect{0, T(100), -T(2), T(2)}, 1);
-    const uint16_t barId = movie.defineShape(1, Rect{0, T(100), -T(2), T(2)},
-        {FillStyle::solid({255, 180, 70, 255})}, {}, bar);
+    bar.rect(Rect { 0, T(100), -T(2), T(2) }, 1);
+    const uint16_t barId = movie.defineShape(
+        1, Rect { 0, T(100), -T(2), T(2) }, { FillStyle::solid({ 255, 180, 70, 255 }) }, {}, bar);
     ShapeBuilder shine;
-    shine.moveTo(T(10), -T(45)).fill1(1).lineTo(T(30), -T(45)).lineTo(T(10), T(45)).lineTo(-T(10), T(45))
+    shine.moveTo(T(10), -T(45))
+        .fill1(1)
+        .lineTo(T(30), -T(45))
+        .lineTo(T(10), T(45))
+        .lineTo(-T(10), T(45))
         .lineTo(T(10), -T(45));
-    const uint16_t shineId = movie.defineShape(3, Rect{-T(10), T(30), -T(45), T(45)},
-        {FillStyle::solid({255, 255, 255, 90})}, {}, shine);
+    const uint16_t shineId = movie.defineShape(
+        3, Rect { -T(10), T(30), -T(45), T(45) }, { FillStyle::solid({ 255, 255, 255, 90 }) }, {}, shine);
 
-    const std::vector<const Glyph*> word{&kK, &kE, &kL, &kV, &kA, &kN, &kE};
+    const std::vector<const Glyph*> word { &kK, &kE, &kL, &kV, &kA, &kN, &kE };
     std::vector<uint16_t> letterIds;
     std::vector<int> letterX;
     int titleWidth = 0;
@@ -251,7 +264,7 @@ Bytes PreviewMovie()
         movie.placeObject2(ringPlace);
 
         if (frame == kFrames - 1)
-            movie.doAction(Bytes{0x07});  // stop on the finished title
+            movie.doAction(Bytes { 0x07 }); // stop on the finished title
         movie.showFrame();
     }
     movie.end();
@@ -260,13 +273,13 @@ Bytes PreviewMovie()
 
 Bytes BlankMovie()
 {
-    SwfWriter movie(kVersion, Rect{0, T(550), 0, T(400)}, 12.0);
+    SwfWriter movie(kVersion, Rect { 0, T(550), 0, T(400) }, 12.0);
     movie.showFrame();
     movie.end();
     return movie.finish();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -39,8 +39,8 @@ void Put32(Bytes& out, std::uint32_t v)
 // The Kelvane mark: the letter K cut from block shapes, in a 104 x 140 box.
 QPolygonF LetterK()
 {
-    const double points[][2] = {{0, 0}, {26, 0}, {26, 58}, {70, 0}, {102, 0}, {48, 68}, {104, 140}, {72, 140},
-        {26, 80}, {26, 140}, {0, 140}};
+    const double points[][2] = { { 0, 0 }, { 26, 0 }, { 26, 58 }, { 70, 0 }, { 102, 0 }, { 48, 68 },
+        { 104, 140 }, { 72, 140 }, { 26, 80 }, { 26, 140 }, { 0, 140 } };
     QPolygonF k;
     for (const auto& p : points)
         k << QPointF(p[0], p[1]);
@@ -105,10 +105,10 @@ void PutBitmapHeader(Bytes& out, int size, int bitCount, std::uint32_t imageByte
 {
     Put32(out, 40);
     Put32(out, static_cast<std::uint32_t>(size));
-    Put32(out, static_cast<std::uint32_t>(size * 2));  // colour rows and mask rows
+    Put32(out, static_cast<std::uint32_t>(size * 2)); // colour rows and mask rows
     Put16(out, 1);
     Put16(out, static_cast<unsigned>(bitCount));
-    Put32(out, 0);  // no compression
+    Put32(out, 0); // no compression
     Put32(out, imageBytes);
     Put32(out, 0);
     Put32(out, 0);
@@ -137,11 +137,11 @@ Bytes Icon256Colours(const QImage& art)
 
     Bytes out;
     Put16(out, 0);
-    Put16(out, 1);  // icon
-    Put16(out, 1);  // one image
+    Put16(out, 1); // icon
+    Put16(out, 1); // one image
     out.push_back(static_cast<std::uint8_t>(size));
     out.push_back(static_cast<std::uint8_t>(size));
-    out.push_back(0);  // 256 colours
+    out.push_back(0); // 256 colours
     out.push_back(0);
     Put16(out, 1);
     Put16(out, 8);
@@ -224,7 +224,8 @@ QImage DrawPreview()
     p.drawEllipse(QPointF(98, 70), 30, 30);
 
     p.setBrush(QColor(255, 255, 255, 200));
-    const QPointF stars[] = {{12, 10}, {30, 22}, {54, 8}, {76, 18}, {118, 12}, {126, 30}, {44, 34}, {8, 40}};
+    const QPointF stars[]
+        = { { 12, 10 }, { 30, 22 }, { 54, 8 }, { 76, 18 }, { 118, 12 }, { 126, 30 }, { 44, 34 }, { 8, 40 } };
     for (const QPointF& star : stars)
         p.drawEllipse(star, 0.9, 0.9);
 
@@ -255,15 +256,15 @@ QImage DrawPreview()
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(70, 45), 12, 12);
     p.setBrush(QColor(90, 50, 120));
-    p.drawPolygon(QPolygonF{QPointF(66, 38), QPointF(66, 52), QPointF(78, 45)});
+    p.drawPolygon(QPolygonF { QPointF(66, 38), QPointF(66, 52), QPointF(78, 45) });
     p.end();
     return image;
 }
 
 Bytes ProgressiveJpeg(const QImage& image)
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;
@@ -286,7 +287,7 @@ Bytes ProgressiveJpeg(const QImage& image)
             row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<JSAMPLE>(qGreen(c));
             row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<JSAMPLE>(qBlue(c));
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = { row.data() };
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -305,7 +306,7 @@ bool WriteFile(const char* path, const Bytes& data)
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -313,7 +314,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s AUTORUN.ico KELVANE.ico PREVIEW.jpg\n", argv[0]);
         return 2;
     }
-    if (!WriteFile(argv[1], Icon256Colours(DrawIcon(32))) || !WriteFile(argv[2], IconTrueColour({16, 32, 48}))
+    if (!WriteFile(argv[1], Icon256Colours(DrawIcon(32)))
+        || !WriteFile(argv[2], IconTrueColour({ 16, 32, 48 }))
         || !WriteFile(argv[3], ProgressiveJpeg(DrawPreview()))) {
         std::fprintf(stderr, "%s: cannot write the pictures\n", argv[0]);
         return 1;

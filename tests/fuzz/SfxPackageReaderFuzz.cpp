@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    publish::MemoryByteSource source({data, size});
+    publish::MemoryByteSource source({ data, size });
     const publish::SfxPackageContents read = publish::ReadSfxPackage(source);
     if (!read.ok)
         return 0;
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const publish::SfxPackedFile& file : read.files) {
         if (!publish::IsSafePackedName(file.name))
             __builtin_trap();
-        if (std::uint64_t{file.offset} + file.size > read.tableOffset)
+        if (std::uint64_t { file.offset } + file.size > read.tableOffset)
             __builtin_trap();
     }
     return 0;
