@@ -1,13 +1,13 @@
-#include "app/MovieListWindow.h"
+#include "app/CKelvaneApp.h"
 #include "app/SettingsStore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -36,20 +36,17 @@ int main(int argc, char** argv)
         return registerHelp(argv[2]);
     }
 
-    QApplication app(argc, argv);
-    std::string folder;
-    // QApplication has taken its own options out of argv; the folder stays
-    // as bytes, since a folder name need not be valid in any encoding.
+    QApplication qapp(argc, argv);
+    CKelvaneApp app;
+    // QApplication has taken its own options out of argv. A folder named on
+    // the command line is opened instead of the last folder listed.
     if (argc > 1 && argv[1][0] != '\0') {
-        folder = argv[1];
-        if (folder.front() != '/')
-            folder = QFile::encodeName(QDir::currentPath()).toStdString() + "/" + folder;
-    } else
-        folder = SettingsStore().GetLastDirectory();
-
-    MovieListWindow window;
-    window.show();
-    if (!folder.empty())
-        window.ShowFolder(folder);
-    return app.exec();
+        const QString folder = QFile::decodeName(argv[1]);
+        app.SetStartFolder(QFileInfo(folder).absoluteFilePath());
+    }
+    if (!app.InitInstance())
+        return 1;
+    const int code = qapp.exec();
+    app.ExitInstance();
+    return code;
 }
