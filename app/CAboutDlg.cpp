@@ -1,5 +1,6 @@
 #include "app/CAboutDlg.h"
 
+#include "controls/DialogTemplate.h"
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -7,7 +8,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("100"));
+    controls::SetControlId(this, 100);
     setWindowTitle(QStringLiteral("About Kelvane"));
 
     auto* icon = new QLabel(this);
@@ -18,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
                                             "Copyright (C) Dravik. All rights reserved."),
                              this);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    controls::SetControlId(ok, 1);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 
+#include "controls/DialogTemplate.h"
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,13 +26,13 @@ CFirstRunPromptDlg::CFirstRunPromptDlg(Kind kind, QWidget* parent) : QDialog(par
     text->setMinimumWidth(320);
 
     doNotAskBox = new QCheckBox(QStringLiteral("Do not ask me again."), this);
-    doNotAskBox->setObjectName(QStringLiteral("1058"));
+    controls::SetControlId(doNotAskBox, 1058);
 
     yesButton = new QPushButton(QStringLiteral("Yes"), this);
-    yesButton->setObjectName(QStringLiteral("1"));
+    controls::SetControlId(yesButton, 1);
     yesButton->setDefault(true);
     noButton = new QPushButton(QStringLiteral("No"), this);
-    noButton->setObjectName(QStringLiteral("2"));
+    controls::SetControlId(noButton, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 
+#include "controls/DialogTemplate.h"
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -9,16 +10,16 @@
 
 COptionsDlg::COptionsDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("180"));
+    controls::SetControlId(this, 180);
     setWindowTitle(QStringLiteral("Options"));
 
     autoPlayBox = new QCheckBox(QStringLiteral("Auto Play Thumbnails"), this);
-    autoPlayBox->setObjectName(QStringLiteral("1056"));
+    controls::SetControlId(autoPlayBox, 1056);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    controls::SetControlId(ok, 1);
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("2"));
+    controls::SetControlId(cancel, 2);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(ok, QDialogButtonBox::AcceptRole);
     buttons->addButton(cancel, QDialogButtonBox::RejectRole);

@@ -1,13 +1,13 @@
-#include "app/MovieBrowserWindow.h"
+#include "app/CKelvaneApp.h"
 #include "app/SettingsStore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -36,12 +36,17 @@ int main(int argc, char** argv)
         return registerHelp(argv[2]);
     }
 
-    QApplication app(argc, argv);
-    MovieBrowserWindow window;
+    QApplication qapp(argc, argv);
+    CKelvaneApp app;
     // QApplication has taken its own options out of argv. A folder named on
-    // the command line replaces the stored "LastDirectory" for this run.
-    if (argc > 1 && argv[1][0] != '\0')
-        window.setStartFolder(QDir(QDir::currentPath()).absoluteFilePath(QFile::decodeName(argv[1])));
-    window.show();
-    return app.exec();
+    // the command line is opened instead of the last folder listed.
+    if (argc > 1 && argv[1][0] != '\0') {
+        const QString folder = QFile::decodeName(argv[1]);
+        app.SetStartFolder(QFileInfo(folder).absoluteFilePath());
+    }
+    if (!app.InitInstance())
+        return 1;
+    const int code = qapp.exec();
+    app.ExitInstance();
+    return code;
 }

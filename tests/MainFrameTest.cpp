@@ -386,18 +386,55 @@ TEST_F(MainFrameTest, PublishingCommandsReportAMissingSelection)
     }
 }
 
-TEST_F(MainFrameTest, PublishingCommandsDoNotPretendToWork)
+TEST_F(MainFrameTest, PublishingCommandsOpenTheirToolsOnTheSelectedMovie)
 {
     Open();
     Select("Alpha.swf");
     const QStringList before = QDir(movies).entryList(QDir::Files);
-    for (int message = WM_PREVIEW_IN_BROWSER; message <= WM_CREATE_AUTORUN; ++message) {
-        apptest::ModalDriver driver;
-        EXPECT_TRUE(viewer::SendToolMessage(message));
-        ASSERT_EQ(driver.seen.size(), 1u) << message;
-        EXPECT_TRUE(driver.seen[0].text.contains("not available")) << driver.seen[0].text.toStdString();
+    struct Case {
+        int id, message;
+        const char* dialog;  // nullptr: a wizard, whose caption is its first page's
+    };
+    const Case cases[] = {{ID_TOOLS_STANDALONE, WM_CREATE_STANDALONE, "Stand Alone Player Creator"},
+                          {ID_TOOLS_AUTORUN, WM_CREATE_AUTORUN, "Autorun Creator"},
+                          {ID_TOOLS_SCREENSAVER, WM_CREATE_SCREENSAVER, nullptr},
+                          {ID_TOOLS_DESKTOP, WM_CREATE_DESKTOP, nullptr}};
+    for (const Case& c : cases) {
+        apptest::ModalDriver driver;  // every dialog is cancelled
+        Item(c.id)->trigger();
+        EXPECT_TRUE(viewer::SendToolMessage(c.message));
+        ASSERT_EQ(driver.seen.size(), 2u) << c.id;
+        EXPECT_EQ(driver.seen[0].title, driver.seen[1].title) << "menu and tool button open the same tool";
+        EXPECT_NE(driver.seen[0].text, "Please select a Flash movie.");
+        if (c.dialog)
+            EXPECT_EQ(driver.seen[0].title, c.dialog);
+        else
+            EXPECT_FALSE(driver.seen[0].title.isEmpty());
     }
-    EXPECT_EQ(QDir(movies).entryList(QDir::Files), before);
+    EXPECT_EQ(QDir(movies).entryList(QDir::Files), before) << "nothing is written when the tools are cancelled";
+}
+
+TEST_F(MainFrameTest, BrowserPreviewReplacesTheDemoPage)
+{
+    const QString record = home.Path("browser.args");
+    home.StandIn("mybrowser", record);
+    home.Set("BROWSER", "mybrowser");
+    Open();
+    Item(ID_HELP_DEMO)->trigger();
+    const QString demo = home.Tmp() + "/Demo.htm";
+    EXPECT_EQ(apptest::WaitForRecord(record), QStringList{demo});
+    QFile::remove(record);
+
+    Select("Gamma.swf");
+    apptest::ModalDriver driver;
+    EXPECT_TRUE(viewer::SendToolMessage(WM_PREVIEW_IN_BROWSER));
+    const QString page = home.Tmp() + "/Gamma.htm";
+    EXPECT_EQ(apptest::WaitForRecord(record), QStringList{page});
+    EXPECT_TRUE(driver.seen.empty());
+    EXPECT_FALSE(QFile::exists(demo)) << "the preview takes the demo page's place";
+    EXPECT_EQ(frame->previewPagePath, page);
+    frame.reset();
+    EXPECT_FALSE(QFile::exists(page));
 }
 
 TEST_F(MainFrameTest, SelectingARowPlaysItInTheViewer)

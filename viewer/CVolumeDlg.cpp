@@ -1,5 +1,6 @@
 #include "viewer/CVolumeDlg.h"
 
+#include "controls/DialogTemplate.h"
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -61,7 +62,7 @@ void CVolumeDlg::BuildControls()
     caption->setGeometry(DialogUnits(fm, 1, 66, 23, 8));
 
     slider = new QSlider(Qt::Vertical, this);
-    slider->setObjectName(QStringLiteral("1053"));
+    controls::SetControlId(slider, 1053);
     slider->setTickPosition(QSlider::NoTicks);
     slider->setFocusPolicy(Qt::StrongFocus);
     // Position 0 sits at the top, as on a vertical trackbar; the keys move the
@@ -71,7 +72,7 @@ void CVolumeDlg::BuildControls()
     slider->setGeometry(DialogUnits(fm, 5, 6, 16, 59));
 
     closeButton = new QPushButton(QStringLiteral("X"), this);
-    closeButton->setObjectName(QStringLiteral("1055"));
+    controls::SetControlId(closeButton, 1055);
     closeButton->setFocusPolicy(Qt::NoFocus);
     closeButton->setGeometry(DialogUnits(fm, 19, 0, 6, 6));
     closeButton->setStyleSheet(QStringLiteral("padding: 0px; margin: 0px;"));

@@ -14,6 +14,11 @@
 #include "controls/DialogTemplate.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ResourceIds.h"
+#include "publish/AutorunTool.h"
+#include "publish/DesktopTool.h"
+#include "publish/PreviewPage.h"
+#include "publish/ScreenSaverTool.h"
+#include "publish/StandAlonePlayerTool.h"
 #include "viewer/CFlashControlBar.h"
 #include "viewer/CVolumeDlg.h"
 #include "viewer/ToolMessages.h"
@@ -463,55 +468,20 @@ void CMainFrame::OnFileOpen()
         ActivateFrame();
 }
 
-QString CMainFrame::RequireSelection()
-{
-    const QString path = listView->selectedMoviePath;
-    if (path.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Kelvane"), QStringLiteral("Please select a Flash movie."),
-                        QMessageBox::Ok, this);
-        box.exec();
-    }
-    return path;
-}
+// The publishing tools take the selected movie themselves and answer "Please
+// select a Flash movie." when there is none.
+void CMainFrame::OnCreateScreenSaver() { publish::RunCreateScreenSaver(this, listView->selectedMoviePath); }
 
-void CMainFrame::ToolNotAvailable(const QString& tool)
-{
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Kelvane"),
-                    QStringLiteral("\"%1\" is not available in this version of Kelvane yet.\n"
-                                   "Nothing has been created.")
-                        .arg(tool),
-                    QMessageBox::Ok, this);
-    box.exec();
-}
+void CMainFrame::OnCreateDesktop() { publish::RunCreateDesktop(this, listView->selectedMoviePath); }
 
-void CMainFrame::OnCreateScreenSaver()
-{
-    if (!RequireSelection().isEmpty())
-        ToolNotAvailable(QStringLiteral("Create Screen Saver"));
-}
+void CMainFrame::OnCreateAutorun() { publish::RunCreateAutorun(this, listView->selectedMoviePath); }
 
-void CMainFrame::OnCreateDesktop()
-{
-    if (!RequireSelection().isEmpty())
-        ToolNotAvailable(QStringLiteral("Create Desktop"));
-}
-
-void CMainFrame::OnCreateAutorun()
-{
-    if (!RequireSelection().isEmpty())
-        ToolNotAvailable(QStringLiteral("Create Autorun"));
-}
-
-void CMainFrame::OnCreateStandAlonePlayer()
-{
-    if (!RequireSelection().isEmpty())
-        ToolNotAvailable(QStringLiteral("Create a Stand Alone Player"));
-}
+void CMainFrame::OnCreateStandAlonePlayer() { publish::RunCreateStandAlonePlayer(this, listView->selectedMoviePath); }
 
 void CMainFrame::OnPreviewInBrowser()
 {
-    if (!RequireSelection().isEmpty())
-        ToolNotAvailable(QStringLiteral("Preview in Browser"));
+    // The preview page takes the place of the last page, the demo page included.
+    publish::RunPreviewInBrowser(this, listView->selectedMoviePath, previewPagePath, &CMainFrame::LaunchBrowser);
 }
 
 // ---- outside programs -----------------------------------------------------------

@@ -133,9 +133,6 @@ private:
     void updateIndicators();
     QAction* addCommand(QMenu* menu, int id, const QString& text, QActionGroup* group = nullptr,
                         bool checkable = false);
-    /// The selected movie, or the empty text after "Please select a Flash movie.".
-    QString RequireSelection();
-    void ToolNotAvailable(const QString& tool);
     void OnFileOpen();
 
     CFlashListView* listView = nullptr;
