@@ -1,6 +1,3 @@
-// Built only together with the movie engine's timeline and its script seam.
-#if __has_include("player/ScriptHost.h") && __has_include("player/MovieClip.h")
-
 #include "player/Avm1Engine.h"
 
 #include "player/Avm1ClipObject.h"
@@ -22,7 +19,19 @@ constexpr size_t kMaxQueuedPerFrame = 100000;
 
 bool isScriptable(const DisplayObject* o)
 {
-    return o && o->type() == DisplayObject::Type::Sprite;
+    if (!o)
+        return false;
+    auto t = o->type();
+    return t == DisplayObject::Type::Sprite || t == DisplayObject::Type::Button || t == DisplayObject::Type::EditText;
+}
+
+Avm1Kind kindOf(const DisplayObject* o)
+{
+    switch (o->type()) {
+    case DisplayObject::Type::Button: return Avm1Kind::Button;
+    case DisplayObject::Type::EditText: return Avm1Kind::TextField;
+    default: return Avm1Kind::Clip;
+    }
 }
 }  // namespace
 
@@ -63,7 +72,7 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
     auto it = objects_.find(obj);
     if (it != objects_.end())
         return it->second;
-    auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(Avm1Kind::Clip));
+    auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(kindOf(obj)));
     o->display = obj;
     objects_[obj] = o;
     // A library symbol with a registered class gets that class's prototype.
@@ -506,7 +515,7 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
 Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth)
 {
     DisplayObject* src = displayOf(clip);
-    if (!src || !src->parent || depth < -16384 || depth > 2130690045)
+    if (!src || !src->parentClip() || depth < -16384 || depth > 2130690045)
         return nullptr;
     std::unique_ptr<DisplayObject> copy;
     if (src->characterId)
@@ -521,7 +530,7 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
     copy->clipActions = src->clipActions;
     copy->visible = src->visible;
     copy->scriptTransformed = true;
-    return place(src->parent, std::move(copy), name, depth);
+    return place(src->parentClip(), std::move(copy), name, depth);
 }
 
 void Avm1Engine::removeClip(Avm1Object* clip)
@@ -529,7 +538,8 @@ void Avm1Engine::removeClip(Avm1Object* clip)
     DisplayObject* d = displayOf(clip);
     if (!d || !d->parent || d->depth < kScriptDepthBase)
         return;
-    d->parent->removeChild(d->depth);
+    if (MovieClip* p = d->parentClip())
+        p->removeChild(d->depth);
 }
 
 Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
@@ -566,9 +576,10 @@ Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string
 void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parent)
+    MovieClip* p = d ? d->parentClip() : nullptr;
+    if (!p)
         return;
-    d->parent->swapDepths(d->depth, depth + kScriptDepthBase);
+    p->swapDepths(d->depth, depth + kScriptDepthBase);
     d->scriptCreated = true;
 }
 
@@ -746,5 +757,3 @@ void Avm1Engine::storeSharedObject(const std::string& name, const std::string& d
 }
 
 }  // namespace player
-
-#endif
