@@ -25,6 +25,16 @@ bool isScriptable(const DisplayObject* o)
     return t == DisplayObject::Type::Sprite || t == DisplayObject::Type::Button || t == DisplayObject::Type::EditText;
 }
 
+// Objects inside a button's state are rebuilt by the button without notice; scripts
+// never hold on to them.
+bool insideButton(const DisplayObject* o)
+{
+    for (const DisplayObject* p = o ? o->parent : nullptr; p; p = p->parent)
+        if (p->type() == DisplayObject::Type::Button)
+            return true;
+    return false;
+}
+
 Avm1Kind kindOf(const DisplayObject* o)
 {
     switch (o->type()) {
@@ -67,7 +77,7 @@ std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& 
 
 Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
 {
-    if (!isScriptable(obj))
+    if (!isScriptable(obj) || insideButton(obj))
         return nullptr;
     auto it = objects_.find(obj);
     if (it != objects_.end())
@@ -217,6 +227,8 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
 {
     const Timeline* tl = clip.timeline();
+    if (insideButton(&clip))
+        return;
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
@@ -255,7 +267,7 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
 
 void Avm1Engine::objectPlaced(DisplayObject& obj)
 {
-    if (!isScriptable(&obj))
+    if (!isScriptable(&obj) || insideButton(&obj))
         return;
     Avm1Object* self = objectFor(&obj);
     // A registered class constructs the new instance before its scripts run.
