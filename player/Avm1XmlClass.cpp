@@ -360,6 +360,11 @@ Avm1Value xmlZero(Avm1CallArgs&)
     return Avm1Value(0.0);
 }
 
+Avm1Value xmlUndefined(Avm1CallArgs&)
+{
+    return {};
+}
+
 Avm1Value xmlFalse(Avm1CallArgs&)
 {
     return Avm1Value(false);
@@ -384,7 +389,7 @@ void Avm1BuiltinsInstaller::installXml(Avm1Interpreter& vm)
     vm.defineClass(vm.global(), "XML", xmlCtor, xmlCtor, xmlProto);
     for (const M& m : {M{"parseXML", xmlParse}, M{"createElement", xmlCreateElement},
                        M{"createTextNode", xmlCreateTextNode}, M{"load", xmlLoad}, M{"onData", xmlOnData},
-                       M{"getBytesLoaded", xmlZero}, M{"getBytesTotal", xmlZero}, M{"send", xmlFalse},
+                       M{"getBytesLoaded", xmlUndefined}, M{"getBytesTotal", xmlUndefined}, M{"send", xmlFalse},
                        M{"sendAndLoad", xmlFalse}, M{"addRequestHeader", xmlZero}})
         vm.defineMethod(xmlProto, m.name, m.fn);
     xmlProto->defineValue("ignoreWhite", Avm1Value(false), kAvm1DontEnum);
