@@ -192,7 +192,7 @@ void Avm1Engine::endTick()
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
-    vm_.collectGarbage();
+    vm_.collectGarbageIfDue();
 }
 
 void Avm1Engine::runQueue()
