@@ -23,6 +23,7 @@ public:
     static void installSystem(Avm1Interpreter& vm);
     static void installGeometry(Avm1Interpreter& vm);
     static void installMedia(Avm1Interpreter& vm);
+    static void installXml(Avm1Interpreter& vm);
 };
 
 }  // namespace player

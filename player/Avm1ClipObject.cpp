@@ -29,6 +29,8 @@ const char* Avm1ClipObject::propertyName(int index)
 
 bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
 {
+    if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_')
+        return vm.host().textFieldGet(this, name, out);
     if (name.empty() || name[0] != '_')
         return false;
     int idx = propertyIndex(name);
@@ -90,6 +92,8 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
 
 bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, const Avm1Value& v)
 {
+    if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_')
+        return vm.host().textFieldSet(this, name, v);
     if (name.empty() || name[0] != '_')
         return false;
     int idx = propertyIndex(name);

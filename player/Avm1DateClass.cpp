@@ -132,7 +132,7 @@ double timeFromArgs(Avm1CallArgs& c)
                     argOr(c, 6, 0));
 }
 
-Avm1Value dateCall(Avm1CallArgs& c)
+Avm1Value dateCall(Avm1CallArgs&)
 {
     return Avm1Value(formatDate(std::floor(nowMs())));
 }

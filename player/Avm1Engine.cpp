@@ -1,9 +1,8 @@
-// Built only together with the movie engine's timeline and its script seam.
-#if __has_include("player/ScriptHost.h") && __has_include("player/MovieClip.h")
-
 #include "player/Avm1Engine.h"
 
 #include "player/Avm1ClipObject.h"
+#include "player/ButtonObject.h"
+#include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
 
@@ -22,7 +21,29 @@ constexpr size_t kMaxQueuedPerFrame = 100000;
 
 bool isScriptable(const DisplayObject* o)
 {
-    return o && o->type() == DisplayObject::Type::Sprite;
+    if (!o)
+        return false;
+    auto t = o->type();
+    return t == DisplayObject::Type::Sprite || t == DisplayObject::Type::Button || t == DisplayObject::Type::EditText;
+}
+
+// Objects inside a button's state are rebuilt by the button without notice; scripts
+// never hold on to them.
+bool insideButton(const DisplayObject* o)
+{
+    for (const DisplayObject* p = o ? o->parent : nullptr; p; p = p->parent)
+        if (p->type() == DisplayObject::Type::Button)
+            return true;
+    return false;
+}
+
+Avm1Kind kindOf(const DisplayObject* o)
+{
+    switch (o->type()) {
+    case DisplayObject::Type::Button: return Avm1Kind::Button;
+    case DisplayObject::Type::EditText: return Avm1Kind::TextField;
+    default: return Avm1Kind::Clip;
+    }
 }
 }  // namespace
 
@@ -58,12 +79,12 @@ std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& 
 
 Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
 {
-    if (!isScriptable(obj))
+    if (!isScriptable(obj) || insideButton(obj))
         return nullptr;
     auto it = objects_.find(obj);
     if (it != objects_.end())
         return it->second;
-    auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(Avm1Kind::Clip));
+    auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(kindOf(obj)));
     o->display = obj;
     objects_[obj] = o;
     // A library symbol with a registered class gets that class's prototype.
@@ -171,7 +192,7 @@ void Avm1Engine::endTick()
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
-    vm_.collectGarbage();
+    vm_.collectGarbageIfDue();
 }
 
 void Avm1Engine::runQueue()
@@ -208,6 +229,8 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
 {
     const Timeline* tl = clip.timeline();
+    if (insideButton(&clip))
+        return;
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
@@ -246,7 +269,7 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
 
 void Avm1Engine::objectPlaced(DisplayObject& obj)
 {
-    if (!isScriptable(&obj))
+    if (!isScriptable(&obj) || insideButton(&obj))
         return;
     Avm1Object* self = objectFor(&obj);
     // A registered class constructs the new instance before its scripts run.
@@ -275,7 +298,34 @@ void Avm1Engine::objectRemoved(DisplayObject& obj)
     release(&obj);
 }
 
-void Avm1Engine::buttonEvent(ButtonObject&, uint32_t, const std::vector<uint8_t>&) { }
+void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions)
+{
+    DisplayObject& b = button;
+    MovieClip* owner = b.parentClip();
+    if (!owner || insideButton(&b))
+        return;
+    Pending p;
+    p.code = codeFor(actions);
+    p.target = owner;
+    p.object = objectFor(owner);
+    queue_.push_back(std::move(p));
+    // AS2 handlers on the button object for the same transition.
+    static constexpr struct {
+        uint32_t bit;
+        const char* handler;
+    } kHandlers[] = {{0x01, "onRollOver"}, {0x02, "onRollOut"}, {0x04, "onPress"}, {0x08, "onRelease"},
+                     {0x10, "onDragOut"}, {0x20, "onDragOver"}, {0x40, "onReleaseOutside"}};
+    for (const auto& h : kHandlers) {
+        if (condition & h.bit) {
+            Pending m;
+            m.target = &b;
+            m.object = objectFor(&b);
+            m.method = h.handler;
+            queue_.push_back(std::move(m));
+        }
+    }
+    runQueue();
+}
 
 void Avm1Engine::mouseEvent(uint32_t kind, double, double)
 {
@@ -510,7 +560,7 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
         return nullptr;
     std::unique_ptr<DisplayObject> copy;
     if (src->characterId)
-        copy = movie_.instantiate(src->characterId, src->parentClip());
+        copy = movie_.instantiate(src->characterId, src->parent);
     else
         copy = std::make_unique<MovieClip>(movie_, nullptr);
     if (!copy)
@@ -527,9 +577,10 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
 void Avm1Engine::removeClip(Avm1Object* clip)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parentClip() || d->depth < kScriptDepthBase)
+    if (!d || !d->parent || d->depth < kScriptDepthBase)
         return;
-    d->parentClip()->removeChild(d->depth);
+    if (MovieClip* p = d->parentClip())
+        p->removeChild(d->depth);
 }
 
 Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
@@ -566,9 +617,10 @@ Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string
 void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parentClip())
+    MovieClip* p = d ? d->parentClip() : nullptr;
+    if (!p)
         return;
-    d->parentClip()->swapDepths(d->depth, depth + kScriptDepthBase);
+    p->swapDepths(d->depth, depth + kScriptDepthBase);
     d->scriptCreated = true;
 }
 
@@ -645,6 +697,95 @@ int Avm1Engine::nextHighestDepth(Avm1Object* clip)
 {
     MovieClip* c = clipOf(clip);
     return c ? std::max(0, c->nextHighestDepth() - kScriptDepthBase) : 0;
+}
+
+namespace {
+double colorNumber(const Rgba& c)
+{
+    return static_cast<double>((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+}
+Rgba colorFrom(double v, uint8_t alpha)
+{
+    uint32_t u = avm1::toUint32(v);
+    return Rgba{uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u), alpha};
+}
+}  // namespace
+
+bool Avm1Engine::textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out)
+{
+    DisplayObject* d = displayOf(field);
+    if (!d || d->type() != DisplayObject::Type::EditText)
+        return false;
+    auto* t = static_cast<EditTextObject*>(d);
+    auto is = [&](const char* n) { return vm_.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
+    if (is("text")) out = Avm1Value(t->text());
+    else if (is("htmlText")) out = Avm1Value(t->htmlText());
+    else if (is("html")) out = Avm1Value(t->isHtml());
+    else if (is("length")) out = Avm1Value(static_cast<double>(avm1::utf16Length(t->text())));
+    else if (is("variable")) out = t->variableName().empty() ? Avm1Value::null() : Avm1Value(t->variableName());
+    else if (is("border")) out = Avm1Value(t->border);
+    else if (is("background")) out = Avm1Value(t->background);
+    else if (is("borderColor")) out = Avm1Value(colorNumber(t->borderColor));
+    else if (is("backgroundColor")) out = Avm1Value(colorNumber(t->backgroundColor));
+    else if (is("textColor")) out = Avm1Value(colorNumber(t->textColor));
+    else if (is("wordWrap")) out = Avm1Value(t->wordWrap);
+    else if (is("multiline")) out = Avm1Value(t->multiline);
+    else if (is("scroll") || is("maxscroll") || is("bottomScroll")) out = Avm1Value(1.0);
+    else if (is("hscroll") || is("maxhscroll")) out = Avm1Value(0.0);
+    else if (is("autoSize")) out = Avm1Value("none");
+    else if (is("type")) out = Avm1Value("dynamic");
+    else if (is("antiAliasType")) out = Avm1Value("normal");
+    else if (is("textWidth") || is("textHeight")) {
+        Rect r;
+        bool any = false;
+        for (const auto& g : t->layout()) {
+            double x1 = g.x + g.size * 0.6, y0 = g.y - g.size;
+            if (!any) { r = {g.x, y0, x1, g.y}; any = true; }
+            r.include(g.x, y0);
+            r.include(x1, g.y);
+        }
+        out = Avm1Value(any ? std::round((is("textWidth") ? r.xmax - r.xmin : r.ymax - r.ymin) / 20) : 0.0);
+    } else
+        return false;
+    return true;
+}
+
+bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v)
+{
+    DisplayObject* d = displayOf(field);
+    if (!d || d->type() != DisplayObject::Type::EditText)
+        return false;
+    auto* t = static_cast<EditTextObject*>(d);
+    auto is = [&](const char* n) { return vm_.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
+    if (is("text")) t->setText(vm_.toString(v));
+    else if (is("htmlText")) t->setHtmlText(vm_.toString(v));
+    else if (is("border")) t->border = vm_.toBoolean(v);
+    else if (is("background")) t->background = vm_.toBoolean(v);
+    else if (is("borderColor")) t->borderColor = colorFrom(vm_.toNumber(v), 255);
+    else if (is("backgroundColor")) t->backgroundColor = colorFrom(vm_.toNumber(v), 255);
+    else if (is("textColor")) t->textColor = colorFrom(vm_.toNumber(v), t->textColor.a);
+    else if (is("wordWrap")) t->wordWrap = vm_.toBoolean(v);
+    else if (is("multiline")) t->multiline = vm_.toBoolean(v);
+    else if (is("length") || is("textWidth") || is("textHeight"))
+        return true;  // read-only
+    else
+        return false;
+    t->invalidateLayout();
+    return true;
+}
+
+Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y,
+                                        double w, double h)
+{
+    MovieClip* parent = clipOf(clip);
+    if (!parent)
+        return nullptr;
+    auto def = std::make_shared<EditTextCharacter>();
+    def->bounds = {0, 0, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
+    auto obj = std::make_unique<EditTextObject>(movie_, def);
+    obj->parent = parent;
+    obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));
+    return place(parent, std::move(obj), name, depth);
 }
 
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)
@@ -746,5 +887,3 @@ void Avm1Engine::storeSharedObject(const std::string& name, const std::string& d
 }
 
 }  // namespace player
-
-#endif

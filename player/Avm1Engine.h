@@ -69,6 +69,10 @@ public:
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
+    bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
+    bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
+    Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
+                                double h) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
     void localToGlobal(Avm1Object* clip, double& x, double& y) override;
     void globalToLocal(Avm1Object* clip, double& x, double& y) override;

@@ -93,6 +93,14 @@ public:
     virtual int nextHighestDepth(Avm1Object*) { return 0; }
     /// Mouse position in the clip's space (pixels).
     virtual void mousePosition(Avm1Object*, double& x, double& y) { x = y = 0; }
+    /// Text field properties (text, htmlText, border, ...); false when the name is not one.
+    virtual bool textFieldGet(Avm1Object*, const std::string&, Avm1Value&) { return false; }
+    virtual bool textFieldSet(Avm1Object*, const std::string&, const Avm1Value&) { return false; }
+    /// createTextField: a new empty field of a clip.
+    virtual Avm1Object* createTextField(Avm1Object*, const std::string&, int /*depth*/, double, double, double, double)
+    {
+        return nullptr;
+    }
     /// Stage size in pixels.
     virtual void stageSize(double& w, double& h) { w = 550; h = 400; }
 

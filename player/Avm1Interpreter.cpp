@@ -581,6 +581,15 @@ bool Avm1Interpreter::looseEquals(const Avm1Value& a, const Avm1Value& b)
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())
         return true;
+    // An object without valueOf turns into undefined and so equals undefined and null.
+    if (a.isObject() && b.isNullish()) {
+        Avm1Value p = toPrimitive(a);
+        return !p.isObject() && p.isNullish();
+    }
+    if (b.isObject() && a.isNullish()) {
+        Avm1Value p = toPrimitive(b);
+        return !p.isObject() && p.isNullish();
+    }
     if (a.isNullish() || b.isNullish())
         return false;
     if (a.isNumber() && b.isString())

@@ -172,6 +172,12 @@ public:
     /// Frees objects no longer reachable; only between runs.
     void collectGarbage();
     size_t liveObjects() const { return objects_.size(); }
+    /// Collects only when enough was allocated since the last pass (cheap to call every frame).
+    void collectGarbageIfDue()
+    {
+        if (allocatedSinceGc_ > 20000 && allocatedSinceGc_ * 2 > objects_.size())
+            collectGarbage();
+    }
     /// Extra objects the host keeps alive (listeners, clips awaiting events).
     void addRoot(Avm1Object* o) { extraRoots_.push_back(o); }
 

@@ -288,6 +288,32 @@ Avm1Value mcSetMask(Avm1CallArgs& c)
     return clipOf(c) ? Avm1Value(true) : Avm1Value();
 }
 
+Avm1Value mcCreateTextField(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() < 6)
+        return {};
+    Avm1Object* t = c.vm.host().createTextField(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
+                                                c.vm.toNumber(c.arg(2)), c.vm.toNumber(c.arg(3)),
+                                                c.vm.toNumber(c.arg(4)), c.vm.toNumber(c.arg(5)));
+    return t ? Avm1Value(t) : Avm1Value();
+}
+
+Avm1Value tfRemove(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (o && o->kind() == Avm1Kind::TextField && c.vm.host().isAlive(o))
+        c.vm.host().removeClip(o);
+    return {};
+}
+
+Avm1Value tfGetTextFormat(Avm1CallArgs& c)
+{
+    Avm1Object* ctor = c.vm.global()->get(c.vm, "TextFormat").asObject();
+    std::vector<Avm1Value> none;
+    return c.vm.construct(Avm1Value(ctor), none);
+}
+
 }  // namespace
 
 void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
@@ -314,6 +340,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"lineStyle", mcAccepted}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcAccepted},
         {"lineTo", mcAccepted}, {"curveTo", mcAccepted}, {"getURL", mcAccepted}, {"loadMovie", mcAccepted},
         {"loadVariables", mcAccepted}, {"unloadMovie", mcAccepted}, {"attachAudio", mcAccepted},
+        {"createTextField", mcCreateTextField},
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);
@@ -329,6 +356,12 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.builtins().textFieldProto = textProto;
     vm.defineClass(vm.global(), "TextField", nullptr, nullptr, textProto);
     vm.defineMethod(textProto, "getDepth", mcGetDepth);
+    vm.defineMethod(textProto, "removeTextField", tfRemove);
+    vm.defineMethod(textProto, "getTextFormat", tfGetTextFormat);
+    vm.defineMethod(textProto, "getNewTextFormat", tfGetTextFormat);
+    vm.defineMethod(textProto, "setTextFormat", mcAccepted);
+    vm.defineMethod(textProto, "setNewTextFormat", mcAccepted);
+    vm.defineMethod(textProto, "replaceSel", mcAccepted);
 }
 
 }  // namespace player

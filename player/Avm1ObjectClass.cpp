@@ -194,6 +194,7 @@ void Avm1BuiltinsInstaller::installAll(Avm1Interpreter& vm)
     installSystem(vm);
     installGeometry(vm);
     installMedia(vm);
+    installXml(vm);
 }
 
 }  // namespace player

@@ -194,9 +194,9 @@ double stringToNumber(std::string_view s, int swfVersion)
     size_t used = scanDecimal(s, v);
     if (used == 0)
         return std::numeric_limits<double>::quiet_NaN();
-    for (size_t i = used; i < s.size(); ++i)
-        if (!isSpace(s[i]))
-            return std::numeric_limits<double>::quiet_NaN();
+    // Leading blanks are skipped; anything after the number, blanks included, makes NaN.
+    if (used != s.size())
+        return std::numeric_limits<double>::quiet_NaN();
     return v;
 }
 

@@ -2,7 +2,14 @@
 #include "player/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
+#include "player/Player.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace player;
 using swfwriter::ActionAssembler;
@@ -37,5 +44,36 @@ static void BM_ScriptFrame(benchmark::State& state)
     state.SetLabel("one frame = 2000 calls");
 }
 BENCHMARK(BM_ScriptFrame)->Unit(benchmark::kMillisecond);
+
+// Script-heavy movies: every test.swf under $KELVANE_AVM1_MOVIES, 30 frames each.
+static void BM_MovieSetFrames(benchmark::State& state)
+{
+    const char* root = std::getenv("KELVANE_AVM1_MOVIES");
+    if (!root) {
+        state.SkipWithError("set KELVANE_AVM1_MOVIES to a folder of movies");
+        return;
+    }
+    std::vector<std::string> movies;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".swf")
+            movies.push_back(it->path().string());
+    int64_t frames = 0;
+    for (auto _ : state) {
+        for (const auto& m : movies) {
+            player::Player p;
+            if (!p.load(m))
+                continue;
+            for (int i = 1; i < 30; ++i)
+                p.stepFrame();
+            frames += 30;
+        }
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovieSetFrames)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();

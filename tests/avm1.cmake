@@ -3,6 +3,10 @@ kelvane_add_test(Avm1InterpreterTest
   SOURCES Avm1InterpreterTest.cpp Avm1ValueTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
+kelvane_add_test(Avm1EngineTest
+  SOURCES Avm1EngineTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+
 kelvane_add_fuzzer(Avm1ActionFuzzer
   SOURCES Avm1ActionFuzzer.cpp
   LIBS kelvane_player)

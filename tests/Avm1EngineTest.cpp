@@ -1,0 +1,114 @@
+#include "player/Player.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+using swfwriter::TagList;
+
+namespace {
+
+struct TraceLines : player::PlayerHost {
+    std::vector<std::string> lines;
+    void trace(const std::string& l) override { lines.push_back(l); }
+};
+
+std::vector<uint8_t> actions(const std::function<void(ActionAssembler&)>& build)
+{
+    ActionAssembler a;
+    build(a);
+    return a.finish();
+}
+
+// Runs a movie for `frames` frames and returns its trace lines.
+std::vector<std::string> run(const swfwriter::Bytes& swf, int frames)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(Avm1Engine, FrameScriptsRunAndStopHoldsThePlayhead)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) { a.trace("frame 1"); }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("frame 2");
+        a.op(0x07);  // Stop
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { a.trace("frame 3"); }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 5), (Lines{"frame 1", "frame 2"}));
+}
+
+TEST(Avm1Engine, ParentFrameScriptRunsBeforeANewChildsFirstFrame)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    TagList sprite;
+    sprite.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("child "), PushValue::str("this")}).op(0x1C).op(0x47).op(0x26);
+    }));
+    sprite.showFrame();
+    uint16_t id = w.defineSprite(sprite);
+    TagList::Place place;
+    place.depth = 1;
+    place.character = id;
+    place.name = std::string("kid");
+    w.placeObject2(place);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("root sees "), PushValue::str("kid")}).op(0x1C).op(0x47).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"root sees _level0.kid", "child _level0.kid"}));
+}
+
+TEST(Avm1Engine, ScriptsMoveClipsAndReadTheirProperties)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        // createEmptyMovieClip("m", 1); m._x = 12.5; trace(m._x); trace(m.getDepth());
+        a.push({PushValue::num(1), PushValue::str("m"), PushValue::num(2), PushValue::str("this")}).op(0x1C);
+        a.push(std::string("createEmptyMovieClip")).op(0x52).op(0x17);
+        a.push({PushValue::str("m")}).op(0x1C).push({PushValue::str("_x"), PushValue::num(12.5)}).op(0x4F);
+        a.push({PushValue::str("m")}).op(0x1C).push(std::string("_x")).op(0x4E).op(0x26);
+        a.push({PushValue::num(0), PushValue::str("m")}).op(0x1C).push(std::string("getDepth")).op(0x52).op(0x26);
+        // removeMovieClip then the name no longer resolves
+        a.push({PushValue::num(0), PushValue::str("m")}).op(0x1C).push(std::string("removeMovieClip")).op(0x52);
+        a.op(0x17);
+        a.push({PushValue::str("m")}).op(0x1C).op(0x44).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"12.5", "1", "undefined"}));
+}
+
+TEST(Avm1Engine, IntervalsFollowTheFrameClock)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.defineFunction("tick", {}, [](ActionAssembler& b) { b.trace("tick"); });
+        a.push({PushValue::num(250), PushValue::str("tick")}).op(0x1C).push({PushValue::num(2), PushValue::str("setInterval")});
+        a.op(0x3D).op(0x17);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    // 10 frames a second: frames 1-6 cover 600 ms, enough for two ticks of 250 ms.
+    EXPECT_EQ(run(w.finish(), 6), (Lines{"tick", "tick"}));
+}
