@@ -26,3 +26,8 @@ endif()
 kelvane_add_test(VideoTest
   SOURCES VideoTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Runs without opening a sound device (KELVANE_NO_AUDIO), so no test makes a noise.
+kelvane_add_test(AudioOutputTest
+  SOURCES AudioOutputTest.cpp
+  LIBS kelvane_viewer)
