@@ -117,6 +117,16 @@ CSearchDialog::CSearchDialog(QWidget* owner)
     connect(progressTimer_, &QTimer::timeout, this, &CSearchDialog::ShowRunningCount);
     connect(worker_, &SearchWorker::Finished, this, &CSearchDialog::OnWalkFinished);
 
+    // Keyboard order of the template, starting in the file-name box: the
+    // list takes focus only when the user moves there.
+    setTabOrder(fileNameEdit_, search_);
+    setTabOrder(search_, directoryEdit_);
+    setTabOrder(directoryEdit_, browse_);
+    setTabOrder(browse_, results_);
+    setTabOrder(results_, goTo_);
+    setTabOrder(goTo_, cancel_);
+    fileNameEdit_->setFocus();
+
     // Initialisation: "Go To..." waits for a hit; the boxes show the members.
     goTo_->setEnabled(false);
     UpdateData(false);

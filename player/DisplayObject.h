@@ -31,8 +31,8 @@ struct RenderContext {
 class DisplayObject {
 public:
     enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap, Video };
-    DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { }
-    virtual ~DisplayObject() = default;
+    DisplayObject(Type t, Movie& movie);
+    virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
 

@@ -180,21 +180,24 @@ void EditTextObject::setHtmlText(const std::string& html)
     movie_.invalidate();
 }
 
-const FontCharacter* EditTextObject::fontByName(const std::string& name) const
+const FontCharacter* EditTextObject::fontByName(const std::string& name, bool bold, bool italic) const
 {
     std::string want = lower(name);
-    for (uint32_t id = 1; id < 65536; ++id) {
-        const Character* c = movie_.def().character(static_cast<uint16_t>(id));
-        if (c && c->kind == Character::Kind::Font) {
-            auto* f = static_cast<const FontCharacter*>(c);
-            std::string n = lower(f->name);
-            while (!n.empty() && n.back() == '\0')
-                n.pop_back();
-            if (n == want && !f->glyphs.empty())
-                return f;
-        }
+    while (!want.empty() && want.back() == '\0')
+        want.pop_back();
+    const FontCharacter* any = nullptr;
+    for (const FontCharacter* f : movie_.def().fonts()) {
+        std::string n = lower(f->name);
+        while (!n.empty() && n.back() == '\0')
+            n.pop_back();
+        if (n != want || f->glyphs.empty())
+            continue;
+        if (f->bold == bold && f->italic == italic)
+            return f;
+        if (!any)
+            any = f;
     }
-    return nullptr;
+    return any;
 }
 
 void EditTextObject::parse() const
@@ -207,6 +210,16 @@ void EditTextObject::parse() const
     if (fc && fc->kind == Character::Kind::Font)
         base.font = static_cast<const FontCharacter*>(fc);
     base.size = def_->fontHeight;
+    if (base.font) {
+        base.face = base.font->name;
+        // HTML states bold and italic with tags; plain text keeps the font as defined.
+        base.bold = html_ ? false : base.font->bold;
+        base.italic = html_ ? false : base.font->italic;
+        if (html_) {
+            if (const FontCharacter* ff = fontByName(base.face, false, false))
+                base.font = ff;
+        }
+    }
     base.color = textColor;
     base.align = def_->align;
     const bool utf8 = movie_.def().version >= 6;
@@ -264,10 +277,15 @@ void EditTextObject::parse() const
                 continue;
             }
             Format f = stack.back();
-            if (name == "font") {
+            if (name == "b" || name == "i") {
+                (name == "b" ? f.bold : f.italic) = true;
+                if (const FontCharacter* ff = fontByName(f.face, f.bold, f.italic))
+                    f.font = ff;
+            } else if (name == "font") {
                 std::string face = attribute(tag, "face");
                 if (!face.empty()) {
-                    if (const FontCharacter* ff = fontByName(face))
+                    f.face = face;
+                    if (const FontCharacter* ff = fontByName(face, f.bold, f.italic))
                         f.font = ff;
                 }
                 std::string size = attribute(tag, "size");
@@ -351,7 +369,7 @@ const std::vector<EditTextObject::PlacedGlyph>& EditTextObject::layout() const
 
 void EditTextObject::relayout() const
 {
-    if (!dirty_ && frame_)
+    if (!dirty_ && laidOut_)
         return;
     dirty_ = true;
     parse();
@@ -436,13 +454,15 @@ void EditTextObject::relayout() const
             lineDesc = std::max(lineDesc, desc + lead);
             const FontCharacter* font = f.font;
             int gi = font ? font->glyphFor(static_cast<uint16_t>(c)) : -1;
+            if (font && static_cast<size_t>(gi) >= font->glyphs.size())
+                gi = -1;
             double k = font && font->emSize > 0 ? f.size / font->emSize : 0;
             double adv = 0;
             if (font && gi >= 0) {
                 if (static_cast<size_t>(gi) < font->advances.size())
-                    adv = font->advances[gi] * k;
+                    adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
-                    adv = font->glyphs[gi]->bounds.xmax * k;
+                    adv = std::floor(font->glyphs[gi]->bounds.xmax * k);
             } else if (c == U' ') {
                 adv = f.size / 4;
             }
@@ -491,44 +511,74 @@ void EditTextObject::relayout() const
             layoutBounds_.xmax = b.xmin + w;
         layoutBounds_.ymax = std::max(b.ymax, y + kGutter);
     }
-    // Border and background as a shape: one fill, one hairline.
-    Rect r = layoutBounds_;
+    frameScale_ = -1;
+    laidOut_ = true;
+    dirty_ = false;
+}
+
+void EditTextObject::buildFrame(double onePx) const
+{
+    if (frame_ && onePx == frameScale_)
+        return;
+    frameScale_ = onePx;
+    // The box covers its bounds plus the pixel row and column at their far edges; the
+    // border is one device pixel wide along its inside, as the Flash Player draws it.
+    const Rect& r = layoutBounds_;
+    auto rectEdges = [](Shape& s, double x0, double y0, double x1, double y1, uint16_t fill) {
+        float px[5][2] = { { float(x0), float(y0) }, { float(x1), float(y0) }, { float(x1), float(y1) },
+            { float(x0), float(y1) }, { float(x0), float(y0) } };
+        for (int i = 0; i < 4; ++i) {
+            ShapeEdge e;
+            e.x0 = px[i][0];
+            e.y0 = px[i][1];
+            e.x1 = px[i + 1][0];
+            e.y1 = px[i + 1][1];
+            e.fill1 = fill;
+            s.edges.push_back(e);
+        }
+    };
+    const double x0 = r.xmin, y0 = r.ymin, x1 = r.xmax + onePx, y1 = r.ymax + onePx;
     frame_ = std::make_shared<Shape>();
+    ShapeLayer bgLayer;
     FillStyle bg;
     bg.color = backgroundColor;
-    LineStyle ln;
-    ln.width = 0;
-    ln.color = borderColor;
-    ShapeLayer layer;
-    layer.fills = { bg };
-    if (border)
-        layer.lines = { ln };
-    float x0 = static_cast<float>(r.xmin), y0 = static_cast<float>(r.ymin), x1 = static_cast<float>(r.xmax),
-          y1 = static_cast<float>(r.ymax);
-    uint16_t fill = background ? 1 : 0, line1 = border ? 1 : 0;
-    float px[5][2] = { { x0, y0 }, { x1, y0 }, { x1, y1 }, { x0, y1 }, { x0, y0 } };
-    for (int i = 0; i < 4; ++i) {
-        ShapeEdge e;
-        e.x0 = px[i][0];
-        e.y0 = px[i][1];
-        e.x1 = px[i + 1][0];
-        e.y1 = px[i + 1][1];
-        e.fill1 = fill;
-        e.line = line1;
-        e.runStart = i == 0;
-        frame_->edges.push_back(e);
+    bgLayer.fills = { bg };
+    if (background)
+        rectEdges(*frame_, x0, y0, x1, y1, 1);
+    bgLayer.endEdge = frame_->edges.size();
+    frame_->layers.push_back(bgLayer);
+    if (border) {
+        ShapeLayer bl;
+        FillStyle bc;
+        bc.color = borderColor;
+        bl.fills = { bc };
+        bl.firstEdge = frame_->edges.size();
+        // The outer outline leaves out the pixel at the far corner, as the reference does.
+        const double q = onePx;
+        float outer[7][2] = { { float(x0), float(y0) }, { float(x1), float(y0) }, { float(x1), float(y1 - q) },
+            { float(x1 - q), float(y1 - q) }, { float(x1 - q), float(y1) }, { float(x0), float(y1) },
+            { float(x0), float(y0) } };
+        for (int i = 0; i < 6; ++i) {
+            ShapeEdge e;
+            e.x0 = outer[i][0];
+            e.y0 = outer[i][1];
+            e.x1 = outer[i + 1][0];
+            e.y1 = outer[i + 1][1];
+            e.fill1 = 1;
+            frame_->edges.push_back(e);
+        }
+        rectEdges(*frame_, x0 + q, y0 + q, x1 - q, y1 - q, 1);
+        bl.endEdge = frame_->edges.size();
+        frame_->layers.push_back(bl);
     }
-    layer.firstEdge = 0;
-    layer.endEdge = frame_->edges.size();
-    frame_->layers.push_back(layer);
-    frame_->bounds = r;
-    clipShape_ = std::make_shared<Shape>(*frame_);
-    clipShape_->layers[0].lines.clear();
-    for (ShapeEdge& e : clipShape_->edges) {
-        e.fill1 = 1;
-        e.line = 0;
-    }
-    dirty_ = false;
+    frame_->bounds = { x0, y0, x1, y1 };
+    clipShape_ = std::make_shared<Shape>();
+    ShapeLayer cl;
+    cl.fills = { FillStyle {} };
+    rectEdges(*clipShape_, x0, y0, x1, y1, 1);
+    cl.endEdge = clipShape_->edges.size();
+    clipShape_->layers.push_back(cl);
+    clipShape_->bounds = frame_->bounds;
 }
 
 Rect EditTextObject::localBounds() const
@@ -540,6 +590,8 @@ Rect EditTextObject::localBounds() const
 void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
 {
     relayout();
+    double scale = m.maxScale();
+    buildFrame(scale > 0 ? 1.0 / scale : 20.0);
     Rect b = m.mapRect(layoutBounds_);
     if (b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax)
         return;

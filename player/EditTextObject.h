@@ -51,6 +51,8 @@ public:
 private:
     struct Format {
         const FontCharacter* font = nullptr;
+        std::string face;
+        bool bold = false, italic = false;
         double size = 240;
         Rgba color;
         uint8_t align = 0;
@@ -62,7 +64,9 @@ private:
     };
     void parse() const;
     void relayout() const;
-    const FontCharacter* fontByName(const std::string& name) const;
+    const FontCharacter* fontByName(const std::string& name, bool bold, bool italic) const;
+    /// Border and background for a device pixel of `onePx` field twips.
+    void buildFrame(double onePx) const;
 
     std::shared_ptr<const EditTextCharacter> def_;
     std::string source_;
@@ -74,6 +78,8 @@ private:
     mutable std::shared_ptr<Shape> frame_;  // border and background
     mutable std::shared_ptr<Shape> clipShape_;
     mutable Rect layoutBounds_;
+    mutable double frameScale_ = -1;
+    mutable bool laidOut_ = false;
 };
 
 }  // namespace player

@@ -1,5 +1,6 @@
 #include "player/MovieDef.h"
 
+#include "player/FontCharacter.h"
 #include "player/MovieLoader.h"
 
 namespace player {
@@ -12,6 +13,10 @@ bool MovieDef::load(const uint8_t* data, size_t size)
         return false;
     }
     MovieLoader(*this).run(file);
+    for (const auto& [id, c] : dictionary_) {
+        if (c->kind == Character::Kind::Font)
+            fonts_.push_back(static_cast<const FontCharacter*>(c.get()));
+    }
     return true;
 }
 

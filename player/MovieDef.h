@@ -12,6 +12,8 @@
 
 namespace player {
 
+class FontCharacter;
+
 /// Budget for everything decoded from one movie (bitmaps, sounds); shared by its definitions.
 struct DecodeBudget {
     size_t limit = 512u << 20;
@@ -56,10 +58,13 @@ public:
         return it == dictionary_.end() ? nullptr : it->second;
     }
     DecodeBudget& budget() const { return budget_; }
+    /// Every font of the dictionary, in id order.
+    const std::vector<const FontCharacter*>& fonts() const { return fonts_; }
 
 private:
     friend class MovieLoader;
     std::map<uint16_t, std::shared_ptr<Character>> dictionary_;
+    std::vector<const FontCharacter*> fonts_;
     std::string error_;
     mutable DecodeBudget budget_;
 };

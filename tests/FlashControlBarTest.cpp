@@ -1,6 +1,7 @@
 // The viewer's docking bar: the preview movie's temporary file from creation to
 // destruction, opening movies at quality "Best", and the smallest viewer.
 
+#include "controls/CTransparentSlider.h"
 #include "platform/TempFiles.h"
 #include "player/Player.h"
 #include "tests/ViewerMovies.h"
@@ -88,4 +89,4 @@ TEST_F(FlashControlBarTest, ViewerIsNeverSmallerThanAHundredPixels)
     EXPECT_EQ(bar.flashWnd.geometry(), QRect(0, 0, 300, 250));
 }
 
-}  // namespace
+} // namespace

@@ -130,22 +130,20 @@ protected:
     }
     void paint() { list->viewport()->grab(); }
 
-    static bool cornerInside(const QRect& box, const QRect& client)
+    // One of the box's corner pixels lies in the client area below the header.
+    bool onScreen(int row) const
     {
-        const QPoint corners[4] = {{box.x(), box.y()}, {box.x() + box.width(), box.y()},
-            {box.x(), box.y() + box.height()}, {box.x() + box.width(), box.y() + box.height()}};
-        for (const QPoint& c : corners) {
-            if (c.x() >= 0 && c.x() < client.width() && c.y() >= 0 && c.y() < client.height())
-                return true;
-        }
-        return false;
+        const QRect box = list->PictureBox(row);
+        const QRect rowsArea = list->ClientRect().adjusted(0, list->HeaderHeight(), 0, 0);
+        return rowsArea.contains(box.topLeft()) || rowsArea.contains(box.topRight())
+            || rowsArea.contains(box.bottomLeft()) || rowsArea.contains(box.bottomRight());
     }
     // Players sit exactly on the rows on screen, and nowhere else.
     void expectPlayersOnVisibleRowsOnly(const char* where)
     {
         int withPlayer = 0;
         for (int r = 0; r < list->GetItemCount(); ++r) {
-            const bool visible = cornerInside(list->PictureBox(r), list->ClientRect());
+            const bool visible = onScreen(r);
             CFlashWnd* w = list->Thumbnail(r);
             EXPECT_EQ(w != nullptr, visible) << where << " row " << r;
             if (w) {
@@ -306,6 +304,8 @@ TEST_F(ListTest, RowsUnderTheColumnHeaderGiveBackTheirPlayers)
     EXPECT_NE(list->Thumbnail(0), nullptr);  // one pixel still below the header
     list->verticalScrollBar()->setValue(82);
     paint();
+    ASSERT_EQ(list->verticalScrollBar()->value(), 82);
+    EXPECT_EQ(list->PictureBox(0).bottom() + 1, h) << list->PictureBox(0).y();
     EXPECT_EQ(list->Thumbnail(0), nullptr);  // its bottom reached the header's
     expectPlayersOnVisibleRowsOnly("details");
 }
@@ -573,8 +573,9 @@ TEST_F(ListTest, QualityGoesToEveryPlayerAndToPlayersMadeLater)
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     paint();
     for (int r = 0; r < 30; ++r) {
-        if (CFlashWnd* w = list->Thumbnail(r))
+        if (CFlashWnd* w = list->Thumbnail(r)) {
             EXPECT_EQ(w->player->GetQuality2(), QStringLiteral("High")) << r;
+        }
     }
 }
 
@@ -589,6 +590,7 @@ TEST_F(ListTest, RemovingTheRowOfADeletedMovieGivesBackItsPlayer)
     EXPECT_EQ(list->thumbnailPool.InUseCount(), 4);
     EXPECT_FALSE(list->selectionModel()->hasSelection());
     EXPECT_EQ(list->selectedMoviePath, folder + QStringLiteral("/m01.swf"));
+    EXPECT_EQ(loads.paths.size(), 1);  // no neighbour was selected and loaded in its place
     EXPECT_FALSE(list->RemoveMovieRow(QStringLiteral("m01.swf")));
     paint();
     expectPlayersOnVisibleRowsOnly("after removal");

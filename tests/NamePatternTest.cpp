@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,59 @@ TEST(NamePattern, ReportsWildcards)
     EXPECT_TRUE(NamePattern("*.swf").HasWildcards());
     EXPECT_TRUE(NamePattern("a?").HasWildcards());
     EXPECT_FALSE(NamePattern("zoo.swf").HasWildcards());
+}
+
+// A plain table-filling matcher for ASCII texts, to hold the fast one against.
+bool matchesByTable(const std::string& pattern, const std::string& name)
+{
+    const size_t p = pattern.size(), n = name.size();
+    std::vector<std::vector<char>> m(p + 1, std::vector<char>(n + 1, 0));
+    m[0][0] = 1;
+    for (size_t i = 1; i <= p; ++i) {
+        const char c = pattern[i - 1];
+        for (size_t j = 0; j <= n; ++j) {
+            if (c == '*')
+                m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
+            else if (j > 0)
+                m[i][j] = m[i - 1][j - 1]
+                    && (c == '?' || std::tolower(static_cast<unsigned char>(c)) == std::tolower(static_cast<unsigned char>(name[j - 1])));
+        }
+    }
+    return m[p][n];
+}
+
+TEST(NamePattern, AgreesWithATableMatcherOnRandomTexts)
+{
+    std::mt19937 random(61);
+    const std::string patternLetters = "aAb.*?";
+    const std::string nameLetters = "aAbB.";
+    auto randomText = [&](const std::string& letters, size_t longest) {
+        std::string text(random() % (longest + 1), ' ');
+        for (char& c : text)
+            c = letters[random() % letters.size()];
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string pattern = randomText(patternLetters, 8);
+        const std::string name = randomText(nameLetters, 10);
+        ASSERT_EQ(NamePattern(pattern).Matches(name), matchesByTable(pattern, name)) << pattern << " vs " << name;
+    }
+}
+
+TEST(NamePattern, SurvivesAnyBytes)
+{
+    std::mt19937 random(62);
+    for (int i = 0; i < 5000; ++i) {
+        std::string pattern(random() % 12, ' '), name(random() % 16, ' ');
+        for (char& c : pattern)
+            c = static_cast<char>(random() % 4 == 0 ? "*?"[random() % 2] : random() % 256);
+        for (char& c : name)
+            c = static_cast<char>(random() % 256);
+        const NamePattern compiled(pattern);
+        compiled.Matches(name);
+        // Every text matches itself once its wildcards stand for themselves.
+        EXPECT_TRUE(NamePattern(name.find_first_of("*?") == std::string::npos ? name : "*").Matches(name));
+    }
 }
 
 }  // namespace

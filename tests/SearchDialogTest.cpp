@@ -109,6 +109,9 @@ TEST_F(SearchDialogTest, OpensWithThePatternAndTheControlsOfItsTemplate)
     EXPECT_EQ(list->header()->sectionSize(0), 100);
     EXPECT_EQ(list->header()->sectionSize(1), 150);
     EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    // The keyboard starts in the file-name box, not in the list.
+    dialog.show();
+    EXPECT_EQ(dialog.focusWidget(), edit(dialog, CSearchDialog::IDC_FILE_NAME));
 }
 
 TEST_F(SearchDialogTest, SearchListsTheHitsInPathOrder)
@@ -171,7 +174,10 @@ TEST_F(SearchDialogTest, GoToWaitsForAnItemOfTheNewList)
     tree.add("sub/b.swf");
     CSearchDialog dialog;
     dialog.show();
+    dialog.activateWindow();
+    waitUntil([&] { return dialog.isActiveWindow(); });
     search(dialog, tree.root());
+    QApplication::processEvents();
     QTreeWidget* list = dialog.resultList();
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_FALSE(dialog.goToButton()->isEnabled());

@@ -198,6 +198,8 @@ public:
     void defineButtonSound(uint16_t buttonId, const uint16_t soundIds[4], const SoundInfo infos[4]);
     /// DefineSprite holding `body` (its tags; End appended when missing).
     uint16_t defineSprite(const TagList& body);
+    /// Any definition tag: a new character id followed by `bodyAfterId`.
+    uint16_t defineTag(uint16_t code, const Bytes& bodyAfterId);
 
     /// The finished file. The frame count is the number of ShowFrame tags
     /// unless `frameCount` says otherwise.

@@ -7,6 +7,8 @@
 // and optionally a screenshot of the window.
 //
 //   bench_thumbnails FOLDER [--seconds N] [--trips N] [--screenshot FILE.png]
+//   bench_thumbnails FOLDER --make-movies N     writes N different animated
+//                                               movies into FOLDER and ends
 //
 // Settings go to a temporary folder; the real ones are never touched.
 
@@ -14,6 +16,7 @@
 #include "browse/FolderNode.h"
 #include "browse/ListFolder.h"
 #include "player/HeaderReader.h"
+#include "tools/SwfWriter.h"
 #include "viewer/CFlashWnd.h"
 #include "viewer/CShockwaveFlash.h"
 
@@ -74,6 +77,45 @@ long residentKb()
     return -1;
 }
 
+// Movie i of a set: squares and a bar crossing a coloured stage at one of a
+// few common rates, each movie with its own sizes, colours and length.
+swfwriter::Bytes benchMovie(int i)
+{
+    using namespace swfwriter;
+    static const double rates[] = {12, 15, 18, 24, 30};
+    const double rate = rates[i % 5];
+    const int frames = 30 + (i * 7) % 61;
+    const int width = 160 + (i * 13) % 240, height = 120 + (i * 17) % 180;
+    SwfWriter w(6, Rect{0, width * 20, 0, height * 20}, rate);
+    auto colour = [](int k) { return Rgba{uint8_t(40 + (k * 97) % 200), uint8_t(40 + (k * 57) % 200), uint8_t(40 + (k * 151) % 200), 255}; };
+    w.setBackground(Rgba{uint8_t(230 - i % 40), 235, uint8_t(200 + i % 50), 255});
+    const int side = std::min(width, height) / 3 * 20;
+    std::vector<uint16_t> ids;
+    for (int k = 0; k < 3; ++k) {
+        ShapeBuilder shape;
+        const int s = side / (k + 1);
+        shape.rect(Rect{0, s, 0, s}, 1);
+        ids.push_back(w.defineShape(1, Rect{0, s, 0, s}, {FillStyle::solid(colour(i * 3 + k))}, {}, shape));
+    }
+    for (int f = 0; f < frames; ++f) {
+        for (int k = 0; k < 3; ++k) {
+            TagList::Place p;
+            p.depth = uint16_t(k + 1);
+            const double t = double(f) / frames;
+            const int travelX = width * 20 - side / (k + 1), travelY = height * 20 - side / (k + 1);
+            const double phase = (k % 2 == 0) ? t : 1 - t;
+            p.matrix = Matrix::translate(int(travelX * phase), int(travelY * (0.5 + 0.5 * ((f + k * 5) % 20) / 20.0) * 0.9));
+            if (f == 0)
+                p.character = ids[std::size_t(k)];
+            else
+                p.move = true;
+            w.placeObject2(p);
+        }
+        w.showFrame();
+    }
+    return w.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -82,7 +124,7 @@ int main(int argc, char** argv)
     ::setenv("KELVANE_CONFIG_DIR", qPrintable(config.path()), 1);
     QApplication app(argc, argv);
     QString folder, screenshot;
-    int seconds = 20, trips = 50;
+    int seconds = 20, trips = 50, make = 0;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
@@ -91,12 +133,24 @@ int main(int argc, char** argv)
             trips = args[++i].toInt();
         else if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size())
             screenshot = args[++i];
+        else if (args[i] == QLatin1String("--make-movies") && i + 1 < args.size())
+            make = args[++i].toInt();
         else
             folder = QDir(args[i]).absolutePath();
     }
     if (folder.isEmpty()) {
         std::fprintf(stderr, "usage: bench_thumbnails FOLDER [--seconds N] [--trips N] [--screenshot FILE]\n");
         return 2;
+    }
+
+    if (make > 0) {
+        QDir().mkpath(folder);
+        for (int i = 0; i < make; ++i) {
+            const QString path = QStringLiteral("%1/movie %2.swf").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0'));
+            if (!swfwriter::writeFile(QFile::encodeName(path).toStdString(), benchMovie(i)))
+                return 1;
+        }
+        return 0;
     }
 
     CFlashListView list;

@@ -33,7 +33,7 @@ InfoTexts TextsOf(int frameRate, int frameCount, int version, int height, int wi
         CFlashWnd::SizeText(length) };
 }
 
-}  // namespace
+} // namespace
 
 CFlashWnd::CFlashWnd(QWidget* parent)
     : QWidget(parent)
@@ -255,7 +255,7 @@ void CFlashWnd::resizeEvent(QResizeEvent* e)
 void CFlashWnd::OnCommand(int id)
 {
     switch (id) {
-    case 1000:  // Restart
+    case 1000: // Restart
         if (player) {
             player->TGotoFrame(QStringLiteral("_root"), 1);
             player->TPlay(QStringLiteral("_root"));
@@ -310,6 +310,13 @@ void CFlashWnd::mouseMoveEvent(QMouseEvent* e)
         hoverTimer_.start();
     }
     QWidget::mouseMoveEvent(e);
+}
+
+void CFlashWnd::mousePressEvent(QMouseEvent* e)
+{
+    // A press on the window itself stays here; only the player's clicks are
+    // passed on to the parent.
+    e->accept();
 }
 
 void CFlashWnd::OnMouseHover()

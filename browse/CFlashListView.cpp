@@ -92,15 +92,18 @@ int compareItems(const MovieItem& a, const MovieItem& b, int key)
     return key < 0 ? -c : c;
 }
 
-bool cornerInside(const QRect& box, const QRect& client)
+// A box is on screen when one of its corner pixels lies where rows are shown:
+// the client area below the column header. (Counting the header's own area,
+// or the point one past the last pixel, would hand a player to a row that the
+// release rule takes it from again at once.)
+bool cornerInside(const QRect& box, const QRect& rowsArea)
 {
-    // Corners as the platform names a rectangle: right and bottom lie one past the box.
-    const int l = box.x(), t = box.y(), r = box.x() + box.width(), b = box.y() + box.height();
-    auto inside = [&](int x, int y) {
-        return x >= client.left() && x < client.x() + client.width() && y >= client.top()
-            && y < client.y() + client.height();
-    };
-    return inside(l, t) || inside(r, t) || inside(l, b) || inside(r, b);
+    const QPoint corners[4] = {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()};
+    for (const QPoint& c : corners) {
+        if (rowsArea.contains(c))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -127,6 +130,17 @@ CFlashListView::CFlashListView(QWidget* parent)
     : QListView(parent)
 {
     rows_ = new MovieListModel(this);
+    header_ = new QHeaderView(Qt::Horizontal, this);
+    header_->setModel(rows_);
+    header_->setSectionsClickable(true);
+    header_->setStretchLastSection(false);
+    header_->setHighlightSections(false);
+    header_->setSectionResizeMode(QHeaderView::Interactive);
+    header_->resizeSection(0, 200);
+    header_->resizeSection(1, 50);
+    header_->resizeSection(2, 200);
+    header_->resizeSection(3, 75);
+    header_->hide();
     setModel(rows_);
     setItemDelegate(new MovieRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -141,17 +155,6 @@ CFlashListView::CFlashListView(QWidget* parent)
     setDragEnabled(false);
     setSelectionRectVisible(false);
 
-    header_ = new QHeaderView(Qt::Horizontal, this);
-    header_->setModel(rows_);
-    header_->setSectionsClickable(true);
-    header_->setStretchLastSection(false);
-    header_->setHighlightSections(false);
-    header_->setSectionResizeMode(QHeaderView::Interactive);
-    header_->resizeSection(0, 200);
-    header_->resizeSection(1, 50);
-    header_->resizeSection(2, 200);
-    header_->resizeSection(3, 75);
-    header_->hide();
     connect(header_, &QHeaderView::sectionClicked, this, &CFlashListView::OnColumnClick);
     connect(header_, &QHeaderView::sectionResized, this, [this] {
         if (viewMode_ == LVS_REPORT) {
@@ -262,7 +265,12 @@ bool CFlashListView::RemoveMovieRow(const QString& fileName)
     const int row = rows_->FindRow(fileName);
     if (row < 0)
         return false;
-    selectionModel()->select(rows_->index(row, 0), QItemSelectionModel::Deselect);
+    const QModelIndex index = rows_->index(row, 0);
+    selectionModel()->select(index, QItemSelectionModel::Deselect);
+    // The view would hand the selection to a neighbour of a removed current
+    // row; the neighbour's movie is not what the user chose.
+    if (currentIndex() == index)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     ReleaseThumbnail(rows_->Item(row));
     rows_->FreeItem(row);
     rows_->RemoveRow(row);
@@ -331,6 +339,10 @@ QRect CFlashListView::ClientRect() const
 
 void CFlashListView::updateGeometries()
 {
+    if (!header_) {
+        QListView::updateGeometries();
+        return;
+    }
     const int h = HeaderHeight();
     setViewportMargins(0, h, 0, 0);
     QListView::updateGeometries();
@@ -392,7 +404,7 @@ void CFlashListView::PrepareRow(int row)
     MovieItem* item = rows_->Item(row);
     if (!item || beingMade_.count(item))
         return;  // no movie, or its player is being set up right now
-    const bool visible = cornerInside(PictureBox(row), ClientRect());
+    const bool visible = cornerInside(PictureBox(row), ClientRect().adjusted(0, HeaderHeight(), 0, 0));
     const QString path = RowPath(row);
     CFlashWnd* window = item->thumbnail;
     if (visible && !window) {
@@ -550,6 +562,10 @@ void CFlashListView::scrollContentsBy(int dx, int dy)
 void CFlashListView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
+    // A resize made by the layout itself (its scroll bars coming or going)
+    // is part of that layout.
+    if (state() == QAbstractItemView::ExpandingState)
+        return;
     Arrange();
     viewport()->update();
 }
