@@ -244,7 +244,8 @@ double SoundSystem::timeToNextEvent() const
     if (!sink_)
         return 1e9;
     double t = 1e9;
-    if (!voices_.empty() || !streams_.empty())
+    bool streaming = std::any_of(streams_.begin(), streams_.end(), [](const auto& s) { return s.second->queuedFrames() > 0; });
+    if (!voices_.empty() || streaming)
         t = kMixInterval;
     if (pacing()) {
         const double spf = kOutputRate / frameRateOf(movie_);

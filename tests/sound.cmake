@@ -31,3 +31,6 @@ kelvane_add_test(VideoTest
 kelvane_add_test(AudioOutputTest
   SOURCES AudioOutputTest.cpp
   LIBS kelvane_viewer)
+
+kelvane_add_fuzzer(SoundDecoderFuzzer SOURCES fuzz/SoundDecoderFuzzer.cpp LIBS kelvane_player)
+kelvane_add_fuzzer(VideoDecoderFuzzer SOURCES fuzz/VideoDecoderFuzzer.cpp LIBS kelvane_player)
