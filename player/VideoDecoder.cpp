@@ -78,10 +78,11 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size)
 
 void VideoDecoder::yuvToRgb(int y, int u, int v, uint8_t& r, uint8_t& g, uint8_t& b)
 {
-    const int c = 298 * (y - 16), d = u - 128, e = v - 128;
-    r = static_cast<uint8_t>(std::clamp((c + 409 * e + 128) >> 8, 0, 255));
-    g = static_cast<uint8_t>(std::clamp((c - 100 * d - 208 * e + 128) >> 8, 0, 255));
-    b = static_cast<uint8_t>(std::clamp((c + 516 * d + 128) >> 8, 0, 255));
+    // 16.16 fixed point: 255/219 for luma, the BT.601 chroma factors scaled by 255/224.
+    const int c = 76309 * (y - 16), d = u - 128, e = v - 128;
+    r = static_cast<uint8_t>(std::clamp((c + 104597 * e + 32768) >> 16, 0, 255));
+    g = static_cast<uint8_t>(std::clamp((c - 25675 * d - 53279 * e + 32768) >> 16, 0, 255));
+    b = static_cast<uint8_t>(std::clamp((c + 132201 * d + 32768) >> 16, 0, 255));
 }
 
 bool VideoDecoder::convert()
@@ -111,10 +112,12 @@ bool VideoDecoder::convert()
                 yuvToRgb(py[x], pu[x / 2], pv[x / 2], r, g, b);
                 uint8_t a = pa ? pa[x] : 255;
                 if (a < 255) {
-                    // Premultiplied, as every picture of the engine.
-                    r = static_cast<uint8_t>((r * a + 127) / 255);
-                    g = static_cast<uint8_t>((g * a + 127) / 255);
-                    b = static_cast<uint8_t>((b * a + 127) / 255);
+                    // VP6 with alpha codes its colour already multiplied by the
+                    // alpha (as Flash composites it); a colour above its alpha
+                    // is cut down to it.
+                    r = std::min(r, a);
+                    g = std::min(g, a);
+                    b = std::min(b, a);
                     bm->opaque = false;
                 }
                 o[4 * x] = r;
