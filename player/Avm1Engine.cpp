@@ -521,15 +521,17 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
     copy->clipActions = src->clipActions;
     copy->visible = src->visible;
     copy->scriptTransformed = true;
-    return place(src->parent, std::move(copy), name, depth);
+    if (!src->parent || src->parent->type() != DisplayObject::Type::Sprite)
+        return nullptr;
+    return place(static_cast<MovieClip*>(src->parent), std::move(copy), name, depth);
 }
 
 void Avm1Engine::removeClip(Avm1Object* clip)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parent || d->depth < kScriptDepthBase)
+    if (!d || !d->parent || d->parent->type() != DisplayObject::Type::Sprite || d->depth < kScriptDepthBase)
         return;
-    d->parent->removeChild(d->depth);
+    static_cast<MovieClip*>(d->parent)->removeChild(d->depth);
 }
 
 Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
@@ -566,9 +568,9 @@ Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string
 void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parent)
+    if (!d || !d->parent || d->parent->type() != DisplayObject::Type::Sprite)
         return;
-    d->parent->swapDepths(d->depth, depth + kScriptDepthBase);
+    static_cast<MovieClip*>(d->parent)->swapDepths(d->depth, depth + kScriptDepthBase);
     d->scriptCreated = true;
 }
 

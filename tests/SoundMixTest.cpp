@@ -294,8 +294,9 @@ TEST(ButtonSound, StateChangesPlayTheirSounds)
     EXPECT_TRUE(snd.isPlaying(a));
     snd.buttonStateChanged(obj, int(S::Over), int(S::Down));
     EXPECT_TRUE(snd.isPlaying(b));
-    snd.beginAdvance(0.15);
+    snd.beginAdvance(0.25);
     snd.endAdvance();
+    ASSERT_EQ(sink.frames(), 11025u);
     EXPECT_EQ(sink.left(10), 300);
     EXPECT_EQ(sink.left(4410 + 10), 200) << "the down sound loops twice";
     EXPECT_EQ(sink.left(2 * 4410 + 10), 0);
@@ -313,13 +314,15 @@ TEST(SoundStream, Mp3BlocksCutAnywherePlayTheTone)
     w.soundStreamHead(2, 3, true, false, 3675, 1105);
     const size_t piece = mp3.size() / 12 + 1;
     for (int f = 0; f < 14; ++f) {
-        swfwriter::Bytes block { 0x5B, 0x0E, 0, 0 };  // 3675 samples, no seek
+        size_t from = std::min(mp3.size(), f * piece), to = std::min(mp3.size(), from + piece);
+        swfwriter::Bytes block(4 + (to - from));
+        block[0] = 0x5B;  // 3675 samples
+        block[1] = 0x0E;
         if (f == 0) {
             block[2] = 1105 & 0xFF;  // the encoder's delay lies before the first frame
             block[3] = 1105 >> 8;
         }
-        size_t from = std::min(mp3.size(), f * piece), to = std::min(mp3.size(), from + piece);
-        block.insert(block.end(), mp3.begin() + from, mp3.begin() + to);
+        std::copy(mp3.begin() + from, mp3.begin() + to, block.begin() + 4);
         w.soundStreamBlock(block);
         w.showFrame();
     }
