@@ -99,7 +99,8 @@ void SoundSystem::clipGone(const MovieClip* clip)
         if (v->owner == clip)
             v->owner = nullptr;
     }
-    if (clip == &movie_.root())
+    // The main timeline (the clip without a parent) may be going away with the movie.
+    if (!clip->parent)
         paceActive_ = false;
 }
 

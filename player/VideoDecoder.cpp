@@ -50,6 +50,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     if (!d->ctx_ || !d->packet_ || !d->frame_)
         return nullptr;
     d->ctx_->thread_count = 1;
+    // Pictures larger than the engine shows are refused before any memory is taken.
+    d->ctx_->max_pixels = kMaxVideoPixels;
     // Damaged frames still give a picture where the decoder can make one.
     d->ctx_->err_recognition = 0;
     if (avcodec_open2(d->ctx_, c, nullptr) < 0)
