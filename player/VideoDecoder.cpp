@@ -4,10 +4,12 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
+#include <mutex>
 
 namespace player {
 
@@ -40,6 +42,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     default:
         return nullptr;
     }
+    // Damaged frames of a movie are not the user's business: the library stays quiet.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     const AVCodec* c = avcodec_find_decoder(id);
     if (!c)
         return nullptr;
