@@ -506,11 +506,11 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
 Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth)
 {
     DisplayObject* src = displayOf(clip);
-    if (!src || !src->parent || depth < -16384 || depth > 2130690045)
+    if (!src || !src->parentClip() || depth < -16384 || depth > 2130690045)
         return nullptr;
     std::unique_ptr<DisplayObject> copy;
     if (src->characterId)
-        copy = movie_.instantiate(src->characterId, src->parent);
+        copy = movie_.instantiate(src->characterId, src->parentClip());
     else
         copy = std::make_unique<MovieClip>(movie_, nullptr);
     if (!copy)
@@ -521,17 +521,15 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
     copy->clipActions = src->clipActions;
     copy->visible = src->visible;
     copy->scriptTransformed = true;
-    if (!src->parent || src->parent->type() != DisplayObject::Type::Sprite)
-        return nullptr;
-    return place(static_cast<MovieClip*>(src->parent), std::move(copy), name, depth);
+    return place(src->parentClip(), std::move(copy), name, depth);
 }
 
 void Avm1Engine::removeClip(Avm1Object* clip)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parent || d->parent->type() != DisplayObject::Type::Sprite || d->depth < kScriptDepthBase)
+    if (!d || !d->parentClip() || d->depth < kScriptDepthBase)
         return;
-    static_cast<MovieClip*>(d->parent)->removeChild(d->depth);
+    d->parentClip()->removeChild(d->depth);
 }
 
 Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
@@ -568,9 +566,9 @@ Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string
 void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parent || d->parent->type() != DisplayObject::Type::Sprite)
+    if (!d || !d->parentClip())
         return;
-    static_cast<MovieClip*>(d->parent)->swapDepths(d->depth, depth + kScriptDepthBase);
+    d->parentClip()->swapDepths(d->depth, depth + kScriptDepthBase);
     d->scriptCreated = true;
 }
 

@@ -561,6 +561,16 @@ uint16_t SwfWriter::defineBitsLossless2(int width, int height, const std::vector
     return id;
 }
 
+uint16_t SwfWriter::defineTag(uint16_t code, const Bytes& bodyAfterId)
+{
+    uint16_t id = nextId();
+    BitWriter w;
+    w.u16(id);
+    w.bytes(bodyAfterId);
+    tag(code, w.data(), true);
+    return id;
+}
+
 uint16_t SwfWriter::defineSprite(const TagList& body)
 {
     uint16_t id = nextId();
