@@ -68,6 +68,7 @@ public:
     void swapDepths(Avm1Object* clip, int depth) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
+    void stopSounds() override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
     void localToGlobal(Avm1Object* clip, double& x, double& y) override;

@@ -117,6 +117,24 @@ TEST(EventSound, StopAndNoMultiple)
     EXPECT_EQ(p->sink.left(44100 * 2 / 12 + 10), 0);
 }
 
+TEST(EventSound, StopAllSoundsActionSilencesEverything)
+{
+    // Frame 1 starts a long sound; frame 3's script stops all sounds.
+    auto s = std::vector<int16_t>(44100, 1200);
+    swfwriter::SwfWriter w(8, stage(), 12);
+    uint16_t id = w.defineSound(3, 3, true, false, 44100, littleEndian16(s));
+    w.startSound(id);
+    w.showFrame();
+    w.showFrame();
+    w.doAction({ 0x09 });  // StopSounds
+    w.showFrame();
+    w.showFrame();
+    w.end();
+    auto p = play(w.finish(), 0.5, 0.01);
+    EXPECT_EQ(p->sink.left(1000), 1200);
+    EXPECT_EQ(p->sink.left(44100 * 2 / 12 + 10), 0);
+}
+
 TEST(EventSound, LowerRatesAreInterpolatedTo44k)
 {
     // 11025 Hz: four output samples per source sample, on the straight line between them.
