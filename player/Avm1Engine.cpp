@@ -636,6 +636,8 @@ void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
     movie_.host().fsCommand(command, args);
 }
 
+void Avm1Engine::stopSounds() { movie_.sound().stopAll(); }
+
 bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
 {
     DisplayObject* d = displayOf(clip);

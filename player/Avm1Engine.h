@@ -68,6 +68,7 @@ public:
     void swapDepths(Avm1Object* clip, int depth) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
+    void stopSounds() override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
     bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;

@@ -3,11 +3,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace player {
 
@@ -38,6 +40,8 @@ std::unique_ptr<SoundCodecDecoder> SoundCodecDecoder::create(const SoundFormat& 
     default:
         return nullptr;
     }
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     const AVCodec* codec = avcodec_find_decoder(id);
     if (!codec)
         return nullptr;

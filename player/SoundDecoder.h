@@ -12,8 +12,8 @@
 
 namespace player {
 
-/// Most samples (per channel) one sound may decode to: about 20 minutes at 44.1 kHz.
-constexpr size_t kMaxSoundFrames = size_t(44100) * 60 * 20;
+/// Most samples (per channel) one sound may decode to: ten minutes at 44.1 kHz.
+constexpr size_t kMaxSoundFrames = size_t(44100) * 60 * 10;
 
 class SoundDecoder {
 public:

@@ -99,7 +99,8 @@ void SoundSystem::clipGone(const MovieClip* clip)
         if (v->owner == clip)
             v->owner = nullptr;
     }
-    if (clip == &movie_.root())
+    // The main timeline (the clip without a parent) may be going away with the movie.
+    if (!clip->parent)
         paceActive_ = false;
 }
 
@@ -244,7 +245,8 @@ double SoundSystem::timeToNextEvent() const
     if (!sink_)
         return 1e9;
     double t = 1e9;
-    if (!voices_.empty() || !streams_.empty())
+    bool streaming = std::any_of(streams_.begin(), streams_.end(), [](const auto& s) { return s.second->queuedFrames() > 0; });
+    if (!voices_.empty() || streaming)
         t = kMixInterval;
     if (pacing()) {
         const double spf = kOutputRate / frameRateOf(movie_);

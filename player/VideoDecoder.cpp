@@ -4,10 +4,12 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
+#include <mutex>
 
 namespace player {
 
@@ -40,6 +42,9 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     default:
         return nullptr;
     }
+    // Damaged frames of a movie are not the user's business: the library stays quiet.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     const AVCodec* c = avcodec_find_decoder(id);
     if (!c)
         return nullptr;
@@ -50,6 +55,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     if (!d->ctx_ || !d->packet_ || !d->frame_)
         return nullptr;
     d->ctx_->thread_count = 1;
+    // Pictures larger than the engine shows are refused before any memory is taken.
+    d->ctx_->max_pixels = kMaxVideoPixels;
     // Damaged frames still give a picture where the decoder can make one.
     d->ctx_->err_recognition = 0;
     if (avcodec_open2(d->ctx_, c, nullptr) < 0)
@@ -78,10 +85,11 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size)
 
 void VideoDecoder::yuvToRgb(int y, int u, int v, uint8_t& r, uint8_t& g, uint8_t& b)
 {
-    const int c = 298 * (y - 16), d = u - 128, e = v - 128;
-    r = static_cast<uint8_t>(std::clamp((c + 409 * e + 128) >> 8, 0, 255));
-    g = static_cast<uint8_t>(std::clamp((c - 100 * d - 208 * e + 128) >> 8, 0, 255));
-    b = static_cast<uint8_t>(std::clamp((c + 516 * d + 128) >> 8, 0, 255));
+    // 16.16 fixed point: 255/219 for luma, the BT.601 chroma factors scaled by 255/224.
+    const int c = 76309 * (y - 16), d = u - 128, e = v - 128;
+    r = static_cast<uint8_t>(std::clamp((c + 104597 * e + 32768) >> 16, 0, 255));
+    g = static_cast<uint8_t>(std::clamp((c - 25675 * d - 53279 * e + 32768) >> 16, 0, 255));
+    b = static_cast<uint8_t>(std::clamp((c + 132201 * d + 32768) >> 16, 0, 255));
 }
 
 bool VideoDecoder::convert()
@@ -111,10 +119,12 @@ bool VideoDecoder::convert()
                 yuvToRgb(py[x], pu[x / 2], pv[x / 2], r, g, b);
                 uint8_t a = pa ? pa[x] : 255;
                 if (a < 255) {
-                    // Premultiplied, as every picture of the engine.
-                    r = static_cast<uint8_t>((r * a + 127) / 255);
-                    g = static_cast<uint8_t>((g * a + 127) / 255);
-                    b = static_cast<uint8_t>((b * a + 127) / 255);
+                    // VP6 with alpha codes its colour already multiplied by the
+                    // alpha (as Flash composites it); a colour above its alpha
+                    // is cut down to it.
+                    r = std::min(r, a);
+                    g = std::min(g, a);
+                    b = std::min(b, a);
                     bm->opaque = false;
                 }
                 o[4 * x] = r;

@@ -16,7 +16,7 @@ struct AVFrame;
 namespace player {
 
 /// Largest picture decoded (pixels).
-constexpr size_t kMaxVideoPixels = 4096u * 4096u;
+constexpr size_t kMaxVideoPixels = 4096u * 2304u;
 
 class VideoDecoder {
 public:

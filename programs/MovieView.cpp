@@ -28,7 +28,20 @@ MovieView::MovieView(QWidget* parent)
     connect(&timer_, &QTimer::timeout, this, &MovieView::Tick);
 }
 
-MovieView::~MovieView() { player_.setHost(nullptr); }
+MovieView::~MovieView()
+{
+    player_.setHost(nullptr);
+    player_.setAudioSink(nullptr);
+}
+
+void MovieView::SetSoundOn(bool on)
+{
+    if (on == (sound_ != nullptr))
+        return;
+    auto channel = on ? viewer::AudioOutput::instance().openChannel() : nullptr;
+    player_.setAudioSink(channel.get());
+    sound_ = std::move(channel);
+}
 
 bool MovieView::LoadMovie(const std::vector<std::uint8_t>& bytes, const std::string& baseFolder)
 {

@@ -5,6 +5,7 @@
 // desktop.
 
 #include "player/Player.h"
+#include "viewer/AudioOutput.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -54,6 +55,10 @@ public:
     /// The picture the window shows now, rendered at `size` device pixels.
     QImage RenderImage(const QSize& size);
 
+    /// Makes the movie heard through the program's sound output (off by
+    /// default; the stand-alone player and the screen saver turn it on).
+    void SetSoundOn(bool on);
+
     /// The engine, for what the window does not offer itself.
     player::Player& Engine() { return player_; }
 
@@ -83,6 +88,7 @@ private:
     void Loaded(bool ok);
     QPointF ToStage(const QPointF& p) const;
 
+    std::shared_ptr<viewer::AudioOutput::Channel> sound_;  // outlives the player's use of it
     player::Player player_;
     Host host_;
     QTimer timer_;

@@ -9,6 +9,7 @@ ScreenSaverWindow::ScreenSaverWindow(QWidget* parent)
     : QWidget(parent)
 {
     view_ = new MovieView(this);
+    view_->SetSoundOn(true);
     view_->SetFit(MovieView::Fit::Letterbox);
     view_->SetFrameColor(Qt::black);
     auto* layout = new QVBoxLayout(this);

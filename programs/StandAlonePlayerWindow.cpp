@@ -22,6 +22,7 @@ StandAlonePlayerWindow::StandAlonePlayerWindow(QWidget* parent)
     : QWidget(parent)
 {
     view_ = new MovieView(this);
+    view_->SetSoundOn(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);

@@ -1,12 +1,15 @@
 // Event sounds, sound info, resampling and sound streams as a movie plays
 // them into a sink, and the main timeline kept in step with its stream.
 
+#include "player/ButtonObject.h"
 #include "player/Movie.h"
 #include "player/Player.h"
 #include "tests/SoundTestMovies.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <numeric>
 
 using namespace soundtest;
@@ -111,6 +114,24 @@ TEST(EventSound, StopAndNoMultiple)
     // Frame 3 is due at 2/12 s and runs at the start of the 10 ms step that
     // reaches it: silence from that step on.
     EXPECT_EQ(p->sink.left(44100 * 2 / 12 - 441 - 10), 1000);
+    EXPECT_EQ(p->sink.left(44100 * 2 / 12 + 10), 0);
+}
+
+TEST(EventSound, StopAllSoundsActionSilencesEverything)
+{
+    // Frame 1 starts a long sound; frame 3's script stops all sounds.
+    auto s = std::vector<int16_t>(44100, 1200);
+    swfwriter::SwfWriter w(8, stage(), 12);
+    uint16_t id = w.defineSound(3, 3, true, false, 44100, littleEndian16(s));
+    w.startSound(id);
+    w.showFrame();
+    w.showFrame();
+    w.doAction({ 0x09 });  // StopSounds
+    w.showFrame();
+    w.showFrame();
+    w.end();
+    auto p = play(w.finish(), 0.5, 0.01);
+    EXPECT_EQ(p->sink.left(1000), 1200);
     EXPECT_EQ(p->sink.left(44100 * 2 / 12 + 10), 0);
 }
 
@@ -259,5 +280,85 @@ TEST(SoundStream, AdpcmStreamDecodesBlockByBlock)
     for (size_t i = 0; i < all.size() && i < p->sink.frames(); i += 97)
         ASSERT_EQ(p->sink.left(i), all[i]) << i;
 }
+
+TEST(ButtonSound, StateChangesPlayTheirSounds)
+{
+    // Sound 1 on up→over, sound 2 on over→down; none for the other changes.
+    swfwriter::SwfWriter w(8, stage(), 12);
+    uint16_t a = w.defineSound(3, 3, true, false, 4410, littleEndian16(std::vector<int16_t>(4410, 100)));
+    uint16_t b = w.defineSound(3, 3, true, false, 4410, littleEndian16(std::vector<int16_t>(4410, 200)));
+    w.showFrame();
+    w.end();
+    auto bytes = w.finish();
+    auto def = std::make_shared<player::MovieDef>();
+    ASSERT_TRUE(def->load(bytes.data(), bytes.size()));
+    auto button = std::make_shared<player::ButtonCharacter>();
+    button->soundIds[1] = a;
+    button->soundIds[2] = b;
+    swfwriter::SoundInfo loud;
+    loud.loops = 2;
+    auto raw = swfwriter::encodeSoundInfo(loud);
+    button->soundInfos[2].assign(raw.begin(), raw.end());
+    RecordingSink sink;
+    player::Movie movie(def);
+    movie.sound().setSink(&sink);
+    movie.start();
+    player::ButtonObject obj(movie, button);
+    using S = player::ButtonObject::State;
+    auto& snd = movie.sound();
+    snd.buttonStateChanged(obj, int(S::Over), int(S::Up));
+    EXPECT_FALSE(snd.isPlaying(a));
+    snd.buttonStateChanged(obj, int(S::Up), int(S::Over));
+    EXPECT_TRUE(snd.isPlaying(a));
+    snd.buttonStateChanged(obj, int(S::Over), int(S::Down));
+    EXPECT_TRUE(snd.isPlaying(b));
+    snd.beginAdvance(0.25);
+    snd.endAdvance();
+    ASSERT_EQ(sink.frames(), 11025u);
+    EXPECT_EQ(sink.left(10), 300);
+    EXPECT_EQ(sink.left(4410 + 10), 200) << "the down sound loops twice";
+    EXPECT_EQ(sink.left(2 * 4410 + 10), 0);
+}
+
+#ifdef KELVANE_TEST_MP3
+TEST(SoundStream, Mp3BlocksCutAnywherePlayTheTone)
+{
+    // The lame tone cut into twelve stream blocks at arbitrary byte positions:
+    // the decoder carries its state from block to block.
+    std::ifstream in(KELVANE_TEST_MP3, std::ios::binary);
+    ASSERT_TRUE(in);
+    swfwriter::Bytes mp3((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    swfwriter::SwfWriter w(8, stage(), 12);
+    w.soundStreamHead(2, 3, true, false, 3675, 1105);
+    const size_t piece = mp3.size() / 12 + 1;
+    for (int f = 0; f < 14; ++f) {
+        size_t from = std::min(mp3.size(), f * piece), to = std::min(mp3.size(), from + piece);
+        swfwriter::Bytes block(4 + (to - from));
+        block[0] = 0x5B;  // 3675 samples
+        block[1] = 0x0E;
+        if (f == 0) {
+            block[2] = 1105 & 0xFF;  // the encoder's delay lies before the first frame
+            block[3] = 1105 >> 8;
+        }
+        std::copy(mp3.begin() + from, mp3.begin() + to, block.begin() + 4);
+        w.soundStreamBlock(block);
+        w.showFrame();
+    }
+    w.end();
+    auto p = play(w.finish(), 0.9, 0.02);
+    // After the first tenth of a second the tone runs without gaps.
+    double sum = 0;
+    size_t n = 0, silent = 0;
+    for (size_t i = 4410; i < p->sink.frames(); ++i, ++n) {
+        sum += double(p->sink.left(i)) * p->sink.left(i);
+        silent += p->sink.left(i) == 0;
+    }
+    ASSERT_GT(n, 30000u);
+    EXPECT_LT(silent, n / 100);
+    double rms = std::sqrt(sum / n);
+    const double level = 0.5 / std::sqrt(2.0) * 32767;
+    EXPECT_NEAR(rms, level, 0.08 * level);
+}
+#endif
 
 }  // namespace

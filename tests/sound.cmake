@@ -26,3 +26,11 @@ endif()
 kelvane_add_test(VideoTest
   SOURCES VideoTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Runs without opening a sound device (KELVANE_NO_AUDIO), so no test makes a noise.
+kelvane_add_test(AudioOutputTest
+  SOURCES AudioOutputTest.cpp
+  LIBS kelvane_viewer)
+
+kelvane_add_fuzzer(SoundDecoderFuzzer SOURCES fuzz/SoundDecoderFuzzer.cpp LIBS kelvane_player)
+kelvane_add_fuzzer(VideoDecoderFuzzer SOURCES fuzz/VideoDecoderFuzzer.cpp LIBS kelvane_player)

@@ -32,6 +32,7 @@ int CFlashControlBar::OnCreate()
     flashWnd.SetEdge(CFlashWnd::Edge::Sunken);
     flashWnd.show();
     flashWnd.forwardClicks = false;
+    flashWnd.SetSoundOn(true);  // the viewer is heard; thumbnails stay silent
     OnSize(clientArea()->width(), clientArea()->height());
 
     const QByteArray bytes = PreviewMovieBytes();

@@ -80,9 +80,17 @@ int CFlashWnd::OnCreate()
     return 0;
 }
 
+void CFlashWnd::SetSoundOn(bool on)
+{
+    soundOn_ = on;
+    if (player)
+        player->SetSoundOutput(on);
+}
+
 void CFlashWnd::CreatePlayer(const QRect& rect)
 {
     player = new CShockwaveFlash(this);
+    player->SetSoundOutput(soundOn_);
     player->installEventFilter(this);
     player->CreateControl(this, rect, kPlayerControlId);
     // The bars stay above the player where they overlap it.

@@ -36,6 +36,9 @@ public:
     void ShowToolsBar(bool show);
     void StopMovie();
     void PlayMovie();
+    /// Whether this window's movies are heard (the viewer's) or silent (a
+    /// thumbnail's, the default); applies to the current and later players.
+    void SetSoundOn(bool on);
 
     void SetEdge(Edge edge);
     /// Moves the player into the rectangle that the visible bars leave, then
@@ -77,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    bool soundOn_ = false;
     void CreatePlayer(const QRect& rect);
     void FillInfoPanel(const QString& path);
     void LayoutBars();

@@ -96,6 +96,7 @@ CShockwaveFlash::CShockwaveFlash(QWidget* parent)
 
 CShockwaveFlash::~CShockwaveFlash()
 {
+    SetSoundOutput(false);
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
         slot_->receiver = nullptr;
@@ -115,9 +116,25 @@ bool CShockwaveFlash::CreateControl(QWidget* parent, const QRect& rect, int id)
     return true;
 }
 
+void CShockwaveFlash::SetSoundOutput(bool on)
+{
+    if (on == (channel_ != nullptr))
+        return;
+    std::shared_ptr<viewer::AudioOutput::Channel> channel;
+    if (on)
+        channel = viewer::AudioOutput::instance().openChannel();
+    {
+        std::lock_guard<std::mutex> guard(slot_->lock);
+        slot_->player.setAudioSink(channel.get());
+    }
+    channel_ = std::move(channel);
+}
+
 void CShockwaveFlash::SetMovie(const QString& path)
 {
     moviePath_ = path;
+    if (channel_)
+        channel_->clear();  // the last movie's sound stops with it
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
         slot_->loaded = slot_->player.load(QFile::encodeName(path).toStdString());

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include "viewer/AudioOutput.h"
+
 #include <memory>
 
 namespace viewer {
@@ -42,6 +44,11 @@ public:
     void TGotoFrame(const QString& target, long frame);
     void TPlay(const QString& target);
 
+    /// Makes the movie heard (true) through the program's sound output, or
+    /// silent (false, the default: thumbnails never make sound).
+    void SetSoundOutput(bool on);
+    bool soundOutput() const { return channel_ != nullptr; }
+
     QString movie() const { return moviePath_; }
     /// True once a rendered frame has been shown.
     bool hasFrame() const { return !frame_.isNull(); }
@@ -69,6 +76,7 @@ private:
     void Wake();
 
     std::shared_ptr<viewer::PlayerSlot> slot_;
+    std::shared_ptr<viewer::AudioOutput::Channel> channel_;
     QString moviePath_;
     QImage frame_;
     QColor background_ = Qt::white;
