@@ -560,7 +560,7 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
         return nullptr;
     std::unique_ptr<DisplayObject> copy;
     if (src->characterId)
-        copy = movie_.instantiate(src->characterId, src->parent);
+        copy = movie_.instantiate(src->characterId, src->parentClip());
     else
         copy = std::make_unique<MovieClip>(movie_, nullptr);
     if (!copy)
@@ -577,7 +577,7 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
 void Avm1Engine::removeClip(Avm1Object* clip)
 {
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parent || d->depth < kScriptDepthBase)
+    if (!d || !d->parentClip() || d->depth < kScriptDepthBase)
         return;
     if (MovieClip* p = d->parentClip())
         p->removeChild(d->depth);
