@@ -77,36 +77,51 @@ bool OnPath(const char* program)
     return false;
 }
 
-bool HaveXvfb() { return OnPath("xvfb-run") && OnPath("Xvfb") && OnPath("xdotool") && OnPath("import"); }
+bool HaveXvfb()
+{
+    return OnPath("xvfb-run") && OnPath("Xvfb") && OnPath("xdotool") && OnPath("import") && OnPath("xwininfo");
+}
 
-// Runs a shell script on a fresh X server. The script starts `PROGRAM` with
-// `ARGS`, waits for its window named `TITLE`, lets it play, captures the
-// window into `SHOT`, and ends the process that owns the window.
-CommandRun CaptureWindow(const Sandbox& box, const std::vector<std::string>& command, const std::string& title,
-    const std::string& shot, const std::vector<std::string>& extra = {})
+// Runs a shell script on a fresh X server of `screen` ("WIDTHxHEIGHT"), the
+// programs it starts on the real X platform.
+CommandRun RunOnXvfb(const Sandbox& box, const std::string& script, const std::string& screen = "800x600",
+    const std::vector<std::string>& extra = {})
+{
+    const std::string prologue = "unset QT_QPA_PLATFORM XSCREENSAVER_WINDOW\n"
+                                 "export QT_QPA_PLATFORM=xcb\n";
+    return RunCommand({ "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", prologue + script }, extra, box);
+}
+
+std::string Quoted(const std::vector<std::string>& command)
 {
     std::string quoted;
     for (const std::string& a : command)
-        quoted += " '" + a + "'";
-    const std::string script = "unset QT_QPA_PLATFORM XSCREENSAVER_WINDOW\n"
-                               "export QT_QPA_PLATFORM=xcb\n"
-        + quoted.substr(1)
-        + " &\n"
-          "starter=$!\n"
-          "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^"
-        + title
-        + "$' | head -n 1)\n"
-          "[ -n \"$wid\" ] || { echo 'no window'; kill $starter 2>/dev/null; exit 3; }\n"
-          "sleep 1\n"
-          "import -window \"$wid\" '"
-        + shot
-        + "'\n"
-          "owner=$(xdotool getwindowpid \"$wid\")\n"
-          "[ -n \"$owner\" ] && kill \"$owner\"\n"
-          "kill $starter 2>/dev/null\n"
-          "wait\n"
-          "exit 0\n";
-    return RunCommand({ "xvfb-run", "-a", "-s", "-screen 0 800x600x24", "sh", "-c", script }, extra, box);
+        quoted += (quoted.empty() ? "'" : " '") + a + "'";
+    return quoted;
+}
+
+// Starts `command`, waits for its window named `title`, lets it play,
+// captures the window into `shot` and ends the process that owns the window.
+CommandRun CaptureWindow(const Sandbox& box, const std::vector<std::string>& command, const std::string& title,
+    const std::string& shot)
+{
+    return RunOnXvfb(box,
+        Quoted(command)
+            + " &\n"
+              "starter=$!\n"
+              "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^"
+            + title
+            + "$' | head -n 1)\n"
+              "[ -n \"$wid\" ] || { echo 'no window'; kill $starter 2>/dev/null; exit 3; }\n"
+              "sleep 1\n"
+              "import -window \"$wid\" '"
+            + shot
+            + "'\n"
+              "owner=$(xdotool getwindowpid \"$wid\")\n"
+              "[ -n \"$owner\" ] && kill \"$owner\"\n"
+              "kill $starter 2>/dev/null\n"
+              "wait\n"
+              "exit 0\n");
 }
 
 QImage EngineFrame(const Bytes& movie, int width, int height)
@@ -138,7 +153,7 @@ double DifferentShare(const QImage& a, const QImage& b)
 TEST(PublishEndToEnd, StandAlonePlayerShowsTheEnginesFrame)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool or import is not installed";
+        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool, import or xwininfo is not installed";
     Sandbox box;
     const Bytes movie = pubtools::StageMovie(200, 150);
     WriteBytes(box.path("films/shot.swf"), movie);
@@ -196,7 +211,7 @@ TEST(PublishEndToEnd, ScreenSaverInstallerInATemporaryHome)
 
     // The installed screen saver, started in a window.
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool or import is not installed";
+        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool, import or xwininfo is not installed";
     const std::string shot = box.path("saver.png");
     const CommandRun shown = CaptureWindow(box, { saver, "-window" }, "Waves", shot);
     ASSERT_EQ(shown.exitCode, 0) << shown.out;
@@ -207,12 +222,35 @@ TEST(PublishEndToEnd, ScreenSaverInstallerInATemporaryHome)
     EXPECT_LT(DifferentShare(picture, EngineFrame(movie, 160, 120)), 0.01);
     if (const char* keep = std::getenv("KELVANE_KEEP_SCREENSHOTS"))
         fs::copy_file(shot, std::string(keep) + "/ScreenSaverWindow.png", fs::copy_options::overwrite_existing);
+
+    // As XScreenSaver runs it: "-root" and the window to draw in named by
+    // XSCREENSAVER_WINDOW (here the root window of a 800 x 400 screen).
+    const std::string rootShot = box.path("saver-root.png");
+    const CommandRun inRoot = RunOnXvfb(box,
+        "root=$(xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')\n"
+        "XSCREENSAVER_WINDOW=$root '" + saver + "' -root &\n"
+        "saver=$!\n"
+        "sleep 2\n"
+        "import -window root '" + rootShot + "'\n"
+        "kill $saver\n"
+        "wait\n",
+        "800x400");
+    ASSERT_EQ(inRoot.exitCode, 0) << inRoot.out;
+    QImage screen(QString::fromStdString(rootShot));
+    ASSERT_FALSE(screen.isNull()) << inRoot.out;
+    screen = screen.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), QSize(800, 400));
+    // The 4:3 stage fills the height, black on both sides.
+    EXPECT_EQ(screen.pixel(20, 200), qRgb(0, 0, 0));
+    EXPECT_EQ(screen.pixel(780, 200), qRgb(0, 0, 0));
+    EXPECT_EQ(screen.pixel(150, 10), qRgb(40, 90, 200));
+    EXPECT_EQ(screen.pixel(400, 200), qRgb(250, 200, 30));
 }
 
 TEST(PublishEndToEnd, DesktopInstallerPlaysTheDesktop)
 {
     if (!HaveXvfb())
-        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool or import is not installed";
+        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool, import or xwininfo is not installed";
     Sandbox box;
     const Bytes movie = pubtools::StageMovie(300, 200);
     WriteBytes(box.path("films/sea.swf"), movie);
