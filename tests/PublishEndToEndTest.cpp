@@ -276,3 +276,45 @@ TEST(PublishEndToEnd, DesktopInstallerPlaysTheDesktop)
     const QImage stage = desktop.copy(250, 200, 300, 200);
     EXPECT_LT(DifferentShare(stage, EngineFrame(movie, 300, 200)), 0.01);
 }
+
+TEST(PublishEndToEnd, InstallerShowsItsSplashAndCancelInstallsNothing)
+{
+    if (!HaveXvfb())
+        GTEST_SKIP() << "xvfb-run, Xvfb, xdotool, import or xwininfo is not installed";
+    Sandbox box;
+    WriteBytes(box.path("films/waves.swf"), pubtools::StageMovie(160, 120));
+    QImage splash(120, 90, QImage::Format_RGB32);
+    splash.fill(qRgb(200, 30, 60));
+    ASSERT_TRUE(splash.save(QString::fromStdString(box.path("splash.png"))));
+    publish::ScreenSaverChoices c;
+    c.location = box.path("films/");
+    c.name = "Waves";
+    c.splashFile = box.path("splash.png");
+    ASSERT_EQ(publish::CreateScreenSaver(box.path("films/waves.swf"), c, nullptr), 1002);
+
+    // The splash comes first, in the middle of the screen; then the question,
+    // which Escape (Cancel) answers.
+    const std::string early = box.path("early.png");
+    const CommandRun run = RunOnXvfb(box,
+        "'" + box.path("films/Install.exe")
+            + "' &\n"
+              "installer=$!\n"
+              "timeout 20 xdotool search --sync --onlyvisible --class . >/dev/null\n"
+              "sleep 0.3\n"
+              "import -window root '"
+            + early
+            + "'\n"
+              "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Screen Saver Installer$' | head -n 1)\n"
+              "[ -n \"$wid\" ] || { echo 'no question'; kill $installer; exit 3; }\n"
+              "xdotool windowfocus \"$wid\"\n"
+              "xdotool key Escape\n"
+              "wait $installer\n"
+              "echo \"installer ended with $?\"\n");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("installer ended with 0"), std::string::npos) << run.out;
+    QImage screen(QString::fromStdString(early));
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32).pixel(400, 300), qRgb(200, 30, 60)) << "the splash picture";
+    EXPECT_FALSE(fs::exists(box.system() + "/Waves.scr"));
+    EXPECT_FALSE(fs::exists(box.path("home/.xscreensaver")));
+}
