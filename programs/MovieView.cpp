@@ -28,7 +28,10 @@ MovieView::MovieView(QWidget* parent)
     connect(&timer_, &QTimer::timeout, this, &MovieView::Tick);
 }
 
-MovieView::~MovieView() { player_.setHost(nullptr); }
+MovieView::~MovieView()
+{
+    player_.setHost(nullptr);
+}
 
 bool MovieView::LoadMovie(const std::vector<std::uint8_t>& bytes, const std::string& baseFolder)
 {
@@ -71,7 +74,10 @@ void MovieView::Play()
     Schedule();
 }
 
-void MovieView::Stop() { player_.stop(); }
+void MovieView::Stop()
+{
+    player_.stop();
+}
 
 void MovieView::Rewind()
 {

@@ -20,8 +20,8 @@ QSize ForeignWindowSize(unsigned long id)
 {
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         if (xcb_connection_t* connection = x11->connection()) {
-            xcb_get_geometry_reply_t* reply
-                = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_drawable_t(id)), nullptr);
+            xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+                connection, xcb_get_geometry(connection, xcb_drawable_t(id)), nullptr);
             if (reply) {
                 const QSize size(reply->width, reply->height);
                 std::free(reply);
@@ -53,7 +53,10 @@ ScreenSaverWindow::ScreenSaverWindow(QWidget* parent)
     installEventFilter(this);
 }
 
-bool ScreenSaverWindow::LoadMovie(const std::vector<std::uint8_t>& bytes) { return view_->LoadMovie(bytes); }
+bool ScreenSaverWindow::LoadMovie(const std::vector<std::uint8_t>& bytes)
+{
+    return view_->LoadMovie(bytes);
+}
 
 void ScreenSaverWindow::ShowFullScreen()
 {
@@ -100,7 +103,8 @@ bool ScreenSaverWindow::eventFilter(QObject* watched, QEvent* e)
                 End();
             return false;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, e);

@@ -33,7 +33,8 @@ struct CommandRun {
 };
 
 // Runs `argv` with `extra` added to the environment, output to a log file.
-CommandRun RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& extra, const Sandbox& box)
+CommandRun RunCommand(
+    const std::vector<std::string>& argv, const std::vector<std::string>& extra, const Sandbox& box)
 {
     const std::string log = box.path("run.log");
     const pid_t pid = ::fork();
@@ -79,7 +80,8 @@ bool OnPath(const char* program)
 
 bool HaveXvfb()
 {
-    return OnPath("xvfb-run") && OnPath("Xvfb") && OnPath("xdotool") && OnPath("import") && OnPath("xwininfo");
+    return OnPath("xvfb-run") && OnPath("Xvfb") && OnPath("xdotool") && OnPath("import")
+        && OnPath("xwininfo");
 }
 
 // Runs a shell script on a fresh X server of `screen` ("WIDTHxHEIGHT"), the
@@ -89,7 +91,8 @@ CommandRun RunOnXvfb(const Sandbox& box, const std::string& script, const std::s
 {
     const std::string prologue = "unset QT_QPA_PLATFORM XSCREENSAVER_WINDOW\n"
                                  "export QT_QPA_PLATFORM=xcb\n";
-    return RunCommand({ "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", prologue + script }, extra, box);
+    return RunCommand(
+        { "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", prologue + script }, extra, box);
 }
 
 std::string Quoted(const std::vector<std::string>& command)
@@ -102,8 +105,8 @@ std::string Quoted(const std::vector<std::string>& command)
 
 // Starts `command`, waits for its window named `title`, lets it play,
 // captures the window into `shot` and ends the process that owns the window.
-CommandRun CaptureWindow(const Sandbox& box, const std::vector<std::string>& command, const std::string& title,
-    const std::string& shot)
+CommandRun CaptureWindow(const Sandbox& box, const std::vector<std::string>& command,
+    const std::string& title, const std::string& shot)
 {
     return RunOnXvfb(box,
         Quoted(command)
@@ -142,7 +145,8 @@ double DifferentShare(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2 || std::abs(qBlue(p) - qBlue(q)) > 2)
+            if (std::abs(qRed(p) - qRed(q)) > 2 || std::abs(qGreen(p) - qGreen(q)) > 2
+                || std::abs(qBlue(p) - qBlue(q)) > 2)
                 ++differ;
         }
     return double(differ) / (double(a.width()) * a.height());
@@ -168,7 +172,8 @@ TEST(PublishEndToEnd, StandAlonePlayerShowsTheEnginesFrame)
     EXPECT_EQ(shown.size(), QSize(200, 150));
     EXPECT_LT(DifferentShare(shown, EngineFrame(movie, 200, 150)), 0.01);
     if (const char* keep = std::getenv("KELVANE_KEEP_SCREENSHOTS"))
-        fs::copy_file(shot, std::string(keep) + "/StandAlonePlayer.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(
+            shot, std::string(keep) + "/StandAlonePlayer.png", fs::copy_options::overwrite_existing);
 }
 
 TEST(PublishEndToEnd, DamagedPlayerSaysSoAndFails)
@@ -207,7 +212,8 @@ TEST(PublishEndToEnd, ScreenSaverInstallerInATemporaryHome)
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     const std::string config = ReadText(box.path("home/.xscreensaver"));
     EXPECT_NE(config.find("mode:\t\tone\n"), std::string::npos) << config;
-    EXPECT_NE(config.find("\"Waves\"  '" + saver + "' -root  \\n\\\n\t\t\t\tmaze -root"), std::string::npos) << config;
+    EXPECT_NE(config.find("\"Waves\"  '" + saver + "' -root  \\n\\\n\t\t\t\tmaze -root"), std::string::npos)
+        << config;
 
     // The installed screen saver, started in a window.
     if (!HaveXvfb())
@@ -221,19 +227,24 @@ TEST(PublishEndToEnd, ScreenSaverInstallerInATemporaryHome)
     EXPECT_EQ(picture.size(), QSize(160, 120));
     EXPECT_LT(DifferentShare(picture, EngineFrame(movie, 160, 120)), 0.01);
     if (const char* keep = std::getenv("KELVANE_KEEP_SCREENSHOTS"))
-        fs::copy_file(shot, std::string(keep) + "/ScreenSaverWindow.png", fs::copy_options::overwrite_existing);
+        fs::copy_file(
+            shot, std::string(keep) + "/ScreenSaverWindow.png", fs::copy_options::overwrite_existing);
 
     // As XScreenSaver runs it: "-root" and the window to draw in named by
     // XSCREENSAVER_WINDOW (here the root window of a 800 x 400 screen).
     const std::string rootShot = box.path("saver-root.png");
     const CommandRun inRoot = RunOnXvfb(box,
         "root=$(xwininfo -root | sed -n 's/.*Window id: \\(0x[0-9a-f]*\\).*/\\1/p')\n"
-        "XSCREENSAVER_WINDOW=$root '" + saver + "' -root &\n"
-        "saver=$!\n"
-        "sleep 2\n"
-        "import -window root '" + rootShot + "'\n"
-        "kill $saver\n"
-        "wait\n",
+        "XSCREENSAVER_WINDOW=$root '"
+            + saver
+            + "' -root &\n"
+              "saver=$!\n"
+              "sleep 2\n"
+              "import -window root '"
+            + rootShot
+            + "'\n"
+              "kill $saver\n"
+              "wait\n",
         "800x400");
     ASSERT_EQ(inRoot.exitCode, 0) << inRoot.out;
     QImage screen(QString::fromStdString(rootShot));
@@ -261,12 +272,14 @@ TEST(PublishEndToEnd, DesktopInstallerPlaysTheDesktop)
 
     // The installer starts the desktop's player, whose window is captured.
     const std::string shot = box.path("desktop.png");
-    const CommandRun run = CaptureWindow(box, { box.path("films/Install.exe"), "--yes" }, "Active Desktop", shot);
+    const CommandRun run
+        = CaptureWindow(box, { box.path("films/Install.exe"), "--yes" }, "Active Desktop", shot);
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(fs::exists(box.system() + "/Web/Wallpaper/Sea.htm"));
     EXPECT_EQ(ReadBytes(box.system() + "/Web/Wallpaper/Sea/sea.swf"), movie);
     EXPECT_TRUE(fs::exists(box.system() + "/Web/Wallpaper/Sea/Preview.jpg"));
-    EXPECT_NE(ReadText(box.path("home/.config/autostart/kelvane-desktop.desktop")).find("--desktop"), std::string::npos);
+    EXPECT_NE(ReadText(box.path("home/.config/autostart/kelvane-desktop.desktop")).find("--desktop"),
+        std::string::npos);
 
     QImage desktop(QString::fromStdString(shot));
     ASSERT_FALSE(desktop.isNull()) << run.out;
@@ -304,7 +317,8 @@ TEST(PublishEndToEnd, InstallerShowsItsSplashAndCancelInstallsNothing)
               "import -window root '"
             + early
             + "'\n"
-              "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Screen Saver Installer$' | head -n 1)\n"
+              "wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Screen Saver Installer$' | head "
+              "-n 1)\n"
               "[ -n \"$wid\" ] || { echo 'no question'; kill $installer; exit 3; }\n"
               "xdotool windowfocus \"$wid\"\n"
               "xdotool key Escape\n"
@@ -314,7 +328,8 @@ TEST(PublishEndToEnd, InstallerShowsItsSplashAndCancelInstallsNothing)
     EXPECT_NE(run.out.find("installer ended with 0"), std::string::npos) << run.out;
     QImage screen(QString::fromStdString(early));
     ASSERT_FALSE(screen.isNull());
-    EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32).pixel(400, 300), qRgb(200, 30, 60)) << "the splash picture";
+    EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32).pixel(400, 300), qRgb(200, 30, 60))
+        << "the splash picture";
     EXPECT_FALSE(fs::exists(box.system() + "/Waves.scr"));
     EXPECT_FALSE(fs::exists(box.path("home/.xscreensaver")));
 }
