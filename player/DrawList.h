@@ -4,6 +4,7 @@
 // executes the list into any target; later layers (blend modes, filters) become
 // further bracket kinds.
 
+#include "player/Bitmap.h"
 #include "player/Geometry.h"
 #include "player/Shape.h"
 
@@ -28,6 +29,8 @@ struct DrawItem {
     Rgba color;
     /// Shape→device stage scale applied to non-scaling strokes.
     double stageScale = 1;
+    /// A picture that bitmap fills of this item show instead of a dictionary bitmap (video frames).
+    std::shared_ptr<const Bitmap> bitmap;
 };
 
 class DrawList {

@@ -41,7 +41,7 @@ Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransf
         return p;
     }
     case FillStyle::Bitmap: {
-        const Bitmap* bm = bitmaps ? bitmaps(f.bitmapId) : nullptr;
+        const Bitmap* bm = itemBitmap_ ? itemBitmap_ : bitmaps ? bitmaps(f.bitmapId) : nullptr;
         if (!bm || !bm->valid())
             return Paint::solid({ 0, 0, 0, 0 });
         Paint p;
@@ -62,6 +62,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
 {
     const Shape& shape = *item.shape;
     const Matrix& m = item.matrix;
+    itemBitmap_ = item.bitmap.get();
     if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) || !std::isfinite(m.tx)
         || !std::isfinite(m.ty))
         return;
