@@ -54,6 +54,9 @@ public:
     /// The picture the window shows now, rendered at `size` device pixels.
     QImage RenderImage(const QSize& size);
 
+    /// Where the movie's sound goes; none (the default) plays it silent.
+    void SetAudioSink(player::AudioSink* sink) { player_.setAudioSink(sink); }
+
     /// The engine, for what the window does not offer itself.
     player::Player& Engine() { return player_; }
 

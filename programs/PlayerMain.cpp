@@ -6,6 +6,7 @@
 //   kelvane-player --facts    print the movie's header facts instead
 
 #include "player/HeaderReader.h"
+#include "programs/AlsaAudioSink.h"
 #include "programs/ProgramMessages.h"
 #include "programs/StandAlonePlayerWindow.h"
 #include "publish/FileByteSource.h"
@@ -94,7 +95,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const std::string path = SelfPath();
     const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
+    // The movie plays with its sound when a sound device is there, silent
+    // otherwise. The device outlives the window that writes to it.
+    AlsaAudioSink sound;
     StandAlonePlayerWindow window;
+    if (sound.Open())
+        window.View()->SetAudioSink(&sound);
     window.setWindowTitle(
         file.completeBaseName().isEmpty() ? QString::fromLatin1(kTitle) : file.completeBaseName());
     if (!window.LoadMovie(movie, file.absolutePath().toStdString())) {

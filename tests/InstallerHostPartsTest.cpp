@@ -2,6 +2,7 @@
 // settings, installing for the user, registering with XScreenSaver, finding a
 // desktop page's movie, and the windows of both carried programs.
 
+#include "programs/AlsaAudioSink.h"
 #include "programs/CInstallerDlg.h"
 #include "programs/DesktopPage.h"
 #include "programs/InstallerPackage.h"
@@ -453,4 +454,61 @@ TEST_F(HostParts, ScreenSaverDrawsBlackAroundTheStage)
     EXPECT_EQ(shown.pixel(150, 10), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(150, 290), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(10, 150), qRgb(40, 90, 200)) << "the stage's background";
+}
+
+namespace {
+
+// A movie whose frames call fscommand: each entry is one frame's command and
+// arguments, sent as getURL("FSCommand:command", arguments).
+Bytes FsCommandMovie(const std::vector<std::pair<std::string, std::string>>& frames)
+{
+    swfwriter::SwfWriter movie(6, swfwriter::Rect { 0, 80 * 20, 0, 60 * 20 }, 30);
+    for (const auto& [command, arguments] : frames) {
+        const std::string url = "FSCommand:" + command;
+        Bytes action { 0x83 };
+        const std::size_t length = url.size() + 1 + arguments.size() + 1;
+        action.push_back(std::uint8_t(length & 0xFF));
+        action.push_back(std::uint8_t(length >> 8));
+        action.insert(action.end(), url.begin(), url.end());
+        action.push_back(0);
+        action.insert(action.end(), arguments.begin(), arguments.end());
+        action.push_back(0);
+        movie.doAction(action);
+        movie.showFrame();
+    }
+    movie.end();
+    return movie.finish();
+}
+
+} // namespace
+
+TEST_F(HostParts, MovieFsCommandsReachThePlayerWindow)
+{
+    StandAlonePlayerWindow window;
+    QStringList seen;
+    QObject::connect(
+        window.View(), &MovieView::FsCommand, [&](const QString& command, const QString& arguments) {
+            seen << command + QLatin1Char(' ') + arguments;
+        });
+    bool wasFullScreen = false;
+    QObject::connect(window.View(), &MovieView::FsCommand,
+        [&] { wasFullScreen = wasFullScreen || window.isFullScreen(); });
+    ASSERT_TRUE(window.LoadMovie(
+        FsCommandMovie({ { "fullscreen", "true" }, { "allowscale", "false" }, { "quit", "" } }), {}));
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("fullscreen true"), QStringLiteral("allowscale false"),
+            QStringLiteral("quit ") }));
+    EXPECT_TRUE(wasFullScreen) << "fullscreen was obeyed before the next command";
+    EXPECT_EQ(window.View()->GetFit(), MovieView::Fit::NoScale);
+}
+
+TEST(AlsaAudioSinkTest, MissingDeviceMeansSilence)
+{
+    AlsaAudioSink sink;
+    EXPECT_FALSE(sink.Open("kelvane-no-such-device"));
+    EXPECT_FALSE(sink.IsOpen());
+    const std::int16_t samples[8] = {};
+    sink.write(samples, 4); // harmless without a device
 }
