@@ -26,7 +26,8 @@ CInstallerDlg::CInstallerDlg(const publish::InstallSettings& settings, QWidget* 
 {
     const bool saver = settings.installType == "SS";
     const QString name = QString::fromStdString(settings.name);
-    setWindowTitle(saver ? QStringLiteral("Screen Saver Installer") : QStringLiteral("Active Desktop Installer"));
+    setWindowTitle(
+        saver ? QStringLiteral("Screen Saver Installer") : QStringLiteral("Active Desktop Installer"));
 
     name_ = PlainLabel(name, this);
     QFont bold = name_->font();
@@ -61,7 +62,19 @@ CInstallerDlg::CInstallerDlg(const publish::InstallSettings& settings, QWidget* 
     setMinimumWidth(360);
 }
 
-QString CInstallerDlg::NameText() const { return name_->text(); }
-QString CInstallerDlg::AuthorText() const { return author_->text(); }
-QString CInstallerDlg::CopyrightText() const { return copyright_->text(); }
-QString CInstallerDlg::DescriptionText() const { return description_->text(); }
+QString CInstallerDlg::NameText() const
+{
+    return name_->text();
+}
+QString CInstallerDlg::AuthorText() const
+{
+    return author_->text();
+}
+QString CInstallerDlg::CopyrightText() const
+{
+    return copyright_->text();
+}
+QString CInstallerDlg::DescriptionText() const
+{
+    return description_->text();
+}

@@ -21,9 +21,15 @@ DesktopWindow::DesktopWindow(QWidget* parent)
 
 DesktopWindow::~DesktopWindow() = default;
 
-QString DesktopWindow::ServerName() { return QStringLiteral("kelvane-desktop-%1").arg(::getuid()); }
+QString DesktopWindow::ServerName()
+{
+    return QStringLiteral("kelvane-desktop-%1").arg(::getuid());
+}
 
-bool DesktopWindow::LoadMovie(const std::string& moviePath) { return view_->LoadFile(moviePath); }
+bool DesktopWindow::LoadMovie(const std::string& moviePath)
+{
+    return view_->LoadFile(moviePath);
+}
 
 void DesktopWindow::TakeOver()
 {

@@ -84,7 +84,10 @@ void MovieView::Play()
     Schedule();
 }
 
-void MovieView::Stop() { player_.stop(); }
+void MovieView::Stop()
+{
+    player_.stop();
+}
 
 void MovieView::Rewind()
 {

@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     const std::string path = SelfPath();
     const QFileInfo file(QString::fromLocal8Bit(path.c_str()));
     StandAlonePlayerWindow window;
-    window.setWindowTitle(file.completeBaseName().isEmpty() ? QString::fromLatin1(kTitle) : file.completeBaseName());
+    window.setWindowTitle(
+        file.completeBaseName().isEmpty() ? QString::fromLatin1(kTitle) : file.completeBaseName());
     if (!window.LoadMovie(movie, file.absolutePath().toStdString())) {
         ReportFailure(kProgram, kTitle, "damaged movie: the player cannot load it");
         return 1;

@@ -49,7 +49,10 @@ bool SaverPreviewDialog::LoadMovie(const std::vector<std::uint8_t>& bytes)
     return preview_->LoadMovie(movie_);
 }
 
-QString SaverPreviewDialog::StatusText() const { return status_->text(); }
+QString SaverPreviewDialog::StatusText() const
+{
+    return status_->text();
+}
 
 void SaverPreviewDialog::OnTryFullScreen()
 {

@@ -1,9 +1,40 @@
 #include "programs/ScreenSaverWindow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The size of a window of another program. Qt does not read it for a foreign
+// window, so it is asked of the X server; elsewhere the screen's size is the
+// best guess (XScreenSaver's window covers the screen).
+QSize ForeignWindowSize(unsigned long id)
+{
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (xcb_connection_t* connection = x11->connection()) {
+            xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(
+                connection, xcb_get_geometry(connection, xcb_drawable_t(id)), nullptr);
+            if (reply) {
+                const QSize size(reply->width, reply->height);
+                std::free(reply);
+                if (!size.isEmpty())
+                    return size;
+            }
+        }
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(640, 480);
+}
+
+} // namespace
 
 ScreenSaverWindow::ScreenSaverWindow(QWidget* parent)
     : QWidget(parent)
@@ -23,7 +54,10 @@ ScreenSaverWindow::ScreenSaverWindow(QWidget* parent)
     installEventFilter(this);
 }
 
-bool ScreenSaverWindow::LoadMovie(const std::vector<std::uint8_t>& bytes) { return view_->LoadMovie(bytes); }
+bool ScreenSaverWindow::LoadMovie(const std::vector<std::uint8_t>& bytes)
+{
+    return view_->LoadMovie(bytes);
+}
 
 void ScreenSaverWindow::ShowFullScreen()
 {
@@ -46,8 +80,7 @@ bool ScreenSaverWindow::ShowInWindow(unsigned long id)
     if (!own)
         return false;
     own->setParent(foreign);
-    const QRect area(QPoint(0, 0), foreign->geometry().size());
-    setGeometry(area.isEmpty() ? QRect(0, 0, 640, 480) : area);
+    setGeometry(QRect(QPoint(0, 0), ForeignWindowSize(id)));
     show();
     return true;
 }
@@ -71,7 +104,8 @@ bool ScreenSaverWindow::eventFilter(QObject* watched, QEvent* e)
                 End();
             return false;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, e);

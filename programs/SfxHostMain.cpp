@@ -127,7 +127,8 @@ bool EndsWithScr(const std::string& path)
     return tail == ".scr";
 }
 
-int ListOrExtract(const publish::FileByteSource& self, const publish::SfxPackageContents& package, const Options& o)
+int ListOrExtract(
+    const publish::FileByteSource& self, const publish::SfxPackageContents& package, const Options& o)
 {
     if (o.extractFolder.empty()) {
         std::printf("%zu packed files\n", package.files.size());
@@ -193,7 +194,8 @@ int RunScreenSaver(int argc, char** argv, const InstallerPackage& package, const
         if (!HasRealDisplay())
             return 0;
         QApplication app(argc, argv);
-        SaverPreviewDialog preview(QString::fromStdString(package.settings().name), QString::fromStdString(status));
+        SaverPreviewDialog preview(
+            QString::fromStdString(package.settings().name), QString::fromStdString(status));
         preview.LoadMovie(movie);
         preview.exec();
         return 0;
@@ -252,7 +254,8 @@ int RunInstaller(int argc, char** argv, const InstallerPackage& package, const O
     std::unique_ptr<QApplication> app;
     if (!o.yes) {
         if (!HasRealDisplay()) {
-            std::fprintf(stderr, "%s: no display to ask on; start with --yes to install without asking\n", kProgram);
+            std::fprintf(
+                stderr, "%s: no display to ask on; start with --yes to install without asking\n", kProgram);
             return 1;
         }
         app = std::make_unique<QApplication>(argc, argv);
@@ -284,7 +287,8 @@ int RunInstaller(int argc, char** argv, const InstallerPackage& package, const O
     std::printf("installed %s\n", outcome.installed.c_str());
     if (app && package.IsDesktop())
         QMessageBox::information(nullptr, QStringLiteral("Active Desktop Installer"),
-            QStringLiteral("The active desktop \"%1\" is installed.").arg(QString::fromStdString(package.settings().name)));
+            QStringLiteral("The active desktop \"%1\" is installed.")
+                .arg(QString::fromStdString(package.settings().name)));
     return 0;
 }
 

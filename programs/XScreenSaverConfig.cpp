@@ -120,7 +120,8 @@ std::string XScreenSaverCommand(const std::string& saverPath)
     return quoted + "' -root";
 }
 
-std::string AddScreenSaverEntry(const std::string& config, const std::string& name, const std::string& saverPath)
+std::string AddScreenSaverEntry(
+    const std::string& config, const std::string& name, const std::string& saverPath)
 {
     const std::string command = XScreenSaverCommand(saverPath);
     std::vector<std::string> lines = Lines(config);

@@ -19,7 +19,8 @@ std::string XScreenSaverCommand(const std::string& saverPath);
 /// "programs:" (an earlier entry with the same command is dropped), "mode:"
 /// set to "one" and "selected:" to 0. Every other line stays as it was; a
 /// missing list or key is added at the end.
-std::string AddScreenSaverEntry(const std::string& config, const std::string& name, const std::string& saverPath);
+std::string AddScreenSaverEntry(
+    const std::string& config, const std::string& name, const std::string& saverPath);
 
 /// Reads, changes and writes back the settings file (created when missing).
 /// False, with a message in `error`, when it cannot be written.

@@ -46,7 +46,8 @@ void RunCreateAutorun(QWidget* parent, const QString& selectedMoviePath)
     dialog.name = FromLocalPath(BaseNameOf(moviePath));
     if (dialog.DoModal() != CAutorunDlg::IDOK)
         return;
-    WriteAutorunFiles(moviePath, LocalPath(dialog.directory), LocalPath(dialog.name), LocalPath(dialog.iconFile));
+    WriteAutorunFiles(
+        moviePath, LocalPath(dialog.directory), LocalPath(dialog.name), LocalPath(dialog.iconFile));
 }
 
 } // namespace publish

@@ -54,4 +54,7 @@ void CDecisionPage::DoDataExchange(bool saveAndValidate)
         (installType == 1 ? local_ : installer_)->setChecked(true);
 }
 
-int CDecisionPage::nextId() const { return local_->isChecked() ? localPage : CPropertyPage::nextId(); }
+int CDecisionPage::nextId() const
+{
+    return local_->isChecked() ? localPage : CPropertyPage::nextId();
+}

@@ -21,7 +21,10 @@ int CPropertyPage::nextId() const
     return sheet ? sheet->PageAfter(dialogId_) : -1;
 }
 
-void CPropertyPage::initializePage() { DoDataExchange(false); }
+void CPropertyPage::initializePage()
+{
+    DoDataExchange(false);
+}
 
 bool CPropertyPage::validatePage()
 {
@@ -29,6 +32,12 @@ bool CPropertyPage::validatePage()
     return true;
 }
 
-void CPropertyPage::cleanupPage() { DoDataExchange(true); }
+void CPropertyPage::cleanupPage()
+{
+    DoDataExchange(true);
+}
 
-CPropertySheetEnh* CPropertyPage::Sheet() const { return qobject_cast<CPropertySheetEnh*>(wizard()); }
+CPropertySheetEnh* CPropertyPage::Sheet() const
+{
+    return qobject_cast<CPropertySheetEnh*>(wizard());
+}

@@ -24,7 +24,10 @@ void CPropertySheetEnh::AddPage(CPropertyPage* page)
         setStartId(page->DialogId());
 }
 
-int CPropertySheetEnh::DoModal() { return exec() == QDialog::Accepted ? ID_WIZFINISH : IDCANCEL; }
+int CPropertySheetEnh::DoModal()
+{
+    return exec() == QDialog::Accepted ? ID_WIZFINISH : IDCANCEL;
+}
 
 int CPropertySheetEnh::PageAfter(int dialogId) const
 {

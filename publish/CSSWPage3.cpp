@@ -16,7 +16,8 @@ CSSWPage3::CSSWPage3(QWidget* parent)
     auto* grid = new QGridLayout(this);
     auto* intro = new QLabel(QStringLiteral("Specify a name for the Screen Saver."), this);
     intro->setWordWrap(true);
-    auto* note = new QLabel(QStringLiteral("This value will be seen in Windows Control Panel for screen savers."), this);
+    auto* note = new QLabel(
+        QStringLiteral("This value will be seen in Windows Control Panel for screen savers."), this);
     note->setWordWrap(true);
     grid->addWidget(intro, 0, 0, 1, 3);
     grid->addWidget(note, 1, 0, 1, 3);

@@ -52,7 +52,8 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 
 bool BuildInstaller(const std::string& moviePath, const std::string& pagePath, const DesktopChoices& choices)
 {
-    const std::string host = resources::ExtractResource(resources::kInstallerHostId, resources::kTypeExe, "", "");
+    const std::string host
+        = resources::ExtractResource(resources::kInstallerHostId, resources::kTypeExe, "", "");
     if (host.empty())
         return false;
     CSfxPackage package;
@@ -104,7 +105,8 @@ bool InstallLocally(const std::string& moviePath, const std::string& pagePath, c
     ReplaceCopyFile(pagePath, wallpaper + choices.name + ".htm");
     ReplaceCopyFile(moviePath, folder + "/" + BaseNameOf(moviePath) + ".swf");
     if (choices.previewImage.empty())
-        resources::ExtractResource(resources::kPreviewPictureId, resources::kTypeExe, "Preview.jpg", folder + "/");
+        resources::ExtractResource(
+            resources::kPreviewPictureId, resources::kTypeExe, "Preview.jpg", folder + "/");
     else
         ReplaceCopyFile(choices.previewImage, folder + "/" + PreviewFileName(choices));
 

@@ -58,7 +58,8 @@ InstallSettings ReadInstallSettings(std::string_view text)
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && SameName(Trimmed(line.substr(1, close - 1)), "InstallParams");
+            inSection = close != std::string_view::npos
+                && SameName(Trimmed(line.substr(1, close - 1)), "InstallParams");
             continue;
         }
         if (!inSection)

@@ -23,7 +23,8 @@ struct InstallerChoices {
     std::string InstallerPath() const;
 
     /// The fields of the wizard's pages after it has run.
-    static InstallerChoices FromPages(const CDecisionPage& decision, const CSSWPage1& page1, const CSSWPage2& page2);
+    static InstallerChoices FromPages(
+        const CDecisionPage& decision, const CSSWPage1& page1, const CSSWPage2& page2);
 };
 
 } // namespace publish

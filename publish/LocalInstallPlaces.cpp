@@ -6,11 +6,20 @@
 
 namespace publish {
 
-std::string ScreenSaverPath(const std::string& name) { return platform::GetWindowsDirectory() + "/" + name + ".scr"; }
+std::string ScreenSaverPath(const std::string& name)
+{
+    return platform::GetWindowsDirectory() + "/" + name + ".scr";
+}
 
-std::string WallpaperFolder() { return platform::GetWindowsDirectory() + "/Web/Wallpaper/"; }
+std::string WallpaperFolder()
+{
+    return platform::GetWindowsDirectory() + "/Web/Wallpaper/";
+}
 
-std::string DesktopPlayerPath() { return platform::GetWindowsDirectory() + "/kelvane-desktop"; }
+std::string DesktopPlayerPath()
+{
+    return platform::GetWindowsDirectory() + "/kelvane-desktop";
+}
 
 std::string DesktopAutostartPath()
 {

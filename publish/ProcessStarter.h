@@ -10,7 +10,8 @@ namespace publish {
 
 /// Starts `program` with `arguments` (each passed as one argument, no shell);
 /// false when it could not be started.
-using ProcessStarter = std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
+using ProcessStarter
+    = std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
 
 /// Starts the program detached from this one: it goes on after Kelvane ends.
 ProcessStarter DetachedProcessStarter();

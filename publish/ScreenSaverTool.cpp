@@ -18,11 +18,13 @@
 
 namespace publish {
 
-int CreateScreenSaver(const std::string& moviePath, const ScreenSaverChoices& choices, const ProcessStarter& start)
+int CreateScreenSaver(
+    const std::string& moviePath, const ScreenSaverChoices& choices, const ProcessStarter& start)
 {
     if (!IsValidInstallName(choices.name))
         return 0;
-    const std::string host = resources::ExtractResource(resources::kInstallerHostId, resources::kTypeExe, "", "");
+    const std::string host
+        = resources::ExtractResource(resources::kInstallerHostId, resources::kTypeExe, "", "");
     if (host.empty())
         return 0;
 

@@ -27,7 +27,8 @@ struct ScreenSaverChoices : InstallerChoices {
 /// "." or ".." alone) is refused and nothing is written. The temporary host
 /// copy and settings file are deleted afterwards. Returns the package build's
 /// status, or 0 when the command stopped before the build.
-int CreateScreenSaver(const std::string& moviePath, const ScreenSaverChoices& choices, const ProcessStarter& start);
+int CreateScreenSaver(
+    const std::string& moviePath, const ScreenSaverChoices& choices, const ProcessStarter& start);
 
 /// The whole command: "Please select a Flash movie." for an empty selection;
 /// otherwise the wizard with pages 175, 138, 139 and 140 (the installer's

@@ -37,7 +37,7 @@ bool ReadMovie(const std::string& path, std::vector<std::uint8_t>& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0
         && static_cast<std::uint64_t>(st.st_size) <= 0xFFFFFFFFu;
     if (ok) {
@@ -59,7 +59,8 @@ bool ReadMovie(const std::string& path, std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-bool WriteStandAlonePlayer(const std::string& moviePath, const std::string& directory, const std::string& name)
+bool WriteStandAlonePlayer(
+    const std::string& moviePath, const std::string& directory, const std::string& name)
 {
     const auto program = resources::FindEmbeddedFile(resources::kTypeExe, resources::kProjectorId);
     if (!program)

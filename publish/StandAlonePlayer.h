@@ -15,6 +15,7 @@ namespace publish {
 /// over-long movie, a full disk or a failed rename leave an existing file of
 /// that name as it was and nothing half-written behind. The file gets its run
 /// bit (mode 0755).
-bool WriteStandAlonePlayer(const std::string& moviePath, const std::string& directory, const std::string& name);
+bool WriteStandAlonePlayer(
+    const std::string& moviePath, const std::string& directory, const std::string& name);
 
 } // namespace publish

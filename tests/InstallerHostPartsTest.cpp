@@ -49,7 +49,8 @@ std::map<std::string, Bytes> Tree(const std::string& root)
 
 // A package with a small stand-in host, the movie, the settings text and
 // further files.
-std::string MakePackage(Sandbox& box, const std::string& settings, const std::vector<std::pair<std::string, Bytes>>& more = {})
+std::string MakePackage(
+    Sandbox& box, const std::string& settings, const std::vector<std::pair<std::string, Bytes>>& more = {})
 {
     fs::create_directories(box.path("parts"));
     WriteBytes(box.path("parts/host"), Pattern(4096, 1));
@@ -79,7 +80,8 @@ TEST(InstallSettings, ReadAsTheHostReadsThem)
 {
     const publish::InstallSettings s = publish::ReadInstallSettings(
         "; made by hand\r\n[Other]\r\nName=Wrong\r\n[ installparams ]\r\ninstalltype = SS\r\nNAME=Sunset \r\n"
-        "Author=Ada=Lovelace\r\nDescription=one\\Rtwo\r\nSplashScreenIndex=2\r\nName=Later\r\n[Next]\r\nAuthor=x\r\n");
+        "Author=Ada=Lovelace\r\nDescription=one\\Rtwo\r\nSplashScreenIndex=2\r\nName=Later\r\n[Next]"
+        "\r\nAuthor=x\r\n");
     EXPECT_EQ(s.installType, "SS");
     EXPECT_EQ(s.name, "Sunset");
     EXPECT_EQ(s.author, "Ada=Lovelace");
@@ -92,8 +94,8 @@ TEST(InstallSettings, ReadAsTheHostReadsThem)
         const char* value;
         int index;
     };
-    for (const Case c : { Case { "", 0 }, Case { "0", 0 }, Case { "4", 4 }, Case { "-1", -1 }, Case { "2x", -1 },
-             Case { "99999999999", -1 } }) {
+    for (const Case c : { Case { "", 0 }, Case { "0", 0 }, Case { "4", 4 }, Case { "-1", -1 },
+             Case { "2x", -1 }, Case { "99999999999", -1 } }) {
         const std::string text = std::string("[InstallParams]\nSplashScreenIndex=") + c.value + "\n";
         EXPECT_EQ(publish::ReadInstallSettings(text).splashScreenIndex, c.index) << c.value;
     }
@@ -115,7 +117,8 @@ TEST(InstallerPackageTest, SplashIndexMustNameAPackedPicture)
         const char* index;
         int expected;
     };
-    for (const Case c : { Case { "0", -1 }, Case { "1", -1 }, Case { "2", 2 }, Case { "3", -1 }, Case { "x", -1 } }) {
+    for (const Case c :
+        { Case { "0", -1 }, Case { "1", -1 }, Case { "2", 2 }, Case { "3", -1 }, Case { "x", -1 } }) {
         const std::string path = MakePackage(box,
             std::string("[InstallParams]\nInstallType=SS\nName=a\nSplashScreenIndex=") + c.index + "\n",
             { { "splash.png", Pattern(10, 1) } });
@@ -171,7 +174,8 @@ TEST(PackageInstallTest, NamesFromThePackageCannotLeaveTheTargetFolders)
     for (const char* type : { "SS", "DT" }) {
         for (const char* name : { "../../outside", "a/b", ".", "..", "/etc/passwd" }) {
             Sandbox box;
-            const std::string path = MakePackage(box, std::string("[InstallParams]\nInstallType=") + type + "\nName=" + name + "\n",
+            const std::string path = MakePackage(box,
+                std::string("[InstallParams]\nInstallType=") + type + "\nName=" + name + "\n",
                 { { "page.htm", Pattern(10, 1) }, { "Preview.jpg", Pattern(10, 2) } });
             publish::FileByteSource source;
             ASSERT_TRUE(source.Open(path));
@@ -180,7 +184,8 @@ TEST(PackageInstallTest, NamesFromThePackageCannotLeaveTheTargetFolders)
             int started = 0;
             const InstallOutcome out = std::string(type) == "SS"
                 ? InstallScreenSaver(package)
-                : InstallDesktop(package, [&](const std::string&, const std::vector<std::string>&) { return ++started, true; });
+                : InstallDesktop(package,
+                    [&](const std::string&, const std::vector<std::string>&) { return ++started, true; });
             EXPECT_FALSE(out.ok) << type << " " << name;
             EXPECT_NE(out.message.find("not a valid file name"), std::string::npos) << out.message;
             EXPECT_EQ(started, 0);
@@ -204,11 +209,12 @@ TEST(PackageInstallTest, DesktopInstallerInstallsAsTheLocalInstallDoes)
     std::vector<std::vector<std::string>> localRuns, hostRuns;
     c.installType = 1;
     ::setenv("KELVANE_SYSTEM_DIR", box.path("local").c_str(), 1);
-    ASSERT_TRUE(publish::CreateDesktop(box.path("films/intro.swf"), c, [&](const std::string& p, const std::vector<std::string>& a) {
-        localRuns.push_back({ p });
-        localRuns.back().insert(localRuns.back().end(), a.begin(), a.end());
-        return true;
-    }));
+    ASSERT_TRUE(publish::CreateDesktop(
+        box.path("films/intro.swf"), c, [&](const std::string& p, const std::vector<std::string>& a) {
+            localRuns.push_back({ p });
+            localRuns.back().insert(localRuns.back().end(), a.begin(), a.end());
+            return true;
+        }));
     const std::string localEntry = ReadText(box.path("home/.config/autostart/kelvane-desktop.desktop"));
 
     // ...and the installer program of the same desktop, run into another.
@@ -219,11 +225,12 @@ TEST(PackageInstallTest, DesktopInstallerInstallsAsTheLocalInstallDoes)
     ASSERT_TRUE(source.Open(box.path("films/Install.exe")));
     const InstallerPackage package(source);
     ASSERT_TRUE(package.ok()) << package.error();
-    const InstallOutcome out = InstallDesktop(package, [&](const std::string& p, const std::vector<std::string>& a) {
-        hostRuns.push_back({ p });
-        hostRuns.back().insert(hostRuns.back().end(), a.begin(), a.end());
-        return true;
-    });
+    const InstallOutcome out
+        = InstallDesktop(package, [&](const std::string& p, const std::vector<std::string>& a) {
+              hostRuns.push_back({ p });
+              hostRuns.back().insert(hostRuns.back().end(), a.begin(), a.end());
+              return true;
+          });
     ASSERT_TRUE(out.ok) << out.message;
 
     const auto local = Tree(box.path("local"));
@@ -233,8 +240,9 @@ TEST(PackageInstallTest, DesktopInstallerInstallsAsTheLocalInstallDoes)
     EXPECT_TRUE(local.count("Web/Wallpaper/Sea/beach.jpg"));
     ASSERT_EQ(hostRuns.size(), 1u);
     ASSERT_EQ(localRuns.size(), 1u);
-    EXPECT_EQ(hostRuns[0], (std::vector<std::string> { box.path("host/kelvane-desktop"), "--desktop",
-                               box.path("host/Web/Wallpaper/Sea.htm") }));
+    EXPECT_EQ(hostRuns[0],
+        (std::vector<std::string> {
+            box.path("host/kelvane-desktop"), "--desktop", box.path("host/Web/Wallpaper/Sea.htm") }));
     std::string hostEntry = ReadText(box.path("home/.config/autostart/kelvane-desktop.desktop"));
     for (std::size_t at; (at = hostEntry.find("/host/")) != std::string::npos;)
         hostEntry.replace(at, 6, "/local/");
@@ -276,12 +284,14 @@ TEST(XScreenSaverConfigTest, EntryGoesFirstAndIsSelected)
 TEST(XScreenSaverConfigTest, EmptyFileAndAwkwardPaths)
 {
     EXPECT_EQ(AddScreenSaverEntry("", "A \"B\"", "/x/it's.scr"),
-        "mode:\t\tone\nselected:\t0\nprograms:\t\t\t\t\t\t\t      \\\n\t\t\t\t\"A B\"  '/x/it'\\''s.scr' -root  \\n\n");
+        "mode:\t\tone\nselected:\t0\nprograms:\t\t\t\t\t\t\t      \\\n\t\t\t\t\"A B\"  '/x/it'\\''s.scr' "
+        "-root  \\n\n");
     Sandbox box;
     std::string error;
     ASSERT_TRUE(RegisterWithXScreenSaver("Waves", box.system() + "/Waves.scr", &error)) << error;
     EXPECT_EQ(XScreenSaverConfigPath(), box.path("home/.xscreensaver"));
-    EXPECT_NE(ReadText(box.path("home/.xscreensaver")).find("\"Waves\"  '" + box.system() + "/Waves.scr' -root"),
+    EXPECT_NE(
+        ReadText(box.path("home/.xscreensaver")).find("\"Waves\"  '" + box.system() + "/Waves.scr' -root"),
         std::string::npos);
     EXPECT_TRUE(XScreenSaverPresent()) << "the settings file is there now";
 }
@@ -374,8 +384,9 @@ TEST_F(HostParts, PlayerMenuAndFullScreen)
     for (QAction* a : window.ContextMenu()->actions())
         if (!a->isSeparator())
             items << a->text();
-    EXPECT_EQ(items, (QStringList { QStringLiteral("Play"), QStringLiteral("Rewind"), QStringLiteral("Quality"),
-                         QStringLiteral("Full Screen") }));
+    EXPECT_EQ(items,
+        (QStringList { QStringLiteral("Play"), QStringLiteral("Rewind"), QStringLiteral("Quality"),
+            QStringLiteral("Full Screen") }));
     EXPECT_TRUE(window.ContextMenu()->actions().at(0)->isChecked()) << "playing";
 
     window.View()->Engine().gotoFrame(5);
@@ -442,4 +453,52 @@ TEST_F(HostParts, ScreenSaverDrawsBlackAroundTheStage)
     EXPECT_EQ(shown.pixel(150, 10), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(150, 290), qRgb(0, 0, 0));
     EXPECT_EQ(shown.pixel(10, 150), qRgb(40, 90, 200)) << "the stage's background";
+}
+
+namespace {
+
+// A movie whose frames call fscommand: each entry is one frame's command and
+// arguments, sent as getURL("FSCommand:command", arguments).
+Bytes FsCommandMovie(const std::vector<std::pair<std::string, std::string>>& frames)
+{
+    swfwriter::SwfWriter movie(6, swfwriter::Rect { 0, 80 * 20, 0, 60 * 20 }, 30);
+    for (const auto& [command, arguments] : frames) {
+        const std::string url = "FSCommand:" + command;
+        Bytes action { 0x83 };
+        const std::size_t length = url.size() + 1 + arguments.size() + 1;
+        action.push_back(std::uint8_t(length & 0xFF));
+        action.push_back(std::uint8_t(length >> 8));
+        action.insert(action.end(), url.begin(), url.end());
+        action.push_back(0);
+        action.insert(action.end(), arguments.begin(), arguments.end());
+        action.push_back(0);
+        movie.doAction(action);
+        movie.showFrame();
+    }
+    movie.end();
+    return movie.finish();
+}
+
+} // namespace
+
+TEST_F(HostParts, MovieFsCommandsReachThePlayerWindow)
+{
+    StandAlonePlayerWindow window;
+    QStringList seen;
+    QObject::connect(
+        window.View(), &MovieView::FsCommand, [&](const QString& command, const QString& arguments) {
+            seen << command + QLatin1Char(' ') + arguments;
+        });
+    bool wasFullScreen = false;
+    QObject::connect(window.View(), &MovieView::FsCommand,
+        [&] { wasFullScreen = wasFullScreen || window.isFullScreen(); });
+    ASSERT_TRUE(window.LoadMovie(
+        FsCommandMovie({ { "fullscreen", "true" }, { "allowscale", "false" }, { "quit", "" } }), {}));
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 5000);
+    EXPECT_EQ(seen,
+        (QStringList { QStringLiteral("fullscreen true"), QStringLiteral("allowscale false"),
+            QStringLiteral("quit ") }));
+    EXPECT_TRUE(wasFullScreen) << "fullscreen was obeyed before the next command";
+    EXPECT_EQ(window.View()->GetFit(), MovieView::Fit::NoScale);
 }

@@ -108,7 +108,10 @@ TEST_F(PublishDialogs, EveryCommandAsksForAMovieFirst)
     const std::vector<std::function<void()>> commands = {
         [] { publish::RunCreateStandAlonePlayer(nullptr, QString()); },
         [] { publish::RunCreateAutorun(nullptr, QString()); },
-        [&] { publish::RunPreviewInBrowser(nullptr, QString(), previewPagePath, [&](const QString&, int, int) { ++launched; }); },
+        [&] {
+            publish::RunPreviewInBrowser(
+                nullptr, QString(), previewPagePath, [&](const QString&, int, int) { ++launched; });
+        },
         [&] { publish::RunCreateScreenSaver(nullptr, QString(), starter); },
         [&] { publish::RunCreateDesktop(nullptr, QString(), starter); },
     };
@@ -131,8 +134,9 @@ TEST_F(PublishDialogs, StandAloneDialogTextsAndLimits)
     CStandAloneDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Stand Alone Player Creator"));
     EXPECT_TRUE(HasLabel(&dialog,
-        QStringLiteral("Create a Stand Alone Player out of the SWF file.  Enter a file name and choose a location "
-                       "to save the new file.")));
+        QStringLiteral(
+            "Create a Stand Alone Player out of the SWF file.  Enter a file name and choose a location "
+            "to save the new file.")));
     for (const char* label : { "Name:", ".EXE", "Directory:" })
         EXPECT_TRUE(HasLabel(&dialog, QString::fromLatin1(label))) << label;
     auto* name = FindById<QLineEdit>(&dialog, CStandAloneDlg::IDC_NAME);
@@ -167,7 +171,8 @@ TEST_F(PublishDialogs, StandAloneBrowseKeepsTheTypedNameAndAddsASlash)
     choose = true;
     dialog.OnBrowse();
     EXPECT_EQ(dialog.directory, QStringLiteral("/media/cd/"));
-    EXPECT_EQ(FindById<QLineEdit>(&dialog, CStandAloneDlg::IDC_DIRECTORY)->text(), QStringLiteral("/media/cd/"));
+    EXPECT_EQ(
+        FindById<QLineEdit>(&dialog, CStandAloneDlg::IDC_DIRECTORY)->text(), QStringLiteral("/media/cd/"));
     EXPECT_EQ(FindById<QLineEdit>(&dialog, CStandAloneDlg::IDC_NAME)->text(), QStringLiteral("Typed"));
 }
 
@@ -203,9 +208,10 @@ TEST_F(PublishDialogs, AutorunDialogTextsAndIconBrowse)
     CAutorunDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Autorun Creator"));
     EXPECT_TRUE(HasLabel(&dialog,
-        QStringLiteral("Create a self running executable out of the SWF file and the files to palce in an autorun "
-                       "CD.  Enter a file name and choose a location to save the new files.  You can also select a "
-                       "new icon or use the defualt.")));
+        QStringLiteral(
+            "Create a self running executable out of the SWF file and the files to palce in an autorun "
+            "CD.  Enter a file name and choose a location to save the new files.  You can also select a "
+            "new icon or use the defualt.")));
     for (const char* label : { "Name:", ".EXE", "Directory:", "Icon:", "Default Icon:" })
         EXPECT_TRUE(HasLabel(&dialog, QString::fromLatin1(label))) << label;
     auto* picture = FindById<QLabel>(&dialog, CAutorunDlg::IDI_DEFAULT_ICON);
@@ -221,7 +227,8 @@ TEST_F(PublishDialogs, AutorunDialogTextsAndIconBrowse)
     dialog.OnBrowseIcon();
     EXPECT_EQ(filter, QStringLiteral("Icon Files (*.ico)|*.ico||"));
     EXPECT_EQ(dialog.iconFile, QStringLiteral("/icons/disc.ico"));
-    EXPECT_EQ(FindById<QLineEdit>(&dialog, CAutorunDlg::IDC_ICON_FILE)->text(), QStringLiteral("/icons/disc.ico"));
+    EXPECT_EQ(
+        FindById<QLineEdit>(&dialog, CAutorunDlg::IDC_ICON_FILE)->text(), QStringLiteral("/icons/disc.ico"));
     dialog.fileChooser = [](QWidget*, const QString&) { return QString(); };
     dialog.OnBrowseIcon();
     EXPECT_EQ(dialog.iconFile, QStringLiteral("/icons/disc.ico")) << "cancel keeps the icon";
@@ -288,14 +295,14 @@ TEST_F(PublishDialogs, WizardLocalInstallSkipsTheInstallerPages)
         EXPECT_EQ(w.decision->installType, 1);
         EXPECT_TRUE(w.BackVisible());
         EXPECT_TRUE(w.FinishVisible());
-        EXPECT_EQ(w.sheet.windowTitle(), desktop ? QStringLiteral("Desktop Settings") : QStringLiteral("Screen Saver Settings"));
+        EXPECT_EQ(w.sheet.windowTitle(),
+            desktop ? QStringLiteral("Desktop Settings") : QStringLiteral("Screen Saver Settings"));
 
         w.sheet.back();
         EXPECT_EQ(w.sheet.currentId(), CDecisionPage::IDD) << "Back from the last page returns to the first";
         EXPECT_FALSE(w.BackVisible());
         w.sheet.next();
         EXPECT_EQ(w.sheet.currentId(), w.last->DialogId());
-
     }
 }
 
@@ -339,7 +346,8 @@ TEST_F(PublishDialogs, WizardInputLimits)
     EXPECT_TRUE(FindById<QLineEdit>(w.page1, CSSWPage1::IDC_SPLASH_FILE)->isReadOnly());
 
     auto* description = FindById<QPlainTextEdit>(w.page2, CSSWPage2::IDC_DESCRIPTION);
-    description->setPlainText(QString(200, QLatin1Char('x')) + QLatin1Char('\n') + QString(100, QLatin1Char('y')));
+    description->setPlainText(
+        QString(200, QLatin1Char('x')) + QLatin1Char('\n') + QString(100, QLatin1Char('y')));
     EXPECT_EQ(description->toPlainText().size(), 255) << "line breaks count";
     description->moveCursor(QTextCursor::End);
     description->insertPlainText(QStringLiteral("more"));
@@ -370,8 +378,9 @@ TEST_F(PublishDialogs, WizardBrowseButtons)
     };
     w.page1->OnBrowseSplash();
     EXPECT_EQ(filter,
-        QStringLiteral("All Image Files (*.jpg;*.bmp;*.gif)|*.jpg;*.jpeg;*.bmp;*.gif|BMP Files (*.bmp)|*.bmp|JPEG Files "
-                       "(*.jpg;*.jpeg)|*.jpg;*.jpeg|GIF Files (*.gif)|*.gif||"));
+        QStringLiteral(
+            "All Image Files (*.jpg;*.bmp;*.gif)|*.jpg;*.jpeg;*.bmp;*.gif|BMP Files (*.bmp)|*.bmp|JPEG Files "
+            "(*.jpg;*.jpeg)|*.jpg;*.jpeg|GIF Files (*.gif)|*.gif||"));
     EXPECT_EQ(w.page1->splashFile, QStringLiteral("/pics/splash.jpg"));
 
     w.desktopPage->fileChooser = [&](QWidget*, const QString& f) {
@@ -392,10 +401,12 @@ TEST_F(PublishDialogs, WizardPageTexts)
         const char* text;
     };
     const Case cases[] = {
-        { saver.decision, "This option allows you to create an executable program that will install your content onto a "
-                          "Windows Compatible computer." },
-        { saver.decision, "A local install will skip the creation of an executable file and automatically install your "
-                          "content onto your computer." },
+        { saver.decision,
+            "This option allows you to create an executable program that will install your content onto a "
+            "Windows Compatible computer." },
+        { saver.decision,
+            "A local install will skip the creation of an executable file and automatically install your "
+            "content onto your computer." },
         { saver.page1, "Specify the name of the installer." },
         { saver.page1, "File Name:" },
         { saver.page1, ".EXE" },
@@ -405,7 +416,8 @@ TEST_F(PublishDialogs, WizardPageTexts)
         { saver.page1, "Specify a file to display as a splash screen during installation" },
         { saver.page1, "Splash Screen:" },
         { saver.page1, "File:" },
-        { saver.page2, "Provide author information.  This information is displayed during the installation process." },
+        { saver.page2,
+            "Provide author information.  This information is displayed during the installation process." },
         { saver.page2, "Author:" },
         { saver.page2, "Copyright:" },
         { saver.page2, "Description:" },
@@ -416,15 +428,20 @@ TEST_F(PublishDialogs, WizardPageTexts)
         { desktop.desktopPage, "Specify a name for the active desktop." },
         { desktop.desktopPage, "This value will be seen in Windows Control Panel for backgrounds." },
         { desktop.desktopPage, "Specify an image to display in the preview window." },
-        { desktop.desktopPage, "Windows displays a preview of the desktop when the item is first selected from the list." },
+        { desktop.desktopPage,
+            "Windows displays a preview of the desktop when the item is first selected from the list." },
         { desktop.desktopPage, "File:" },
     };
     for (const Case& c : cases)
         EXPECT_TRUE(HasLabel(c.page, QString::fromLatin1(c.text))) << c.text;
-    EXPECT_EQ(FindById<QRadioButton>(saver.decision, CDecisionPage::IDC_INSTALLER)->text(), QStringLiteral("Installer"));
-    EXPECT_EQ(FindById<QRadioButton>(saver.decision, CDecisionPage::IDC_LOCAL_INSTALL)->text(), QStringLiteral("Local Install"));
-    EXPECT_EQ(FindById<QPushButton>(saver.page1, CSSWPage1::IDC_BROWSE_LOCATION)->text(), QStringLiteral("Browse"));
-    EXPECT_EQ(FindById<QPushButton>(desktop.desktopPage, CDesktopSettingsPage::IDC_BROWSE_IMAGE)->text(), QStringLiteral("Browse"));
+    EXPECT_EQ(FindById<QRadioButton>(saver.decision, CDecisionPage::IDC_INSTALLER)->text(),
+        QStringLiteral("Installer"));
+    EXPECT_EQ(FindById<QRadioButton>(saver.decision, CDecisionPage::IDC_LOCAL_INSTALL)->text(),
+        QStringLiteral("Local Install"));
+    EXPECT_EQ(
+        FindById<QPushButton>(saver.page1, CSSWPage1::IDC_BROWSE_LOCATION)->text(), QStringLiteral("Browse"));
+    EXPECT_EQ(FindById<QPushButton>(desktop.desktopPage, CDesktopSettingsPage::IDC_BROWSE_IMAGE)->text(),
+        QStringLiteral("Browse"));
 }
 
 // ---- the tools through the wizard ---------------------------------------------------
@@ -442,7 +459,8 @@ TEST_F(PublishDialogs, ScreenSaverCommandThroughTheInstallerPages)
         FindById<QLineEdit>(page2, CSSWPage2::IDC_AUTHOR)->setText(QStringLiteral("Ada"));
         FindById<QPlainTextEdit>(page2, CSSWPage2::IDC_DESCRIPTION)->setPlainText(QStringLiteral("one\ntwo"));
         sheet->next();
-        EXPECT_EQ(FindById<QLineEdit>(sheet->currentPage(), CSSWPage3::IDC_NAME)->text(), QStringLiteral("intro"));
+        EXPECT_EQ(
+            FindById<QLineEdit>(sheet->currentPage(), CSSWPage3::IDC_NAME)->text(), QStringLiteral("intro"));
         sheet->button(QWizard::FinishButton)->click();
     });
     int started = 0;

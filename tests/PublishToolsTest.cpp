@@ -30,7 +30,10 @@ Bytes Projector()
     return program ? Bytes(program->begin(), program->end()) : Bytes();
 }
 
-Bytes Tail(const Bytes& b, std::size_t n) { return Bytes(b.end() - std::ptrdiff_t(n), b.end()); }
+Bytes Tail(const Bytes& b, std::size_t n)
+{
+    return Bytes(b.end() - std::ptrdiff_t(n), b.end());
+}
 
 } // namespace
 
@@ -64,7 +67,9 @@ TEST(PathParts, InstallNamesThatWouldLeaveTheirFolderAreInvalid)
     for (const char* bad : { "/", "a/b", "../x", ".", "..", "x/" })
         EXPECT_FALSE(publish::IsValidInstallName(bad)) << bad;
     EXPECT_FALSE(publish::IsValidInstallName(std::string("a\0b", 3)));
-    for (const char* good : { "", "Sunset", "...", "..a", "a:b?", "Gr\xC3\xBC\xC3\x9F" " e" })
+    for (const char* good : { "", "Sunset", "...", "..a", "a:b?",
+             "Gr\xC3\xBC\xC3\x9F"
+             " e" })
         EXPECT_TRUE(publish::IsValidInstallName(good)) << good;
 }
 
@@ -218,7 +223,8 @@ TEST(PreviewPageFile, PathsWithBlanksAndMarkupCharacters)
     ASSERT_TRUE(publish::WritePreviewPage(marked, previewPagePath));
     bytes = ReadBytes(previewPagePath.toStdString());
     page.assign(bytes.begin(), bytes.end());
-    EXPECT_NE(page.find("value=\"" + box.path("films/a&quot;&gt;&lt;b&gt;&amp;c.swf") + "\">"), std::string::npos)
+    EXPECT_NE(
+        page.find("value=\"" + box.path("films/a&quot;&gt;&lt;b&gt;&amp;c.swf") + "\">"), std::string::npos)
         << page;
     EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
@@ -266,7 +272,8 @@ TEST(PreviewPageFile, BrowserIsStartedOnThePageWithoutASize)
 
 TEST(PageText, EscapesOnlyWhatChangesThePage)
 {
-    EXPECT_EQ(publish::HtmlEscape("a & b <c> \"d\" 'e' \xC3\xA9"), "a &amp; b &lt;c&gt; &quot;d&quot; 'e' \xC3\xA9");
+    EXPECT_EQ(publish::HtmlEscape("a & b <c> \"d\" 'e' \xC3\xA9"),
+        "a &amp; b &lt;c&gt; &quot;d&quot; 'e' \xC3\xA9");
 }
 
 // ---- autorun ----------------------------------------------------------------
@@ -291,8 +298,8 @@ TEST(AutorunFiles, ChosenIconIsCopied)
     WriteBytes(box.path("films/intro.swf"), Pattern(100, 1));
     WriteBytes(box.path("mine.ico"), Pattern(766, 4));
     WriteBytes(box.path("films/Autorun.ico"), Pattern(3, 3));
-    ASSERT_TRUE(
-        publish::WriteAutorunFiles(box.path("films/intro.swf"), box.path("films/"), "Demo", box.path("mine.ico")));
+    ASSERT_TRUE(publish::WriteAutorunFiles(
+        box.path("films/intro.swf"), box.path("films/"), "Demo", box.path("mine.ico")));
     EXPECT_EQ(ReadBytes(box.path("films/Autorun.ico")), Pattern(766, 4));
     const Bytes inf = ReadBytes(box.path("films/Autorun.inf"));
     EXPECT_EQ(std::string(inf.begin(), inf.end()), "[autorun]\r\nopen=Demo.exe\r\nicon=Autorun.ico");
@@ -321,9 +328,11 @@ TEST(FileChoosers, FiltersListExactlyTheirPatterns)
 {
     EXPECT_EQ(publish::NameFilters(QStringLiteral("Icon Files (*.ico)|*.ico||")),
         QStringList { QStringLiteral("Icon Files (*.ico)") });
-    EXPECT_EQ(publish::NameFilters(QStringLiteral("All Image Files (*.jpg;*.bmp;*.gif)|*.jpg;*.jpeg;*.bmp;*.gif|"
-                                                  "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
-                                                  "GIF Files (*.gif)|*.gif||")),
-        (QStringList { QStringLiteral("All Image Files (*.jpg *.jpeg *.bmp *.gif)"), QStringLiteral("BMP Files (*.bmp)"),
-            QStringLiteral("JPEG Files (*.jpg *.jpeg)"), QStringLiteral("GIF Files (*.gif)") }));
+    EXPECT_EQ(
+        publish::NameFilters(QStringLiteral("All Image Files (*.jpg;*.bmp;*.gif)|*.jpg;*.jpeg;*.bmp;*.gif|"
+                                            "BMP Files (*.bmp)|*.bmp|JPEG Files (*.jpg;*.jpeg)|*.jpg;*.jpeg|"
+                                            "GIF Files (*.gif)|*.gif||")),
+        (QStringList { QStringLiteral("All Image Files (*.jpg *.jpeg *.bmp *.gif)"),
+            QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("JPEG Files (*.jpg *.jpeg)"),
+            QStringLiteral("GIF Files (*.gif)") }));
 }

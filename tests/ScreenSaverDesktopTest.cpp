@@ -79,7 +79,8 @@ TEST_F(Tools, ScreenSaverInstallerWithTheDefaults)
     EXPECT_EQ(package.Names(), (std::vector<std::string> { "intro.swf", "Install.ini" }));
     EXPECT_EQ(package.Body(0), movieBytes);
     EXPECT_EQ(package.Text(1),
-        "[InstallParams]\r\nInstallType=SS\r\nName=intro\r\nAuthor=\r\nCopyright=\r\nDescription=\r\nSplashScreenIndex=0\r\n");
+        "[InstallParams]\r\nInstallType=SS\r\nName=intro\r\nAuthor=\r\nCopyright=\r\nDescription="
+        "\r\nSplashScreenIndex=0\r\n");
     const Bytes host = Embedded("EXE", resources::kInstallerHostId);
     EXPECT_TRUE(std::equal(host.begin(), host.end(), package.bytes.begin()));
     EXPECT_TRUE(started.runs.empty());
@@ -144,7 +145,8 @@ TEST_F(Tools, ScreenSaverLocalInstall)
     ASSERT_TRUE(package.contents.ok) << package.contents.error;
     EXPECT_EQ(package.Names(), (std::vector<std::string> { "intro.swf", "Install.ini" }));
     EXPECT_EQ(package.Text(1),
-        "[InstallParams]\r\nInstallType=SS\r\nName=Sunset\r\nAuthor=\r\nCopyright=\r\nDescription=\r\nSplashScreenIndex=0\r\n")
+        "[InstallParams]\r\nInstallType=SS\r\nName=Sunset\r\nAuthor=\r\nCopyright=\r\nDescription="
+        "\r\nSplashScreenIndex=0\r\n")
         << "a settings file left from before is not packed";
     struct stat st { };
     ASSERT_EQ(::stat(saver.c_str(), &st), 0);
@@ -197,7 +199,8 @@ TEST_F(Tools, DesktopLocalInstallWithTheDefaultPicture)
     ASSERT_EQ(::stat(player.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     const std::string entry = Text(box.path("home/.config/autostart/kelvane-desktop.desktop"));
-    EXPECT_NE(entry.find("Exec=\"" + player + "\" --desktop \"" + wallpaper + "Sea.htm\"\n"), std::string::npos)
+    EXPECT_NE(
+        entry.find("Exec=\"" + player + "\" --desktop \"" + wallpaper + "Sea.htm\"\n"), std::string::npos)
         << entry;
     ASSERT_EQ(started.runs.size(), 1u);
     EXPECT_EQ(started.runs[0].program, player);

@@ -5,9 +5,9 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 kelvane_add_test(PublishToolsTest SOURCES PublishToolsTest.cpp LIBS kelvane_publish kelvane_swfwriter)
 kelvane_add_test(ScreenSaverDesktopTest SOURCES ScreenSaverDesktopTest.cpp LIBS kelvane_publish kelvane_swfwriter)
-kelvane_add_test(PublishDialogsTest QT SOURCES PublishDialogsTest.cpp LIBS kelvane_publish kelvane_swfwriter Qt6::Test)
+kelvane_add_test(PublishDialogsTest QT SOURCES PublishDialogsTest.cpp WidgetTestMain.cpp LIBS kelvane_publish kelvane_swfwriter Qt6::Test)
 kelvane_add_test(InstallerHostPartsTest QT
-  SOURCES InstallerHostPartsTest.cpp
+  SOURCES InstallerHostPartsTest.cpp WidgetTestMain.cpp
   LIBS kelvane_hostparts kelvane_publish kelvane_swfwriter Qt6::Test)
 kelvane_add_test(PublishEndToEndTest SOURCES PublishEndToEndTest.cpp LIBS kelvane_publish kelvane_swfwriter)
 

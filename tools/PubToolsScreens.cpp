@@ -42,7 +42,8 @@ std::vector<std::uint8_t> SampleMovie()
     const swfwriter::Rect r { 100 * 20, 300 * 20, 75 * 20, 225 * 20 };
     swfwriter::ShapeBuilder shape;
     shape.rect(r, 1);
-    const auto id = movie.defineShape(1, r, { swfwriter::FillStyle::solid({ 250, 200, 30, 255 }) }, {}, shape);
+    const auto id
+        = movie.defineShape(1, r, { swfwriter::FillStyle::solid({ 250, 200, 30, 255 }) }, {}, shape);
     swfwriter::TagList::Place place;
     place.depth = 1;
     place.character = id;
@@ -126,8 +127,8 @@ int main(int argc, char** argv)
     CInstallerDlg installer(settings);
     ok = Save(&installer, "Installer-Question") && ok;
 
-    SaverPreviewDialog preview(QStringLiteral("Waves"),
-        QStringLiteral("XScreenSaver now shows \"Waves\" as its screen saver."));
+    SaverPreviewDialog preview(
+        QStringLiteral("Waves"), QStringLiteral("XScreenSaver now shows \"Waves\" as its screen saver."));
     preview.LoadMovie(SampleMovie());
     ok = Save(&preview, "Installer-ScreenSaverPreview") && ok;
     return ok ? 0 : 1;
