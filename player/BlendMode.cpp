@@ -135,9 +135,11 @@ void blendSpan(BlendMode mode, uint8_t* dst, const uint8_t* src, int n, const ui
         });
         break;
     case BlendMode::Alpha:
+        // Only where the object draws: around it the layer keeps what it holds.
         run(dst, src, n, coverage, [](const uint8_t* s, const uint8_t* d, uint8_t* o) {
+            const int k = s[3] ? s[3] : 255;
             for (int c = 0; c < 4; ++c)
-                o[c] = static_cast<uint8_t>(div255(d[c] * s[3]));
+                o[c] = static_cast<uint8_t>(div255(d[c] * k));
         });
         break;
     case BlendMode::Erase:

@@ -24,7 +24,7 @@ constexpr size_t kConvolutionBudget = size_t(1) << 28;
 void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& line)
 {
     const int r = box / 2;
-    const uint32_t recip = (1u << 16) / static_cast<uint32_t>(box);
+    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
     line.resize(static_cast<size_t>(w) * ch);
     for (int y = 0; y < h; ++y) {
         uint8_t* row = data + static_cast<size_t>(y) * w * ch;
@@ -50,7 +50,7 @@ void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>
 void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& sums, std::vector<uint8_t>& out)
 {
     const int r = box / 2;
-    const uint32_t recip = (1u << 16) / static_cast<uint32_t>(box);
+    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
     const size_t rowLen = static_cast<size_t>(w) * ch;
     sums.assign(rowLen, 0);
     out.resize(rowLen * h);

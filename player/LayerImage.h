@@ -13,6 +13,8 @@ namespace player {
 constexpr int kMaxLayerSide = 8192;
 /// Largest number of pixels of one offscreen layer (64 MB of pixels).
 constexpr size_t kMaxLayerPixels = size_t(16) << 20;
+/// How far beyond the visible area a layer too large to draw whole still reaches.
+constexpr int kMaxFilterReach = 256;
 
 struct LayerImage {
     int x = 0, y = 0;  // device position of the top-left pixel
@@ -23,12 +25,17 @@ struct LayerImage {
     size_t bytes() const { return px.size(); }
     uint8_t* row(int r) { return px.data() + static_cast<size_t>(r) * width * 4; }
     const uint8_t* row(int r) const { return px.data() + static_cast<size_t>(r) * width * 4; }
+    /// True when a layer of w × h pixels is within the bounds.
+    static bool fits(int w, int h)
+    {
+        return w > 0 && h > 0 && w <= kMaxLayerSide && h <= kMaxLayerSide
+            && static_cast<size_t>(w) * static_cast<size_t>(h) <= kMaxLayerPixels;
+    }
     /// Sizes the picture and clears it to transparent; false (and empty) when the
     /// size is out of bounds.
     bool reset(int left, int top, int w, int h)
     {
-        if (w <= 0 || h <= 0 || w > kMaxLayerSide || h > kMaxLayerSide
-            || static_cast<size_t>(w) * static_cast<size_t>(h) > kMaxLayerPixels) {
+        if (!fits(w, h)) {
             width = height = 0;
             px.clear();
             return false;

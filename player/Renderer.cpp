@@ -282,9 +282,16 @@ size_t Renderer::layer(const DrawList& list, size_t begin, const RasterTarget& t
     // What can show: the current clip (in device pixels), grown by the reach of the filters.
     const PixelRect visible { clip_.x0 + originX_ - pad.left, clip_.y0 + originY_ - pad.top,
         clip_.x1 + originX_ + pad.right, clip_.y1 + originY_ + pad.bottom };
-    const PixelRect drawn = PixelRect::intersect(full, visible);
+    PixelRect drawn = PixelRect::intersect(full, visible);
     if (drawn.empty())
         return end;
+    if (!LayerImage::fits(drawn.x1 - drawn.x0, drawn.y1 - drawn.y0)) {
+        // Far-reaching filters on a large object: draw only what lies near the visible
+        // area (edges further out may differ a little) rather than nothing.
+        const int m = kMaxFilterReach;
+        drawn = PixelRect::intersect(drawn, { clip_.x0 + originX_ - m, clip_.y0 + originY_ - m,
+                                               clip_.x1 + originX_ + m, clip_.y1 + originY_ + m });
+    }
     const PixelRect rel { drawn.x0 - full.x0, drawn.y0 - full.y0, drawn.x1 - full.x0, drawn.y1 - full.y0 };
     uint64_t key = 0;
     if (params.reuse && params.owner) {
