@@ -117,7 +117,9 @@ void ViewGlyph(QPainter& p, const QRectF& r, const Look& look)
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 2; ++col) {
             p.setBrush((row + col) % 2 ? look.accent : QColor(Qt::white));
-            p.drawRoundedRect(QRectF(r.left() + 2 + col * (side + gap), r.top() + 2 + row * (side + gap), side, side), 2, 2);
+            p.drawRoundedRect(
+                QRectF(r.left() + 2 + col * (side + gap), r.top() + 2 + row * (side + gap), side, side), 2,
+                2);
         }
     }
 }
@@ -305,7 +307,7 @@ void Arrow(QPainter& p, const QRectF& r, const Look& look, qreal angleDegrees)
     p.save();
     p.translate(r.center());
     p.rotate(angleDegrees);
-    QPainterPath arrow;  // points right before rotation
+    QPainterPath arrow; // points right before rotation
     arrow.moveTo(7, 0);
     arrow.lineTo(0, -6.5);
     arrow.lineTo(0, -3);
@@ -320,9 +322,15 @@ void Arrow(QPainter& p, const QRectF& r, const Look& look, qreal angleDegrees)
     p.restore();
 }
 
-void DirBackGlyph(QPainter& p, const QRectF& r, const Look& look) { Arrow(p, r, look, 180); }
+void DirBackGlyph(QPainter& p, const QRectF& r, const Look& look)
+{
+    Arrow(p, r, look, 180);
+}
 
-void DirNextGlyph(QPainter& p, const QRectF& r, const Look& look) { Arrow(p, r, look, 0); }
+void DirNextGlyph(QPainter& p, const QRectF& r, const Look& look)
+{
+    Arrow(p, r, look, 0);
+}
 
 void DirUpGlyph(QPainter& p, const QRectF& r, const Look& look)
 {
@@ -343,7 +351,7 @@ void DirUpGlyph(QPainter& p, const QRectF& r, const Look& look)
 
 struct PictureSpec {
     const char* caption;
-    const char* states;  // which of U, D, F, X exist
+    const char* states; // which of U, D, F, X exist
     int width, height;
     Glyph glyph;
 };
@@ -396,7 +404,7 @@ QImage Draw(const PictureSpec& spec, QChar state)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 QImage LoadButtonBitmap(const QString& name)
 {
@@ -432,4 +440,4 @@ QStringList ButtonBitmapNames()
     return names;
 }
 
-}  // namespace controls
+} // namespace controls

@@ -16,4 +16,4 @@ QImage LoadButtonBitmap(const QString& name);
 /// The names of every picture the program carries, in upper case.
 QStringList ButtonBitmapNames();
 
-}  // namespace controls
+} // namespace controls

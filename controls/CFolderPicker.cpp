@@ -8,7 +8,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-extern "C" int BrowseCallbackProc(QWidget* window, unsigned message, intptr_t messageData, intptr_t callerData)
+extern "C" int BrowseCallbackProc(
+    QWidget* window, unsigned message, intptr_t messageData, intptr_t callerData)
 {
     auto* dialog = qobject_cast<CFolderBrowseDialog*>(window);
     if (!dialog)

@@ -11,12 +11,12 @@ class CMainDialogBar : public CDialogBarEnh {
 public:
     explicit CMainDialogBar(QWidget* parent = nullptr);
 
-    CHotBitmapButton* helpButton = nullptr;    // 1013
-    CHotBitmapButton* deleteButton = nullptr;  // 1014
-    CHotBitmapButton* searchButton = nullptr;  // 1015
-    CHotBitmapButton* volumeButton = nullptr;  // 1017
-    CHotBitmapButton* viewButton = nullptr;    // 1016
-    CHotBitmapButton* logoButton = nullptr;    // 1020
+    CHotBitmapButton* helpButton = nullptr; // 1013
+    CHotBitmapButton* deleteButton = nullptr; // 1014
+    CHotBitmapButton* searchButton = nullptr; // 1015
+    CHotBitmapButton* volumeButton = nullptr; // 1017
+    CHotBitmapButton* viewButton = nullptr; // 1016
+    CHotBitmapButton* logoButton = nullptr; // 1020
 
 protected:
     bool OnInitBar() override;

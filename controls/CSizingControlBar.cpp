@@ -114,6 +114,6 @@ bool CSizingControlBar::eventFilter(QObject* watched, QEvent* e)
 CSizingControlBarG::CSizingControlBarG(QWidget* parent)
     : CSizingControlBar(parent)
 {
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
-        | QDockWidget::DockWidgetFloatable);
+    setFeatures(
+        QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 }

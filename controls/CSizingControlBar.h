@@ -64,9 +64,9 @@ private:
     QWidget* client_;
     int id_ = 0;
     unsigned scbStyle_ = 0;
-    QSize szHorz_{ 200, 200 };
-    QSize szVert_{ 200, 200 };
-    QSize szFloat_{ 200, 200 };
+    QSize szHorz_ { 200, 200 };
+    QSize szVert_ { 200, 200 };
+    QSize szFloat_ { 200, 200 };
 };
 
 /// The docking bar with a gripper (the bar's title) and a close button that

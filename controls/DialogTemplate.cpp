@@ -105,7 +105,7 @@ std::map<int, DialogTemplate>& Registry()
     return registry;
 }
 
-}  // namespace
+} // namespace
 
 const DialogTemplate* FindDialogTemplate(int id)
 {
@@ -180,4 +180,4 @@ QWidget* GetDlgItem(const QWidget* parent, int id)
     return nullptr;
 }
 
-}  // namespace controls
+} // namespace controls

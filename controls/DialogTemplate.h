@@ -23,23 +23,23 @@ enum StaticStyle : unsigned {
 };
 
 enum class ControlKind {
-    OwnerDrawButton,  // a picture button (CHotBitmapButton)
-    PushButton,       // a plain push button with a text
-    Static,           // a text label (CInfoLabel)
-    Trackbar,         // a horizontal slider without tick marks (CTransparentSlider)
+    OwnerDrawButton, // a picture button (CHotBitmapButton)
+    PushButton, // a plain push button with a text
+    Static, // a text label (CInfoLabel)
+    Trackbar, // a horizontal slider without tick marks (CTransparentSlider)
 };
 
 struct ControlTemplate {
     int id = 0;
     ControlKind kind = ControlKind::Static;
     QString caption;
-    QRect rect;  // pixels, in the bar's client area
+    QRect rect; // pixels, in the bar's client area
     unsigned style = 0;
 };
 
 struct DialogTemplate {
     int id = 0;
-    QSize size;  // the bar's size when it is made
+    QSize size; // the bar's size when it is made
     std::vector<ControlTemplate> controls;
 };
 
@@ -59,4 +59,4 @@ int ControlId(const QWidget* w);
 /// The direct child of `parent` with control id `id`, or nullptr.
 QWidget* GetDlgItem(const QWidget* parent, int id);
 
-}  // namespace controls
+} // namespace controls

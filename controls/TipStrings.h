@@ -8,4 +8,4 @@ namespace controls {
 /// The text of string `id`; an empty text for an id the table does not hold.
 QString TipString(int id);
 
-}  // namespace controls
+} // namespace controls

@@ -48,7 +48,8 @@ public:
     std::vector<ButtonRecord> records;
     std::vector<ButtonAction> actions;
     ColorTransform cxform;  // DefineButtonCxform (version 1 buttons)
-    uint16_t soundIds[4] = { 0, 0, 0, 0 };  // DefineButtonSound, kept for the audio layer
+    uint16_t soundIds[4] = { 0, 0, 0, 0 };  // DefineButtonSound: over→up, up→over, over→down, down→over
+    std::vector<uint8_t> soundInfos[4];     // their SOUNDINFO records
 };
 
 }  // namespace player

@@ -71,7 +71,11 @@ void ButtonObject::setState(State s)
 {
     if (built_ && s == state_)
         return;
+    const State from = state_;
+    const bool wasBuilt = built_;
     build(s);
+    if (wasBuilt)
+        movie_.sound().buttonStateChanged(*this, int(from), int(s));
 }
 
 void ButtonObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)

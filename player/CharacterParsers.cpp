@@ -7,6 +7,8 @@
 #include "player/FontCharacter.h"
 #include "player/MorphCharacter.h"
 #include "player/ShapeParser.h"
+#include "player/SoundCharacter.h"
+#include "player/VideoCharacter.h"
 
 #include <functional>
 
@@ -496,7 +498,8 @@ std::shared_ptr<Character> CharacterParsers::parse(uint16_t code, const uint8_t*
             for (int i = 0; i < 4 && !r.overrun(); ++i) {
                 b.soundIds[i] = r.u16();
                 if (b.soundIds[i]) {
-                    // SOUNDINFO: flags then optional fields; skip by its flags.
+                    // SOUNDINFO: flags then optional fields; kept whole for the sound layer.
+                    size_t start = r.pos();
                     uint8_t f = r.u8();
                     if (f & 0x01)
                         r.skip(4);
@@ -506,23 +509,21 @@ std::shared_ptr<Character> CharacterParsers::parse(uint16_t code, const uint8_t*
                         r.skip(2);
                     if (f & 0x08)
                         r.skip(static_cast<size_t>(r.u8()) * 8);
+                    b.soundInfos[i].assign(body + std::min(start, length), body + std::min(r.pos(), length));
                 }
             }
         }
         return nullptr;
     }
-    case tag::DefineSound: {
-        auto s = std::make_shared<OpaqueCharacter>(Character::Kind::Sound);
-        s->id = r.u16();
-        return s;
-    }
-    case tag::DefineVideoStream: {
-        auto v = std::make_shared<OpaqueCharacter>(Character::Kind::Video);
-        v->id = r.u16();
-        r.u16();
-        double w = r.u16(), h = r.u16();
-        v->bounds = { 0, 0, w * 20, h * 20 };
-        return v;
+    case tag::DefineSound:
+        return SoundCharacter::parse(body, length);
+    case tag::DefineVideoStream:
+        return VideoCharacter::parse(body, length);
+    case tag::VideoFrame: {
+        auto c = find(r.u16());
+        if (c && c->kind == Character::Kind::Video)
+            static_cast<VideoCharacter&>(*c).addFrame(body, length);
+        return nullptr;
     }
     default:
         return nullptr;

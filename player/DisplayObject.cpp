@@ -1,5 +1,6 @@
 #include "player/DisplayObject.h"
 
+#include "player/Movie.h"
 #include "player/MovieClip.h"
 
 #include <cmath>
@@ -9,6 +10,10 @@ namespace player {
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
+
+DisplayObject::DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { movie_.objectCreated(); }
+
+DisplayObject::~DisplayObject() { movie_.objectDestroyed(); }
 
 bool DisplayObject::hitTest(double x, double y) const
 {

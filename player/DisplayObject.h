@@ -30,9 +30,9 @@ struct RenderContext {
 
 class DisplayObject {
 public:
-    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap };
-    DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { }
-    virtual ~DisplayObject() = default;
+    enum class Type { Shape, Morph, Sprite, Button, Text, EditText, Bitmap, Video };
+    DisplayObject(Type t, Movie& movie);
+    virtual ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
 

@@ -4,6 +4,7 @@
 // executes the list into any target. Layer brackets render what they enclose
 // offscreen and composite it back with a blend mode and filters.
 
+#include "player/Bitmap.h"
 #include "player/Geometry.h"
 #include "player/Shape.h"
 
@@ -32,6 +33,8 @@ struct DrawItem {
     Rgba color;
     /// Shape→device stage scale applied to non-scaling strokes.
     double stageScale = 1;
+    /// A picture that bitmap fills of this item show instead of a dictionary bitmap (video frames).
+    std::shared_ptr<const Bitmap> bitmap;
     /// LayerBegin: how the layer is filtered and composited.
     std::shared_ptr<const LayerParams> layer;
 };

@@ -7,6 +7,7 @@
 #include "player/Player.h"
 #include "player/Renderer.h"
 #include "player/ScriptHost.h"
+#include "player/SoundSystem.h"
 
 #include <memory>
 
@@ -27,6 +28,8 @@ public:
     PlayerHost& host() { return *host_; }
     void setHost(PlayerHost* h);
     ScriptHost& script() { return *script_; }
+    /// Event sounds, sound streams and their mixing.
+    SoundSystem& sound() { return sound_; }
     /// Installs a script engine (nullptr: none); the movie owns it.
     void setScriptHost(std::unique_ptr<ScriptHost> s);
 
@@ -79,6 +82,7 @@ private:
     void updateButtons(double sx, double sy, bool down, bool changed);
 
     std::shared_ptr<const MovieDef> def_;
+    SoundSystem sound_ { *this };  // before root_: clips tell it when they go
     std::unique_ptr<MovieClip> root_;
     PlayerHost defaultHost_;
     PlayerHost* host_ = &defaultHost_;

@@ -57,12 +57,20 @@ MovieClip::MovieClip(Movie& movie, const Timeline* timeline)
 {
 }
 
+MovieClip::~MovieClip()
+{
+    // Children first, so that nested clips are gone before this one.
+    children_.clear();
+    movie_.sound().clipGone(this);
+}
+
 void MovieClip::enterFirstFrame()
 {
     if (current_ >= 0 || frameCount() == 0)
         return;
     applyFrames(0, 0, true);
     current_ = 0;
+    movie_.sound().frameEntered(*this, 0, true);
     movie_.script().frameEntered(*this, 0);
 }
 
@@ -79,6 +87,7 @@ void MovieClip::tick()
             applyFrames(current_ + 1, next, false);
         current_ = next;
         movie_.invalidate();
+        movie_.sound().frameEntered(*this, current_, false);
         movie_.script().frameEntered(*this, current_);
     }
     // Children placed during this tick already showed their first frame.
@@ -110,6 +119,7 @@ void MovieClip::gotoFrame(int frame, bool play)
         applyFrames(0, frame, true);
     current_ = frame;
     movie_.invalidate();
+    movie_.sound().frameEntered(*this, current_, true);
     movie_.script().frameEntered(*this, current_);
 }
 

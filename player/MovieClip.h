@@ -17,6 +17,7 @@ constexpr int kScriptDepthBase = 16384;
 class MovieClip : public DisplayObject {
 public:
     MovieClip(Movie& movie, const Timeline* timeline);
+    ~MovieClip() override;
 
     const Timeline* timeline() const { return timeline_; }
     /// 0-based frame shown; -1 before the first frame was entered.

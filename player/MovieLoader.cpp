@@ -239,6 +239,13 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             frame.sounds.push_back(std::move(s));
             break;
         }
+        case tag::SoundStreamHead:
+        case tag::SoundStreamHead2:
+            tl.soundStreamHead.assign(t.body, t.body + t.length);
+            break;
+        case tag::SoundStreamBlock:
+            frame.soundStreamBlock.assign(t.body, t.body + t.length);
+            break;
         case tag::DefineSceneAndFrameLabelData: {
             uint32_t n = r.encodedU32();
             for (uint32_t i = 0; i < n && !r.overrun(); ++i) {

@@ -6,6 +6,7 @@
 #include "player/MovieClip.h"
 #include "player/ShapeObject.h"
 #include "player/TextObject.h"
+#include "player/VideoObject.h"
 
 namespace player {
 
@@ -27,6 +28,9 @@ std::unique_ptr<DisplayObject> ObjectFactory::create(Movie& movie, const std::sh
         break;
     case Character::Kind::EditText:
         obj = std::make_unique<EditTextObject>(movie, std::static_pointer_cast<const EditTextCharacter>(c));
+        break;
+    case Character::Kind::Video:
+        obj = std::make_unique<VideoObject>(movie, std::static_pointer_cast<const VideoCharacter>(c));
         break;
     case Character::Kind::Button:
         obj = std::make_unique<ButtonObject>(movie, std::static_pointer_cast<const ButtonCharacter>(c));

@@ -13,6 +13,9 @@ namespace player {
 namespace {
 // Most frames one advance() runs; later frames are dropped, not queued.
 constexpr int kMaxCatchUpFrames = 3;
+// Most frames one advance() runs to catch up with a sound stream: the frames'
+// tags all run, only their pictures are skipped.
+constexpr int kMaxStreamCatchUpFrames = 60;
 // Largest movie file read from disk.
 constexpr size_t kMaxFileBytes = 256u << 20;
 
@@ -61,6 +64,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     Quality q = quality_;
     movie_ = std::make_unique<Movie>(def);
     movie_->setHost(host_);
+    movie_->sound().setSink(audio_);
     movie_->setQuality(q);
     movie_->setScriptHost(makeScriptHost(*movie_));
     movie_->start();
@@ -68,6 +72,13 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
 }
 
 bool Player::loaded() const { return movie_ != nullptr; }
+
+void Player::setAudioSink(AudioSink* sink)
+{
+    audio_ = sink;
+    if (movie_)
+        movie_->sound().setSink(sink);
+}
 
 void Player::setHost(PlayerHost* host)
 {
@@ -177,15 +188,33 @@ bool Player::advance(double seconds)
     if (!(seconds > 0))
         return movie_->dirty();
     double period = 1.0 / effectiveRate(movie_->def().frameRate);
-    clock_ += seconds;
-    int frames = 0;
-    while (clock_ >= period && frames < kMaxCatchUpFrames) {
-        clock_ -= period;
-        movie_->tick();
-        ++frames;
+    SoundSystem& sound = movie_->sound();
+    sound.beginAdvance(seconds);
+    if (sound.pacing()) {
+        // The main timeline's sound stream sets the pace: frames run when the
+        // sound reaches them, as many as needed, so sound never waits or drifts.
+        int frames = 0;
+        while (sound.pacing() && sound.frameDue() && frames < kMaxStreamCatchUpFrames) {
+            movie_->tick();
+            ++frames;
+        }
+        clock_ = 0;
+    } else {
+        clock_ += seconds;
+        int frames = 0;
+        while (clock_ >= period && frames < kMaxCatchUpFrames) {
+            clock_ -= period;
+            movie_->tick();
+            ++frames;
+            if (sound.pacing()) {
+                clock_ = 0;  // a stream began: it paces from here on
+                break;
+            }
+        }
+        if (clock_ >= period)
+            clock_ = std::fmod(clock_, period);  // late: drop the frames, keep the phase
     }
-    if (clock_ >= period)
-        clock_ = std::fmod(clock_, period);  // late: drop the frames, keep the phase
+    sound.endAdvance();
     return movie_->dirty();
 }
 
@@ -199,8 +228,12 @@ double Player::timeToNextFrame() const
 {
     if (!movie_)
         return 1.0;
+    const SoundSystem& sound = movie_->sound();
     double period = 1.0 / effectiveRate(movie_->def().frameRate);
-    return std::max(0.0, period - clock_);
+    double next = std::max(0.0, period - clock_);
+    if (sound.pacing())
+        next = 1e9;  // the stream decides
+    return std::min(next, sound.timeToNextEvent());
 }
 
 bool Player::needsRender() const { return movie_ && movie_->dirty(); }

@@ -2,6 +2,8 @@
 // The movie player facade: one movie instance that the windows drive.
 // Plain C++; the caller owns time (advance) and the target buffer (render).
 
+#include "player/AudioSink.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +53,9 @@ public:
 
     /// The host's services; nullptr restores the do-nothing host. Not owned.
     void setHost(PlayerHost* host);
+    /// Where the movie's sound goes (44.1 kHz stereo, written as time advances);
+    /// nullptr, the default, plays silently. Not owned; kept across loads.
+    void setAudioSink(AudioSink* sink);
 
     MovieFacts facts() const;
     int totalFrames() const;
@@ -97,6 +102,7 @@ public:
 private:
     std::unique_ptr<Movie> movie_;
     PlayerHost* host_ = nullptr;
+    AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
     double clock_ = 0;  // seconds since the last frame was due
 };

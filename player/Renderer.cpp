@@ -42,7 +42,7 @@ Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransf
         return p;
     }
     case FillStyle::Bitmap: {
-        const Bitmap* bm = bitmaps ? bitmaps(f.bitmapId) : nullptr;
+        const Bitmap* bm = itemBitmap_ ? itemBitmap_ : bitmaps ? bitmaps(f.bitmapId) : nullptr;
         if (!bm || !bm->valid())
             return Paint::solid({ 0, 0, 0, 0 });
         Paint p;
@@ -63,6 +63,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
 {
     const Shape& shape = *item.shape;
     const Matrix& m = item.matrix;
+    itemBitmap_ = item.bitmap.get();
     // Offscreen layers start at their own device position: points are moved after
     // mapping, so that they land exactly where they would on the full target.
     const double ox = originX_, oy = originY_;

@@ -54,6 +54,7 @@ private:
     std::shared_ptr<GradientTable> gradientTable(const Gradient& g, const ColorTransform& cx);
     const uint8_t* currentMask() const { return masks_.empty() ? nullptr : masks_.back().coverage.data(); }
 
+    const Bitmap* itemBitmap_ = nullptr;  // the drawn item's own picture, if any
     Rasterizer ras_;
     std::vector<Paint> paints_;
     std::vector<float> devPts_;

@@ -136,15 +136,12 @@ void ShapeParser::records(BitReader& r, int shapeVersion, Shape& out, std::vecto
                 x = r.sb(n);
                 y = r.sb(n);
             }
-            if (fill0S)
-                f0 = styleIndex(r.ub(fillBits), nf);
-            if (fill1S)
-                f1 = styleIndex(r.ub(fillBits), nf);
-            if (lineS)
-                ln = styleIndex(r.ub(lineBits), nl);
+            uint32_t raw0 = fill0S ? r.ub(fillBits) : 0, raw1 = fill1S ? r.ub(fillBits) : 0;
+            uint32_t rawL = lineS ? r.ub(lineBits) : 0;
             runStart = true;
             if (newStyles && withStyles) {
-                // New arrays begin a new layer painted over the previous ones.
+                // New arrays begin a new layer painted over the previous ones; style
+                // indices of this same record already refer to the new arrays.
                 auto nfills = fillStyles(r, std::max(shapeVersion, 2));
                 auto nlines = lineStyles(r, std::max(shapeVersion, 2));
                 out.layers.back().endEdge = out.edges.size();
@@ -154,8 +151,16 @@ void ShapeParser::records(BitReader& r, int shapeVersion, Shape& out, std::vecto
                 out.layers.back().firstEdge = out.edges.size();
                 fillBits = static_cast<int>(r.ub(4));
                 lineBits = static_cast<int>(r.ub(4));
+                nf = out.layers.back().fills.size();
+                nl = out.layers.back().lines.size();
                 f0 = f1 = ln = 0;
             }
+            if (fill0S)
+                f0 = styleIndex(raw0, nf);
+            if (fill1S)
+                f1 = styleIndex(raw1, nf);
+            if (lineS)
+                ln = styleIndex(rawL, nl);
             continue;
         }
         ShapeEdge e;

@@ -102,7 +102,7 @@ bool SwfFile::open(const uint8_t* bytes, size_t size, const LoadLimits& limits)
         size_t n = std::min(size, want);
         data_.assign(bytes, bytes + n);
     } else if (signature_ == 'C') {
-        data_.reserve(std::min<size_t>(want, 64u << 20));
+        data_.reserve(std::min<size_t>(want, size * 8 + 4096));
         if (!inflateInto(bytes + 8, size - 8, data_, want)) {
             error_ = "damaged compressed movie";
             return false;
@@ -112,7 +112,7 @@ bool SwfFile::open(const uint8_t* bytes, size_t size, const LoadLimits& limits)
             error_ = "LZMA movie too short";
             return false;
         }
-        data_.reserve(std::min<size_t>(want, 64u << 20));
+        data_.reserve(std::min<size_t>(want, size * 8 + 4096));
         if (!lzmaInto(bytes + 12, bytes + 17, size - 17, data_, want)) {
             error_ = "damaged LZMA movie";
             return false;

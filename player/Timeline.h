@@ -93,6 +93,7 @@ struct Frame {
     std::vector<SoundStart> sounds;
     std::optional<Rgba> background;        // SetBackgroundColor
     std::string label;                     // empty when none
+    std::vector<uint8_t> soundStreamBlock; // SoundStreamBlock body, empty when none
 };
 
 struct Scene {
@@ -103,6 +104,7 @@ struct Scene {
 struct Timeline {
     std::vector<Frame> frames;
     std::vector<Scene> scenes;
+    std::vector<uint8_t> soundStreamHead;  // SoundStreamHead(2) body, empty when none
 
     int frameCount() const { return static_cast<int>(frames.size()); }
     /// 0-based frame of a label (case-insensitive), or -1.

@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev liblzma-dev libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfreetype-dev libfontconfig-dev
+  libmpg123-dev libavcodec-dev libsdl2-dev lame
   xvfb xauth xdotool imagemagick fonts-dejavu-core
 )
 

@@ -45,12 +45,9 @@ TEST_P(RampRowTest, RowHasItsColourAcrossTheWholeWidth)
 
 INSTANTIATE_TEST_SUITE_P(Bars, RampRowTest,
     ::testing::Values(RowCase { 70, 49, 36, 0, QColor(173, 173, 197) },
-        RowCase { 74, 52, 36, 0, QColor(173, 173, 197) },
-        RowCase { 70, 49, 36, 18, QColor(208, 208, 221) },
-        RowCase { 74, 52, 36, 18, QColor(210, 210, 223) },
-        RowCase { 70, 49, 22, 21, QColor(239, 239, 243) },
-        RowCase { 70, 49, 1, 0, QColor(173, 173, 197) },
-        RowCase { 74, 52, 1, 0, QColor(173, 173, 197) },
+        RowCase { 74, 52, 36, 0, QColor(173, 173, 197) }, RowCase { 70, 49, 36, 18, QColor(208, 208, 221) },
+        RowCase { 74, 52, 36, 18, QColor(210, 210, 223) }, RowCase { 70, 49, 22, 21, QColor(239, 239, 243) },
+        RowCase { 70, 49, 1, 0, QColor(173, 173, 197) }, RowCase { 74, 52, 1, 0, QColor(173, 173, 197) },
         // 173 + 74 * 99/100 = 246.26 and 197 + 52 * 0.99 = 248.48, truncated.
         RowCase { 74, 52, 100, 99, QColor(246, 246, 248) }));
 
@@ -209,7 +206,7 @@ TEST_F(BarsTest, MissingButtonDoesNotUseUpAPosition)
     frame.show();
     bar.resize(300, 27);
     EXPECT_EQ(controls::GetDlgItem(&bar, 1024)->x(), 265);
-    EXPECT_EQ(controls::GetDlgItem(&bar, 1023)->x(), 230);  // 1025 is missing
+    EXPECT_EQ(controls::GetDlgItem(&bar, 1023)->x(), 230); // 1025 is missing
     EXPECT_EQ(controls::GetDlgItem(&bar, 1052)->x(), 4);
 }
 
@@ -238,4 +235,4 @@ TEST_F(BarsTest, BarWithoutSliderIsLeftAlone)
     EXPECT_EQ(controls::GetDlgItem(&bar, 1057)->x(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -1,9 +1,9 @@
 // The viewer's docking bar: the preview movie's temporary file from creation to
 // destruction, opening movies at quality "Best", and the smallest viewer.
 
+#include "controls/CTransparentSlider.h"
 #include "platform/TempFiles.h"
 #include "player/Player.h"
-#include "controls/CTransparentSlider.h"
 #include "tests/ViewerMovies.h"
 #include "tests/WidgetSandbox.h"
 #include "viewer/CFlashControlBar.h"
@@ -89,4 +89,4 @@ TEST_F(FlashControlBarTest, ViewerIsNeverSmallerThanAHundredPixels)
     EXPECT_EQ(bar.flashWnd.geometry(), QRect(0, 0, 300, 250));
 }
 
-}  // namespace
+} // namespace

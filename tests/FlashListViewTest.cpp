@@ -573,8 +573,9 @@ TEST_F(ListTest, QualityGoesToEveryPlayerAndToPlayersMadeLater)
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     paint();
     for (int r = 0; r < 30; ++r) {
-        if (CFlashWnd* w = list->Thumbnail(r))
+        if (CFlashWnd* w = list->Thumbnail(r)) {
             EXPECT_EQ(w->player->GetQuality2(), QStringLiteral("High")) << r;
+        }
     }
 }
 

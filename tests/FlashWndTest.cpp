@@ -71,7 +71,7 @@ TEST_F(FlashWndTest, MovieWithoutFramesLeavesTheSliderAtZero)
     wnd_->Load(viewer_movies::Write(folder_, "bad.swf", { 'F', 'W', 'S', 6, 1, 0 }));
     EXPECT_EQ(Slider()->minimum(), 0);
     EXPECT_EQ(Slider()->maximum(), 0);
-    EXPECT_NE(wnd_->timerId, -1);  // the load went on all the same
+    EXPECT_NE(wnd_->timerId, -1); // the load went on all the same
 }
 
 TEST_F(FlashWndTest, DraggingTheThumbShowsThatFrame)
@@ -133,7 +133,8 @@ TEST_F(FlashWndTest, InfoPanelShowsTheHeaderFacts)
     const QString path = viewer_movies::Write(folder_ + "/Movies", "intro.swf", bytes);
     wnd_->Load(path);
     EXPECT_EQ(Values(),
-        (QStringList { "intro.swf", CFlashWnd::SizeText(uint32_t(bytes.size())), "5", "200", "150", "12", "300" }));
+        (QStringList {
+            "intro.swf", CFlashWnd::SizeText(uint32_t(bytes.size())), "5", "200", "150", "12", "300" }));
 }
 
 TEST_F(FlashWndTest, CompressedMovieShowsTheFactsOfItsUnpackedHeader)
@@ -142,7 +143,8 @@ TEST_F(FlashWndTest, CompressedMovieShowsTheFactsOfItsUnpackedHeader)
     const swfwriter::Bytes packed = viewer_movies::MovingSquare(120, 24.0, 8, swfwriter::Compression::Zlib);
     wnd_->Load(viewer_movies::Write(folder_, "packed.swf", packed));
     EXPECT_EQ(Values(),
-        (QStringList { "packed.swf", CFlashWnd::SizeText(uint32_t(plain.size())), "8", "200", "150", "24", "120" }));
+        (QStringList {
+            "packed.swf", CFlashWnd::SizeText(uint32_t(plain.size())), "8", "200", "150", "24", "120" }));
 }
 
 TEST_F(FlashWndTest, DamagedMovieShowsEmptyValuesNotThePreviousOnes)
@@ -183,7 +185,8 @@ TEST_F(FlashWndTest, PlayerFillsWhatTheVisibleBarsLeave)
     const QRect all = wnd_->contentsRect();
     EXPECT_EQ(wnd_->player->geometry(),
         QRect(all.left() + wnd_->infoBar.width(), all.top() + wnd_->toolsBar.height(),
-            all.width() - wnd_->infoBar.width(), all.height() - wnd_->toolsBar.height() - wnd_->transportBar.height()));
+            all.width() - wnd_->infoBar.width(),
+            all.height() - wnd_->toolsBar.height() - wnd_->transportBar.height()));
     // A thumbnail hides every bar before loading: the player then fills it all.
     wnd_->ShowTransportBar(false);
     wnd_->ShowToolsBar(false);
@@ -256,8 +259,8 @@ TEST_F(FlashWndTest, ToolButtonsSendTheirMessagesToTheMainWindow)
     RecordingMainWindow main;
     viewer::SetMainWindow(&main);
     const CToolsBar& bar = wnd_->toolsBar;
-    for (CHotBitmapButton* button :
-        { bar.previewButton, bar.screenSaverButton, bar.desktopButton, bar.executableButton, bar.autorunButton })
+    for (CHotBitmapButton* button : { bar.previewButton, bar.screenSaverButton, bar.desktopButton,
+             bar.executableButton, bar.autorunButton })
         button->click();
     viewer::SetMainWindow(nullptr);
     EXPECT_EQ(main.messages, (std::vector<int> { 1025, 1026, 1027, 1028, 1029 }));
@@ -332,4 +335,4 @@ TEST_F(FlashWndTest, EveryLoadMakesAFreshPlayer)
     EXPECT_EQ(controls::ControlId(wnd_->player), 2000);
 }
 
-}  // namespace
+} // namespace

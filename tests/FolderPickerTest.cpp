@@ -103,4 +103,4 @@ TEST_F(FolderPickerTest, CancelKeepsThePath)
     EXPECT_EQ(path, root_ + "/Movies");
 }
 
-}  // namespace
+} // namespace

@@ -75,7 +75,8 @@ TEST_P(PictureSetTest, CarriesExactlyTheStatesOfTheButtonAtItsSize)
 {
     const PictureCase c = GetParam();
     for (const char* state : { "U", "D", "F", "X" }) {
-        const QImage image = controls::LoadButtonBitmap(QString::fromLatin1(c.caption) + QLatin1String(state));
+        const QImage image
+            = controls::LoadButtonBitmap(QString::fromLatin1(c.caption) + QLatin1String(state));
         const bool expected = QByteArray(c.states).contains(state);
         EXPECT_EQ(!image.isNull(), expected) << c.caption << state;
         if (expected) {
@@ -85,15 +86,15 @@ TEST_P(PictureSetTest, CarriesExactlyTheStatesOfTheButtonAtItsSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, PictureSetTest,
-    ::testing::Values(PictureCase { "Help", "UFD", QSize(36, 36) }, PictureCase { "Delete", "UFD", QSize(36, 36) },
-        PictureCase { "Search", "UFD", QSize(36, 36) }, PictureCase { "View", "UFD", QSize(36, 36) },
-        PictureCase { "Volume", "UFD", QSize(36, 36) }, PictureCase { "Dravik", "UFD", QSize(156, 29) },
-        PictureCase { "Restart", "UFD", QSize(18, 15) }, PictureCase { "Stop", "UFD", QSize(18, 15) },
-        PictureCase { "Play", "UFD", QSize(18, 15) }, PictureCase { "ScreenSaver", "UF", QSize(32, 21) },
-        PictureCase { "Executable", "UF", QSize(32, 21) }, PictureCase { "Desktop", "UF", QSize(32, 21) },
-        PictureCase { "Preview", "UF", QSize(32, 21) }, PictureCase { "Autorun", "UF", QSize(32, 21) },
-        PictureCase { "DirBack", "UFDX", QSize(25, 21) }, PictureCase { "DirNext", "UFDX", QSize(25, 21) },
-        PictureCase { "DirUp", "UFDX", QSize(25, 21) }));
+    ::testing::Values(PictureCase { "Help", "UFD", QSize(36, 36) },
+        PictureCase { "Delete", "UFD", QSize(36, 36) }, PictureCase { "Search", "UFD", QSize(36, 36) },
+        PictureCase { "View", "UFD", QSize(36, 36) }, PictureCase { "Volume", "UFD", QSize(36, 36) },
+        PictureCase { "Dravik", "UFD", QSize(156, 29) }, PictureCase { "Restart", "UFD", QSize(18, 15) },
+        PictureCase { "Stop", "UFD", QSize(18, 15) }, PictureCase { "Play", "UFD", QSize(18, 15) },
+        PictureCase { "ScreenSaver", "UF", QSize(32, 21) }, PictureCase { "Executable", "UF", QSize(32, 21) },
+        PictureCase { "Desktop", "UF", QSize(32, 21) }, PictureCase { "Preview", "UF", QSize(32, 21) },
+        PictureCase { "Autorun", "UF", QSize(32, 21) }, PictureCase { "DirBack", "UFDX", QSize(25, 21) },
+        PictureCase { "DirNext", "UFDX", QSize(25, 21) }, PictureCase { "DirUp", "UFDX", QSize(25, 21) }));
 
 TEST_F(ButtonTest, PictureNamesIgnoreCase)
 {
@@ -105,7 +106,8 @@ TEST_F(ButtonTest, PictureNamesIgnoreCase)
 
 TEST_F(ButtonTest, StatesLookDifferent)
 {
-    for (const QString& caption : { QStringLiteral("Help"), QStringLiteral("DirUp"), QStringLiteral("Play") }) {
+    for (const QString& caption :
+        { QStringLiteral("Help"), QStringLiteral("DirUp"), QStringLiteral("Play") }) {
         const QImage u = controls::LoadButtonBitmap(caption + "U");
         EXPECT_NE(u, controls::LoadButtonBitmap(caption + "F")) << caption.toStdString();
         EXPECT_NE(u, controls::LoadButtonBitmap(caption + "D")) << caption.toStdString();
@@ -227,7 +229,7 @@ TEST_F(ButtonTest, TipFromTheStringTable)
 TEST_F(ButtonTest, EmptyOrNullTipSetsNothing)
 {
     CHotBitmapButton* button = Attach("Help");
-    button->SetTip(1, true);  // no such string
+    button->SetTip(1, true); // no such string
     button->SetTip(QString(), true);
     EXPECT_EQ(button->tipWindow().GetToolCount(), 0);
     EXPECT_FALSE(button->tipWindow().isActive());
@@ -255,4 +257,4 @@ TEST_F(ButtonTest, ActiveTipShowsItsText)
     QToolTip::hideText();
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,7 @@ TEST_F(LabelTest, UnsetOrEmptyCaptionShowsTheTemplateText)
     label->SetCaption(QString());
     bar.grab();
     EXPECT_EQ(label->caption(), QStringLiteral("Static"));
-    EXPECT_EQ(label->text(), QStringLiteral("Static"));  // the window's own text never changes
+    EXPECT_EQ(label->text(), QStringLiteral("Static")); // the window's own text never changes
 }
 
 TEST_F(LabelTest, ShorterTextLeavesNoTraceOfTheLongerOne)
@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, LabelFlagsTest,
         FlagCase { SS_RIGHT, "a", Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap },
         FlagCase { SS_LEFTNOWORDWRAP, "a", Qt::AlignLeft | Qt::AlignTop },
         FlagCase { SS_LEFTNOWORDWRAP, "a\tb", Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs },
-        FlagCase { SS_LEFT | SS_CENTERIMAGE, "a\tb", Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine },
+        FlagCase {
+            SS_LEFT | SS_CENTERIMAGE, "a\tb", Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine },
         FlagCase { SS_RIGHT | SS_CENTERIMAGE, "a\r\nb", Qt::AlignHCenter | Qt::AlignTop }));
 
 TEST_F(LabelTest, TabIsExpandedWhenDrawn)
@@ -139,7 +140,7 @@ TEST_F(LabelTest, TransparentSliderShowsTheRampBehindItsChannel)
     auto* slider = qobject_cast<CTransparentSlider*>(controls::GetDlgItem(&bar, 2));
     ASSERT_NE(slider, nullptr);
     slider->setRange(0, 100);
-    slider->setValue(100);  // the thumb far right, out of the way
+    slider->setValue(100); // the thumb far right, out of the way
     // The slider's top-left corner, at bar row 30.
     const QColor ramp(173 + 74 * 30 / 60, 173 + 74 * 30 / 60, 197 + 52 * 30 / 60);
     EXPECT_NE(QColor(bar.grab().toImage().pixel(11, 30)), ramp);
@@ -147,4 +148,4 @@ TEST_F(LabelTest, TransparentSliderShowsTheRampBehindItsChannel)
     EXPECT_EQ(QColor(bar.grab().toImage().pixel(11, 30)), ramp);
 }
 
-}  // namespace
+} // namespace

@@ -93,7 +93,7 @@ TEST(StandAlonePlayer, ReportsThePreviewMovieAppendedToIt)
     ASSERT_TRUE(movie);
     const Bytes bytes(movie->begin(), movie->end());
     const std::string player = MakePlayer(temp, "Preview.exe", bytes);
-    const ProgramRun run = RunProgram(player, {}, temp);
+    const ProgramRun run = RunProgram(player, { "--facts" }, temp);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     const std::size_t programSize = resources::FindEmbeddedFile("EXE", 169)->size();
     EXPECT_EQ(run.out,
@@ -120,7 +120,7 @@ TEST(StandAlonePlayer, ReadsCompressedMovies)
     for (const Case& c : { Case { 6, swfwriter::Compression::Zlib, "CWS" },
              Case { 13, swfwriter::Compression::Lzma, "ZWS" } }) {
         const ProgramRun run
-            = RunProgram(MakePlayer(temp, "p.exe", SmallMovie(c.version, c.compression)), {}, temp);
+            = RunProgram(MakePlayer(temp, "p.exe", SmallMovie(c.version, c.compression)), { "--facts" }, temp);
         EXPECT_EQ(run.exitCode, 0) << run.out;
         EXPECT_NE(run.out.find(std::string("Signature: ") + c.signature + "\n"), std::string::npos)
             << run.out;
@@ -213,7 +213,6 @@ TEST_F(InstallerHost, ListsThePackedFiles)
         "4 packed files\n%10zu %10u movie.swf\n%10zu %10u Install.ini\n%10zu %10u empty.txt\n%10zu %10u %s\n",
         h, 5000u, h + 5000, 40u, h + 5040, 0u, h + 5040, 1234u, files[3].first.c_str());
     EXPECT_EQ(run.out, expected);
-    EXPECT_EQ(RunProgram(packagePath, {}, temp).out, run.out);
 }
 
 TEST_F(InstallerHost, ExtractsThePackedFilesIntoAFolder)

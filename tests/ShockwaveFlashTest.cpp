@@ -39,8 +39,7 @@ protected:
 
     static bool WaitForFrame(CShockwaveFlash& flash, QSize size)
     {
-        return QTest::qWaitFor(
-            [&] { return flash.hasFrame() && flash.frame().size() == size; }, 5000);
+        return QTest::qWaitFor([&] { return flash.hasFrame() && flash.frame().size() == size; }, 5000);
     }
 
     std::string folder_;
@@ -57,7 +56,8 @@ TEST_F(ShockwaveFlashTest, FrameCountIsKnownRightAfterTheMovieIsSet)
 
 TEST_F(ShockwaveFlashTest, MovieThatCannotBeLoadedHasNoFrames)
 {
-    const QString junk = viewer_movies::Write(folder_, "junk.swf", { 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v' });
+    const QString junk
+        = viewer_movies::Write(folder_, "junk.swf", { 'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v' });
     CShockwaveFlash flash;
     flash.SetMovie(square300_);
     flash.SetMovie(junk);
@@ -120,9 +120,8 @@ TEST_F(ShockwaveFlashTest, PictureIsTheEnginesRenderAtTheWindowSize)
     flash.show();
     flash.SetMovie(square300_);
     flash.GotoFrame(37);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return flash.hasFrame() && flash.frame() == EngineRender(square300_, 37, 160, 120);
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return flash.hasFrame() && flash.frame() == EngineRender(square300_, 37, 160, 120); }, 5000));
     // A new size is drawn anew at that size.
     flash.resize(320, 240);
     ASSERT_TRUE(WaitForFrame(flash, QSize(320, 240)));
@@ -189,12 +188,14 @@ TEST_F(ShockwaveFlashTest, SixtyThumbnailsAllPlay)
         thumbnails.push_back(flash);
     }
     list.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (CShockwaveFlash* f : thumbnails)
-            if (!f->hasFrame() || f->CurrentFrame() < 2)
-                return false;
-        return true;
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (CShockwaveFlash* f : thumbnails)
+                if (!f->hasFrame() || f->CurrentFrame() < 2)
+                    return false;
+            return true;
+        },
+        10000));
 }
 
 TEST_F(ShockwaveFlashTest, PlayersComeAndGoWhileOthersPlay)
@@ -213,4 +214,4 @@ TEST_F(ShockwaveFlashTest, PlayersComeAndGoWhileOthersPlay)
     SUCCEED();
 }
 
-}  // namespace
+} // namespace

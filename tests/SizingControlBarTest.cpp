@@ -1,8 +1,8 @@
 // The docking bars' sizes in the framework profile: the section name, the six
 // values, the initial sizes and the minimums applied when reading.
 
-#include "controls/CSizingControlBar.h"
 #include "controls/CDialogBarEnh.h"
+#include "controls/CSizingControlBar.h"
 #include "platform/ProfileStore.h"
 #include "tests/WidgetSandbox.h"
 
@@ -44,7 +44,8 @@ TEST_F(SizingControlBarTest, MissingValuesKeepTheInitialSizes)
 TEST_F(SizingControlBarTest, ValuesBelowTheMinimumsAreRaised)
 {
     const std::string section = "Small-SCBar-59502";
-    for (const char* entry : { "sizeHorzCX", "sizeHorzCY", "sizeVertCX", "sizeVertCY", "sizeFloatCX", "sizeFloatCY" })
+    for (const char* entry :
+        { "sizeHorzCX", "sizeHorzCY", "sizeVertCX", "sizeVertCY", "sizeFloatCX", "sizeFloatCY" })
         ASSERT_TRUE(platform::WriteProfileInt(section, entry, -5));
     CSizingControlBarG bar;
     ASSERT_TRUE(bar.CreateBar(QStringLiteral("Bar"), &frame_, 59502, CBRS_ALIGN_TOP));
@@ -92,4 +93,4 @@ TEST_F(SizingControlBarTest, DockedBarSavesItsSizeOfThatDocking)
     EXPECT_EQ(platform::GetProfileInt("Docked-SCBar-59504", "sizeHorzCX", 0), 200);
 }
 
-}  // namespace
+} // namespace

@@ -35,19 +35,21 @@ int WriteMovie(const char* path)
     disc.moveTo(cx + r, cy).fill1(1);
     for (int i = 1; i <= 8; ++i) {
         const double mid = (i - 0.5) * M_PI / 4, end = i * M_PI / 4;
-        disc.curveTo(cx + int(std::lround(control * std::cos(mid))), cy + int(std::lround(control * std::sin(mid))),
-            cx + int(std::lround(r * std::cos(end))), cy + int(std::lround(r * std::sin(end))));
+        disc.curveTo(cx + int(std::lround(control * std::cos(mid))),
+            cy + int(std::lround(control * std::sin(mid))), cx + int(std::lround(r * std::cos(end))),
+            cy + int(std::lround(r * std::sin(end))));
     }
     const Rect discBounds { cx - r, cx + r, cy - r, cy + r };
-    const uint16_t discId = w.defineShape(1, discBounds, { FillStyle::solid(Rgba { 250, 210, 30, 255 }) }, {}, disc);
+    const uint16_t discId
+        = w.defineShape(1, discBounds, { FillStyle::solid(Rgba { 250, 210, 30, 255 }) }, {}, disc);
     ShapeBuilder bar;
     const Rect barRect { 200 * 20, 290 * 20, 60 * 20, 180 * 20 };
     bar.rect(barRect, 1, 1);
     LineStyle line;
     line.width = 60;
     line.color = Rgba { 20, 40, 200, 255 };
-    const uint16_t barId
-        = w.defineShape(1, Rect { 195 * 20, 295 * 20, 55 * 20, 185 * 20 }, { FillStyle::solid(Rgba { 220, 30, 40, 255 }) }, { line }, bar);
+    const uint16_t barId = w.defineShape(1, Rect { 195 * 20, 295 * 20, 55 * 20, 185 * 20 },
+        { FillStyle::solid(Rgba { 220, 30, 40, 255 }) }, { line }, bar);
     w.placeObject(discId, 1, Matrix());
     w.placeObject(barId, 2, Matrix());
     w.showFrame();
@@ -118,7 +120,7 @@ int Crop(char** argv)
     return shot.copy(part).save(QString::fromLocal8Bit(argv[7])) ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -128,6 +130,7 @@ int main(int argc, char** argv)
         return Compare(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (argc == 8 && std::strcmp(argv[1], "crop") == 0)
         return Crop(argv);
-    std::fprintf(stderr, "usage: viewer_e2e movie PATH | compare SCREENSHOT MOVIE [CROP] | crop SHOT X Y W H OUT\n");
+    std::fprintf(
+        stderr, "usage: viewer_e2e movie PATH | compare SCREENSHOT MOVIE [CROP] | crop SHOT X Y W H OUT\n");
     return 2;
 }

@@ -53,8 +53,8 @@ inline swfwriter::Bytes PushButton()
     const uint16_t button = w.nextId();
     BitWriter b;
     b.u16(button);
-    b.u8(0);   // not a menu button
-    b.u16(0);  // no actions
+    b.u8(0); // not a menu button
+    b.u16(0); // no actions
     auto record = [&](uint8_t states, uint16_t character) {
         b.u8(states);
         b.u16(character);
@@ -63,8 +63,8 @@ inline swfwriter::Bytes PushButton()
         writeCxform(b, ColorTransform(), true);
         b.align();
     };
-    record(0x01 | 0x02 | 0x08, red);  // up, over, hit area
-    record(0x04, blue);               // down
+    record(0x01 | 0x02 | 0x08, red); // up, over, hit area
+    record(0x04, blue); // down
     b.u8(0);
     w.tag(34, b.data());
     TagList::Place place;
@@ -85,4 +85,4 @@ inline QString Write(const std::string& folder, const std::string& name, const s
     return QString::fromStdString(path);
 }
 
-}  // namespace viewer_movies
+} // namespace viewer_movies

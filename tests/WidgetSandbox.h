@@ -48,4 +48,4 @@ inline QApplication& WidgetApp()
     return *app;
 }
 
-}  // namespace testing_support
+} // namespace testing_support

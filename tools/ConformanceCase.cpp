@@ -189,8 +189,6 @@ bool ConformanceCase::read(const std::string& dir)
     }
     if (!fs::exists(fs::path(dir) / "test.swf", ec))
         skipReason = "no test.swf";
-    else if (t.boolean("player_options.with_video").value_or(false))
-        skipReason = "needs video decoding";
     else if (t.boolean("player_options.use_network").value_or(false) || t.boolean("use_network").value_or(false))
         skipReason = "needs the network";
     return true;

@@ -561,6 +561,16 @@ uint16_t SwfWriter::defineBitsLossless2(int width, int height, const std::vector
     return id;
 }
 
+uint16_t SwfWriter::defineTag(uint16_t code, const Bytes& bodyAfterId)
+{
+    uint16_t id = nextId();
+    BitWriter w;
+    w.u16(id);
+    w.bytes(bodyAfterId);
+    tag(code, w.data(), true);
+    return id;
+}
+
 uint16_t SwfWriter::defineSprite(const TagList& body)
 {
     uint16_t id = nextId();
@@ -638,6 +648,122 @@ bool writeFile(const std::string& path, const Bytes& data)
         return false;
     bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
     return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace swfwriter
+
+namespace swfwriter {
+
+Bytes encodeSoundInfo(const SoundInfo& info)
+{
+    BitWriter w;
+    uint8_t f = 0;
+    if (info.stop)
+        f |= 0x20;
+    if (info.noMultiple)
+        f |= 0x10;
+    if (!info.envelope.empty())
+        f |= 0x08;
+    if (info.loops)
+        f |= 0x04;
+    if (info.outPoint)
+        f |= 0x02;
+    if (info.inPoint)
+        f |= 0x01;
+    w.u8(f);
+    if (info.inPoint)
+        w.u32(*info.inPoint);
+    if (info.outPoint)
+        w.u32(*info.outPoint);
+    if (info.loops)
+        w.u16(*info.loops);
+    if (!info.envelope.empty()) {
+        w.u8(static_cast<uint8_t>(info.envelope.size()));
+        for (const auto& p : info.envelope) {
+            w.u32(p.pos44);
+            w.u16(p.left);
+            w.u16(p.right);
+        }
+    }
+    return w.data();
+}
+
+namespace {
+uint8_t soundFormatByte(uint8_t codec, uint8_t rateCode, bool is16Bit, bool stereo)
+{
+    return static_cast<uint8_t>((codec << 4) | ((rateCode & 3) << 2) | (is16Bit ? 2 : 0) | (stereo ? 1 : 0));
+}
+}  // namespace
+
+void TagList::startSound(uint16_t soundId, const SoundInfo& info)
+{
+    BitWriter w;
+    w.u16(soundId);
+    w.bytes(encodeSoundInfo(info));
+    tag(15, w.data());
+}
+
+void TagList::soundStreamHead(uint8_t codec, uint8_t rateCode, bool is16Bit, bool stereo, uint16_t samplesPerBlock,
+    int16_t latencySeek, bool version2)
+{
+    BitWriter w;
+    w.u8(soundFormatByte(0, rateCode, is16Bit, stereo));  // suggested playback format
+    w.u8(soundFormatByte(codec, rateCode, is16Bit, stereo));
+    w.u16(samplesPerBlock);
+    if (codec == 2)
+        w.u16(static_cast<uint16_t>(latencySeek));
+    tag(version2 ? 45 : 18, w.data());
+}
+
+void TagList::soundStreamBlock(const Bytes& body) { tag(19, body, true); }
+
+void TagList::videoFrame(uint16_t streamId, uint16_t frameNumber, const Bytes& data)
+{
+    BitWriter w;
+    w.u16(streamId);
+    w.u16(frameNumber);
+    w.bytes(data);
+    tag(61, w.data(), true);
+}
+
+uint16_t SwfWriter::defineSound(uint8_t codec, uint8_t rateCode, bool is16Bit, bool stereo, uint32_t sampleCount,
+    const Bytes& data)
+{
+    uint16_t id = nextId();
+    BitWriter w;
+    w.u16(id);
+    w.u8(soundFormatByte(codec, rateCode, is16Bit, stereo));
+    w.u32(sampleCount);
+    w.bytes(data);
+    tag(14, w.data(), true);
+    return id;
+}
+
+uint16_t SwfWriter::defineVideoStream(uint16_t frames, uint16_t width, uint16_t height, uint8_t deblocking,
+    bool smoothing, uint8_t codec)
+{
+    uint16_t id = nextId();
+    BitWriter w;
+    w.u16(id);
+    w.u16(frames);
+    w.u16(width);
+    w.u16(height);
+    w.u8(static_cast<uint8_t>(((deblocking & 7) << 1) | (smoothing ? 1 : 0)));
+    w.u8(codec);
+    tag(60, w.data());
+    return id;
+}
+
+void SwfWriter::defineButtonSound(uint16_t buttonId, const uint16_t soundIds[4], const SoundInfo infos[4])
+{
+    BitWriter w;
+    w.u16(buttonId);
+    for (int i = 0; i < 4; ++i) {
+        w.u16(soundIds[i]);
+        if (soundIds[i])
+            w.bytes(encodeSoundInfo(infos[i]));
+    }
+    tag(17, w.data());
 }
 
 }  // namespace swfwriter

@@ -111,6 +111,19 @@ private:
     int32_t penX_ = 0, penY_ = 0;
 };
 
+/// SOUNDINFO of StartSound and button sounds; absent fields are not written.
+struct SoundInfo {
+    bool stop = false, noMultiple = false;
+    std::optional<uint32_t> inPoint, outPoint;  // 44.1 kHz samples
+    std::optional<uint16_t> loops;
+    struct Point {
+        uint32_t pos44;
+        uint16_t left, right;  // 0..32768
+    };
+    std::vector<Point> envelope;  // written when not empty
+};
+Bytes encodeSoundInfo(const SoundInfo& info);
+
 void writeRect(BitWriter& w, const Rect& r);
 void writeMatrix(BitWriter& w, const Matrix& m);
 void writeCxform(BitWriter& w, const ColorTransform& c, bool withAlpha);
@@ -141,6 +154,16 @@ public:
     void placeObject(uint16_t character, uint16_t depth, const Matrix& m);
     void removeObject2(uint16_t depth);
     void removeObject(uint16_t character, uint16_t depth);
+    /// StartSound of a DefineSound id.
+    void startSound(uint16_t soundId, const SoundInfo& info = {});
+    /// SoundStreamHead (or SoundStreamHead2): codec 0-11, rate code 0-3
+    /// (5.5, 11, 22, 44 kHz); `latencySeek` is written for MP3 only.
+    void soundStreamHead(uint8_t codec, uint8_t rateCode, bool is16Bit, bool stereo, uint16_t samplesPerBlock,
+        int16_t latencySeek = 0, bool version2 = false);
+    /// SoundStreamBlock with the body as given (MP3: sample count and seek first).
+    void soundStreamBlock(const Bytes& body);
+    /// VideoFrame of a DefineVideoStream id.
+    void videoFrame(uint16_t streamId, uint16_t frameNumber, const Bytes& data);
 
     const Bytes& bytes() const { return out_; }
     uint16_t frames() const { return frames_; }
@@ -164,8 +187,19 @@ public:
         const std::vector<LineStyle>& lines, const ShapeBuilder& shape, bool nonZeroWinding = false);
     /// DefineBitsLossless2 from straight (not premultiplied) RGBA pixels.
     uint16_t defineBitsLossless2(int width, int height, const std::vector<Rgba>& pixels);
+    /// DefineSound: codec 0-11, rate code 0-3, samples per channel and the coded
+    /// bytes (MP3: the 16-bit seek-samples field first, as the tag stores it).
+    uint16_t defineSound(uint8_t codec, uint8_t rateCode, bool is16Bit, bool stereo, uint32_t sampleCount,
+        const Bytes& data);
+    /// DefineVideoStream: frame count, size in pixels, deblocking (0-7), smoothing, codec id (2-6).
+    uint16_t defineVideoStream(uint16_t frames, uint16_t width, uint16_t height, uint8_t deblocking, bool smoothing,
+        uint8_t codec);
+    /// DefineButtonSound for a button id: four (sound id, info) pairs; id 0 means none.
+    void defineButtonSound(uint16_t buttonId, const uint16_t soundIds[4], const SoundInfo infos[4]);
     /// DefineSprite holding `body` (its tags; End appended when missing).
     uint16_t defineSprite(const TagList& body);
+    /// Any definition tag: a new character id followed by `bodyAfterId`.
+    uint16_t defineTag(uint16_t code, const Bytes& bodyAfterId);
 
     /// The finished file. The frame count is the number of ShowFrame tags
     /// unless `frameCount` says otherwise.

@@ -33,7 +33,7 @@ InfoTexts TextsOf(int frameRate, int frameCount, int version, int height, int wi
         CFlashWnd::SizeText(length) };
 }
 
-}  // namespace
+} // namespace
 
 CFlashWnd::CFlashWnd(QWidget* parent)
     : QWidget(parent)
@@ -247,7 +247,7 @@ void CFlashWnd::resizeEvent(QResizeEvent* e)
 void CFlashWnd::OnCommand(int id)
 {
     switch (id) {
-    case 1000:  // Restart
+    case 1000: // Restart
         if (player) {
             player->TGotoFrame(QStringLiteral("_root"), 1);
             player->TPlay(QStringLiteral("_root"));

@@ -20,27 +20,47 @@ int FlashKeyCode(const QKeyEvent* e)
 {
     const int key = e->key();
     switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: break;
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_CapsLock:
+        return 20;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        break;
     }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 65 + (key - Qt::Key_A);
@@ -57,7 +77,7 @@ int FlashCharCode(const QKeyEvent* e)
     return text.isEmpty() ? 0 : int(text.at(0).unicode());
 }
 
-}  // namespace
+} // namespace
 
 CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     : QWidget(parent)
@@ -99,7 +119,8 @@ void CShockwaveFlash::SetMovie(const QString& path)
         slot_->clockRunning = false;
         slot_->renderedWidth = slot_->renderedHeight = 0;
         const uint32_t rgb = slot_->player.backgroundColor();
-        background_ = slot_->loaded ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
+        background_
+            = slot_->loaded ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
         slot_->hasMovie = slot_->loaded;
     }
     // The previous movie's picture goes at once.
@@ -155,7 +176,7 @@ void CShockwaveFlash::SetQuality2(const QString& quality)
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
         slot_->player.setQuality(quality.toStdString());
-        slot_->renderedWidth = 0;  // the picture is drawn again at the new quality
+        slot_->renderedWidth = 0; // the picture is drawn again at the new quality
     }
     Wake();
 }
@@ -164,10 +185,14 @@ QString CShockwaveFlash::GetQuality2()
 {
     std::lock_guard<std::mutex> guard(slot_->lock);
     switch (slot_->player.quality()) {
-    case player::Quality::Low: return QStringLiteral("Low");
-    case player::Quality::Medium: return QStringLiteral("Medium");
-    case player::Quality::High: return QStringLiteral("High");
-    case player::Quality::Best: return QStringLiteral("Best");
+    case player::Quality::Low:
+        return QStringLiteral("Low");
+    case player::Quality::Medium:
+        return QStringLiteral("Medium");
+    case player::Quality::High:
+        return QStringLiteral("High");
+    case player::Quality::Best:
+        return QStringLiteral("Best");
     }
     return QString();
 }
@@ -216,8 +241,8 @@ void CShockwaveFlash::UpdateViewState()
     const int w = int(std::lround(width() * ratio));
     const int h = int(std::lround(height() * ratio));
     const bool visible = isVisible() && w > 0 && h > 0;
-    const bool changed = slot_->visible != visible || slot_->width != w || slot_->height != h
-        || slot_->pixelRatio != ratio;
+    const bool changed
+        = slot_->visible != visible || slot_->width != w || slot_->height != h || slot_->pixelRatio != ratio;
     slot_->pixelRatio = ratio;
     slot_->width = w;
     slot_->height = h;

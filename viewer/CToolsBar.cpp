@@ -17,12 +17,18 @@ CToolsBar::CToolsBar(QWidget* parent)
 int CToolsBar::MessageFor(int buttonId)
 {
     switch (buttonId) {
-    case 1024: return viewer::WM_PREVIEW_IN_BROWSER;
-    case 1021: return viewer::WM_CREATE_SCREEN_SAVER;
-    case 1023: return viewer::WM_CREATE_DESKTOP;
-    case 1022: return viewer::WM_CREATE_STAND_ALONE_PLAYER;
-    case 1025: return viewer::WM_CREATE_AUTORUN;
-    default: return 0;
+    case 1024:
+        return viewer::WM_PREVIEW_IN_BROWSER;
+    case 1021:
+        return viewer::WM_CREATE_SCREEN_SAVER;
+    case 1023:
+        return viewer::WM_CREATE_DESKTOP;
+    case 1022:
+        return viewer::WM_CREATE_STAND_ALONE_PLAYER;
+    case 1025:
+        return viewer::WM_CREATE_AUTORUN;
+    default:
+        return 0;
     }
 }
 

@@ -11,11 +11,11 @@ class CToolsBar : public CDialogBarEnh {
 public:
     explicit CToolsBar(QWidget* parent = nullptr);
 
-    CHotBitmapButton* screenSaverButton = nullptr;  // 1021
-    CHotBitmapButton* executableButton = nullptr;   // 1022
-    CHotBitmapButton* desktopButton = nullptr;      // 1023
-    CHotBitmapButton* previewButton = nullptr;      // 1024
-    CHotBitmapButton* autorunButton = nullptr;      // 1025
+    CHotBitmapButton* screenSaverButton = nullptr; // 1021
+    CHotBitmapButton* executableButton = nullptr; // 1022
+    CHotBitmapButton* desktopButton = nullptr; // 1023
+    CHotBitmapButton* previewButton = nullptr; // 1024
+    CHotBitmapButton* autorunButton = nullptr; // 1025
 
     /// The message a tool button sends to the main window; 0 for other ids.
     static int MessageFor(int buttonId);

@@ -21,9 +21,9 @@ class CTransportBar : public CDialogBarEnh {
 public:
     explicit CTransportBar(QWidget* parent = nullptr);
 
-    CHotBitmapButton* restartButton = nullptr;  // 1000
-    CHotBitmapButton* stopButton = nullptr;     // 1001
-    CHotBitmapButton* playButton = nullptr;     // 1002
+    CHotBitmapButton* restartButton = nullptr; // 1000
+    CHotBitmapButton* stopButton = nullptr; // 1001
+    CHotBitmapButton* playButton = nullptr; // 1002
     /// The frame slider; attached to control 1003, so the ramp shows behind it.
     CTransparentSlider* slider = nullptr;
 

@@ -168,4 +168,4 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
     return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
 }
 
-}  // namespace viewer
+} // namespace viewer

@@ -29,7 +29,7 @@ struct PlayerSlot {
     std::mutex lock;
     player::Player player;
     bool loaded = false;
-    Clock::time_point lastTick{};
+    Clock::time_point lastTick {};
     bool clockRunning = false;
     /// Told (queued, by the method name "OnFrameReady") when a frame is ready;
     /// cleared by the owner before it goes away.
@@ -37,20 +37,20 @@ struct PlayerSlot {
     int renderedWidth = 0, renderedHeight = 0;
 
     /// What the window looks like now, written by the user-interface thread.
-    std::atomic<bool> visible{false};
-    std::atomic<int> width{0};
-    std::atomic<int> height{0};
-    std::atomic<double> pixelRatio{1.0};
-    std::atomic<bool> hasMovie{false};
+    std::atomic<bool> visible { false };
+    std::atomic<int> width { 0 };
+    std::atomic<int> height { 0 };
+    std::atomic<double> pixelRatio { 1.0 };
+    std::atomic<bool> hasMovie { false };
 
     /// Guards the hand-off of finished frames.
     std::mutex frameLock;
-    QImage ready;  // newest finished frame not yet taken
-    QImage spare;  // a buffer given back for reuse
+    QImage ready; // newest finished frame not yet taken
+    QImage spare; // a buffer given back for reuse
     bool notified = false;
 
     // Scheduling, guarded by the scheduler.
-    Clock::time_point due{};
+    Clock::time_point due {};
     bool busy = false;
     bool woken = false;
     bool removed = false;
@@ -87,4 +87,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace viewer
+} // namespace viewer

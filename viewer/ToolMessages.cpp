@@ -39,4 +39,4 @@ bool SendToolMessage(int message)
     return QCoreApplication::sendEvent(target, &event);
 }
 
-}  // namespace viewer
+} // namespace viewer

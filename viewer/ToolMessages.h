@@ -8,7 +8,7 @@ class QWidget;
 namespace viewer {
 
 enum ToolMessage : int {
-    WM_PREVIEW_IN_BROWSER = 1025,  // WM_USER + 1
+    WM_PREVIEW_IN_BROWSER = 1025, // WM_USER + 1
     WM_CREATE_SCREEN_SAVER = 1026,
     WM_CREATE_DESKTOP = 1027,
     WM_CREATE_STAND_ALONE_PLAYER = 1028,
@@ -25,4 +25,4 @@ QWidget* GetMainWindow();
 /// there is no main window or it did not handle the message.
 bool SendToolMessage(int message);
 
-}  // namespace viewer
+} // namespace viewer

@@ -1,0 +1,431 @@
+// Array.prototype: the list methods and sort with its option flags.
+#include "player/Avm1Array.h"
+#include "player/Avm1Builtins.h"
+#include "player/Avm1Interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace player {
+
+namespace {
+
+constexpr int kCaseInsensitive = 1;
+constexpr int kDescending = 2;
+constexpr int kUniqueSort = 4;
+constexpr int kReturnIndexedArray = 8;
+constexpr int kNumeric = 16;
+
+int32_t lengthOf(Avm1Interpreter& vm, Avm1Object* o)
+{
+    if (o->kind() == Avm1Kind::Array)
+        return static_cast<Avm1Array*>(o)->length();
+    double n = vm.toNumber(o->get(vm, "length"));
+    return n > 0 && n < 0x7fffffff ? static_cast<int32_t>(n) : 0;
+}
+
+Avm1Value at(Avm1Interpreter& vm, Avm1Object* o, int32_t i)
+{
+    return o->get(vm, std::to_string(i));
+}
+
+void put(Avm1Interpreter& vm, Avm1Object* o, int32_t i, const Avm1Value& v)
+{
+    if (o->kind() == Avm1Kind::Array)
+        static_cast<Avm1Array*>(o)->put(vm, i, v);
+    else
+        o->set(vm, std::to_string(i), v);
+}
+
+void setLength(Avm1Interpreter& vm, Avm1Object* o, int32_t n)
+{
+    if (o->kind() == Avm1Kind::Array)
+        static_cast<Avm1Array*>(o)->setLength(vm, n);
+    else
+        o->set(vm, "length", Avm1Value(static_cast<double>(n)));
+}
+
+std::vector<Avm1Value> elements(Avm1Interpreter& vm, Avm1Object* o)
+{
+    std::vector<Avm1Value> out;
+    int32_t n = lengthOf(vm, o);
+    out.reserve(static_cast<size_t>(std::min(n, 1 << 20)));
+    for (int32_t i = 0; i < n; ++i) {
+        if ((i & 1023) == 1023)
+            vm.checkBudget();
+        out.push_back(at(vm, o, i));
+    }
+    return out;
+}
+
+void assign(Avm1Interpreter& vm, Avm1Object* o, const std::vector<Avm1Value>& items)
+{
+    int32_t old = lengthOf(vm, o);
+    for (size_t i = 0; i < items.size(); ++i)
+        put(vm, o, static_cast<int32_t>(i), items[i]);
+    if (old > static_cast<int32_t>(items.size()) || o->kind() != Avm1Kind::Array)
+        setLength(vm, o, static_cast<int32_t>(items.size()));
+}
+
+Avm1Value arrayConstruct(Avm1CallArgs& c)
+{
+    Avm1Array* a = c.vm.newArray();
+    if (c.constructing)
+        if (Avm1Object* self = c.thisObject())
+            if (Avm1Object* p = self->proto())
+                a->setProto(p);
+    if (c.size() == 1 && c.arg(0).isNumber()) {
+        double n = c.arg(0).asNumber();
+        int32_t len = n >= 0 && n < (1 << 24) ? static_cast<int32_t>(n) : 0;
+        a->setLength(c.vm, len);
+    } else {
+        for (size_t i = 0; i < c.size(); ++i)
+            a->put(c.vm, static_cast<int32_t>(i), c.args[i]);
+    }
+    return Avm1Value(a);
+}
+
+Avm1Value arrayPush(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    int32_t n = lengthOf(c.vm, o);
+    for (auto& v : c.args)
+        put(c.vm, o, n++, v);
+    if (o->kind() != Avm1Kind::Array)
+        setLength(c.vm, o, n);
+    return Avm1Value(static_cast<double>(n));
+}
+
+Avm1Value arrayPop(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    int32_t n = lengthOf(c.vm, o);
+    if (n == 0)
+        return {};
+    Avm1Value v = at(c.vm, o, n - 1);
+    o->remove(c.vm, std::to_string(n - 1));
+    setLength(c.vm, o, n - 1);
+    return v;
+}
+
+Avm1Value arrayShift(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    auto items = elements(c.vm, o);
+    if (items.empty())
+        return {};
+    Avm1Value first = items.front();
+    items.erase(items.begin());
+    o->remove(c.vm, std::to_string(items.size()));
+    assign(c.vm, o, items);
+    return first;
+}
+
+Avm1Value arrayUnshift(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    auto items = elements(c.vm, o);
+    items.insert(items.begin(), c.args.begin(), c.args.end());
+    assign(c.vm, o, items);
+    return Avm1Value(static_cast<double>(items.size()));
+}
+
+int32_t relIndex(Avm1Interpreter& vm, const Avm1Value& v, int32_t len, int32_t dflt)
+{
+    if (v.isUndefined())
+        return dflt;
+    double d = vm.toNumber(v);
+    if (std::isnan(d))
+        d = 0;
+    int64_t i = static_cast<int64_t>(d);
+    if (i < 0)
+        i += len;
+    return static_cast<int32_t>(std::clamp<int64_t>(i, 0, len));
+}
+
+Avm1Value arraySlice(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Array* out = c.vm.newArray();
+    if (!o)
+        return Avm1Value(out);
+    int32_t len = lengthOf(c.vm, o);
+    int32_t s = relIndex(c.vm, c.arg(0), len, 0);
+    int32_t e = relIndex(c.vm, c.arg(1), len, len);
+    for (int32_t i = s; i < e; ++i)
+        out->push(c.vm, at(c.vm, o, i));
+    return Avm1Value(out);
+}
+
+Avm1Value arraySplice(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || c.size() == 0)
+        return {};
+    auto items = elements(c.vm, o);
+    int32_t len = static_cast<int32_t>(items.size());
+    int32_t s = relIndex(c.vm, c.arg(0), len, 0);
+    int32_t count = len - s;
+    if (c.size() > 1) {
+        double d = c.vm.toNumber(c.arg(1));
+        if (std::isnan(d) || d < 0)
+            d = 0;
+        count = static_cast<int32_t>(std::min<double>(d, len - s));
+    }
+    Avm1Array* removed = c.vm.newArray();
+    for (int32_t i = 0; i < count; ++i)
+        removed->push(c.vm, items[static_cast<size_t>(s + i)]);
+    items.erase(items.begin() + s, items.begin() + s + count);
+    for (size_t i = 2; i < c.size(); ++i)
+        items.insert(items.begin() + s + static_cast<long>(i - 2), c.args[i]);
+    for (int32_t i = static_cast<int32_t>(items.size()); i < len; ++i)
+        o->remove(c.vm, std::to_string(i));
+    assign(c.vm, o, items);
+    return Avm1Value(removed);
+}
+
+Avm1Value arrayConcat(Avm1CallArgs& c)
+{
+    Avm1Array* out = c.vm.newArray();
+    if (Avm1Object* o = c.thisObject())
+        for (auto& v : elements(c.vm, o))
+            out->push(c.vm, v);
+    for (auto& a : c.args) {
+        Avm1Object* ao = a.asObject();
+        if (ao && ao->kind() == Avm1Kind::Array) {
+            for (auto& v : elements(c.vm, ao))
+                out->push(c.vm, v);
+        } else {
+            out->push(c.vm, a);
+        }
+    }
+    return Avm1Value(out);
+}
+
+std::string joinWith(Avm1Interpreter& vm, Avm1Object* o, const std::string& sep)
+{
+    std::string out;
+    int32_t n = lengthOf(vm, o);
+    for (int32_t i = 0; i < n; ++i) {
+        if (i)
+            out += sep;
+        Avm1Value v = at(vm, o, i);
+        out += v.isUndefined() ? "undefined" : vm.toString(v);
+        vm.checkStringLength(out.size());
+    }
+    return out;
+}
+
+Avm1Value arrayJoin(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    std::string sep = c.arg(0).isUndefined() ? std::string(",") : c.vm.toString(c.arg(0));
+    return Avm1Value(joinWith(c.vm, o, sep));
+}
+
+Avm1Value arrayToString(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    return Avm1Value(joinWith(c.vm, o, ","));
+}
+
+Avm1Value arrayReverse(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    auto items = elements(c.vm, o);
+    std::reverse(items.begin(), items.end());
+    assign(c.vm, o, items);
+    return c.thisValue;
+}
+
+// Merge sort that tolerates inconsistent comparison functions.
+template <class Less>
+void mergeSort(std::vector<size_t>& idx, Less less)
+{
+    std::vector<size_t> tmp(idx.size());
+    for (size_t width = 1; width < idx.size(); width *= 2) {
+        for (size_t lo = 0; lo < idx.size(); lo += 2 * width) {
+            size_t mid = std::min(lo + width, idx.size());
+            size_t hi = std::min(lo + 2 * width, idx.size());
+            size_t a = lo, b = mid, k = lo;
+            while (a < mid && b < hi)
+                tmp[k++] = less(idx[b], idx[a]) ? idx[b++] : idx[a++];
+            while (a < mid)
+                tmp[k++] = idx[a++];
+            while (b < hi)
+                tmp[k++] = idx[b++];
+        }
+        idx.swap(tmp);
+    }
+}
+
+// Three-way comparison of two values by the sort flags.
+int compareByFlags(Avm1Interpreter& vm, const Avm1Value& a, const Avm1Value& b, int flags)
+{
+    if (flags & kNumeric) {
+        double x = vm.toNumber(a), y = vm.toNumber(b);
+        if (a.isNumber() && b.isNumber()) {
+            if (std::isnan(x) && std::isnan(y)) return 0;
+            if (std::isnan(x)) return 1;
+            if (std::isnan(y)) return -1;
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        if (!std::isnan(x) && !std::isnan(y) && (a.isNumber() || b.isNumber()))
+            return x < y ? -1 : x > y ? 1 : 0;
+    }
+    std::string x = a.isUndefined() ? "undefined" : vm.toString(a);
+    std::string y = b.isUndefined() ? "undefined" : vm.toString(b);
+    if (flags & kCaseInsensitive) {
+        x = avm1::lowerAscii(x);
+        y = avm1::lowerAscii(y);
+    }
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+Avm1Value sortCore(Avm1Interpreter& vm, Avm1Object* o, const std::vector<Avm1Value>& keys,
+                   const std::vector<Avm1Value>& items, const std::function<int(size_t, size_t)>& cmp, int flags)
+{
+    (void)keys;
+    std::vector<size_t> idx(items.size());
+    for (size_t i = 0; i < idx.size(); ++i)
+        idx[i] = i;
+    bool descending = flags & kDescending;
+    bool duplicate = false;
+    mergeSort(idx, [&](size_t a, size_t b) {
+        vm.checkBudget();
+        int r = cmp(a, b);
+        if (r == 0)
+            duplicate = true;
+        return descending ? r > 0 : r < 0;
+    });
+    if ((flags & kUniqueSort) && duplicate)
+        return Avm1Value(0.0);
+    if (flags & kReturnIndexedArray) {
+        Avm1Array* out = vm.newArray();
+        for (size_t i : idx)
+            out->push(vm, Avm1Value(static_cast<double>(i)));
+        return Avm1Value(out);
+    }
+    std::vector<Avm1Value> sorted;
+    for (size_t i : idx)
+        sorted.push_back(items[i]);
+    assign(vm, o, sorted);
+    return Avm1Value(o);
+}
+
+Avm1Value arraySort(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    Avm1Value fn;
+    int flags = 0;
+    size_t ai = 0;
+    if (Avm1Object* f = c.arg(0).asObject(); f && f->isCallable()) {
+        fn = c.arg(0);
+        ai = 1;
+    } else if (c.size() > 0 && !c.arg(0).isNumber()) {
+        return {};
+    }
+    if (c.size() > ai)
+        flags = c.vm.toInt32(c.arg(ai));
+    auto items = elements(c.vm, o);
+    std::function<int(size_t, size_t)> cmp;
+    if (fn.isObject()) {
+        cmp = [&](size_t a, size_t b) {
+            std::vector<Avm1Value> args{items[a], items[b]};
+            double r = c.vm.toNumber(c.vm.call(fn, Avm1Value(), args));
+            return r < 0 ? -1 : r > 0 ? 1 : 0;
+        };
+    } else {
+        cmp = [&](size_t a, size_t b) { return compareByFlags(c.vm, items[a], items[b], flags); };
+    }
+    return sortCore(c.vm, o, items, items, cmp, flags);
+}
+
+Avm1Value arraySortOn(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || c.size() == 0)
+        return c.thisValue;
+    std::vector<std::string> fields;
+    std::vector<int> fieldFlags;
+    int flags = c.size() > 1 && !c.arg(1).isObject() ? c.vm.toInt32(c.arg(1)) : 0;
+    if (Avm1Object* list = c.arg(0).asObject(); list && list->kind() == Avm1Kind::Array) {
+        for (auto& v : elements(c.vm, list))
+            fields.push_back(c.vm.toString(v));
+    } else {
+        fields.push_back(c.vm.toString(c.arg(0)));
+    }
+    Avm1Object* flagList = c.arg(1).asObject();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        int fl = flags;
+        if (flagList && flagList->kind() == Avm1Kind::Array) {
+            auto fv = elements(c.vm, flagList);
+            fl = i < fv.size() ? c.vm.toInt32(fv[i]) : 0;
+        }
+        fieldFlags.push_back(fl);
+    }
+    auto items = elements(c.vm, o);
+    auto cmp = [&](size_t a, size_t b) {
+        for (size_t k = 0; k < fields.size(); ++k) {
+            Avm1Value va = c.vm.getMember(items[a], fields[k]);
+            Avm1Value vb = c.vm.getMember(items[b], fields[k]);
+            int r = compareByFlags(c.vm, va, vb, fieldFlags[k]);
+            if (fieldFlags[k] & kDescending)
+                r = -r;
+            if (r != 0)
+                return (flags & kDescending) && !flagList ? r : r;
+        }
+        return 0;
+    };
+    int coreFlags = flags & ~kDescending;
+    if (!flagList && (flags & kDescending))
+        coreFlags = flags & ~kDescending;
+    return sortCore(c.vm, o, items, items, cmp, coreFlags);
+}
+
+}  // namespace
+
+void Avm1BuiltinsInstaller::installArray(Avm1Interpreter& vm)
+{
+    Avm1Object* proto = vm.make<Avm1Array>(vm.builtins().objectProto);
+    vm.builtins().arrayProto = proto;
+    Avm1Function* ctor = vm.defineClass(vm.global(), "Array", arrayConstruct, arrayConstruct, proto);
+    vm.builtins().array = ctor;
+    vm.defineMethod(proto, "push", arrayPush);
+    vm.defineMethod(proto, "pop", arrayPop);
+    vm.defineMethod(proto, "shift", arrayShift);
+    vm.defineMethod(proto, "unshift", arrayUnshift);
+    vm.defineMethod(proto, "slice", arraySlice);
+    vm.defineMethod(proto, "splice", arraySplice);
+    vm.defineMethod(proto, "concat", arrayConcat);
+    vm.defineMethod(proto, "join", arrayJoin);
+    vm.defineMethod(proto, "toString", arrayToString);
+    vm.defineMethod(proto, "reverse", arrayReverse);
+    vm.defineMethod(proto, "sort", arraySort);
+    vm.defineMethod(proto, "sortOn", arraySortOn);
+    uint32_t k = kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnly;
+    ctor->defineValue("CASEINSENSITIVE", Avm1Value(1.0), k);
+    ctor->defineValue("DESCENDING", Avm1Value(2.0), k);
+    ctor->defineValue("UNIQUESORT", Avm1Value(4.0), k);
+    ctor->defineValue("RETURNINDEXEDARRAY", Avm1Value(8.0), k);
+    ctor->defineValue("NUMERIC", Avm1Value(16.0), k);
+}
+
+}  // namespace player

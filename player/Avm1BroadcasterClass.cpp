@@ -1,0 +1,238 @@
+// AsBroadcaster, and the listener objects built on it: Key, Mouse, Stage, Selection.
+#include "player/Avm1Array.h"
+#include "player/Avm1Builtins.h"
+#include "player/Avm1Interpreter.h"
+
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+Avm1Array* listenersOf(Avm1Interpreter& vm, Avm1Object* o)
+{
+    Avm1Object* l = o ? o->get(vm, "_listeners").asObject() : nullptr;
+    return l && l->kind() == Avm1Kind::Array ? static_cast<Avm1Array*>(l) : nullptr;
+}
+
+Avm1Value addListener(Avm1CallArgs& c)
+{
+    Avm1Array* list = listenersOf(c.vm, c.thisObject());
+    if (!list)
+        return Avm1Value(true);
+    const Avm1Value& who = c.arg(0);
+    for (int32_t i = 0; i < list->length(); ++i)
+        if (c.vm.strictEquals(list->at(c.vm, i), who))
+            return Avm1Value(true);
+    list->push(c.vm, who);
+    return Avm1Value(true);
+}
+
+Avm1Value removeListener(Avm1CallArgs& c)
+{
+    Avm1Array* list = listenersOf(c.vm, c.thisObject());
+    if (!list)
+        return Avm1Value(false);
+    const Avm1Value& who = c.arg(0);
+    int32_t n = list->length();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!c.vm.strictEquals(list->at(c.vm, i), who))
+            continue;
+        for (int32_t k = i; k + 1 < n; ++k)
+            list->put(c.vm, k, list->at(c.vm, k + 1));
+        list->setLength(c.vm, n - 1);
+        return Avm1Value(true);
+    }
+    return Avm1Value(false);
+}
+
+Avm1Value broadcastMessage(Avm1CallArgs& c)
+{
+    Avm1Array* list = listenersOf(c.vm, c.thisObject());
+    if (!list || c.size() == 0)
+        return {};
+    std::string name = c.vm.toString(c.arg(0));
+    std::vector<Avm1Value> snapshot;
+    for (int32_t i = 0; i < list->length(); ++i)
+        snapshot.push_back(list->at(c.vm, i));
+    for (auto& l : snapshot) {
+        std::vector<Avm1Value> args(c.args.begin() + 1, c.args.end());
+        c.vm.callMethod(l, name, args);
+    }
+    return snapshot.empty() ? Avm1Value() : Avm1Value(true);
+}
+
+Avm1Value initialize(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.arg(0).asObject();
+    if (!o)
+        return {};
+    Avm1Object* self = c.thisObject();
+    auto copy = [&](const char* name, Avm1NativeFn fn) {
+        Avm1Value v = self ? self->get(c.vm, name) : Avm1Value();
+        if (v.isUndefined())
+            v = Avm1Value(c.vm.newNative(fn));
+        o->defineValue(name, v, kAvm1DontEnum);
+    };
+    copy("broadcastMessage", broadcastMessage);
+    copy("addListener", addListener);
+    copy("removeListener", removeListener);
+    o->defineValue("_listeners", Avm1Value(c.vm.newArray()), kAvm1DontEnum);
+    return {};
+}
+
+Avm1Value broadcasterCtor(Avm1CallArgs& c)
+{
+    return c.thisValue;
+}
+
+// --- Key
+
+Avm1Value keyIsDown(Avm1CallArgs& c)
+{
+    return Avm1Value(c.vm.input().isKeyDown(c.vm.toInt32(c.arg(0))));
+}
+
+Avm1Value keyGetCode(Avm1CallArgs& c)
+{
+    return Avm1Value(static_cast<double>(c.vm.input().lastKeyCode));
+}
+
+Avm1Value keyGetAscii(Avm1CallArgs& c)
+{
+    return Avm1Value(static_cast<double>(c.vm.input().lastCharCode));
+}
+
+Avm1Value keyIsToggled(Avm1CallArgs& c)
+{
+    (void)c;
+    return Avm1Value(false);
+}
+
+// --- Mouse
+
+Avm1Value mouseShow(Avm1CallArgs& c)
+{
+    bool was = c.vm.input().mouseVisible;
+    c.vm.input().mouseVisible = true;
+    return Avm1Value(was ? 1.0 : 0.0);
+}
+
+Avm1Value mouseHide(Avm1CallArgs& c)
+{
+    bool was = c.vm.input().mouseVisible;
+    c.vm.input().mouseVisible = false;
+    return Avm1Value(was ? 1.0 : 0.0);
+}
+
+// --- Stage
+
+Avm1Value stageWidth(Avm1CallArgs& c)
+{
+    double w = 0, h = 0;
+    c.vm.host().stageSize(w, h);
+    return Avm1Value(w);
+}
+
+Avm1Value stageHeight(Avm1CallArgs& c)
+{
+    double w = 0, h = 0;
+    c.vm.host().stageSize(w, h);
+    return Avm1Value(h);
+}
+
+Avm1Value stageGetSlot(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    auto* fn = static_cast<Avm1Function*>(c.callee);
+    return self ? self->get(c.vm, "__" + c.vm.toString(fn->slot)) : Avm1Value();
+}
+
+// --- Selection
+
+Avm1Value selectionGetFocus(Avm1CallArgs&)
+{
+    return Avm1Value::null();
+}
+
+Avm1Value selectionSetFocus(Avm1CallArgs&)
+{
+    return Avm1Value(false);
+}
+
+Avm1Value selectionIndex(Avm1CallArgs&)
+{
+    return Avm1Value(-1.0);
+}
+
+Avm1Value returnFalse(Avm1CallArgs&)
+{
+    return Avm1Value(false);
+}
+
+Avm1Value returnUndefined(Avm1CallArgs&)
+{
+    return {};
+}
+
+Avm1Object* makeBroadcaster(Avm1Interpreter& vm, const char* name)
+{
+    Avm1Object* o = vm.newObject();
+    vm.global()->defineValue(name, Avm1Value(o), kAvm1DontEnum);
+    Avm1Object* b = vm.global()->get(vm, "AsBroadcaster").asObject();
+    std::vector<Avm1Value> args{Avm1Value(o)};
+    vm.call(b ? b->get(vm, "initialize") : Avm1Value(), Avm1Value(b), args);
+    return o;
+}
+
+}  // namespace
+
+void Avm1BuiltinsInstaller::installBroadcasters(Avm1Interpreter& vm)
+{
+    Avm1Function* b = vm.defineClass(vm.global(), "AsBroadcaster", broadcasterCtor, broadcasterCtor, nullptr);
+    vm.defineMethod(b, "initialize", initialize);
+    vm.defineMethod(b, "addListener", addListener);
+    vm.defineMethod(b, "removeListener", removeListener);
+    vm.defineMethod(b, "broadcastMessage", broadcastMessage);
+
+    Avm1Object* key = makeBroadcaster(vm, "Key");
+    struct KeyName {
+        const char* name;
+        double code;
+    };
+    const KeyName keys[] = {
+        {"ALT", 18}, {"BACKSPACE", 8}, {"CAPSLOCK", 20}, {"CONTROL", 17}, {"DELETEKEY", 46}, {"DOWN", 40},
+        {"END", 35}, {"ENTER", 13}, {"ESCAPE", 27}, {"HOME", 36}, {"INSERT", 45}, {"LEFT", 37},
+        {"PGDN", 34}, {"PGUP", 33}, {"RIGHT", 39}, {"SHIFT", 16}, {"SPACE", 32}, {"TAB", 9}, {"UP", 38},
+    };
+    for (auto& k : keys)
+        key->defineValue(k.name, Avm1Value(k.code), kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnly);
+    vm.defineMethod(key, "isDown", keyIsDown);
+    vm.defineMethod(key, "getCode", keyGetCode);
+    vm.defineMethod(key, "getAscii", keyGetAscii);
+    vm.defineMethod(key, "isToggled", keyIsToggled);
+
+    Avm1Object* mouse = makeBroadcaster(vm, "Mouse");
+    vm.defineMethod(mouse, "show", mouseShow);
+    vm.defineMethod(mouse, "hide", mouseHide);
+
+    Avm1Object* stage = makeBroadcaster(vm, "Stage");
+    stage->defineAccessor("width", vm.newNative(stageWidth), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+    stage->defineAccessor("height", vm.newNative(stageHeight), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+    stage->defineValue("scaleMode", Avm1Value("showAll"), kAvm1DontEnum);
+    stage->defineValue("align", Avm1Value(""), kAvm1DontEnum);
+    stage->defineValue("showMenu", Avm1Value(true), kAvm1DontEnum);
+    stage->defineValue("displayState", Avm1Value("normal"), kAvm1DontEnum);
+
+    Avm1Object* sel = makeBroadcaster(vm, "Selection");
+    vm.defineMethod(sel, "getFocus", selectionGetFocus);
+    vm.defineMethod(sel, "setFocus", selectionSetFocus);
+    vm.defineMethod(sel, "getBeginIndex", selectionIndex);
+    vm.defineMethod(sel, "getEndIndex", selectionIndex);
+    vm.defineMethod(sel, "getCaretIndex", selectionIndex);
+    vm.defineMethod(sel, "setSelection", returnUndefined);
+    (void)returnFalse;
+    (void)stageGetSlot;
+}
+
+}  // namespace player

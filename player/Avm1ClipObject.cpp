@@ -1,0 +1,135 @@
+#include "player/Avm1ClipObject.h"
+
+#include "player/Avm1Interpreter.h"
+
+namespace player {
+
+namespace {
+constexpr const char* kPropNames[] = {
+    "_x", "_y", "_xscale", "_yscale", "_currentframe", "_totalframes", "_alpha", "_visible",
+    "_width", "_height", "_rotation", "_target", "_framesloaded", "_name", "_droptarget", "_url",
+    "_highquality", "_focusrect", "_soundbuftime", "_quality", "_xmouse", "_ymouse",
+};
+}  // namespace
+
+int Avm1ClipObject::propertyIndex(const std::string& name)
+{
+    if (name.size() < 2 || name[0] != '_')
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(kPropNames)); ++i)
+        if (avm1::equalsIgnoreCase(name, kPropNames[i]))
+            return i;
+    return -1;
+}
+
+const char* Avm1ClipObject::propertyName(int index)
+{
+    return index >= 0 && index < static_cast<int>(std::size(kPropNames)) ? kPropNames[index] : "";
+}
+
+bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
+{
+    if (name.empty() || name[0] != '_')
+        return false;
+    int idx = propertyIndex(name);
+    Avm1Host& host = vm.host();
+    if (idx >= 0) {
+        if (!host.isAlive(this))
+            return false;
+        switch (static_cast<Avm1ClipProp>(idx)) {
+        case Avm1ClipProp::Target:
+            out = Avm1Value(vm.targetPath(this, true));
+            return true;
+        case Avm1ClipProp::Name:
+            out = Avm1Value(host.instanceName(this));
+            return true;
+        case Avm1ClipProp::CurrentFrame:
+            out = Avm1Value(host.currentFrame(this) + 1);
+            return true;
+        case Avm1ClipProp::TotalFrames:
+            out = Avm1Value(host.totalFrames(this));
+            return true;
+        case Avm1ClipProp::FramesLoaded:
+            out = Avm1Value(host.framesLoaded(this));
+            return true;
+        default:
+            out = host.getProperty(this, static_cast<Avm1ClipProp>(idx));
+            return true;
+        }
+    }
+    if (avm1::equalsIgnoreCase(name, "_parent")) {
+        Avm1Object* p = host.parentOf(this);
+        if (!p)
+            return false;
+        out = Avm1Value(p);
+        return true;
+    }
+    if (avm1::equalsIgnoreCase(name, "_root")) {
+        out = Avm1Value(vm.resolveTarget(this, "_root"));
+        return true;
+    }
+    if (name.size() > 6 && avm1::equalsIgnoreCase(name.substr(0, 6), "_level")) {
+        int n = 0;
+        for (size_t i = 6; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9' || n > 100000)
+                return false;
+            n = n * 10 + (name[i] - '0');
+        }
+        Avm1Object* l = host.level(n);
+        if (!l)
+            return false;
+        out = Avm1Value(l);
+        return true;
+    }
+    if (avm1::equalsIgnoreCase(name, "_global")) {
+        out = Avm1Value(vm.global());
+        return true;
+    }
+    return false;
+}
+
+bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, const Avm1Value& v)
+{
+    if (name.empty() || name[0] != '_')
+        return false;
+    int idx = propertyIndex(name);
+    if (idx < 0)
+        return false;
+    Avm1Host& host = vm.host();
+    if (!host.isAlive(this))
+        return true;
+    switch (static_cast<Avm1ClipProp>(idx)) {
+    case Avm1ClipProp::Name:
+        host.setInstanceName(this, vm.toString(v));
+        return true;
+    case Avm1ClipProp::Target:
+    case Avm1ClipProp::CurrentFrame:
+    case Avm1ClipProp::TotalFrames:
+    case Avm1ClipProp::FramesLoaded:
+    case Avm1ClipProp::DropTarget:
+    case Avm1ClipProp::Url:
+    case Avm1ClipProp::XMouse:
+    case Avm1ClipProp::YMouse:
+        return true;  // read-only display properties
+    default:
+        host.setProperty(this, static_cast<Avm1ClipProp>(idx), v);
+        return true;
+    }
+}
+
+bool Avm1ClipObject::getAfterOwn(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
+{
+    Avm1Object* child = vm.host().childByName(this, name, vm.caseSensitive());
+    if (!child)
+        return false;
+    out = Avm1Value(child);
+    return true;
+}
+
+void Avm1ClipObject::enumerableNames(Avm1Interpreter& vm, std::vector<std::string>& out)
+{
+    Avm1Object::enumerableNames(vm, out);
+    vm.host().childNames(this, out);
+}
+
+}  // namespace player

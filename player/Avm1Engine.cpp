@@ -1,0 +1,750 @@
+// Built only together with the movie engine's timeline and its script seam.
+#if __has_include("player/ScriptHost.h") && __has_include("player/MovieClip.h")
+
+#include "player/Avm1Engine.h"
+
+#include "player/Avm1ClipObject.h"
+#include "player/Movie.h"
+#include "player/MovieClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace player {
+
+namespace {
+// Most queued actions run in one frame; a movie that keeps queueing more is cut off.
+constexpr size_t kMaxQueuedPerFrame = 100000;
+
+bool isScriptable(const DisplayObject* o)
+{
+    return o && o->type() == DisplayObject::Type::Sprite;
+}
+}  // namespace
+
+Avm1Engine::Avm1Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
+{
+    vm_.setHost(this);
+    vm_.setTraceSink([this](const std::string& line) { movie_.host().trace(line); });
+}
+
+Avm1Engine::~Avm1Engine()
+{
+    // The display objects may already be gone: never look at them again.
+    for (auto& [obj, script] : objects_)
+        static_cast<Avm1ClipObject*>(script)->display = nullptr;
+    objects_.clear();
+}
+
+void Avm1Engine::attach(Movie&) { }
+
+std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& bytes)
+{
+    auto it = codeCache_.find(&bytes);
+    if (it != codeCache_.end())
+        return it->second;
+    auto code = std::make_shared<Avm1Code>();
+    code->bytes = bytes;
+    code->swfVersion = movie_.def().version;
+    codeCache_[&bytes] = code;
+    return code;
+}
+
+// --- object mapping
+
+Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
+{
+    if (!isScriptable(obj))
+        return nullptr;
+    auto it = objects_.find(obj);
+    if (it != objects_.end())
+        return it->second;
+    auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(Avm1Kind::Clip));
+    o->display = obj;
+    objects_[obj] = o;
+    // A library symbol with a registered class gets that class's prototype.
+    for (const auto& [name, id] : movie_.def().exports) {
+        if (id == obj->characterId && obj->characterId != 0) {
+            if (Avm1Object* ctor = vm_.registeredClass(name))
+                if (Avm1Object* proto = ctor->get(vm_, "prototype").asObject())
+                    o->setProto(proto);
+            break;
+        }
+    }
+    return o;
+}
+
+DisplayObject* Avm1Engine::displayOf(Avm1Object* clip) const
+{
+    if (!clip || (clip->kind() != Avm1Kind::Clip && clip->kind() != Avm1Kind::Button &&
+                  clip->kind() != Avm1Kind::TextField))
+        return nullptr;
+    return static_cast<DisplayObject*>(static_cast<Avm1ClipObject*>(clip)->display);
+}
+
+MovieClip* Avm1Engine::clipOf(Avm1Object* clip) const
+{
+    DisplayObject* d = displayOf(clip);
+    return d && d->type() == DisplayObject::Type::Sprite ? static_cast<MovieClip*>(d) : nullptr;
+}
+
+void Avm1Engine::release(DisplayObject* obj)
+{
+    if (obj->type() == DisplayObject::Type::Sprite)
+        for (auto& [d, child] : static_cast<MovieClip*>(obj)->children())
+            release(child.get());
+    auto it = objects_.find(obj);
+    if (it != objects_.end()) {
+        auto* o = static_cast<Avm1ClipObject*>(it->second);
+        o->lastPath = vm_.targetPath(o);
+        o->display = nullptr;
+        vm_.releaseClipObject(o);
+        objects_.erase(it);
+    }
+    for (auto& p : queue_)
+        if (p.target == obj)
+            p.target = nullptr;
+    for (auto& p : deferred_) {
+        if (p.target == obj)
+            p.target = nullptr;
+        if (p.owner == obj)
+            p.owner = nullptr;
+    }
+}
+
+// --- the timeline's seam
+
+void Avm1Engine::beginTick()
+{
+    clockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    // enterFrame goes to every clip, newest first, before the playheads move.
+    std::vector<DisplayObject*> clips;
+    collectEnterFrame(movie_.root(), clips);
+    for (DisplayObject* c : clips)
+        queueClipEvent(c, clipevent::EnterFrame, "onEnterFrame");
+}
+
+void Avm1Engine::collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out)
+{
+    for (auto it = clip.children().rbegin(); it != clip.children().rend(); ++it)
+        if (it->second->type() == DisplayObject::Type::Sprite)
+            collectEnterFrame(*static_cast<MovieClip*>(it->second.get()), out);
+    out.push_back(&clip);
+}
+
+void Avm1Engine::enqueue(Pending p, DisplayObject* newClip)
+{
+    if (newClip && newClip->parent && newClip->bornTick == movie_.tickCount() && !newClip->scriptCreated) {
+        p.owner = newClip;
+        deferred_.push_back(std::move(p));
+        return;
+    }
+    queue_.push_back(std::move(p));
+}
+
+void Avm1Engine::releaseDeferred(DisplayObject* parent)
+{
+    std::vector<DisplayObject*> owners;
+    for (size_t i = 0; i < deferred_.size();) {
+        if (deferred_[i].owner && deferred_[i].owner->parent == parent) {
+            if (std::find(owners.begin(), owners.end(), deferred_[i].owner) == owners.end())
+                owners.push_back(deferred_[i].owner);
+            queue_.push_back(std::move(deferred_[i]));
+            deferred_.erase(deferred_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (DisplayObject* o : owners)
+        releaseDeferred(o);
+}
+
+void Avm1Engine::endTick()
+{
+    for (auto& p : deferred_)
+        queue_.push_back(std::move(p));
+    deferred_.clear();
+    runQueue();
+    vm_.runTimers(clockMs_);
+    runQueue();
+    vm_.collectGarbage();
+}
+
+void Avm1Engine::runQueue()
+{
+    if (running_)
+        return;
+    running_ = true;
+    size_t ran = 0;
+    while (!queue_.empty() && ran++ < kMaxQueuedPerFrame) {
+        Pending p = std::move(queue_.front());
+        queue_.pop_front();
+        if (!p.target)
+            continue;
+        Avm1Object* self = p.object ? p.object : objectFor(p.target);
+        if (!p.method.empty()) {
+            vm_.callMethodIfPresent(self, p.method, {});
+            continue;
+        }
+        vm_.runActions(p.code, self);
+    }
+    queue_.clear();
+    running_ = false;
+}
+
+void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
+{
+    Pending p;
+    p.code = codeFor(block.bytes);
+    p.target = &clip;
+    p.object = objectFor(&clip);
+    queue_.push_back(std::move(p));
+}
+
+void Avm1Engine::frameEntered(MovieClip& clip, int frame)
+{
+    const Timeline* tl = clip.timeline();
+    if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
+        return;
+    Avm1Object* self = objectFor(&clip);
+    DisplayObject* newClip = frame == 0 ? &clip : nullptr;
+    for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
+        Pending p;
+        p.code = codeFor(b.bytes);
+        p.target = &clip;
+        p.object = self;
+        enqueue(std::move(p), newClip);
+    }
+    if (!newClip || !clip.parent || clip.bornTick != movie_.tickCount() || clip.scriptCreated)
+        releaseDeferred(&clip);
+}
+
+void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler)
+{
+    DisplayObject* newClip = (event & (clipevent::Load | clipevent::Initialize)) ? obj : nullptr;
+    for (const ClipAction& a : obj->clipActions) {
+        if (!(a.events & event))
+            continue;
+        Pending p;
+        p.code = codeFor(a.actions);
+        p.target = obj;
+        p.object = objectFor(obj);
+        enqueue(std::move(p), newClip);
+    }
+    if (handler) {
+        Pending p;
+        p.target = obj;
+        p.object = objectFor(obj);
+        p.method = handler;
+        enqueue(std::move(p), newClip);
+    }
+}
+
+void Avm1Engine::objectPlaced(DisplayObject& obj)
+{
+    if (!isScriptable(&obj))
+        return;
+    Avm1Object* self = objectFor(&obj);
+    // A registered class constructs the new instance before its scripts run.
+    for (const auto& [name, id] : movie_.def().exports) {
+        if (id == obj.characterId && obj.characterId != 0) {
+            if (Avm1Object* ctor = vm_.registeredClass(name)) {
+                std::vector<Avm1Value> none;
+                vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
+            }
+            break;
+        }
+    }
+    queueClipEvent(&obj, clipevent::Initialize, nullptr);
+    queueClipEvent(&obj, clipevent::Load, "onLoad");
+}
+
+void Avm1Engine::objectRemoved(DisplayObject& obj)
+{
+    if (isScriptable(&obj)) {
+        for (const ClipAction& a : obj.clipActions)
+            if (a.events & clipevent::Unload)
+                vm_.runActions(codeFor(a.actions), objectFor(&obj));
+        if (auto it = objects_.find(&obj); it != objects_.end())
+            vm_.callMethodIfPresent(it->second, "onUnload", {});
+    }
+    release(&obj);
+}
+
+void Avm1Engine::buttonEvent(ButtonObject&, uint32_t, const std::vector<uint8_t>&) { }
+
+void Avm1Engine::mouseEvent(uint32_t kind, double, double)
+{
+    std::vector<DisplayObject*> clips;
+    collectEnterFrame(movie_.root(), clips);
+    const char* handler = kind == clipevent::MouseDown ? "onMouseDown"
+                          : kind == clipevent::MouseUp ? "onMouseUp"
+                                                       : "onMouseMove";
+    for (DisplayObject* c : clips)
+        queueClipEvent(c, kind, handler);
+    runQueue();
+}
+
+void Avm1Engine::keyEvent(bool down, int, int)
+{
+    std::vector<DisplayObject*> clips;
+    collectEnterFrame(movie_.root(), clips);
+    for (DisplayObject* c : clips)
+        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, down ? "onKeyDown" : "onKeyUp");
+    runQueue();
+}
+
+// --- the machine's view of the display
+
+Avm1Object* Avm1Engine::level(int n)
+{
+    return n == 0 ? objectFor(&movie_.root()) : nullptr;
+}
+
+Avm1Object* Avm1Engine::parentOf(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    return d && d->parent ? objectFor(d->parent) : nullptr;
+}
+
+Avm1Object* Avm1Engine::childByName(Avm1Object* clip, const std::string& name, bool caseSensitive)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c || name.empty())
+        return nullptr;
+    return objectFor(c->childByName(name, caseSensitive));
+}
+
+void Avm1Engine::childNames(Avm1Object* clip, std::vector<std::string>& out)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c)
+        return;
+    for (auto it = c->children().rbegin(); it != c->children().rend(); ++it)
+        if (isScriptable(it->second.get()) && !it->second->name.empty())
+            out.push_back(it->second->name);
+}
+
+bool Avm1Engine::isAlive(Avm1Object* clip)
+{
+    return displayOf(clip) != nullptr;
+}
+
+std::string Avm1Engine::instanceName(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return {};
+    if (!d->parent)
+        return "";
+    return d->name;
+}
+
+void Avm1Engine::setInstanceName(Avm1Object* clip, const std::string& name)
+{
+    if (DisplayObject* d = displayOf(clip))
+        d->name = name;
+}
+
+int Avm1Engine::depthOf(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    return d ? d->depth - kScriptDepthBase : 0;
+}
+
+int Avm1Engine::swfVersionOf(Avm1Object*)
+{
+    return movie_.def().version;
+}
+
+Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return {};
+    auto round = [](double v) { return std::round(v * 20) / 20; };
+    switch (prop) {
+    case Avm1ClipProp::X: return Avm1Value(round(d->x()));
+    case Avm1ClipProp::Y: return Avm1Value(round(d->y()));
+    case Avm1ClipProp::XScale: return Avm1Value(d->xScale());
+    case Avm1ClipProp::YScale: return Avm1Value(d->yScale());
+    case Avm1ClipProp::Alpha: return Avm1Value(d->alpha());
+    case Avm1ClipProp::Visible: return Avm1Value(d->visible);
+    case Avm1ClipProp::Rotation: return Avm1Value(d->rotation());
+    case Avm1ClipProp::Width:
+    case Avm1ClipProp::Height: {
+        Rect r = d->matrix.mapRect(d->localBounds());
+        if (r.empty() && !(r.xmax >= r.xmin))
+            return Avm1Value(0.0);
+        double v = prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin;
+        return Avm1Value(std::max(0.0, round(v / 20)));
+    }
+    case Avm1ClipProp::Url: return Avm1Value("");
+    case Avm1ClipProp::Quality: return Avm1Value("HIGH");
+    case Avm1ClipProp::HighQuality: return Avm1Value(1.0);
+    case Avm1ClipProp::FocusRect: return Avm1Value(Avm1Value::null());
+    case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
+    case Avm1ClipProp::DropTarget: return Avm1Value("");
+    case Avm1ClipProp::XMouse:
+    case Avm1ClipProp::YMouse: return Avm1Value(0.0);
+    default: return {};
+    }
+}
+
+void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Value& v)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    double n = vm_.toNumber(v);
+    bool finite = std::isfinite(n);
+    switch (prop) {
+    case Avm1ClipProp::X: if (finite) { d->setX(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::Y: if (finite) { d->setY(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::XScale: if (finite) { d->setXScale(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::YScale: if (finite) { d->setYScale(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::Alpha: if (finite) { d->setAlpha(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::Visible: d->visible = vm_.toBoolean(v); break;
+    case Avm1ClipProp::Width:
+    case Avm1ClipProp::Height: {
+        if (!finite || n < 0)
+            break;
+        Rect r = d->matrix.mapRect(d->localBounds());
+        double cur = (prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20;
+        if (cur <= 0)
+            break;
+        if (prop == Avm1ClipProp::Width)
+            d->setXScale(d->xScale() * n / cur);
+        else
+            d->setYScale(d->yScale() * n / cur);
+        d->scriptTransformed = true;
+        break;
+    }
+    default:
+        break;
+    }
+    movie_.invalidate();
+}
+
+void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
+{
+    if (MovieClip* c = clipOf(clip))
+        c->gotoFrame(frame, play);
+}
+
+bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)
+{
+    MovieClip* c = clipOf(clip);
+    return c && c->gotoLabel(label, play);
+}
+
+void Avm1Engine::play(Avm1Object* clip)
+{
+    if (MovieClip* c = clipOf(clip))
+        c->play();
+}
+
+void Avm1Engine::stop(Avm1Object* clip)
+{
+    if (MovieClip* c = clipOf(clip))
+        c->stop();
+}
+
+int Avm1Engine::currentFrame(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? std::max(0, c->currentFrame()) : 0;
+}
+
+int Avm1Engine::totalFrames(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? std::max(1, c->frameCount()) : 0;
+}
+
+int Avm1Engine::framesLoaded(Avm1Object* clip)
+{
+    return totalFrames(clip);
+}
+
+void Avm1Engine::callFrame(Avm1Object* clip, int frame)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c || !c->timeline() || frame < 0 || frame >= static_cast<int>(c->timeline()->frames.size()))
+        return;
+    for (const ActionBlock& b : c->timeline()->frames[static_cast<size_t>(frame)].actions)
+        vm_.runActions(codeFor(b.bytes), clip);
+}
+
+int Avm1Engine::frameOfLabel(Avm1Object* clip, const std::string& label)
+{
+    MovieClip* c = clipOf(clip);
+    return c && c->timeline() ? c->timeline()->labelFrame(label) : -1;
+}
+
+Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name,
+                              int depth)
+{
+    if (!parent || !obj)
+        return nullptr;
+    obj->name = name;
+    obj->scriptCreated = true;
+    DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
+    if (!raw)
+        return nullptr;
+    if (raw->type() == DisplayObject::Type::Sprite)
+        static_cast<MovieClip*>(raw)->enterFirstFrame();
+    objectPlaced(*raw);
+    return objectFor(raw);
+}
+
+Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth)
+{
+    DisplayObject* src = displayOf(clip);
+    if (!src || !src->parentClip() || depth < -16384 || depth > 2130690045)
+        return nullptr;
+    std::unique_ptr<DisplayObject> copy;
+    if (src->characterId)
+        copy = movie_.instantiate(src->characterId, src->parentClip());
+    else
+        copy = std::make_unique<MovieClip>(movie_, nullptr);
+    if (!copy)
+        return nullptr;
+    copy->parent = src->parent;
+    copy->matrix = src->matrix;
+    copy->cxform = src->cxform;
+    copy->clipActions = src->clipActions;
+    copy->visible = src->visible;
+    copy->scriptTransformed = true;
+    return place(src->parentClip(), std::move(copy), name, depth);
+}
+
+void Avm1Engine::removeClip(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || !d->parentClip() || d->depth < kScriptDepthBase)
+        return;
+    d->parentClip()->removeChild(d->depth);
+}
+
+Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
+                                    int depth)
+{
+    MovieClip* parent = clipOf(clip);
+    if (!parent)
+        return nullptr;
+    uint16_t id = 0;
+    for (const auto& [n, i] : movie_.def().exports)
+        if (avm1::equalsIgnoreCase(n, exportName)) {
+            id = i;
+            break;
+        }
+    if (!id)
+        return nullptr;
+    auto obj = movie_.instantiate(id, parent);
+    if (!obj)
+        return nullptr;
+    obj->parent = parent;
+    return place(parent, std::move(obj), name, depth);
+}
+
+Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth)
+{
+    MovieClip* parent = clipOf(clip);
+    if (!parent)
+        return nullptr;
+    auto obj = std::make_unique<MovieClip>(movie_, nullptr);
+    obj->parent = parent;
+    return place(parent, std::move(obj), name, depth);
+}
+
+void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || !d->parentClip())
+        return;
+    d->parentClip()->swapDepths(d->depth, depth + kScriptDepthBase);
+    d->scriptCreated = true;
+}
+
+void Avm1Engine::getUrl(Avm1Object*, const std::string& url, const std::string& target, int)
+{
+    // Only fscommand reaches the host; nothing a frame script asks for opens a page.
+    if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:"))
+        fsCommand(url.substr(10), target);
+}
+
+void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
+{
+    movie_.host().fsCommand(command, args);
+}
+
+bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
+{
+    DisplayObject* d = displayOf(clip);
+    DisplayObject* s = space ? displayOf(space) : d;
+    if (!d || !s)
+        return false;
+    Rect local = d->localBounds();
+    if (local.empty() && !(local.xmax >= local.xmin))
+        return false;
+    // Own space → stage → target space.
+    Matrix m = s->worldMatrix().inverted() * d->worldMatrix();
+    Rect r = m.mapRect(local);
+    out = {r.xmin / 20, r.ymin / 20, r.xmax / 20, r.ymax / 20};
+    return true;
+}
+
+void Avm1Engine::localToGlobal(Avm1Object* clip, double& x, double& y)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    Matrix m = d->worldMatrix();
+    double tx = x * 20, ty = y * 20;
+    x = m.mapX(tx, ty) / 20;
+    y = m.mapY(tx, ty) / 20;
+}
+
+void Avm1Engine::globalToLocal(Avm1Object* clip, double& x, double& y)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    Matrix m = d->worldMatrix().inverted();
+    double tx = x * 20, ty = y * 20;
+    x = m.mapX(tx, ty) / 20;
+    y = m.mapY(tx, ty) / 20;
+}
+
+bool Avm1Engine::hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFlag)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return false;
+    Matrix inv = d->worldMatrix().inverted();
+    double lx = inv.mapX(x * 20, y * 20), ly = inv.mapY(x * 20, y * 20);
+    if (shapeFlag)
+        return d->hitTest(lx, ly);
+    Rect r = d->localBounds();
+    return lx >= r.xmin && lx <= r.xmax && ly >= r.ymin && ly <= r.ymax;
+}
+
+Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? objectFor(c->childAtDepth(depth + kScriptDepthBase)) : nullptr;
+}
+
+int Avm1Engine::nextHighestDepth(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? std::max(0, c->nextHighestDepth() - kScriptDepthBase) : 0;
+}
+
+bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return false;
+    const ColorTransform& c = d->cxform;
+    const double v[8] = {double(c.rm), double(c.gm), double(c.bm), double(c.am),
+                         double(c.ra), double(c.ga), double(c.ba), double(c.aa)};
+    std::copy(v, v + 8, cx);
+    return true;
+}
+
+void Avm1Engine::setColorTransform(Avm1Object* clip, const double* cx)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    auto clamp16 = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+    ColorTransform& c = d->cxform;
+    c.rm = clamp16(cx[0]);
+    c.gm = clamp16(cx[1]);
+    c.bm = clamp16(cx[2]);
+    c.am = clamp16(cx[3]);
+    c.ra = clamp16(cx[4]);
+    c.ga = clamp16(cx[5]);
+    c.ba = clamp16(cx[6]);
+    c.aa = clamp16(cx[7]);
+    d->scriptTransformed = true;
+    movie_.invalidate();
+}
+
+void Avm1Engine::stageSize(double& w, double& h)
+{
+    const Rect& r = movie_.def().stage;
+    w = (r.xmax - r.xmin) / 20;
+    h = (r.ymax - r.ymin) / 20;
+}
+
+bool Avm1Engine::readMovieFile(const std::string& url, std::string& out)
+{
+    // Only files in the movie's own folder or below it; nothing from the network.
+    const std::string& base = movie_.def().baseFolder;
+    if (base.empty() || url.empty() || url.find(':') != std::string::npos || url[0] == '/' || url[0] == '\\')
+        return false;
+    std::filesystem::path rel(url.substr(0, url.find_first_of("?#")));
+    for (const auto& part : rel)
+        if (part == "..")
+            return false;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::path(base) / rel;
+    if (!std::filesystem::is_regular_file(full, ec) || std::filesystem::file_size(full, ec) > (16u << 20))
+        return false;
+    std::ifstream in(full, std::ios::binary);
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return static_cast<bool>(in) || in.eof();
+}
+
+namespace {
+// Folder of a movie's shared objects under the user's data folder.
+std::filesystem::path sharedObjectFolder(const std::string& movieFolder)
+{
+    std::filesystem::path root;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        root = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        root = std::filesystem::path(home) / ".local" / "share";
+    else
+        return {};
+    size_t h = std::hash<std::string>{}(movieFolder);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016zx", h);
+    return root / "Kelvane" / "SharedObjects" / name;
+}
+}  // namespace
+
+bool Avm1Engine::loadSharedObject(const std::string& name, std::string& out)
+{
+    std::filesystem::path dir = sharedObjectFolder(movie_.def().baseFolder);
+    if (dir.empty())
+        return false;
+    std::ifstream in(dir / (name + ".sol.txt"), std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+void Avm1Engine::storeSharedObject(const std::string& name, const std::string& data)
+{
+    std::filesystem::path dir = sharedObjectFolder(movie_.def().baseFolder);
+    if (dir.empty() || data.size() > (1u << 20))
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream out(dir / (name + ".sol.txt"), std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+}  // namespace player
+
+#endif

@@ -1,0 +1,119 @@
+#pragma once
+// The ActionScript 1/2 engine of a movie: runs frame, init, clip and button
+// actions through the timeline's script seam, in the Flash Player's order, and
+// lets scripts reach the display through the machine's host interface.
+
+#include "player/Avm1Host.h"
+#include "player/Avm1Interpreter.h"
+#include "player/ScriptHost.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace player {
+
+class DisplayObject;
+class Movie;
+class MovieClip;
+
+/// Script engine for one movie instance.
+class Avm1Engine : public ScriptHost, public Avm1Host {
+public:
+    explicit Avm1Engine(Movie& movie);
+    ~Avm1Engine() override;
+
+    Avm1Interpreter& vm() { return vm_; }
+
+    // --- the timeline's seam
+    void attach(Movie&) override;
+    void beginTick() override;
+    void endTick() override;
+    void initActions(MovieClip& clip, const ActionBlock& block) override;
+    void frameEntered(MovieClip& clip, int frame) override;
+    void objectPlaced(DisplayObject& obj) override;
+    void objectRemoved(DisplayObject& obj) override;
+    void buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions) override;
+    void mouseEvent(uint32_t kind, double x, double y) override;
+    void keyEvent(bool down, int keyCode, int charCode) override;
+
+    // --- the machine's view of the display
+    Avm1Object* level(int n) override;
+    Avm1Object* parentOf(Avm1Object* clip) override;
+    Avm1Object* childByName(Avm1Object* clip, const std::string& name, bool caseSensitive) override;
+    void childNames(Avm1Object* clip, std::vector<std::string>& out) override;
+    bool isAlive(Avm1Object* clip) override;
+    std::string instanceName(Avm1Object* clip) override;
+    void setInstanceName(Avm1Object* clip, const std::string& name) override;
+    int depthOf(Avm1Object* clip) override;
+    int swfVersionOf(Avm1Object* clip) override;
+    Avm1Value getProperty(Avm1Object* clip, Avm1ClipProp prop) override;
+    void setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Value& v) override;
+    void gotoFrame(Avm1Object* clip, int frame, bool play) override;
+    bool gotoLabel(Avm1Object* clip, const std::string& label, bool play) override;
+    void play(Avm1Object* clip) override;
+    void stop(Avm1Object* clip) override;
+    int currentFrame(Avm1Object* clip) override;
+    int totalFrames(Avm1Object* clip) override;
+    int framesLoaded(Avm1Object* clip) override;
+    void callFrame(Avm1Object* clip, int frame) override;
+    int frameOfLabel(Avm1Object* clip, const std::string& label) override;
+    Avm1Object* duplicateClip(Avm1Object* clip, const std::string& name, int depth) override;
+    void removeClip(Avm1Object* clip) override;
+    Avm1Object* attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
+                            int depth) override;
+    Avm1Object* createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth) override;
+    void swapDepths(Avm1Object* clip, int depth) override;
+    void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
+    void fsCommand(const std::string& command, const std::string& args) override;
+    bool getColorTransform(Avm1Object* clip, double* cx) override;
+    bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
+    void localToGlobal(Avm1Object* clip, double& x, double& y) override;
+    void globalToLocal(Avm1Object* clip, double& x, double& y) override;
+    bool hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFlag) override;
+    Avm1Object* childAtDepth(Avm1Object* clip, int depth) override;
+    int nextHighestDepth(Avm1Object* clip) override;
+    void setColorTransform(Avm1Object* clip, const double* cx) override;
+    void stageSize(double& w, double& h) override;
+    bool readMovieFile(const std::string& url, std::string& out) override;
+    bool loadSharedObject(const std::string& name, std::string& out) override;
+    void storeSharedObject(const std::string& name, const std::string& data) override;
+
+    /// The script object of a display object (made on first use); nullptr for
+    /// objects scripts cannot address (shapes, static text).
+    Avm1Object* objectFor(DisplayObject* obj);
+
+private:
+    struct Pending {
+        std::shared_ptr<const Avm1Code> code;
+        DisplayObject* target = nullptr;
+        Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
+        std::string method;               // a handler name to call instead of code
+        DisplayObject* owner = nullptr;   // new clip whose first-frame work waits for its parent
+    };
+    /// Queues work, or holds it back while a newly placed clip waits for its parent's frame.
+    void enqueue(Pending p, DisplayObject* newClip);
+    /// Moves held-back work of the children of `parent` to the queue (depth first).
+    void releaseDeferred(DisplayObject* parent);
+    DisplayObject* displayOf(Avm1Object* clip) const;
+    MovieClip* clipOf(Avm1Object* clip) const;
+    std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes);
+    void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler);
+    void runQueue();
+    void release(DisplayObject* obj);
+    void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);
+    Avm1Object* place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name, int depth);
+
+    Movie& movie_;
+    Avm1Interpreter vm_;
+    std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
+    std::unordered_map<const void*, std::shared_ptr<const Avm1Code>> codeCache_;
+    std::deque<Pending> queue_;
+    std::vector<Pending> deferred_;
+    double clockMs_ = 0;
+    bool running_ = false;
+};
+
+}  // namespace player

@@ -1,0 +1,110 @@
+#pragma once
+// What the ActionScript 1/2 machine needs from the display: the clip tree, clip
+// properties, playheads and the few outside services. The engine implements it;
+// every operation has a harmless default so the machine also runs without a stage.
+
+#include "player/Avm1Value.h"
+
+#include <string>
+#include <vector>
+
+namespace player {
+
+class Avm1Object;
+
+/// Display properties by their GetProperty/SetProperty index.
+enum class Avm1ClipProp : int {
+    X = 0, Y, XScale, YScale, CurrentFrame, TotalFrames, Alpha, Visible, Width, Height,
+    Rotation, Target, FramesLoaded, Name, DropTarget, Url, HighQuality, FocusRect,
+    SoundBufTime, Quality, XMouse, YMouse, Count
+};
+
+/// A rectangle in twips-free pixel units.
+struct Avm1Rect {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+/// The display side of the machine. Clips are the script objects the host made
+/// for its display objects (see Avm1Interpreter::makeClipObject).
+class Avm1Host {
+public:
+    virtual ~Avm1Host() = default;
+
+    // --- the clip tree
+    /// _levelN (0 = the root movie), or nullptr.
+    virtual Avm1Object* level(int) { return nullptr; }
+    virtual Avm1Object* parentOf(Avm1Object*) { return nullptr; }
+    /// A child display object by instance name.
+    virtual Avm1Object* childByName(Avm1Object*, const std::string&, bool /*caseSensitive*/) { return nullptr; }
+    /// Instance names of children, for enumeration (newest first).
+    virtual void childNames(Avm1Object*, std::vector<std::string>&) { }
+    /// False once the display object is gone from the stage.
+    virtual bool isAlive(Avm1Object*) { return false; }
+    /// Whether the object is a button, text field or clip (kind given by the object).
+    virtual std::string instanceName(Avm1Object*) { return {}; }
+    virtual void setInstanceName(Avm1Object*, const std::string&) { }
+    virtual int depthOf(Avm1Object*) { return 0; }
+    /// Version of the movie the clip belongs to.
+    virtual int swfVersionOf(Avm1Object*) { return 0; }
+
+    // --- properties by index
+    virtual Avm1Value getProperty(Avm1Object*, Avm1ClipProp) { return {}; }
+    virtual void setProperty(Avm1Object*, Avm1ClipProp, const Avm1Value&) { }
+
+    // --- playheads (frames are 0-based)
+    virtual void gotoFrame(Avm1Object*, int /*frame*/, bool /*play*/) { }
+    /// Goes to a labelled frame; false when there is no such label.
+    virtual bool gotoLabel(Avm1Object*, const std::string&, bool /*play*/) { return false; }
+    virtual void play(Avm1Object*) { }
+    virtual void stop(Avm1Object*) { }
+    virtual int currentFrame(Avm1Object*) { return 0; }
+    virtual int totalFrames(Avm1Object*) { return 1; }
+    virtual int framesLoaded(Avm1Object*) { return 1; }
+    /// Runs the actions of one frame of a clip now (the Call action).
+    virtual void callFrame(Avm1Object*, int /*frame*/) { }
+    /// The 0-based frame a label names, or -1.
+    virtual int frameOfLabel(Avm1Object*, const std::string&) { return -1; }
+
+    // --- creating and removing clips
+    virtual Avm1Object* duplicateClip(Avm1Object*, const std::string&, int /*depth*/) { return nullptr; }
+    virtual void removeClip(Avm1Object*) { }
+    virtual Avm1Object* attachMovie(Avm1Object*, const std::string& /*exportName*/, const std::string&, int) { return nullptr; }
+    virtual Avm1Object* createEmptyMovieClip(Avm1Object*, const std::string&, int) { return nullptr; }
+    virtual void swapDepths(Avm1Object*, int) { }
+    virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
+    virtual void stopDrag() { }
+
+    /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
+    virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
+    virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }
+    /// SharedObject storage of the movie, as url-encoded text; false when nothing is stored.
+    virtual bool loadSharedObject(const std::string& /*name*/, std::string& /*out*/) { return false; }
+    virtual void storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { }
+    /// Bounds of a clip in the space of another (nullptr: the clip's own), in pixels; false when empty.
+    virtual bool bounds(Avm1Object*, Avm1Object* /*space*/, Avm1Rect&) { return false; }
+    /// Maps a point between a clip's space and the stage (pixels).
+    virtual void localToGlobal(Avm1Object*, double& /*x*/, double& /*y*/) { }
+    virtual void globalToLocal(Avm1Object*, double& /*x*/, double& /*y*/) { }
+    /// Whether a stage point (pixels) hits the clip (its shapes when `shapeFlag`).
+    virtual bool hitTestPoint(Avm1Object*, double /*x*/, double /*y*/, bool /*shapeFlag*/) { return false; }
+    /// The child at a script depth, or nullptr.
+    virtual Avm1Object* childAtDepth(Avm1Object*, int /*depth*/) { return nullptr; }
+    /// The next free script depth above everything in the clip.
+    virtual int nextHighestDepth(Avm1Object*) { return 0; }
+    /// Mouse position in the clip's space (pixels).
+    virtual void mousePosition(Avm1Object*, double& x, double& y) { x = y = 0; }
+    /// Stage size in pixels.
+    virtual void stageSize(double& w, double& h) { w = 550; h = 400; }
+
+    // --- outside services
+    /// getURL, loadMovie and loadVariables requests; the host decides what may happen.
+    virtual void getUrl(Avm1Object* /*clip*/, const std::string& /*url*/, const std::string& /*target*/,
+                        int /*method*/) { }
+    virtual void fsCommand(const std::string&, const std::string&) { }
+    virtual void stopSounds() { }
+    virtual void toggleQuality() { }
+    /// Reads a file next to the movie (or below its folder); false when not allowed or absent.
+    virtual bool readMovieFile(const std::string& /*url*/, std::string& /*out*/) { return false; }
+};
+
+}  // namespace player

@@ -1,0 +1,241 @@
+#pragma once
+// The ActionScript 1/2 machine: runs action blocks of SWF 3-8 against a global
+// object, built-in classes and a host that supplies the display.
+
+#include "player/Avm1Function.h"
+#include "player/Avm1Host.h"
+#include "player/Avm1Object.h"
+#include "player/Avm1Value.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace player {
+
+class Avm1Array;
+class Avm1TimerQueue;
+
+/// A script exception in flight (throw, or an error a built-in raises).
+struct Avm1Thrown {
+    Avm1Value value;
+};
+
+/// Why a run was stopped before its end; not catchable by scripts.
+struct Avm1Abort {
+    std::string reason;
+};
+
+/// Safety limits of one movie's scripts.
+struct Avm1Limits {
+    int maxCallDepth = 256;
+    /// Wall time one top-level run may take before it is stopped.
+    double maxRunSeconds = 15.0;
+    /// Live objects a movie may hold.
+    size_t maxObjects = 4'000'000;
+    /// Longest string a script may build.
+    size_t maxStringLength = 64u << 20;
+};
+
+/// The built-in prototypes and constructors a movie's scripts see.
+struct Avm1Builtins {
+    Avm1Object* objectProto = nullptr;
+    Avm1Object* functionProto = nullptr;
+    Avm1Object* arrayProto = nullptr;
+    Avm1Object* stringProto = nullptr;
+    Avm1Object* numberProto = nullptr;
+    Avm1Object* booleanProto = nullptr;
+    Avm1Object* dateProto = nullptr;
+    Avm1Object* errorProto = nullptr;
+    Avm1Object* movieClipProto = nullptr;
+    Avm1Object* buttonProto = nullptr;
+    Avm1Object* textFieldProto = nullptr;
+    Avm1Object* object = nullptr;
+    Avm1Object* function = nullptr;
+    Avm1Object* array = nullptr;
+};
+
+/// Keyboard and mouse state scripts can query (Key, Mouse).
+struct Avm1InputState {
+    bool keys[256] = {};
+    int lastKeyCode = 0;
+    int lastCharCode = 0;
+    bool mouseVisible = true;
+    bool isKeyDown(int code) const { return code >= 0 && code < 256 && keys[code]; }
+};
+
+/// One running activation: a top-level action block or a function call.
+struct Avm1Frame;
+
+/// The machine. One per movie instance; not thread-safe.
+class Avm1Interpreter {
+public:
+    explicit Avm1Interpreter(int swfVersion);
+    ~Avm1Interpreter();
+    Avm1Interpreter(const Avm1Interpreter&) = delete;
+    Avm1Interpreter& operator=(const Avm1Interpreter&) = delete;
+
+    /// The display side; nullptr restores the stage-less default. Not owned.
+    void setHost(Avm1Host* host);
+    Avm1Host& host() { return *host_; }
+    /// Where trace() lines go.
+    void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
+    void setLimits(const Avm1Limits& l) { limits_ = l; }
+    const Avm1Limits& limits() const { return limits_; }
+
+    /// Runs one action block (frame, init, clip or button actions) with `clip` as
+    /// its timeline. Script errors and exhausted budgets end the block quietly.
+    void runActions(const std::shared_ptr<const Avm1Code>& code, Avm1Object* clip);
+    /// Calls a function value; exceptions and aborts are absorbed (event handlers).
+    Avm1Value callFunctionSafely(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value> args);
+    /// Calls a method by name on an object when it exists (event handlers).
+    bool callMethodIfPresent(Avm1Object* obj, const std::string& name, std::vector<Avm1Value> args);
+
+    // --- calls (may throw Avm1Thrown / Avm1Abort)
+    Avm1Value call(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
+                   Avm1Object* home = nullptr);
+    Avm1Value construct(const Avm1Value& ctor, std::vector<Avm1Value>& args);
+    /// Calls obj[name](args) with obj as this; undefined when there is no such function.
+    Avm1Value callMethod(const Avm1Value& obj, const std::string& name, std::vector<Avm1Value>& args);
+
+    // --- conversions in the current movie's version
+    int swfVersion() const { return version_; }
+    bool caseSensitive() const { return version_ >= 7; }
+    std::string toString(const Avm1Value& v);
+    double toNumber(const Avm1Value& v);
+    bool toBoolean(const Avm1Value& v) const;
+    Avm1Value toPrimitive(const Avm1Value& v, bool preferString = false);
+    /// Wraps primitives in their built-in object; nullptr for undefined and null.
+    Avm1Object* toObject(const Avm1Value& v);
+    /// The typeof text of a value.
+    std::string typeOf(const Avm1Value& v);
+    int32_t toInt32(const Avm1Value& v) { return avm1::toInt32(toNumber(v)); }
+    /// Abstract equality (==) of SWF 5 and later.
+    bool looseEquals(const Avm1Value& a, const Avm1Value& b);
+    bool strictEquals(const Avm1Value& a, const Avm1Value& b) const;
+    /// a < b: true, false or undefined (NaN involved).
+    Avm1Value lessThan(const Avm1Value& a, const Avm1Value& b);
+    /// instanceof over __proto__ chains (and implemented interfaces).
+    bool instanceOf(const Avm1Value& v, Avm1Object* ctor);
+
+    // --- objects
+    template <class T, class... A>
+    T* make(A&&... a)
+    {
+        auto* o = new T(std::forward<A>(a)...);
+        adopt(o);
+        return o;
+    }
+    Avm1Object* newObject();
+    Avm1Array* newArray();
+    /// A native function with Function.prototype as its __proto__.
+    Avm1Function* newNative(Avm1NativeFn fn, Avm1NativeFn ctor = nullptr);
+    /// Defines a native method on an object (hidden from for..in, like built-ins).
+    Avm1Function* defineMethod(Avm1Object* on, const std::string& name, Avm1NativeFn fn, uint32_t flags = kAvm1DontEnum);
+    /// A constructor with a fresh prototype object linked both ways.
+    Avm1Function* defineClass(Avm1Object* on, const std::string& name, Avm1NativeFn call, Avm1NativeFn ctor,
+                              Avm1Object* proto);
+    /// Builds an Error object of the given class name with a message (for built-ins that throw).
+    [[noreturn]] void throwError(const std::string& message);
+    Avm1Object* global() const { return global_; }
+    Avm1Builtins& builtins() { return builtins_; }
+    Avm1TimerQueue& timers() { return *timers_; }
+
+    /// Makes the script object for a display object (kind Clip, Button or TextField).
+    Avm1Object* makeClipObject(Avm1Kind kind);
+    /// Forgets a clip object whose display object is gone (it may still be referenced).
+    void releaseClipObject(Avm1Object* clip);
+    /// Target path text of a clip, such as "_level0.a.b" (slash form when `slash`).
+    std::string targetPath(Avm1Object* clip, bool slash = false);
+    /// Resolves a target path ("/a/b", "_root.a", "..", "a:b") from a clip.
+    Avm1Object* resolveTarget(Avm1Object* from, const std::string& path);
+
+    // --- time
+    /// Runs due timers (setInterval/setTimeout); `nowMs` is the movie's clock.
+    void runTimers(double nowMs);
+    double nowMs() const { return nowMs_; }
+    void setClock(double ms) { nowMs_ = ms; }
+
+    /// Keyboard and mouse state.
+    Avm1InputState& input() { return input_; }
+    /// Calls `name` on every listener of a broadcaster object (Key, Mouse, Stage).
+    void broadcast(const std::string& objectName, const std::string& name, std::vector<Avm1Value> args = {});
+    /// Enumerable properties as "name=value&..." with escape() encoding (LoadVars, SharedObject).
+    std::string encodeVariables(Avm1Object* o);
+    /// Sets properties from "name=value&..." text.
+    void decodeVariables(Avm1Object* o, const std::string& text);
+    /// A pseudo-random number in [0, 1) (Math.random).
+    double random();
+    /// Frees objects no longer reachable; only between runs.
+    void collectGarbage();
+    size_t liveObjects() const { return objects_.size(); }
+    /// Extra objects the host keeps alive (listeners, clips awaiting events).
+    void addRoot(Avm1Object* o) { extraRoots_.push_back(o); }
+
+    /// Trace output (also used by built-ins that report).
+    void emitTrace(const std::string& line);
+    /// Checks the per-run budget; throws Avm1Abort when exhausted.
+    void checkBudget();
+    /// Fails with Avm1Abort when a string would grow past the limit.
+    void checkStringLength(size_t n) const;
+
+    /// Property lookup on any value (primitives through their prototypes).
+    Avm1Value getMember(const Avm1Value& obj, const std::string& name);
+    void setMember(const Avm1Value& obj, const std::string& name, const Avm1Value& v);
+
+    /// Name lookup through the current scope chain (used by eval and paths).
+    Avm1Value getVariable(const std::string& name);
+    void setVariable(const std::string& name, const Avm1Value& v);
+    /// The clip the current code targets (SetTarget), or the base clip.
+    Avm1Object* currentTarget() const;
+    /// Object.registerClass: the constructor attached clips of a library symbol get.
+    void registerClass(const std::string& exportName, Avm1Object* ctor);
+    Avm1Object* registeredClass(const std::string& exportName) const;
+    /// Depth of nested calls now running.
+    int callDepth() const { return depth_; }
+
+private:
+    friend struct Avm1Frame;
+    void adopt(Avm1Object* o);
+    void installBuiltins();
+    /// Executes [start, end) of a frame's code; returns the pc where control left.
+    enum class Exit { End, Return, Jump };
+    Exit execute(Avm1Frame& f, size_t start, size_t end, size_t& jumpTarget);
+    Avm1Value callScript(Avm1Function* fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
+                         Avm1Object* home);
+    // Path and scope helpers
+    bool lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out);
+    bool splitPath(const std::string& path, std::string& target, std::string& var) const;
+    Avm1Value getVariableIn(Avm1Frame& f, const std::string& name);
+    void setVariableIn(Avm1Frame& f, const std::string& name, const Avm1Value& v);
+    Avm1Object* resolvePathFrom(Avm1Frame& f, const std::string& path);
+    Avm1Object* resolveClipMember(Avm1Object* base, const std::string& name);
+
+    int version_;
+    Avm1Host defaultHost_;
+    Avm1Host* host_ = &defaultHost_;
+    std::function<void(const std::string&)> traceSink_;
+    Avm1Limits limits_;
+    Avm1Object* global_ = nullptr;
+    Avm1Builtins builtins_;
+    std::unique_ptr<Avm1TimerQueue> timers_;
+    std::vector<Avm1Object*> objects_;
+    std::vector<Avm1Object*> clipObjects_;
+    std::vector<Avm1Object*> extraRoots_;
+    std::map<std::string, Avm1Object*> registeredClasses_;
+    std::vector<Avm1Value> stack_;
+    std::vector<Avm1Frame*> frames_;
+    int depth_ = 0;
+    int runNesting_ = 0;
+    uint64_t steps_ = 0;
+    std::chrono::steady_clock::time_point runStart_;
+    double nowMs_ = 0;
+    Avm1InputState input_;
+    uint64_t randomState_ = 0x853c49e6748fea9bULL;
+    size_t allocatedSinceGc_ = 0;
+};
+
+}  // namespace player

@@ -1,0 +1,300 @@
+// Names, scope chains and target paths of the ActionScript 1/2 machine.
+#include "player/Avm1ClipObject.h"
+#include "player/Avm1Frame.h"
+#include "player/Avm1Interpreter.h"
+
+namespace player {
+
+namespace {
+bool isClip(Avm1Object* o)
+{
+    if (!o)
+        return false;
+    Avm1Kind k = o->kind();
+    return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField;
+}
+
+int levelNumber(const std::string& name)
+{
+    // "_levelN" (any case) → N, else -1.
+    if (name.size() <= 6 || !avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))
+        return -1;
+    int n = 0;
+    for (size_t i = 6; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 100000)
+            return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+}  // namespace
+
+std::string Avm1Interpreter::targetPath(Avm1Object* clip, bool slash)
+{
+    std::vector<std::string> names;
+    Avm1Object* c = clip;
+    Avm1Object* top = clip;
+    for (int guard = 0; c && guard < 1000; ++guard) {
+        Avm1Object* p = host_->parentOf(c);
+        if (!p) {
+            top = c;
+            break;
+        }
+        names.push_back(host_->instanceName(c));
+        c = p;
+    }
+    int level = 0;
+    for (int i = 0; i < 64; ++i)
+        if (host_->level(i) == top) {
+            level = i;
+            break;
+        }
+    std::string out;
+    if (slash) {
+        if (level != 0)
+            out = "_level" + std::to_string(level);
+        if (names.empty())
+            return out.empty() ? "/" : out;
+        for (auto it = names.rbegin(); it != names.rend(); ++it)
+            out += "/" + *it;
+        return out;
+    }
+    out = "_level" + std::to_string(level);
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        out += "." + *it;
+    return out;
+}
+
+Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::string& name)
+{
+    if (!base)
+        return nullptr;
+    if (name == ".." || avm1::equalsIgnoreCase(name, "_parent"))
+        return isClip(base) ? host_->parentOf(base) : base->get(*this, "_parent").asObject();
+    if (avm1::equalsIgnoreCase(name, "_root"))
+        return resolveTarget(base, "_root");
+    if (int l = levelNumber(name); l >= 0)
+        return host_->level(l);
+    if (name == "this")
+        return base;
+    if (isClip(base)) {
+        if (Avm1Object* child = host_->childByName(base, name, caseSensitive()))
+            return child;
+    }
+    return base->get(*this, name).asObject();
+}
+
+Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& path)
+{
+    if (path.empty())
+        return from;
+    Avm1Object* root = nullptr;
+    {
+        Avm1Object* c = from;
+        for (int guard = 0; c && guard < 1000; ++guard) {
+            Avm1Object* p = isClip(c) ? host_->parentOf(c) : nullptr;
+            if (!p) {
+                root = c;
+                break;
+            }
+            c = p;
+        }
+        if (!root || !isClip(root))
+            root = host_->level(0);
+    }
+    if (avm1::equalsIgnoreCase(path, "_root"))
+        return root;
+    Avm1Object* cur = from;
+    size_t i = 0;
+    if (path[0] == '/') {
+        cur = root;
+        i = 1;
+    }
+    while (i < path.size()) {
+        std::string comp;
+        if (path.compare(i, 2, "..") == 0) {
+            comp = "..";
+            i += 2;
+        } else {
+            size_t j = i;
+            while (j < path.size() && path[j] != '/' && path[j] != '.')
+                ++j;
+            comp = path.substr(i, j - i);
+            i = j;
+        }
+        if (i < path.size() && (path[i] == '/' || (path[i] == '.' && path.compare(i, 2, "..") != 0)))
+            ++i;
+        if (comp.empty())
+            continue;
+        if (avm1::equalsIgnoreCase(comp, "_root"))
+            cur = root;
+        else
+            cur = resolveClipMember(cur, comp);
+        if (!cur)
+            return nullptr;
+    }
+    return cur;
+}
+
+Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& path)
+{
+    Avm1Object* base = f.target ? f.target : f.baseClip;
+    if (path.empty())
+        return base;
+    if (path[0] == '/' || path.compare(0, 2, "..") == 0)
+        return resolveTarget(base, path);
+    // The first name of a dotted path resolves through the scope chain.
+    size_t j = 0;
+    while (j < path.size() && path[j] != '/' && path[j] != '.')
+        ++j;
+    std::string first = path.substr(0, j);
+    Avm1Object* start = nullptr;
+    if (avm1::equalsIgnoreCase(first, "_root") || levelNumber(first) >= 0 || first == "this" ||
+        avm1::equalsIgnoreCase(first, "_parent")) {
+        start = first == "this" ? f.thisValue.asObject() : resolveClipMember(base, first);
+    } else {
+        Avm1Value v;
+        if (lookupScope(f, first, v))
+            start = v.asObject();
+        else if (base && isClip(base))
+            start = host_->childByName(base, first, caseSensitive());
+    }
+    if (!start)
+        return nullptr;
+    if (j >= path.size())
+        return start;
+    return resolveTarget(start, path.substr(j + 1));
+}
+
+bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
+{
+    size_t colon = path.rfind(':');
+    if (colon != std::string::npos) {
+        target = path.substr(0, colon);
+        var = path.substr(colon + 1);
+        return true;
+    }
+    size_t dot = path.rfind('.');
+    size_t slash = path.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 && dot + 1 < path.size() &&
+        path[dot - 1] != '.') {
+        target = path.substr(0, dot);
+        var = path.substr(dot + 1);
+        return true;
+    }
+    return false;
+}
+
+bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out)
+{
+    for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
+        Avm1Object* o = s->object;
+        if (o == f.baseClip && f.target)
+            o = f.target;
+        if (o && o->tryGet(*this, name, out))
+            return true;
+    }
+    return false;
+}
+
+Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
+{
+    if (name.empty())
+        return {};
+    bool pathy = name.find_first_of(":/.") != std::string::npos;
+    if (pathy) {
+        std::string target, var;
+        if (splitPath(name, target, var)) {
+            Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
+            if (t)
+                return getMember(Avm1Value(t), var);
+            if (name.find_first_of(":/") != std::string::npos)
+                return {};
+        } else if (name.find('/') != std::string::npos) {
+            Avm1Object* t = resolvePathFrom(f, name);
+            return t ? Avm1Value(t) : Avm1Value();
+        }
+    }
+    if (name == "this" || (!caseSensitive() && avm1::equalsIgnoreCase(name, "this"))) {
+        Avm1Value v;
+        if (f.activation && f.activation->tryGet(*this, "this", v))
+            return v;
+        // A function that keeps `this` in a register leaves the name to the timeline.
+        if (Avm1Object* t = f.target ? f.target : f.baseClip)
+            return Avm1Value(t);
+        return f.thisValue;
+    }
+    if (avm1::equalsIgnoreCase(name, "_global"))
+        return Avm1Value(global_);
+    Avm1Value out;
+    if (lookupScope(f, name, out))
+        return out;
+    if (name[0] == '_') {
+        Avm1Object* base = f.target ? f.target : f.baseClip;
+        if (avm1::equalsIgnoreCase(name, "_root") || levelNumber(name) >= 0) {
+            Avm1Object* t = resolveTarget(base ? base : host_->level(0), name);
+            return t ? Avm1Value(t) : Avm1Value();
+        }
+    }
+    return {};
+}
+
+void Avm1Interpreter::setVariableIn(Avm1Frame& f, const std::string& name, const Avm1Value& v)
+{
+    if (name.empty())
+        return;
+    if (name.find_first_of(":/.") != std::string::npos) {
+        std::string target, var;
+        if (splitPath(name, target, var)) {
+            Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
+            if (t)
+                setMember(Avm1Value(t), var, v);
+            return;
+        }
+    }
+    // An existing variable anywhere in the chain (but the global object) takes the value;
+    // otherwise it becomes a variable of the timeline.
+    for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
+        Avm1Object* o = s->object;
+        if (o == global_ && !s->parent)
+            break;
+        if (o == f.baseClip && f.target)
+            o = f.target;
+        if (o && o->has(*this, name)) {
+            o->set(*this, name, v);
+            return;
+        }
+    }
+    Avm1Object* timeline = f.target ? f.target : f.baseClip;
+    if (!timeline) {
+        // Code without a timeline (a stage-less machine) keeps variables on its innermost scope.
+        for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get())
+            if (s->object) {
+                timeline = s->object;
+                break;
+            }
+    }
+    if (timeline)
+        timeline->set(*this, name, v);
+}
+
+Avm1Value Avm1Interpreter::getVariable(const std::string& name)
+{
+    if (frames_.empty()) {
+        Avm1Value out;
+        global_->tryGet(*this, name, out);
+        return out;
+    }
+    return getVariableIn(*frames_.back(), name);
+}
+
+void Avm1Interpreter::setVariable(const std::string& name, const Avm1Value& v)
+{
+    if (frames_.empty()) {
+        global_->set(*this, name, v);
+        return;
+    }
+    setVariableIn(*frames_.back(), name, v);
+}
+
+}  // namespace player

@@ -1,0 +1,374 @@
+// Sound (calls accepted), Color, TextFormat, SharedObject and LoadVars.
+#include "player/Avm1Array.h"
+#include "player/Avm1Builtins.h"
+#include "player/Avm1Interpreter.h"
+#include "player/Avm1TimerQueue.h"
+
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+struct Method {
+    const char* name;
+    Avm1NativeFn fn;
+};
+
+Avm1Function* makeClass(Avm1Interpreter& vm, const char* name, Avm1NativeFn ctor, std::initializer_list<Method> methods)
+{
+    Avm1Function* f = vm.defineClass(vm.global(), name, ctor, ctor, nullptr);
+    Avm1Object* proto = f->get(vm, "prototype").asObject();
+    for (auto& m : methods)
+        vm.defineMethod(proto, m.name, m.fn);
+    return f;
+}
+
+// Hidden per-object state lives in properties the movie cannot enumerate.
+Avm1Value hidden(Avm1CallArgs& c, const char* name)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    Avm1Property* p = o->findOwn(name, true);
+    return p ? p->value : Avm1Value();
+}
+
+void setHidden(Avm1CallArgs& c, const char* name, const Avm1Value& v)
+{
+    if (Avm1Object* o = c.thisObject())
+        o->defineValue(name, v, kAvm1DontEnum | kAvm1DontDelete);
+}
+
+// --- Sound
+
+Avm1Value soundCtor(Avm1CallArgs& c)
+{
+    setHidden(c, "__volume", Avm1Value(100.0));
+    setHidden(c, "__pan", Avm1Value(0.0));
+    setHidden(c, "__ll", Avm1Value(100.0));
+    setHidden(c, "__lr", Avm1Value(0.0));
+    setHidden(c, "__rl", Avm1Value(0.0));
+    setHidden(c, "__rr", Avm1Value(100.0));
+    return {};
+}
+
+Avm1Value soundGetVolume(Avm1CallArgs& c) { return hidden(c, "__volume"); }
+Avm1Value soundGetPan(Avm1CallArgs& c) { return hidden(c, "__pan"); }
+
+Avm1Value soundSetVolume(Avm1CallArgs& c)
+{
+    double v = c.vm.toNumber(c.arg(0));
+    setHidden(c, "__volume", Avm1Value(std::isnan(v) ? 0.0 : std::trunc(v)));
+    return {};
+}
+
+Avm1Value soundSetPan(Avm1CallArgs& c)
+{
+    double v = c.vm.toNumber(c.arg(0));
+    setHidden(c, "__pan", Avm1Value(std::isnan(v) ? 0.0 : std::trunc(v)));
+    return {};
+}
+
+Avm1Value soundGetTransform(Avm1CallArgs& c)
+{
+    Avm1Object* t = c.vm.newObject();
+    t->set(c.vm, "ll", hidden(c, "__ll"));
+    t->set(c.vm, "lr", hidden(c, "__lr"));
+    t->set(c.vm, "rl", hidden(c, "__rl"));
+    t->set(c.vm, "rr", hidden(c, "__rr"));
+    return Avm1Value(t);
+}
+
+Avm1Value soundSetTransform(Avm1CallArgs& c)
+{
+    Avm1Object* t = c.arg(0).asObject();
+    if (!t)
+        return {};
+    const char* names[] = {"ll", "lr", "rl", "rr"};
+    const char* slots[] = {"__ll", "__lr", "__rl", "__rr"};
+    for (int i = 0; i < 4; ++i) {
+        Avm1Value v;
+        if (t->tryGet(c.vm, names[i], v))
+            setHidden(c, slots[i], Avm1Value(c.vm.toNumber(v)));
+    }
+    return {};
+}
+
+Avm1Value soundNothing(Avm1CallArgs&)
+{
+    return {};
+}
+
+Avm1Value soundZero(Avm1CallArgs&)
+{
+    return Avm1Value(0.0);
+}
+
+// --- Color
+
+Avm1Value colorCtor(Avm1CallArgs& c)
+{
+    setHidden(c, "__target", c.arg(0));
+    return {};
+}
+
+Avm1Object* colorTarget(Avm1CallArgs& c)
+{
+    Avm1Value t = hidden(c, "__target");
+    if (Avm1Object* o = t.asObject())
+        return o;
+    if (t.isUndefined())
+        return nullptr;
+    return c.vm.resolveTarget(c.vm.currentTarget(), c.vm.toString(t));
+}
+
+Avm1Value colorGetRgb(Avm1CallArgs& c)
+{
+    double cx[8];
+    Avm1Object* t = colorTarget(c);
+    if (!t || !c.vm.host().getColorTransform(t, cx))
+        return {};
+    uint32_t r = static_cast<uint32_t>(cx[4]) & 0xff, g = static_cast<uint32_t>(cx[5]) & 0xff,
+             b = static_cast<uint32_t>(cx[6]) & 0xff;
+    return Avm1Value(static_cast<double>((r << 16) | (g << 8) | b));
+}
+
+Avm1Value colorSetRgb(Avm1CallArgs& c)
+{
+    double cx[8];
+    Avm1Object* t = colorTarget(c);
+    if (!t || !c.vm.host().getColorTransform(t, cx))
+        return {};
+    uint32_t v = static_cast<uint32_t>(c.vm.toInt32(c.arg(0)));
+    cx[0] = cx[1] = cx[2] = 0;
+    cx[4] = (v >> 16) & 0xff;
+    cx[5] = (v >> 8) & 0xff;
+    cx[6] = v & 0xff;
+    c.vm.host().setColorTransform(t, cx);
+    return {};
+}
+
+const char* const kColorNames[] = {"ra", "ga", "ba", "aa", "rb", "gb", "bb", "ab"};
+
+Avm1Value colorGetTransform(Avm1CallArgs& c)
+{
+    double cx[8];
+    Avm1Object* t = colorTarget(c);
+    if (!t || !c.vm.host().getColorTransform(t, cx))
+        return {};
+    Avm1Object* o = c.vm.newObject();
+    for (int i = 0; i < 8; ++i)
+        o->set(c.vm, kColorNames[i], Avm1Value(i < 4 ? cx[i] * 100 / 256 : cx[i]));
+    return Avm1Value(o);
+}
+
+Avm1Value colorSetTransform(Avm1CallArgs& c)
+{
+    double cx[8];
+    Avm1Object* t = colorTarget(c);
+    Avm1Object* in = c.arg(0).asObject();
+    if (!t || !in || !c.vm.host().getColorTransform(t, cx))
+        return {};
+    for (int i = 0; i < 8; ++i) {
+        Avm1Value v;
+        if (!in->tryGet(c.vm, kColorNames[i], v))
+            continue;
+        double n = c.vm.toNumber(v);
+        if (std::isnan(n))
+            n = 0;
+        cx[i] = i < 4 ? std::trunc(n * 256 / 100) : std::trunc(n);
+    }
+    c.vm.host().setColorTransform(t, cx);
+    return {};
+}
+
+// --- TextFormat
+
+const char* const kFormatNames[] = {"font", "size", "color", "bold", "italic", "underline", "url", "target",
+                                    "align", "leftMargin", "rightMargin", "indent", "leading"};
+
+Avm1Value textFormatCtor(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    for (size_t i = 0; i < std::size(kFormatNames); ++i)
+        o->set(c.vm, kFormatNames[i], i < c.size() && !c.arg(i).isUndefined() ? c.arg(i) : Avm1Value::null());
+    for (const char* n : {"blockIndent", "tabStops", "bullet", "kerning", "letterSpacing", "display"})
+        o->set(c.vm, n, Avm1Value::null());
+    return {};
+}
+
+// --- SharedObject
+
+Avm1Value sharedObjectGetLocal(Avm1CallArgs& c)
+{
+    if (c.size() == 0)
+        return Avm1Value::null();
+    std::string name = c.vm.toString(c.arg(0));
+    if (name.empty() || name.find_first_of("~%&\\;:\"',<>?# ") != std::string::npos)
+        return Avm1Value::null();
+    Avm1Object* registry = static_cast<Avm1Function*>(c.callee)->slot.asObject();
+    if (!registry)
+        return Avm1Value::null();
+    Avm1Value existing;
+    if (Avm1Property* p = registry->findOwn(name, true))
+        return p->value;
+    Avm1Object* ctor = c.vm.global()->get(c.vm, "SharedObject").asObject();
+    Avm1Object* proto = ctor ? ctor->get(c.vm, "prototype").asObject() : nullptr;
+    Avm1Object* so = c.vm.make<Avm1Object>(proto);
+    Avm1Object* data = c.vm.newObject();
+    so->defineValue("data", Avm1Value(data), kAvm1DontDelete);
+    std::string stored;
+    if (c.vm.host().loadSharedObject(name, stored))
+        c.vm.decodeVariables(data, stored);
+    registry->defineValue(name, Avm1Value(so));
+    return Avm1Value(so);
+}
+
+Avm1Value sharedObjectFlush(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    Avm1Object* data = o->get(c.vm, "data").asObject();
+    Avm1Object* registry = c.vm.global()->get(c.vm, "SharedObject").asObject();
+    std::string name;
+    if (registry)
+        if (Avm1Function* getLocal = static_cast<Avm1Function*>(registry->get(c.vm, "getLocal").asObject()))
+            if (Avm1Object* reg = getLocal->slot.asObject())
+                for (auto& p : reg->ownProperties())
+                    if (p.value.asObject() == o)
+                        name = p.name;
+    if (!name.empty() && data)
+        c.vm.host().storeSharedObject(name, c.vm.encodeVariables(data));
+    return Avm1Value(true);
+}
+
+Avm1Value sharedObjectClear(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = c.thisObject())
+        o->defineValue("data", Avm1Value(c.vm.newObject()), kAvm1DontDelete);
+    return {};
+}
+
+Avm1Value sharedObjectGetSize(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Object* data = o ? o->get(c.vm, "data").asObject() : nullptr;
+    return Avm1Value(data ? static_cast<double>(c.vm.encodeVariables(data).size()) : 0.0);
+}
+
+// --- LoadVars
+
+Avm1Value loadVarsCtor(Avm1CallArgs&)
+{
+    return {};
+}
+
+Avm1Value loadVarsToString(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    return o ? Avm1Value(c.vm.encodeVariables(o)) : Avm1Value();
+}
+
+Avm1Value loadVarsDecode(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = c.thisObject())
+        c.vm.decodeVariables(o, c.vm.toString(c.arg(0)));
+    return {};
+}
+
+// Delivers a finished load on the next timer run, as loads complete after the frame.
+Avm1Value deliverLoad(Avm1CallArgs& c)
+{
+    Avm1Object* target = c.arg(0).asObject();
+    if (!target)
+        return {};
+    bool ok = c.vm.toBoolean(c.arg(1));
+    std::vector<Avm1Value> args;
+    args.push_back(ok ? c.arg(2) : Avm1Value());
+    Avm1Value onData = target->get(c.vm, "onData");
+    if (onData.asObject() && onData.asObject()->isCallable()) {
+        c.vm.call(onData, Avm1Value(target), args);
+        return {};
+    }
+    if (ok)
+        c.vm.decodeVariables(target, c.vm.toString(c.arg(2)));
+    std::vector<Avm1Value> okArgs{Avm1Value(ok)};
+    c.vm.callMethod(Avm1Value(target), "onLoad", okArgs);
+    return {};
+}
+
+Avm1Value loadVarsLoadInto(Avm1CallArgs& c, Avm1Object* target, const std::string& url)
+{
+    std::string body;
+    bool ok = c.vm.host().readMovieFile(url, body);
+    target->defineValue("loaded", Avm1Value(false));
+    Avm1TimerQueue::Timer t;
+    t.target = Avm1Value(c.vm.newNative(deliverLoad));
+    t.args = {Avm1Value(target), Avm1Value(ok), Avm1Value(body)};
+    t.repeat = false;
+    t.dueMs = c.vm.nowMs();
+    c.vm.timers().add(std::move(t));
+    return Avm1Value(true);
+}
+
+Avm1Value loadVarsLoad(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || c.size() == 0 || c.arg(0).isUndefined())
+        return Avm1Value(false);
+    return loadVarsLoadInto(c, o, c.vm.toString(c.arg(0)));
+}
+
+Avm1Value loadVarsSendAndLoad(Avm1CallArgs& c)
+{
+    Avm1Object* target = c.arg(1).asObject();
+    if (c.size() < 2 || !target)
+        return Avm1Value(false);
+    return loadVarsLoadInto(c, target, c.vm.toString(c.arg(0)));
+}
+
+Avm1Value loadVarsSend(Avm1CallArgs&)
+{
+    return Avm1Value(false);
+}
+
+Avm1Value loadVarsBytes(Avm1CallArgs&)
+{
+    return {};
+}
+
+}  // namespace
+
+void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
+{
+    Avm1Function* sound = makeClass(vm, "Sound", soundCtor,
+        {{"getVolume", soundGetVolume}, {"setVolume", soundSetVolume}, {"getPan", soundGetPan},
+         {"setPan", soundSetPan}, {"getTransform", soundGetTransform}, {"setTransform", soundSetTransform},
+         {"start", soundNothing}, {"stop", soundNothing}, {"attachSound", soundNothing},
+         {"loadSound", soundNothing}, {"getBytesLoaded", soundNothing}, {"getBytesTotal", soundNothing},
+         {"getDuration", soundNothing}, {"getPosition", soundZero}});
+    (void)sound;
+
+    makeClass(vm, "Color", colorCtor,
+        {{"getRGB", colorGetRgb}, {"setRGB", colorSetRgb}, {"getTransform", colorGetTransform},
+         {"setTransform", colorSetTransform}});
+
+    makeClass(vm, "TextFormat", textFormatCtor, {});
+
+    Avm1Function* so = makeClass(vm, "SharedObject", loadVarsCtor,
+        {{"flush", sharedObjectFlush}, {"clear", sharedObjectClear}, {"getSize", sharedObjectGetSize},
+         {"close", soundNothing}, {"connect", soundNothing}, {"send", soundNothing}, {"setFps", soundNothing}});
+    Avm1Function* getLocal = vm.defineMethod(so, "getLocal", sharedObjectGetLocal);
+    getLocal->slot = Avm1Value(vm.make<Avm1Object>(nullptr));
+
+    makeClass(vm, "LoadVars", loadVarsCtor,
+        {{"toString", loadVarsToString}, {"decode", loadVarsDecode}, {"load", loadVarsLoad},
+         {"sendAndLoad", loadVarsSendAndLoad}, {"send", loadVarsSend}, {"getBytesLoaded", loadVarsBytes},
+         {"getBytesTotal", loadVarsBytes}, {"addRequestHeader", soundNothing}});
+}
+
+}  // namespace player

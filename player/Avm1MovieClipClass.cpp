@@ -1,0 +1,334 @@
+// MovieClip, Button and TextField prototypes: methods that act through the host.
+#include "player/Avm1Builtins.h"
+#include "player/Avm1ClipObject.h"
+#include "player/Avm1Interpreter.h"
+
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+Avm1Object* clipOf(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || o->kind() != Avm1Kind::Clip || !c.vm.host().isAlive(o))
+        return nullptr;
+    return o;
+}
+
+void gotoFrom(Avm1CallArgs& c, bool play)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() == 0)
+        return;
+    Avm1Host& h = c.vm.host();
+    const Avm1Value& v = c.arg(0);
+    if (v.isString()) {
+        double n = avm1::stringToNumber(v.asString(), 5);
+        if (std::isnan(n)) {
+            int f = h.frameOfLabel(o, v.asString());
+            if (f >= 0)
+                h.gotoFrame(o, f, play);
+            return;
+        }
+        uint32_t u = avm1::toUint32(n);
+        if (u > 0)
+            h.gotoFrame(o, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fffffff)), play);
+        return;
+    }
+    // Frame numbers wrap as 32-bit integers; 0 and below go nowhere.
+    uint32_t u = avm1::toUint32(c.vm.toNumber(v));
+    if (u == 0)
+        return;
+    h.gotoFrame(o, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fffffff)), play);
+}
+
+Avm1Value mcGotoAndPlay(Avm1CallArgs& c) { gotoFrom(c, true); return {}; }
+Avm1Value mcGotoAndStop(Avm1CallArgs& c) { gotoFrom(c, false); return {}; }
+
+Avm1Value mcPlay(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().play(o);
+    return {};
+}
+
+Avm1Value mcStop(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().stop(o);
+    return {};
+}
+
+Avm1Value mcNextFrame(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().gotoFrame(o, c.vm.host().currentFrame(o) + 1, false);
+    return {};
+}
+
+Avm1Value mcPrevFrame(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().gotoFrame(o, std::max(0, c.vm.host().currentFrame(o) - 1), false);
+    return {};
+}
+
+Avm1Value mcGetDepth(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || !c.vm.host().isAlive(o))
+        return {};
+    return Avm1Value(static_cast<double>(c.vm.host().depthOf(o)));
+}
+
+Avm1Value mcDuplicate(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() < 2)
+        return {};
+    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)));
+    if (d)
+        if (Avm1Object* init = c.arg(2).asObject())
+            for (auto& p : init->ownProperties())
+                d->set(c.vm, p.name, p.value);
+    return d ? Avm1Value(d) : Avm1Value();
+}
+
+Avm1Value mcRemove(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().removeClip(o);
+    return {};
+}
+
+Avm1Value mcAttachMovie(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() < 3)
+        return {};
+    Avm1Object* d = c.vm.host().attachMovie(o, c.vm.toString(c.arg(0)), c.vm.toString(c.arg(1)),
+                                            c.vm.toInt32(c.arg(2)));
+    if (d)
+        if (Avm1Object* init = c.arg(3).asObject())
+            for (auto& p : init->ownProperties())
+                d->set(c.vm, p.name, p.value);
+    return d ? Avm1Value(d) : Avm1Value();
+}
+
+Avm1Value mcCreateEmpty(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() < 2)
+        return {};
+    Avm1Object* d = c.vm.host().createEmptyMovieClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)));
+    return d ? Avm1Value(d) : Avm1Value();
+}
+
+Avm1Value mcSwapDepths(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c)) {
+        if (Avm1Object* other = c.arg(0).asObject())
+            c.vm.host().swapDepths(o, c.vm.host().depthOf(other));
+        else
+            c.vm.host().swapDepths(o, c.vm.toInt32(c.arg(0)));
+    }
+    return {};
+}
+
+Avm1Value mcGetBytes(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    return o ? Avm1Value(1.0) : Avm1Value();
+}
+
+Avm1Value mcStartDrag(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o)
+        return {};
+    Avm1Rect r;
+    bool constrain = c.size() >= 5;
+    if (constrain) {
+        r.xMin = c.vm.toNumber(c.arg(1));
+        r.yMin = c.vm.toNumber(c.arg(2));
+        r.xMax = c.vm.toNumber(c.arg(3));
+        r.yMax = c.vm.toNumber(c.arg(4));
+    }
+    c.vm.host().startDrag(o, c.vm.toBoolean(c.arg(0)), constrain ? &r : nullptr);
+    return {};
+}
+
+Avm1Value mcStopDrag(Avm1CallArgs& c)
+{
+    c.vm.host().stopDrag();
+    return {};
+}
+
+Avm1Object* anyClipOf(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o || !c.vm.host().isAlive(o))
+        return nullptr;
+    Avm1Kind k = o->kind();
+    return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField ? o : nullptr;
+}
+
+Avm1Object* clipArg(Avm1CallArgs& c, size_t i)
+{
+    const Avm1Value& v = c.arg(i);
+    if (Avm1Object* o = v.asObject())
+        return o;
+    if (v.isString())
+        return c.vm.resolveTarget(c.vm.currentTarget(), v.asString());
+    return nullptr;
+}
+
+Avm1Value boundsObject(Avm1CallArgs& c, double xMin, double yMin, double xMax, double yMax)
+{
+    Avm1Object* r = c.vm.newObject();
+    r->set(c.vm, "xMin", Avm1Value(xMin));
+    r->set(c.vm, "xMax", Avm1Value(xMax));
+    r->set(c.vm, "yMin", Avm1Value(yMin));
+    r->set(c.vm, "yMax", Avm1Value(yMax));
+    return Avm1Value(r);
+}
+
+Avm1Value mcGetBounds(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    if (!o)
+        return {};
+    Avm1Object* space = c.size() > 0 ? clipArg(c, 0) : o;
+    if (c.size() > 0 && !space)
+        return {};
+    Avm1Rect r;
+    if (!c.vm.host().bounds(o, space, r))
+        return boundsObject(c, 6710886.35, 6710886.35, 6710886.35, 6710886.35);
+    return boundsObject(c, r.xMin, r.yMin, r.xMax, r.yMax);
+}
+
+Avm1Value mcLocalToGlobal(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    Avm1Object* p = c.arg(0).asObject();
+    if (!o || !p)
+        return {};
+    double x = c.vm.toNumber(p->get(c.vm, "x")), y = c.vm.toNumber(p->get(c.vm, "y"));
+    c.vm.host().localToGlobal(o, x, y);
+    p->set(c.vm, "x", Avm1Value(x));
+    p->set(c.vm, "y", Avm1Value(y));
+    return {};
+}
+
+Avm1Value mcGlobalToLocal(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    Avm1Object* p = c.arg(0).asObject();
+    if (!o || !p)
+        return {};
+    double x = c.vm.toNumber(p->get(c.vm, "x")), y = c.vm.toNumber(p->get(c.vm, "y"));
+    c.vm.host().globalToLocal(o, x, y);
+    p->set(c.vm, "x", Avm1Value(x));
+    p->set(c.vm, "y", Avm1Value(y));
+    return {};
+}
+
+Avm1Value mcHitTest(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    if (!o)
+        return {};
+    Avm1Host& h = c.vm.host();
+    if (c.size() >= 2) {
+        double x = c.vm.toNumber(c.arg(0)), y = c.vm.toNumber(c.arg(1));
+        if (std::isnan(x) || std::isnan(y))
+            return Avm1Value(false);
+        return Avm1Value(h.hitTestPoint(o, x, y, c.vm.toBoolean(c.arg(2))));
+    }
+    Avm1Object* other = clipArg(c, 0);
+    if (!other || !h.isAlive(other))
+        return Avm1Value(false);
+    Avm1Rect a, b;
+    Avm1Object* root = h.level(0);
+    if (!h.bounds(o, root, a) || !h.bounds(other, root, b))
+        return Avm1Value(false);
+    return Avm1Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
+}
+
+Avm1Value mcGetInstanceAtDepth(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() == 0)
+        return {};
+    Avm1Object* child = c.vm.host().childAtDepth(o, c.vm.toInt32(c.arg(0)));
+    return child ? Avm1Value(child) : Avm1Value();
+}
+
+Avm1Value mcGetNextHighestDepth(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    return o ? Avm1Value(static_cast<double>(c.vm.host().nextHighestDepth(o))) : Avm1Value();
+}
+
+Avm1Value mcGetSwfVersion(Avm1CallArgs& c)
+{
+    Avm1Object* o = anyClipOf(c);
+    return o ? Avm1Value(static_cast<double>(c.vm.host().swfVersionOf(o))) : Avm1Value(-1.0);
+}
+
+Avm1Value mcAccepted(Avm1CallArgs&)
+{
+    return {};
+}
+
+Avm1Value mcSetMask(Avm1CallArgs& c)
+{
+    return clipOf(c) ? Avm1Value(true) : Avm1Value();
+}
+
+}  // namespace
+
+void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
+{
+    Avm1Object* proto = vm.newObject();
+    vm.builtins().movieClipProto = proto;
+    vm.defineClass(vm.global(), "MovieClip", nullptr, nullptr, proto);
+    struct Entry {
+        const char* name;
+        Avm1NativeFn fn;
+    };
+    const Entry fns[] = {
+        {"gotoAndPlay", mcGotoAndPlay}, {"gotoAndStop", mcGotoAndStop}, {"play", mcPlay}, {"stop", mcStop},
+        {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getDepth", mcGetDepth},
+        {"duplicateMovieClip", mcDuplicate}, {"removeMovieClip", mcRemove}, {"attachMovie", mcAttachMovie},
+        {"createEmptyMovieClip", mcCreateEmpty}, {"swapDepths", mcSwapDepths},
+        {"getBytesLoaded", mcGetBytes}, {"getBytesTotal", mcGetBytes},
+        {"startDrag", mcStartDrag}, {"stopDrag", mcStopDrag}, {"getBounds", mcGetBounds},
+        {"getRect", mcGetBounds}, {"localToGlobal", mcLocalToGlobal}, {"globalToLocal", mcGlobalToLocal},
+        {"hitTest", mcHitTest}, {"getInstanceAtDepth", mcGetInstanceAtDepth},
+        {"getNextHighestDepth", mcGetNextHighestDepth}, {"getSWFVersion", mcGetSwfVersion},
+        {"setMask", mcSetMask}, {"clear", mcAccepted}, {"beginFill", mcAccepted},
+        {"beginGradientFill", mcAccepted}, {"beginBitmapFill", mcAccepted}, {"endFill", mcAccepted},
+        {"lineStyle", mcAccepted}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcAccepted},
+        {"lineTo", mcAccepted}, {"curveTo", mcAccepted}, {"getURL", mcAccepted}, {"loadMovie", mcAccepted},
+        {"loadVariables", mcAccepted}, {"unloadMovie", mcAccepted}, {"attachAudio", mcAccepted},
+    };
+    for (auto& e : fns)
+        vm.defineMethod(proto, e.name, e.fn);
+
+    Avm1Object* buttonProto = vm.newObject();
+    vm.builtins().buttonProto = buttonProto;
+    vm.defineClass(vm.global(), "Button", nullptr, nullptr, buttonProto);
+    vm.defineMethod(buttonProto, "getDepth", mcGetDepth);
+    vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
+    vm.defineMethod(buttonProto, "hitTest", mcHitTest);
+
+    Avm1Object* textProto = vm.newObject();
+    vm.builtins().textFieldProto = textProto;
+    vm.defineClass(vm.global(), "TextField", nullptr, nullptr, textProto);
+    vm.defineMethod(textProto, "getDepth", mcGetDepth);
+}
+
+}  // namespace player

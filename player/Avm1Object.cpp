@@ -1,0 +1,318 @@
+#include "player/Avm1Object.h"
+
+#include "player/Avm1Interpreter.h"
+
+namespace player {
+
+namespace {
+// Longest __proto__ chain walked; movies can build cycles.
+constexpr int kMaxChain = 256;
+// Objects with more own properties than this get name indexes.
+constexpr size_t kIndexThreshold = 12;
+
+bool isProtoName(const std::string& name, bool caseSensitive)
+{
+    return caseSensitive ? name == "__proto__" : avm1::equalsIgnoreCase(name, "__proto__");
+}
+}  // namespace
+
+void Avm1Tracer::mark(Avm1Object* o)
+{
+    if (o && !o->gcMarked) {
+        o->gcMarked = true;
+        pending.push_back(o);
+    }
+}
+
+void Avm1Tracer::mark(const Avm1Value& v)
+{
+    mark(v.asObject());
+}
+
+void Avm1Object::trace(Avm1Tracer& t)
+{
+    t.mark(proto_);
+    t.mark(primitive_);
+    for (Avm1Object* i : interfaces_)
+        t.mark(i);
+    for (auto& w : watchers_) {
+        t.mark(w.fn);
+        t.mark(w.data);
+    }
+    for (auto& p : props_) {
+        t.mark(p.value);
+        t.mark(p.getter);
+        t.mark(p.setter);
+    }
+}
+
+bool Avm1Object::visibleInVersion(const Avm1Property& p, int version) const
+{
+    uint32_t f = p.flags;
+    if (f < 0x80)
+        return true;
+    if ((f & kAvm1Version6) && version < 6) return false;
+    if ((f & kAvm1Version7) && version < 7) return false;
+    if ((f & kAvm1Version8) && version < 8) return false;
+    if ((f & kAvm1Version9) && version < 9) return false;
+    if ((f & kAvm1Version10) && version < 10) return false;
+    return true;
+}
+
+void Avm1Object::rebuildIndex()
+{
+    exact_.clear();
+    folded_.clear();
+    for (uint32_t i = 0; i < props_.size(); ++i) {
+        exact_[props_[i].name] = i;
+        folded_.emplace(avm1::lowerAscii(props_[i].name), i);
+    }
+    indexed_ = true;
+}
+
+Avm1Property* Avm1Object::findOwn(const std::string& name, bool caseSensitive)
+{
+    if (props_.size() <= kIndexThreshold) {
+        if (caseSensitive) {
+            for (auto& p : props_)
+                if (p.name == name)
+                    return &p;
+        } else {
+            for (auto& p : props_)
+                if (avm1::equalsIgnoreCase(p.name, name))
+                    return &p;
+        }
+        return nullptr;
+    }
+    if (!indexed_)
+        rebuildIndex();
+    if (caseSensitive) {
+        auto it = exact_.find(name);
+        return it == exact_.end() ? nullptr : &props_[it->second];
+    }
+    auto it = folded_.find(avm1::lowerAscii(name));
+    return it == folded_.end() ? nullptr : &props_[it->second];
+}
+
+bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
+{
+    bool cs = vm.caseSensitive();
+    if (isProtoName(name, cs)) {
+        if (!proto_)
+            return false;
+        out = Avm1Value(proto_);
+        return true;
+    }
+    if (getSpecial(vm, name, out))
+        return true;
+    Avm1Object* o = this;
+    for (int depth = 0; o && depth < kMaxChain; ++depth, o = o->proto_) {
+        if (depth > 0 && o->kind() != Avm1Kind::Object && o->kind() != Avm1Kind::Function &&
+            o->getSpecial(vm, name, out))
+            return true;
+        Avm1Property* p = o->findOwn(name, cs);
+        if (!p || !visibleInVersion(*p, vm.swfVersion())) {
+            if (depth == 0 && getAfterOwn(vm, name, out))
+                return true;
+            continue;
+        }
+        if (p->isAccessor()) {
+            if (!p->getter) {
+                out = Avm1Value();
+                return true;
+            }
+            std::vector<Avm1Value> none;
+            out = vm.call(Avm1Value(p->getter), Avm1Value(this), none);
+            return true;
+        }
+        out = p->value;
+        return true;
+    }
+    return false;
+}
+
+Avm1Value Avm1Object::get(Avm1Interpreter& vm, const std::string& name)
+{
+    Avm1Value v;
+    tryGet(vm, name, v);
+    return v;
+}
+
+void Avm1Object::setWatcher(const std::string& name, Avm1Object* fn, const Avm1Value& data)
+{
+    for (auto& w : watchers_)
+        if (w.name == name) {
+            w.fn = fn;
+            w.data = data;
+            return;
+        }
+    watchers_.push_back(Watcher{name, fn, data});
+}
+
+bool Avm1Object::removeWatcher(const std::string& name)
+{
+    for (size_t i = 0; i < watchers_.size(); ++i)
+        if (watchers_[i].name == name) {
+            watchers_.erase(watchers_.begin() + static_cast<long>(i));
+            return true;
+        }
+    return false;
+}
+
+void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Value& valueIn)
+{
+    bool cs = vm.caseSensitive();
+    Avm1Value value = valueIn;
+    if (!watchers_.empty()) {
+        for (size_t i = 0; i < watchers_.size(); ++i) {
+            Watcher& w = watchers_[i];
+            if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)) || w.running)
+                continue;
+            Avm1Value old;
+            if (Avm1Property* p = findOwn(name, cs); p && !p->isAccessor())
+                old = p->value;
+            std::vector<Avm1Value> args{Avm1Value(name), old, value, w.data};
+            Avm1Object* fn = w.fn;
+            w.running = true;
+            try {
+                value = vm.call(Avm1Value(fn), Avm1Value(this), args);
+            } catch (...) {
+                if (i < watchers_.size())
+                    watchers_[i].running = false;
+                throw;
+            }
+            if (i < watchers_.size())
+                watchers_[i].running = false;
+            break;
+        }
+    }
+    if (isProtoName(name, cs)) {
+        proto_ = value.asObject();
+        return;
+    }
+    if (setSpecial(vm, name, value))
+        return;
+    if (Avm1Property* p = findOwn(name, cs); p && visibleInVersion(*p, vm.swfVersion())) {
+        if (p->isAccessor()) {
+            if (p->setter) {
+                Avm1Object* setter = p->setter;
+                std::vector<Avm1Value> args{value};
+                vm.call(Avm1Value(setter), Avm1Value(this), args);
+            }
+            return;
+        }
+        if (p->flags & kAvm1ReadOnly)
+            return;
+        p->value = value;
+        afterOwnSet(vm, name);
+        return;
+    }
+    // A setter further up the chain takes the assignment.
+    Avm1Object* o = proto_;
+    for (int depth = 0; o && depth < kMaxChain; ++depth, o = o->proto_) {
+        Avm1Property* p = o->findOwn(name, cs);
+        if (p && p->isAccessor() && visibleInVersion(*p, vm.swfVersion())) {
+            if (p->setter) {
+                Avm1Object* setter = p->setter;
+                std::vector<Avm1Value> args{value};
+                vm.call(Avm1Value(setter), Avm1Value(this), args);
+            }
+            return;
+        }
+    }
+    defineValue(name, value);
+    afterOwnSet(vm, name);
+}
+
+bool Avm1Object::has(Avm1Interpreter& vm, const std::string& name)
+{
+    bool cs = vm.caseSensitive();
+    if (isProtoName(name, cs))
+        return proto_ != nullptr;
+    Avm1Value dummy;
+    if (getSpecial(vm, name, dummy))
+        return true;
+    Avm1Object* o = this;
+    for (int depth = 0; o && depth < kMaxChain; ++depth, o = o->proto_) {
+        Avm1Property* p = o->findOwn(name, cs);
+        if (p && visibleInVersion(*p, vm.swfVersion()))
+            return true;
+    }
+    return false;
+}
+
+bool Avm1Object::hasOwn(Avm1Interpreter& vm, const std::string& name)
+{
+    bool cs = vm.caseSensitive();
+    if (isProtoName(name, cs))
+        return proto_ != nullptr;
+    Avm1Property* p = findOwn(name, cs);
+    if (p && visibleInVersion(*p, vm.swfVersion()))
+        return true;
+    Avm1Value dummy;
+    return getSpecial(vm, name, dummy);
+}
+
+bool Avm1Object::remove(Avm1Interpreter& vm, const std::string& name)
+{
+    bool cs = vm.caseSensitive();
+    if (isProtoName(name, cs)) {
+        if (!proto_)
+            return false;
+        proto_ = nullptr;
+        return true;
+    }
+    Avm1Property* p = findOwn(name, cs);
+    if (!p || !visibleInVersion(*p, vm.swfVersion()) || (p->flags & kAvm1DontDelete))
+        return false;
+    props_.erase(props_.begin() + (p - props_.data()));
+    indexed_ = false;
+    return true;
+}
+
+void Avm1Object::defineValue(const std::string& name, const Avm1Value& value, uint32_t flags)
+{
+    if (Avm1Property* p = findOwn(name, true)) {
+        p->value = value;
+        p->getter = p->setter = nullptr;
+        p->flags = flags;
+        return;
+    }
+    props_.push_back(Avm1Property{name, value, nullptr, nullptr, flags});
+    if (indexed_) {
+        uint32_t i = static_cast<uint32_t>(props_.size() - 1);
+        exact_[name] = i;
+        folded_.emplace(avm1::lowerAscii(name), i);
+    }
+}
+
+void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm1Object* setter, uint32_t flags)
+{
+    if (Avm1Property* p = findOwn(name, true)) {
+        p->value = Avm1Value();
+        p->getter = getter;
+        p->setter = setter;
+        p->flags = flags;
+        return;
+    }
+    props_.push_back(Avm1Property{name, Avm1Value(), getter, setter, flags});
+    indexed_ = false;
+}
+
+void Avm1Object::enumerableNames(Avm1Interpreter& vm, std::vector<std::string>& out)
+{
+    for (auto it = props_.rbegin(); it != props_.rend(); ++it)
+        if (!(it->flags & kAvm1DontEnum) && visibleInVersion(*it, vm.swfVersion()))
+            out.push_back(it->name);
+}
+
+void Avm1Object::changeFlags(const std::string* name, uint32_t set, uint32_t clear, bool caseSensitive)
+{
+    for (auto& p : props_) {
+        if (name && !(caseSensitive ? p.name == *name : avm1::equalsIgnoreCase(p.name, *name)))
+            continue;
+        p.flags = (p.flags & ~clear) | set;
+    }
+}
+
+}  // namespace player

@@ -1,0 +1,347 @@
+#include "player/Avm1Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace player::avm1 {
+
+std::string numberToString(double n)
+{
+    if (std::isnan(n))
+        return "NaN";
+    if (std::isinf(n))
+        return n > 0 ? "Infinity" : "-Infinity";
+    if (n == 0)
+        return "0";
+    if (std::fabs(n) < 1e15 && n == std::trunc(n)) {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
+        return std::string(buf, r.ptr);
+    }
+    // Fifteen significant digits, then the Flash Player's choice of layout.
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, 14);
+    std::string sci(buf, r.ptr);
+    bool negative = sci[0] == '-';
+    if (negative)
+        sci.erase(0, 1);
+    size_t ePos = sci.find('e');
+    int exponent = std::atoi(sci.c_str() + ePos + 1);
+    std::string digits;
+    for (size_t i = 0; i < ePos; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -5) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1, std::string::npos);
+        }
+        out += 'e';
+        out += exponent >= 0 ? '+' : '-';
+        out += std::to_string(std::abs(exponent));
+    } else if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
+    } else {
+        size_t intLen = static_cast<size_t>(exponent) + 1;
+        if (digits.size() <= intLen) {
+            out += digits;
+            out.append(intLen - digits.size(), '0');
+        } else {
+            out.append(digits, 0, intLen);
+            out += '.';
+            out.append(digits, intLen, std::string::npos);
+        }
+    }
+    return out;
+}
+
+std::string numberToRadixString(double n, int radix)
+{
+    if (radix == 10 || radix < 2 || radix > 36)
+        return numberToString(n);
+    if (std::isnan(n))
+        return "NaN";
+    if (std::isinf(n))
+        return n > 0 ? "Infinity" : "-Infinity";
+    // Only the integer part is converted, as a 32-bit signed integer.
+    int32_t v = toInt32(n);
+    bool negative = v < 0;
+    uint64_t u = negative ? static_cast<uint64_t>(-static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
+    std::string out;
+    do {
+        int d = static_cast<int>(u % static_cast<uint64_t>(radix));
+        out.insert(out.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
+        u /= static_cast<uint64_t>(radix);
+    } while (u);
+    if (negative)
+        out.insert(out.begin(), '-');
+    return out;
+}
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Longest decimal number at the start of s (after the caller skipped what it
+// must); returns the characters used, 0 when there is no number.
+size_t scanDecimal(std::string_view s, double& out)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digitsStart = i;
+    bool any = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; any = true; }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { ++i; any = true; }
+    }
+    (void)digitsStart;
+    if (!any)
+        return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+                ++j;
+            i = j;
+        }
+    }
+    std::string text(s.substr(0, i));
+    if (text[0] == '+')
+        text.erase(0, 1);
+    double v = 0;
+    const char* b = text.data();
+    bool neg = false;
+    if (*b == '-') { neg = true; ++b; }
+    if (*b == '.') {
+        std::string withZero = "0" + std::string(b);
+        std::from_chars(withZero.data(), withZero.data() + withZero.size(), v);
+    } else {
+        auto r = std::from_chars(b, text.data() + text.size(), v);
+        if (r.ec == std::errc::result_out_of_range)
+            v = std::numeric_limits<double>::infinity();
+    }
+    out = neg ? -v : v;
+    return i;
+}
+
+}  // namespace
+
+double stringToNumber(std::string_view s, int swfVersion)
+{
+    if (swfVersion < 5)
+        return stringToNumberSwf4(s);
+    size_t b = 0;
+    while (b < s.size() && isSpace(s[b]))
+        ++b;
+    s.remove_prefix(b);
+    if (s.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        double v = 0;
+        bool any = false;
+        for (size_t i = 2; i < s.size(); ++i) {
+            char c = s[i];
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else return std::numeric_limits<double>::quiet_NaN();
+            v = v * 16 + d;
+            any = true;
+        }
+        if (!any)
+            return std::numeric_limits<double>::quiet_NaN();
+        // Hexadecimal text is read as a 32-bit signed integer.
+        return static_cast<double>(toInt32(v));
+    }
+    std::string_view body = s;
+    bool neg = false;
+    if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
+        neg = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    // A leading zero followed only by octal digits reads as octal.
+    if (body.size() > 1 && body[0] == '0') {
+        bool octal = true;
+        for (char ch : body)
+            if (ch < '0' || ch > '7') {
+                octal = false;
+                break;
+            }
+        if (octal) {
+            double v = 0;
+            for (char ch : body)
+                v = v * 8 + (ch - '0');
+            return neg ? -v : v;
+        }
+    }
+    double v = 0;
+    size_t used = scanDecimal(s, v);
+    if (used == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    for (size_t i = used; i < s.size(); ++i)
+        if (!isSpace(s[i]))
+            return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+double stringToNumberSwf4(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && isSpace(s[b]))
+        ++b;
+    s.remove_prefix(b);
+    double v = 0;
+    if (scanDecimal(s, v) == 0)
+        return 0;
+    return v;
+}
+
+double parseFloatPrefix(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && isSpace(s[b]))
+        ++b;
+    s.remove_prefix(b);
+    std::string_view body = s;
+    bool neg = false;
+    if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
+        neg = body[0] == '-';
+        body.remove_prefix(1);
+    }
+    if (body.substr(0, 8) == "Infinity")
+        return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    double v = 0;
+    if (scanDecimal(s, v) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+int32_t toInt32(double n)
+{
+    if (!std::isfinite(n))
+        return 0;
+    double t = std::trunc(n);
+    double m = std::fmod(t, 4294967296.0);
+    if (m < 0)
+        m += 4294967296.0;
+    uint32_t u = static_cast<uint32_t>(m);
+    return static_cast<int32_t>(u);
+}
+
+uint32_t toUint32(double n)
+{
+    return static_cast<uint32_t>(toInt32(n));
+}
+
+std::string encodeUtf8(uint32_t cp)
+{
+    std::string out;
+    if (cp < 0x80) out += static_cast<char>(cp);
+    else if (cp < 0x800) { out += static_cast<char>(0xc0 | (cp >> 6)); out += static_cast<char>(0x80 | (cp & 0x3f)); }
+    else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+    return out;
+}
+
+std::u16string toUtf16(std::string_view s)
+{
+    std::u16string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        uint32_t cp;
+        size_t n;
+        if (c < 0x80) { cp = c; n = 1; }
+        else if ((c >> 5) == 6) { cp = c & 0x1f; n = 2; }
+        else if ((c >> 4) == 14) { cp = c & 0x0f; n = 3; }
+        else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
+        else { out.push_back(c); ++i; continue; }
+        if (i + n > s.size()) { out.push_back(c); ++i; continue; }
+        for (size_t k = 1; k < n; ++k)
+            cp = (cp << 6) | (static_cast<uint8_t>(s[i + k]) & 0x3f);
+        i += n;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xd800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xdc00 + (cp & 0x3ff)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string fromUtf16(std::u16string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t cp = s[i];
+        if (cp >= 0xd800 && cp < 0xdc00 && i + 1 < s.size() && s[i + 1] >= 0xdc00 && s[i + 1] < 0xe000) {
+            cp = 0x10000 + ((cp - 0xd800) << 10) + (s[i + 1] - 0xdc00);
+            ++i;
+        }
+        out += encodeUtf8(cp);
+    }
+    return out;
+}
+
+size_t utf16Length(std::string_view s)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(s[i]);
+        if ((c & 0xc0) != 0x80)
+            n += (c >> 3) == 30 ? 2 : 1;
+    }
+    return n;
+}
+
+std::string lowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace player::avm1

@@ -1,0 +1,35 @@
+#pragma once
+// A placed DefineVideoStream: shows the frame its placement ratio names,
+// decoding the stream's frames in order up to it when it is drawn.
+
+#include "player/DisplayObject.h"
+#include "player/VideoCharacter.h"
+#include "player/VideoDecoder.h"
+
+namespace player {
+
+class VideoObject : public DisplayObject {
+public:
+    VideoObject(Movie& movie, std::shared_ptr<const VideoCharacter> def);
+
+    void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
+    Rect localBounds() const override { return def_->bounds; }
+    bool hitTest(double x, double y) const override;
+    void setRatio(uint16_t r) override;
+
+    /// The picture for the frame now due (decoding up to it); nullptr before any.
+    std::shared_ptr<const Bitmap> currentPicture();
+    int decodedFrame() const { return decoded_; }
+
+private:
+    std::shared_ptr<Shape> frameShape(const Bitmap& bm);
+    std::shared_ptr<const VideoCharacter> def_;
+    std::unique_ptr<VideoDecoder> decoder_;
+    int decoded_ = -1;  // last frame number fed to the decoder
+    int wanted_ = 0;
+    bool broken_ = false;  // no decoder for the codec
+    std::shared_ptr<Shape> shape_;
+    int shapeW_ = 0, shapeH_ = 0;
+};
+
+}  // namespace player

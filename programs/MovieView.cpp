@@ -1,0 +1,239 @@
+#include "programs/MovieView.h"
+
+#include "programs/FlashKeys.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+void MovieView::Host::fsCommand(const std::string& command, const std::string& arguments)
+{
+    if (view)
+        emit view->FsCommand(QString::fromStdString(command), QString::fromStdString(arguments));
+}
+
+MovieView::MovieView(QWidget* parent)
+    : QWidget(parent)
+{
+    host_.view = this;
+    player_.setHost(&host_);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &MovieView::Tick);
+}
+
+MovieView::~MovieView() { player_.setHost(nullptr); }
+
+bool MovieView::LoadMovie(const std::vector<std::uint8_t>& bytes, const std::string& baseFolder)
+{
+    const bool ok = !bytes.empty() && player_.loadBytes(bytes.data(), bytes.size(), baseFolder);
+    Loaded(ok);
+    return ok;
+}
+
+bool MovieView::LoadFile(const std::string& path)
+{
+    const bool ok = player_.load(path);
+    Loaded(ok);
+    return ok;
+}
+
+void MovieView::Loaded(bool ok)
+{
+    loaded_ = ok;
+    const std::uint32_t rgb = player_.backgroundColor();
+    background_ = ok ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
+    if (ok)
+        player_.play();
+    stale_ = true;
+    clock_.restart();
+    Schedule();
+    update();
+}
+
+QSize MovieView::StageSize() const
+{
+    if (!loaded_)
+        return {};
+    const player::MovieFacts facts = player_.facts();
+    return { int(std::lround(facts.stageWidth)), int(std::lround(facts.stageHeight)) };
+}
+
+void MovieView::Play()
+{
+    player_.play();
+    Schedule();
+}
+
+void MovieView::Stop() { player_.stop(); }
+
+void MovieView::Rewind()
+{
+    if (loaded_)
+        player_.gotoFrame(0);
+    stale_ = true;
+    update();
+}
+
+void MovieView::SetQuality(player::Quality quality)
+{
+    player_.setQuality(quality);
+    stale_ = true;
+    update();
+}
+
+void MovieView::SetFit(Fit fit)
+{
+    fit_ = fit;
+    stale_ = true;
+    update();
+}
+
+void MovieView::SetFrameColor(const QColor& color)
+{
+    frameColor_ = color;
+    update();
+}
+
+QRect MovieView::StageRect() const
+{
+    const QSize stage = StageSize();
+    if (fit_ == Fit::ShowAll || stage.isEmpty())
+        return rect();
+    QSize size = stage;
+    if (fit_ == Fit::Letterbox)
+        size = stage.scaled(this->size(), Qt::KeepAspectRatio);
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+QImage MovieView::RenderImage(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull())
+        return image;
+    if (loaded_)
+        player_.render(image.bits(), image.width(), image.height(), int(image.bytesPerLine()));
+    else
+        image.fill(background_);
+    return image;
+}
+
+void MovieView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect stage = StageRect();
+    if (stage != rect()) {
+        QRegion around(rect());
+        around -= QRegion(stage);
+        for (const QRect& r : around)
+            painter.fillRect(r, frameColor_);
+    }
+    const double ratio = devicePixelRatioF();
+    const QSize pixels(std::max(1, int(std::lround(stage.width() * ratio))),
+        std::max(1, int(std::lround(stage.height() * ratio))));
+    if (stale_ || frame_.size() != pixels) {
+        frame_ = RenderImage(pixels);
+        frame_.setDevicePixelRatio(ratio);
+        stale_ = false;
+    }
+    painter.drawImage(stage.topLeft(), frame_);
+}
+
+void MovieView::Tick()
+{
+    const double seconds = clock_.isValid() ? clock_.restart() / 1000.0 : 0.0;
+    if (loaded_ && player_.advance(seconds)) {
+        stale_ = true;
+        update();
+    }
+    Schedule();
+}
+
+void MovieView::Schedule()
+{
+    if (!loaded_ || !isVisible()) {
+        timer_.stop();
+        return;
+    }
+    if (!clock_.isValid())
+        clock_.start();
+    const double wait = std::clamp(player_.timeToNextFrame(), 0.001, 1.0);
+    timer_.start(int(std::ceil(wait * 1000.0)));
+}
+
+void MovieView::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    stale_ = true;
+}
+
+void MovieView::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    clock_.restart();
+    Schedule();
+}
+
+void MovieView::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    timer_.stop();
+}
+
+QPointF MovieView::ToStage(const QPointF& p) const
+{
+    return (p - QPointF(StageRect().topLeft())) * devicePixelRatioF();
+}
+
+void MovieView::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPointF at = ToStage(e->position());
+    player_.mouseMove(at.x(), at.y());
+    if (player_.needsRender()) {
+        stale_ = true;
+        update();
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void MovieView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        const QPointF at = ToStage(e->position());
+        player_.mouseDown(at.x(), at.y());
+        stale_ = true;
+        update();
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void MovieView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        const QPointF at = ToStage(e->position());
+        player_.mouseUp(at.x(), at.y());
+        stale_ = true;
+        update();
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+void MovieView::keyPressEvent(QKeyEvent* e)
+{
+    player_.keyDown(FlashKeyCode(e), FlashCharCode(e));
+    stale_ = true;
+    update();
+    QWidget::keyPressEvent(e);
+}
+
+void MovieView::keyReleaseEvent(QKeyEvent* e)
+{
+    player_.keyUp(FlashKeyCode(e), FlashCharCode(e));
+    QWidget::keyReleaseEvent(e);
+}

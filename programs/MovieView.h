@@ -1,0 +1,96 @@
+#pragma once
+// One movie played in a window by the engine: the window drives the movie's
+// clock, draws its frames at the window's size and passes mouse and keys on.
+// Used by the stand-alone player and by the installer host's screen saver and
+// desktop.
+
+#include "player/Player.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MovieView : public QWidget {
+    Q_OBJECT
+public:
+    /// How the stage is fitted into the window.
+    enum class Fit {
+        ShowAll, // scaled to fit, aspect kept, the movie's background colour around it
+        Letterbox, // scaled to fit, aspect kept, the frame colour around it
+        NoScale, // at its own size, centred, the frame colour around it
+    };
+
+    explicit MovieView(QWidget* parent = nullptr);
+    ~MovieView() override;
+
+    /// Loads the movie from its bytes (relative loads resolve in `baseFolder`)
+    /// and starts playing it. False when the engine cannot load it.
+    bool LoadMovie(const std::vector<std::uint8_t>& bytes, const std::string& baseFolder = {});
+    bool LoadFile(const std::string& path);
+
+    /// The stage size in pixels (0 x 0 without a movie).
+    QSize StageSize() const;
+
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return player_.isPlaying(); }
+    /// Back to the first frame, stopped there.
+    void Rewind();
+    void SetQuality(player::Quality quality);
+    player::Quality Quality() const { return player_.quality(); }
+
+    void SetFit(Fit fit);
+    Fit GetFit() const { return fit_; }
+    void SetFrameColor(const QColor& color);
+
+    /// Where the stage is drawn in the window (device-independent pixels).
+    QRect StageRect() const;
+    /// The picture the window shows now, rendered at `size` device pixels.
+    QImage RenderImage(const QSize& size);
+
+    /// The engine, for what the window does not offer itself.
+    player::Player& Engine() { return player_; }
+
+signals:
+    /// fscommand(command, arguments) from the movie.
+    void FsCommand(const QString& command, const QString& arguments);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    struct Host : player::PlayerHost {
+        MovieView* view = nullptr;
+        void fsCommand(const std::string& command, const std::string& arguments) override;
+    };
+
+    void Tick();
+    void Schedule();
+    void Loaded(bool ok);
+    QPointF ToStage(const QPointF& p) const;
+
+    player::Player player_;
+    Host host_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    QImage frame_;
+    bool stale_ = true;
+    bool loaded_ = false;
+    Fit fit_ = Fit::ShowAll;
+    QColor frameColor_ = Qt::black;
+    QColor background_ = Qt::white;
+};

@@ -1,0 +1,42 @@
+#include "publish/PreviewPage.h"
+
+#include "platform/TempFiles.h"
+#include "publish/MovieSelection.h"
+#include "publish/PageText.h"
+#include "publish/PathParts.h"
+#include "resources/TemplateText.h"
+#include "viewer/SwfHeader.h"
+
+#include <unistd.h>
+
+namespace publish {
+
+bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath)
+{
+    SwfHeader header;
+    // A header that cannot be read still gives a page, with the sizes the
+    // record holds.
+    header.Read(moviePath);
+    const std::optional<std::string> page = FillPageTemplate(moviePath, header.width, header.height, {});
+    if (!page)
+        return false;
+    const std::string folder = platform::GetTempPath();
+    if (!previewPagePath.isEmpty())
+        ::unlink(LocalPath(previewPagePath).c_str());
+    const std::string path = folder + BaseNameOf(moviePath) + ".htm";
+    previewPagePath = FromLocalPath(path);
+    return resources::WriteTemplateFile(path, *page);
+}
+
+void RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
+    const BrowserLauncher& launchBrowser)
+{
+    if (!CheckMovieSelected(parent, selectedMoviePath))
+        return;
+    if (!WritePreviewPage(LocalPath(selectedMoviePath), previewPagePath))
+        return;
+    if (launchBrowser)
+        launchBrowser(previewPagePath, -1, -1);
+}
+
+} // namespace publish

@@ -1,0 +1,83 @@
+// The conformance runner's readers and comparisons.
+
+#include "tools/ConformanceCase.h"
+#include "tools/JsonLite.h"
+#include "tools/TomlLite.h"
+
+#include <gtest/gtest.h>
+
+using tools::ConformanceCase;
+using tools::JsonValue;
+using tools::TomlLite;
+
+TEST(EngineConformanceTool, TomlSubsetFlattensToPaths)
+{
+    TomlLite t;
+    t.parse("num_frames = 30 # comment\n"
+            "known_failure = true\n"
+            "[image_comparisons.\"output.5\"]\n"
+            "trigger = 5\n"
+            "tolerance = 3\n"
+            "[[image_comparisons.output.checks]]\n"
+            "tolerance = 0\n"
+            "max_outliers = 40_000\n"
+            "[[image_comparisons.output.checks]]\n"
+            "tolerance = 16\n"
+            "[player_options]\n"
+            "with_renderer = { optional = false, quality = \"low\" }\n"
+            "viewport_dimensions = { width = 200, height = 100, scale_factor = 1.5 }\n"
+            "[approximations]\n"
+            "number_patterns = [\"(\\\\d+\\\\.\\\\d+)\",\n"
+            "   'x']\n");
+    EXPECT_EQ(t.number("num_frames"), 30);
+    EXPECT_EQ(t.boolean("known_failure"), true);
+    EXPECT_EQ(t.number("image_comparisons.output.5.trigger"), 5);
+    EXPECT_EQ(t.number("image_comparisons.output.checks[0].max_outliers"), 40000);
+    EXPECT_EQ(t.number("image_comparisons.output.checks[1].tolerance"), 16);
+    EXPECT_TRUE(t.hasTable("image_comparisons.output.checks"));
+    EXPECT_EQ(t.string("player_options.with_renderer.quality"), "low");
+    EXPECT_EQ(t.number("player_options.viewport_dimensions.scale_factor"), 1.5);
+    EXPECT_EQ(t.string("approximations.number_patterns[0]"), "(\\d+\\.\\d+)");
+    EXPECT_EQ(t.string("approximations.number_patterns[1]"), "x");
+    EXPECT_FALSE(t.number("missing").has_value());
+}
+
+TEST(EngineConformanceTool, JsonEventsParse)
+{
+    JsonValue v;
+    ASSERT_TRUE(JsonValue::parse(R"([{"type":"MouseMove","pos":[10.5, 20]},{"type":"KeyDown","key":{"Char":"\u00e9"}}])", v));
+    ASSERT_EQ(v.items.size(), 2u);
+    EXPECT_EQ(v.items[0]["type"].text, "MouseMove");
+    EXPECT_DOUBLE_EQ(v.items[0]["pos"].items[0].number, 10.5);
+    EXPECT_EQ(v.items[1]["key"]["Char"].text, "\xC3\xA9");
+    EXPECT_FALSE(JsonValue::parse("[1, 2", v));
+    EXPECT_FALSE(JsonValue::parse("{\"a\": }", v));
+}
+
+TEST(EngineConformanceTool, TraceComparisonWithApproximations)
+{
+    ConformanceCase c;
+    EXPECT_EQ(c.compareTrace({ "a", "b" }, { "a", "b" }), "");
+    EXPECT_NE(c.compareTrace({ "a" }, { "a", "b" }), "");
+    EXPECT_NE(c.compareTrace({ "a", "c" }, { "a", "b" }), "");
+    c.epsilon = 0.01;
+    EXPECT_EQ(c.compareTrace({ "0.333" }, { "0.3333333" }), "");
+    EXPECT_NE(c.compareTrace({ "0.5" }, { "0.3333333" }), "");
+    c.numberPatterns = { "angle=([\\d.]+)" };
+    EXPECT_EQ(c.compareTrace({ "angle=1.001 ok" }, { "angle=1.0 ok" }), "");
+    EXPECT_NE(c.compareTrace({ "angle=1.001 no" }, { "angle=1.0 ok" }), "");
+}
+
+TEST(EngineConformanceTool, OutliersCountChannelValues)
+{
+    tools::Image a, b;
+    a.width = b.width = 2;
+    a.height = b.height = 1;
+    a.rgba = { 0, 0, 0, 255, 10, 10, 10, 255 };
+    b.rgba = { 0, 0, 5, 255, 10, 30, 10, 255 };
+    EXPECT_EQ(ConformanceCase::outliers(a, b, 0), 2);
+    EXPECT_EQ(ConformanceCase::outliers(a, b, 5), 1);
+    EXPECT_EQ(ConformanceCase::outliers(a, b, 20), 0);
+    b.width = 1;
+    EXPECT_EQ(ConformanceCase::outliers(a, b, 0), -1);
+}

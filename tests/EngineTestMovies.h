@@ -1,0 +1,93 @@
+#pragma once
+// Helpers for the engine tests: small movies written with the project's SWF
+// writer, and a rendered picture with pixel access.
+
+#include "player/Player.h"
+#include "tools/SwfWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace enginetest {
+
+using swfwriter::Bytes;
+using swfwriter::Rgba;
+
+/// A rendered picture (premultiplied RGBA).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    Rgba at(int x, int y) const
+    {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 4];
+        return { p[0], p[1], p[2], p[3] };
+    }
+};
+
+inline Picture render(player::Player& p, int w, int h)
+{
+    Picture pic;
+    pic.width = w;
+    pic.height = h;
+    pic.px.assign(static_cast<size_t>(w) * h * 4, 0);
+    p.render(pic.px.data(), w, h, w * 4);
+    return pic;
+}
+
+/// Loads `movie`, runs `frames` frames (the first counts as 1) and renders at w x h.
+inline Picture renderMovie(const Bytes& movie, int w, int h, const std::string& quality = "High", int frames = 1)
+{
+    player::Player p;
+    p.setQuality(quality);
+    if (!p.loadBytes(movie.data(), movie.size()))
+        return {};
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return render(p, w, h);
+}
+
+/// True when the colours are within `tol` per channel.
+inline bool near(Rgba a, Rgba b, int tol = 2)
+{
+    auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+    return d(a.r, b.r) <= tol && d(a.g, b.g) <= tol && d(a.b, b.b) <= tol && d(a.a, b.a) <= tol;
+}
+
+inline std::string str(Rgba c)
+{
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
+}
+
+constexpr Rgba kWhite { 255, 255, 255, 255 };
+constexpr Rgba kRed { 255, 0, 0, 255 };
+constexpr Rgba kGreen { 0, 255, 0, 255 };
+constexpr Rgba kBlue { 0, 0, 255, 255 };
+constexpr Rgba kBlack { 0, 0, 0, 255 };
+
+/// A 100 x 100 pixel movie (2000 twips square) at 12 fps with a white background.
+inline swfwriter::SwfWriter stage100(uint8_t version = 8)
+{
+    swfwriter::SwfWriter w(version, { 0, 2000, 0, 2000 }, 12);
+    w.setBackground(kWhite);
+    return w;
+}
+
+/// A solid rectangle shape (twips) of one colour.
+inline uint16_t solidRect(swfwriter::SwfWriter& w, const swfwriter::Rect& r, Rgba c, int version = 3)
+{
+    swfwriter::ShapeBuilder sb;
+    sb.rect(r, 1);
+    return w.defineShape(version, r, { swfwriter::FillStyle::solid(c) }, {}, sb);
+}
+
+inline void place(swfwriter::TagList& t, uint16_t id, uint16_t depth, int32_t x = 0, int32_t y = 0)
+{
+    swfwriter::TagList::Place p;
+    p.depth = depth;
+    p.character = id;
+    p.matrix = swfwriter::Matrix::translate(x, y);
+    t.placeObject2(p);
+}
+
+}  // namespace enginetest

@@ -1,0 +1,16 @@
+# The movie engine's tests, its fuzz target and the conformance check.
+
+kelvane_add_test(engine_render_test SOURCES EngineRenderTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(engine_timeline_test SOURCES EngineTimelineTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(engine_text_button_test SOURCES EngineTextButtonTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(engine_format_test SOURCES EngineFormatTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(engine_conformance_tool_test SOURCES EngineConformanceToolTest.cpp LIBS kelvane_conformance)
+
+kelvane_add_fuzzer(engine_load_render_fuzzer SOURCES fuzz/EngineLoadRenderFuzzer.cpp LIBS kelvane_player)
+
+# Conformance cases that passed before must still pass. Skipped (exit 77) when the
+# shared conformance folder is not beside the repository.
+add_test(NAME engine_conformance
+  COMMAND kelvane-conformance ${PROJECT_SOURCE_DIR}/../shared/conformance/cases
+    --require ${PROJECT_SOURCE_DIR}/tests/conformance-passing.txt --jobs 2 --timeout 60)
+set_tests_properties(engine_conformance PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS conformance)
