@@ -1,8 +1,8 @@
 #pragma once
 // A frame recorded as a flat list of draw commands: shapes with their device
 // matrix and colour transform, and mask push/pop brackets. The renderer
-// executes the list into any target; later layers (blend modes, filters) become
-// further bracket kinds.
+// executes the list into any target. Layer brackets render what they enclose
+// offscreen and composite it back with a blend mode and filters.
 
 #include "player/Bitmap.h"
 #include "player/Geometry.h"
@@ -13,12 +13,16 @@
 
 namespace player {
 
+struct LayerParams;
+
 struct DrawItem {
     enum Kind : uint8_t {
         Fill,       // draw `shape` (or add it to the mask being built)
         MaskBegin,  // the following Fill items up to MaskEnd form a mask's geometry
         MaskEnd,    // the mask applies to everything after it
         MaskPop,    // the innermost mask stops applying
+        LayerBegin,  // the items up to the matching LayerEnd draw into an offscreen layer
+        LayerEnd,    // the layer is filtered and composited with `layer`'s settings
     };
     Kind kind = Fill;
     const Shape* shape = nullptr;
@@ -31,6 +35,8 @@ struct DrawItem {
     double stageScale = 1;
     /// A picture that bitmap fills of this item show instead of a dictionary bitmap (video frames).
     std::shared_ptr<const Bitmap> bitmap;
+    /// LayerBegin: how the layer is filtered and composited.
+    std::shared_ptr<const LayerParams> layer;
 };
 
 class DrawList {

@@ -1,5 +1,6 @@
 #include "player/MovieClip.h"
 
+#include "player/LayerRecorder.h"
 #include "player/Movie.h"
 
 #include <cctype>
@@ -420,7 +421,7 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
             continue;  // masks inside a mask's geometry do not draw
         if (!child->visible && !rc.maskMode)
             continue;
-        child->render(rc, m * child->matrix, cx * child->cxform);
+        LayerRecorder::render(rc, *child, m * child->matrix, cx);
     }
     while (!maskEnds.empty()) {
         rc.list->push(DrawItem::MaskPop);

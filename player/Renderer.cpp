@@ -1,6 +1,7 @@
 #include "player/Renderer.h"
 
 #include "player/Bitmap.h"
+#include "player/LayerCompositor.h"
 #include "player/Stroker.h"
 
 #include <cmath>
@@ -79,6 +80,12 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
     const Shape& shape = *item.shape;
     const Matrix& m = item.matrix;
     itemBitmap_ = item.bitmap.get();
+    // Offscreen layers start at their own device position: points are moved after
+    // mapping, so that they land exactly where they would on the full target.
+    const double ox = originX_, oy = originY_;
+    Matrix pm = m;
+    pm.tx -= ox;
+    pm.ty -= oy;
     if (!std::isfinite(m.a) || !std::isfinite(m.b) || !std::isfinite(m.c) || !std::isfinite(m.d) || !std::isfinite(m.tx)
         || !std::isfinite(m.ty))
         return;
@@ -100,11 +107,12 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                 else if (item.hasColor)
                     paints_.push_back(Paint::solid(item.cx.apply(item.color)));
                 else
-                    paints_.push_back(makePaint(f, m, item.cx, s));
+                    paints_.push_back(makePaint(f, pm, item.cx, s));
             }
             ras_.begin(clip_, s.antialias);
             for (const FlatLine& e : fl.fills) {
-                ras_.addLine(m.mapX(e.x0, e.y0), m.mapY(e.x0, e.y0), m.mapX(e.x1, e.y1), m.mapY(e.x1, e.y1),
+                ras_.addLine(m.mapX(e.x0, e.y0) - ox, m.mapY(e.x0, e.y0) - oy, m.mapX(e.x1, e.y1) - ox,
+                    m.mapY(e.x1, e.y1) - oy,
                     static_cast<int>(e.left) - 1, static_cast<int>(e.right) - 1);
             }
             if (!ras_.emptyPass())
@@ -137,7 +145,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
             const bool thin = hw <= 0.5;
             paints_.clear();
             if (ls.hasFill)
-                paints_.push_back(makePaint(ls.fill, m, item.cx, s));
+                paints_.push_back(makePaint(ls.fill, pm, item.cx, s));
             else
                 paints_.push_back(Paint::solid(item.cx.apply(ls.color)));
             ras_.begin(clip_, s.antialias);
@@ -148,8 +156,8 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                 devPts_.resize(n * 2);
                 for (size_t i = 0; i < n; ++i) {
                     double x = st.pts[2 * i], y = st.pts[2 * i + 1];
-                    devPts_[2 * i] = static_cast<float>(m.mapX(x, y));
-                    devPts_[2 * i + 1] = static_cast<float>(m.mapY(x, y));
+                    devPts_[2 * i] = static_cast<float>(m.mapX(x, y) - ox);
+                    devPts_[2 * i + 1] = static_cast<float>(m.mapY(x, y) - oy);
                 }
                 if (thin)
                     Stroker::pixelLine(ras_, devPts_.data(), n, st.closed && !ls.noClose, 0);
@@ -164,9 +172,37 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
 
 void Renderer::execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings)
 {
+    // Match the layer brackets once; an unclosed layer runs to the end of the list.
+    layerEnd_.assign(list.items.size(), list.items.size());
+    std::vector<size_t> open;
+    bool anyLayer = false;
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (list.items[i].kind == DrawItem::LayerBegin) {
+            open.push_back(i);
+            anyLayer = true;
+        } else if (list.items[i].kind == DrawItem::LayerEnd && !open.empty()) {
+            layerEnd_[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    originX_ = originY_ = 0;
+    layerDepth_ = 0;
     width_ = target.width;
     clip_ = { 0, 0, target.width, target.height };
+    run(list, 0, list.items.size(), target, settings);
+    for (MaskLayer& m : masks_)
+        spare_.push_back(std::move(m.coverage));
     masks_.clear();
+    if (spare_.size() > 4)
+        spare_.resize(4);
+    if (anyLayer || layers_.size())
+        layers_.endFrame();
+}
+
+void Renderer::run(const DrawList& list, size_t begin, size_t end, const RasterTarget& target,
+    const RenderSettings& settings)
+{
+    const size_t outerMasks = masks_.size();
     std::vector<PixelRect> clipStack;
     MaskLayer building;
     bool isBuilding = false;
@@ -179,7 +215,8 @@ void Renderer::execute(const DrawList& list, const RasterTarget& target, const R
         buf.assign(static_cast<size_t>(target.width) * target.height, 0);
         return buf;
     };
-    for (const DrawItem& item : list.items) {
+    for (size_t i = begin; i < end; ++i) {
+        const DrawItem& item = list.items[i];
         switch (item.kind) {
         case DrawItem::Fill: {
             if (!item.shape || clip_.empty())
@@ -187,6 +224,7 @@ void Renderer::execute(const DrawList& list, const RasterTarget& target, const R
             if (isBuilding) {
                 RasterTarget mt { building.coverage.data(), target.width, target.height, target.width, true };
                 Rect b = item.matrix.mapRect(item.shape->bounds);
+                b = { b.xmin - originX_, b.ymin - originY_, b.xmax - originX_, b.ymax - originY_ };
                 PixelRect pb { static_cast<int>(std::floor(std::max(b.xmin, -1e9))),
                     static_cast<int>(std::floor(std::max(b.ymin, -1e9))),
                     static_cast<int>(std::ceil(std::min(b.xmax, 1e9))) + 1,
@@ -223,20 +261,100 @@ void Renderer::execute(const DrawList& list, const RasterTarget& target, const R
             building = {};
             break;
         case DrawItem::MaskPop:
-            if (masks_.empty() || clipStack.empty())
+            if (masks_.size() <= outerMasks || clipStack.empty())
                 break;
             spare_.push_back(std::move(masks_.back().coverage));
             masks_.pop_back();
             clip_ = clipStack.back();
             clipStack.pop_back();
             break;
+        case DrawItem::LayerBegin:
+            if (isBuilding) {
+                // Layers inside a mask's geometry: only the shapes count.
+                break;
+            }
+            i = layer(list, i, target, settings);
+            break;
+        case DrawItem::LayerEnd:
+            break;
         }
     }
-    for (MaskLayer& m : masks_)
-        spare_.push_back(std::move(m.coverage));
-    masks_.clear();
-    if (spare_.size() > 4)
-        spare_.resize(4);
+    while (masks_.size() > outerMasks) {
+        spare_.push_back(std::move(masks_.back().coverage));
+        masks_.pop_back();
+    }
+    if (isBuilding)
+        spare_.push_back(std::move(building.coverage));
+}
+
+size_t Renderer::layer(const DrawList& list, size_t begin, const RasterTarget& target, const RenderSettings& s)
+{
+    const size_t end = std::min(layerEnd_[begin], list.items.size());
+    const DrawItem& item = list.items[begin];
+    if (!item.layer || clip_.empty())
+        return end;
+    const LayerParams& params = *item.layer;
+    // Erasing or cutting out what lies below only means something inside a layer.
+    if (blendNeedsParentLayer(params.blend) && layerDepth_ == 0)
+        return end;
+    const FilterPadding pad = filterPadding(params.filters, params.filterScale);
+    const PixelRect full = LayerCompositor::layerRect(LayerCompositor::contentBounds(list.items, begin + 1, end), pad);
+    // What can show: the current clip (in device pixels), grown by the reach of the filters.
+    const PixelRect visible { clip_.x0 + originX_ - pad.left, clip_.y0 + originY_ - pad.top,
+        clip_.x1 + originX_ + pad.right, clip_.y1 + originY_ + pad.bottom };
+    PixelRect drawn = PixelRect::intersect(full, visible);
+    if (drawn.empty())
+        return end;
+    if (!LayerImage::fits(drawn.x1 - drawn.x0, drawn.y1 - drawn.y0)) {
+        // Far-reaching filters on a large object: draw only what lies near the visible
+        // area (edges further out may differ a little) rather than nothing.
+        const int m = kMaxFilterReach;
+        drawn = PixelRect::intersect(drawn, { clip_.x0 + originX_ - m, clip_.y0 + originY_ - m,
+                                               clip_.x1 + originX_ + m, clip_.y1 + originY_ + m });
+    }
+    const PixelRect rel { drawn.x0 - full.x0, drawn.y0 - full.y0, drawn.x1 - full.x0, drawn.y1 - full.y0 };
+    uint64_t key = 0;
+    if (params.reuse && params.owner) {
+        key = LayerCompositor::contentKey(
+            list.items, begin + 1, end, full.x0, full.y0, params, rel, s.antialias, s.smoothBitmaps || s.alwaysSmooth);
+        if (const LayerImage* kept = layers_.find(params.owner, key)) {
+            LayerCompositor::composite(*kept, full.x0 + kept->x - originX_, full.y0 + kept->y - originY_, target,
+                clip_, currentMask(), width_, params.blend);
+            return end;
+        }
+    }
+    LayerImage img;
+    if (!img.reset(drawn.x0, drawn.y0, drawn.x1 - drawn.x0, drawn.y1 - drawn.y0)) {
+        // Too large for an offscreen layer: draw the content without its effects.
+        run(list, begin + 1, end, target, s);
+        return end;
+    }
+    // Render the content offscreen with its own clip and masks.
+    const PixelRect savedClip = clip_;
+    const int savedWidth = width_, savedX = originX_, savedY = originY_;
+    originX_ = drawn.x0;
+    originY_ = drawn.y0;
+    ++layerDepth_;
+    width_ = img.width;
+    clip_ = { 0, 0, img.width, img.height };
+    RasterTarget offscreen { img.px.data(), img.width, img.height, img.width * 4, false };
+    std::vector<MaskLayer> outer;
+    outer.swap(masks_);
+    run(list, begin + 1, end, offscreen, s);
+    masks_.swap(outer);
+    --layerDepth_;
+    originX_ = savedX;
+    originY_ = savedY;
+    width_ = savedWidth;
+    clip_ = savedClip;
+    LayerCompositor::finish(img, params);
+    LayerCompositor::composite(img, img.x - originX_, img.y - originY_, target, clip_, currentMask(), width_, params.blend);
+    if (key) {
+        img.x -= full.x0;
+        img.y -= full.y0;
+        layers_.store(params.owner, key, std::move(img));
+    }
+    return end;
 }
 
 }  // namespace player

@@ -2,9 +2,11 @@
 // Executes a draw list into a target: builds paints for each shape's styles
 // (colour transform baked in), feeds its flattened outline through the
 // rasteriser one pass per layer (fills, then strokes), and keeps the mask
-// stack. Holds the caches that outlive one frame (gradient tables).
+// stack. Layer brackets render offscreen and composite back. Holds the caches
+// that outlive one frame (gradient tables, finished layers).
 
 #include "player/DrawList.h"
+#include "player/LayerCache.h"
 #include "player/Rasterizer.h"
 
 #include <functional>
@@ -31,8 +33,12 @@ public:
 
     /// Draws the list into the target (which already holds the background).
     void execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings);
-    /// Drops cached gradient tables.
-    void clearCaches() { gradients_.clear(); }
+    /// Drops cached gradient tables and kept layers.
+    void clearCaches()
+    {
+        gradients_.clear();
+        layers_.clear();
+    }
 
 private:
     struct MaskLayer {
@@ -40,6 +46,10 @@ private:
         PixelRect bounds;               // where coverage may be non-zero
     };
     void drawShape(const DrawItem& item, const RasterTarget& target, const RenderSettings& s, bool toMask);
+    /// Executes items [begin, end) into the target (whose top-left is device (originX_, originY_)).
+    void run(const DrawList& list, size_t begin, size_t end, const RasterTarget& target, const RenderSettings& s);
+    /// Renders the layer opened at `begin` and composites it; returns its LayerEnd index.
+    size_t layer(const DrawList& list, size_t begin, const RasterTarget& target, const RenderSettings& s);
     Paint makePaint(const FillStyle& f, const Matrix& m, const ColorTransform& cx, const RenderSettings& s);
     std::shared_ptr<GradientTable> gradientTable(const Gradient& g, const ColorTransform& cx);
     const uint8_t* currentMask() const { return masks_.empty() ? nullptr : masks_.back().coverage.data(); }
@@ -52,6 +62,10 @@ private:
     std::vector<std::vector<uint8_t>> spare_;  // reused mask buffers
     PixelRect clip_;
     int width_ = 0;
+    int originX_ = 0, originY_ = 0;  // device position of the current target's first pixel
+    int layerDepth_ = 0;             // layers open around the current target
+    std::vector<size_t> layerEnd_;   // LayerBegin index → matching LayerEnd index
+    LayerCache layers_;
     struct GradKey {
         const Gradient* g;
         ColorTransform cx;

@@ -212,6 +212,70 @@ private:
     uint16_t nextId_ = 1;
 };
 
+// SWF 8 display extras (SwfWriterEffects.cpp): PlaceObject3 with filters and blend
+// modes, FILTER records, DefineScalingGrid and DefineEditText.
+
+/// One FILTER record; the fields a kind does not use are ignored.
+struct Filter {
+    enum Kind : uint8_t {
+        DropShadow = 0,
+        Blur = 1,
+        Glow = 2,
+        Bevel = 3,
+        GradientGlow = 4,
+        Convolution = 5,
+        ColorMatrix = 6,
+        GradientBevel = 7,
+    };
+    Kind kind = Blur;
+    Rgba color { 0, 0, 0, 255 };  // shadow or glow colour; a bevel's shadow
+    Rgba highlight { 255, 255, 255, 255 };  // a bevel's highlight
+    double blurX = 4, blurY = 4, angle = 0.785398163, distance = 4, strength = 1;
+    int passes = 1;
+    bool inner = false, knockout = false, compositeSource = true, onTop = false;
+    std::vector<GradientRecord> gradient;  // gradient glow and bevel
+    uint8_t matrixX = 0, matrixY = 0;  // convolution
+    float divisor = 1, bias = 0;
+    std::vector<float> matrix;
+    Rgba defaultColor { 0, 0, 0, 0 };
+    bool clamp = true, preserveAlpha = true;
+    std::vector<float> colorMatrix;  // 20 values
+};
+/// A FILTERLIST: the count, then the records.
+Bytes encodeFilterList(const std::vector<Filter>& filters);
+
+/// PlaceObject3: the PlaceObject2 fields and the SWF 8 extras.
+struct Place3 {
+    TagList::Place place;
+    std::optional<Bytes> filters;  // as encodeFilterList makes it, or any bytes
+    std::optional<uint8_t> blendMode;
+    std::optional<bool> cacheAsBitmap;
+};
+void placeObject3(TagList& tags, const Place3& p);
+
+/// DefineScalingGrid for a sprite or button id.
+void defineScalingGrid(TagList& tags, uint16_t characterId, const Rect& grid);
+
+/// DefineEditText fields; absent options are not written.
+struct EditText {
+    Rect bounds;
+    bool wordWrap = false, multiline = false, password = false, readOnly = true, autoSize = false, noSelect = true,
+         border = false, wasStatic = false, html = false, useOutlines = false;
+    std::optional<uint16_t> fontId;  // with fontHeight
+    uint16_t fontHeight = 240;       // twips
+    std::optional<Rgba> color;
+    std::optional<uint16_t> maxLength;
+    std::optional<uint8_t> align;  // with the margins, indent and leading below
+    uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+    int16_t leading = 0;
+    std::string variableName;
+    std::optional<std::string> initialText;
+};
+/// Writes DefineEditText; returns its id.
+uint16_t defineEditText(SwfWriter& swf, const EditText& e);
+/// DefineFont3 with no glyphs: a device font by name.
+uint16_t defineDeviceFont(SwfWriter& swf, const std::string& name, bool bold = false, bool italic = false);
+
 /// Writes `data` to `path`; returns false on failure.
 bool writeFile(const std::string& path, const Bytes& data);
 

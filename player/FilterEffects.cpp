@@ -1,0 +1,481 @@
+#include "player/FilterEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace player {
+
+namespace {
+
+inline int div255(int x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+inline uint8_t clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+inline uint8_t clamp8f(float v) { return static_cast<uint8_t>(v <= 0.f ? 0 : v >= 255.f ? 255 : static_cast<int>(v + 0.5f)); }
+
+// Pixel-passes one filter may run (about a second of work on a slow core).
+constexpr size_t kPassBudget = size_t(1) << 26;
+// Multiply-adds one convolution may run; beyond it the filter is left out.
+constexpr size_t kConvolutionBudget = size_t(1) << 28;
+
+// One box pass along rows: each sample becomes the mean of the `box` samples
+// centred on it (zero beyond the ends). `ch` interleaved channels.
+void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& line)
+{
+    const int r = box / 2;
+    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
+    line.resize(static_cast<size_t>(w) * ch);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = data + static_cast<size_t>(y) * w * ch;
+        for (int c = 0; c < ch; ++c) {
+            uint32_t sum = 0;
+            for (int x = 0; x < r && x < w; ++x)
+                sum += row[x * ch + c];
+            for (int x = 0; x < w; ++x) {
+                const int in = x + r, out = x - r;
+                if (in < w)
+                    sum += row[in * ch + c];
+                line[static_cast<size_t>(x) * ch + c] = (sum * recip) >> 16;
+                if (out >= 0)
+                    sum -= row[out * ch + c];
+            }
+        }
+        for (size_t i = 0; i < static_cast<size_t>(w) * ch; ++i)
+            row[i] = static_cast<uint8_t>(std::min<uint32_t>(line[i], 255));
+    }
+}
+
+// One box pass along columns, a row at a time with running column sums.
+void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& sums, std::vector<uint8_t>& out)
+{
+    const int r = box / 2;
+    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
+    const size_t rowLen = static_cast<size_t>(w) * ch;
+    sums.assign(rowLen, 0);
+    out.resize(rowLen * h);
+    for (int y = 0; y < r && y < h; ++y) {
+        const uint8_t* row = data + rowLen * y;
+        for (size_t i = 0; i < rowLen; ++i)
+            sums[i] += row[i];
+    }
+    for (int y = 0; y < h; ++y) {
+        const int in = y + r, gone = y - r;
+        if (in < h) {
+            const uint8_t* row = data + rowLen * in;
+            for (size_t i = 0; i < rowLen; ++i)
+                sums[i] += row[i];
+        }
+        uint8_t* o = out.data() + rowLen * y;
+        for (size_t i = 0; i < rowLen; ++i)
+            o[i] = static_cast<uint8_t>(std::min<uint32_t>((sums[i] * recip) >> 16, 255));
+        if (gone >= 0) {
+            const uint8_t* row = data + rowLen * gone;
+            for (size_t i = 0; i < rowLen; ++i)
+                sums[i] -= row[i];
+        }
+    }
+    std::memcpy(data, out.data(), rowLen * h);
+}
+
+void boxBlur(uint8_t* data, int w, int h, int ch, int boxX, int boxY, int passes)
+{
+    if (w <= 0 || h <= 0 || (boxX <= 1 && boxY <= 1))
+        return;
+    passes = FilterEffects::affordablePasses(passes, static_cast<size_t>(w) * h * ch);
+    std::vector<uint32_t> scratch;
+    std::vector<uint8_t> out;
+    for (int p = 0; p < passes; ++p) {
+        if (boxX > 1)
+            boxRows(data, w, h, ch, boxX, scratch);
+        if (boxY > 1)
+            boxColumns(data, w, h, ch, boxY, scratch, out);
+    }
+}
+
+// The plane moved by (dx, dy); what comes in from outside is 0.
+std::vector<uint8_t> shifted(const std::vector<uint8_t>& a, int w, int h, int dx, int dy)
+{
+    std::vector<uint8_t> s(a.size(), 0);
+    if (std::abs(dx) >= w || std::abs(dy) >= h)
+        return s;
+    const int x0 = std::max(0, dx), x1 = std::min(w, w + dx);
+    for (int y = std::max(0, dy); y < std::min(h, h + dy); ++y)
+        std::memcpy(&s[static_cast<size_t>(y) * w + x0], &a[static_cast<size_t>(y - dy) * w + (x0 - dx)],
+            static_cast<size_t>(x1 - x0));
+    return s;
+}
+
+std::vector<uint8_t> alphaPlane(const LayerImage& img)
+{
+    std::vector<uint8_t> a(static_cast<size_t>(img.width) * img.height);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i] = img.px[i * 4 + 3];
+    return a;
+}
+
+// The premultiplied form of a straight colour.
+std::array<int, 4> premultiplied(Rgba c)
+{
+    return { div255(c.r * c.a), div255(c.g * c.a), div255(c.b * c.a), c.a };
+}
+
+// Offset of a shadow or bevel in whole device pixels.
+void offsetOf(const Filter& f, double scale, double share, int& dx, int& dy)
+{
+    const double d = f.distance * scale * share;
+    dx = static_cast<int>(std::lround(std::clamp(std::cos(f.angle) * d, -65536.0, 65536.0)));
+    dy = static_cast<int>(std::lround(std::clamp(std::sin(f.angle) * d, -65536.0, 65536.0)));
+}
+
+int scaledBox(double blur, double scale) { return FilterEffects::boxWidth(blur * scale); }
+
+// Strength scales the blurred alpha (fixed 8.8).
+inline int strengthen(int v, int strength256) { return std::min(255, (v * strength256) >> 8); }
+
+}  // namespace
+
+int FilterEffects::boxWidth(double blur)
+{
+    if (!(blur >= 2))
+        return 1;
+    // The Flash Player's box covers the blur amount less one pixel, centred: an odd width.
+    const int r = static_cast<int>(std::floor((std::min(blur, 4096.0) - 1) / 2));
+    return 2 * r + 1;
+}
+
+int FilterEffects::affordablePasses(int passes, size_t pixels)
+{
+    if (passes <= 0)
+        return 0;
+    if (pixels == 0)
+        return passes;
+    const size_t most = std::max<size_t>(1, kPassBudget / pixels);
+    return static_cast<int>(std::min<size_t>(static_cast<size_t>(passes), most));
+}
+
+void FilterEffects::blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, int passes)
+{
+    boxBlur(plane, w, h, 1, boxX, boxY, passes);
+}
+
+void FilterEffects::blurImage(LayerImage& img, int boxX, int boxY, int passes)
+{
+    boxBlur(img.px.data(), img.width, img.height, 4, boxX, boxY, passes);
+}
+
+FilterPadding FilterEffects::padding(const Filter& f, double scale)
+{
+    FilterPadding p;
+    if (!(scale > 0) || !std::isfinite(scale))
+        return p;
+    switch (f.kind) {
+    case Filter::ColorMatrix:
+        return p;
+    case Filter::Convolution:
+        // A convolution reads its neighbours but draws no further than the object.
+        return p;
+    default:
+        break;
+    }
+    const int passes = std::clamp(f.passes, 0, kMaxBlurPasses);
+    const int gx = scaledBox(f.blurX, scale) / 2 * passes, gy = scaledBox(f.blurY, scale) / 2 * passes;
+    p = { gx, gy, gx, gy };
+    if (f.kind == Filter::DropShadow || f.kind == Filter::Bevel || f.kind == Filter::GradientBevel
+        || f.kind == Filter::GradientGlow) {
+        if (!f.inner) {
+            int dx, dy;
+            offsetOf(f, scale, 1.0, dx, dy);
+            if (f.kind != Filter::DropShadow) {
+                // Bevels light one side and shade the other: both directions grow.
+                dx = std::abs(dx);
+                dy = std::abs(dy);
+                p.left += dx;
+                p.top += dy;
+            }
+            if (dx > 0)
+                p.right += dx;
+            else
+                p.left -= dx;
+            if (dy > 0)
+                p.bottom += dy;
+            else
+                p.top -= dy;
+        }
+    }
+    return p;
+}
+
+void FilterEffects::apply(const Filter& f, LayerImage& img, double scale)
+{
+    if (img.empty() || !(scale > 0) || !std::isfinite(scale))
+        return;
+    switch (f.kind) {
+    case Filter::Blur:
+        blurImage(img, scaledBox(f.blurX, scale), scaledBox(f.blurY, scale), f.passes);
+        break;
+    case Filter::DropShadow:
+    case Filter::Glow:
+    case Filter::GradientGlow:
+        shadowOrGlow(f, img, scale);
+        break;
+    case Filter::Bevel:
+    case Filter::GradientBevel:
+        bevel(f, img, scale);
+        break;
+    case Filter::ColorMatrix:
+        colorMatrix(img, f.colorMatrix);
+        break;
+    case Filter::Convolution:
+        convolve(img, f);
+        break;
+    }
+}
+
+std::array<std::array<uint8_t, 4>, 256> FilterEffects::gradientRamp(const Filter& f)
+{
+    std::array<std::array<uint8_t, 4>, 256> ramp {};
+    const size_t n = std::min(f.gradientColors.size(), f.gradientRatios.size());
+    if (n == 0)
+        return ramp;
+    for (int i = 0; i < 256; ++i) {
+        size_t k = 0;
+        while (k < n && f.gradientRatios[k] < i)
+            ++k;
+        Rgba c;
+        if (k == 0) {
+            c = f.gradientColors[0];
+        } else if (k >= n) {
+            c = f.gradientColors[n - 1];
+        } else {
+            const int r0 = f.gradientRatios[k - 1], r1 = f.gradientRatios[k];
+            const double t = r1 > r0 ? double(i - r0) / (r1 - r0) : 1.0;
+            const Rgba a = f.gradientColors[k - 1], b = f.gradientColors[k];
+            auto mix = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+            c = { mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a) };
+        }
+        const auto p = premultiplied(c);
+        ramp[i] = { uint8_t(p[0]), uint8_t(p[1]), uint8_t(p[2]), uint8_t(p[3]) };
+    }
+    return ramp;
+}
+
+void FilterEffects::shadowOrGlow(const Filter& f, LayerImage& img, double scale)
+{
+    const int w = img.width, h = img.height;
+    const size_t n = static_cast<size_t>(w) * h;
+    int dx = 0, dy = 0;
+    if (f.kind == Filter::DropShadow)
+        offsetOf(f, scale, 1.0, dx, dy);
+    std::vector<uint8_t> src = alphaPlane(img);
+    std::vector<uint8_t> a = (dx || dy) ? shifted(src, w, h, dx, dy) : src;
+    blurPlane(a.data(), w, h, scaledBox(f.blurX, scale), scaledBox(f.blurY, scale), f.passes);
+    const int strength = static_cast<int>(std::lround(f.strength * 256));
+    const bool gradient = f.kind == Filter::GradientGlow;
+    const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};
+    const auto col = premultiplied(f.color);
+    const bool hide = f.knockout || !f.compositeSource;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = &img.px[i * 4];
+        const int sa = src[i];
+        int v = a[i];
+        if (f.inner)
+            v = 255 - v;
+        v = strengthen(v, strength);
+        if (f.inner)
+            v = div255(v * sa);
+        int g[4];
+        if (gradient) {
+            const auto& c = ramp[v];
+            g[0] = c[0];
+            g[1] = c[1];
+            g[2] = c[2];
+            g[3] = c[3];
+            if (f.inner) {
+                for (int k = 0; k < 4; ++k)
+                    g[k] = div255(g[k] * sa);
+            }
+        } else {
+            for (int k = 0; k < 4; ++k)
+                g[k] = div255(col[k] * v);
+        }
+        if (f.inner) {
+            if (hide) {
+                for (int k = 0; k < 4; ++k)
+                    p[k] = clamp8(g[k]);
+            } else {
+                const int keep = 255 - g[3];
+                for (int k = 0; k < 4; ++k)
+                    p[k] = clamp8(g[k] + div255(p[k] * keep));
+            }
+        } else if (f.knockout) {
+            const int out = 255 - sa;
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(div255(g[k] * out));
+        } else if (!f.compositeSource) {
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(g[k]);
+        } else {
+            const int keep = 255 - sa;
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(p[k] + div255(g[k] * keep));
+        }
+    }
+}
+
+void FilterEffects::bevel(const Filter& f, LayerImage& img, double scale)
+{
+    const int w = img.width, h = img.height;
+    const size_t n = static_cast<size_t>(w) * h;
+    int dx, dy;
+    offsetOf(f, scale, 1.0, dx, dy);
+    std::vector<uint8_t> src = alphaPlane(img);
+    // The shaded side: the object moved along the light; the lit side: moved against it.
+    std::vector<uint8_t> shade = shifted(src, w, h, dx, dy);
+    std::vector<uint8_t> lit = shifted(src, w, h, -dx, -dy);
+    const int bx = scaledBox(f.blurX, scale), by = scaledBox(f.blurY, scale);
+    blurPlane(shade.data(), w, h, bx, by, f.passes);
+    blurPlane(lit.data(), w, h, bx, by, f.passes);
+    const int strength = static_cast<int>(std::lround(f.strength * 256));
+    const bool gradient = f.kind == Filter::GradientBevel;
+    const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};
+    const auto hi = premultiplied(f.highlight), sh = premultiplied(f.color);
+    const bool full = f.onTop, inner = f.inner && !f.onTop;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = &img.px[i * 4];
+        const int sa = src[i];
+        const int d = static_cast<int>(lit[i]) - static_cast<int>(shade[i]);
+        int g[4];
+        if (gradient) {
+            const int amount = std::clamp((d * strength) >> 8, -255, 255);
+            const auto& c = ramp[std::clamp(128 + amount / 2, 0, 255)];
+            for (int k = 0; k < 4; ++k)
+                g[k] = c[k];
+        } else {
+            const int amount = std::min(255, (std::abs(d) * strength) >> 8);
+            const auto& c = d >= 0 ? hi : sh;
+            for (int k = 0; k < 4; ++k)
+                g[k] = div255(c[k] * amount);
+        }
+        if (!full) {
+            const int m = inner ? sa : 255 - sa;
+            for (int k = 0; k < 4; ++k)
+                g[k] = div255(g[k] * m);
+        }
+        if (f.knockout) {
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(g[k]);
+        } else {
+            const int keep = 255 - g[3];
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(g[k] + div255(p[k] * keep));
+        }
+    }
+}
+
+void FilterEffects::colorMatrix(LayerImage& img, const std::array<float, 20>& m)
+{
+    const size_t n = static_cast<size_t>(img.width) * img.height;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = &img.px[i * 4];
+        float c[4];
+        const int a = p[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = a ? std::min(255.f, p[k] * 255.f / a) : 0.f;
+        c[3] = static_cast<float>(a);
+        float o[4];
+        for (int r = 0; r < 4; ++r) {
+            const float* row = &m[r * 5];
+            o[r] = row[0] * c[0] + row[1] * c[1] + row[2] * c[2] + row[3] * c[3] + row[4];
+        }
+        const uint8_t oa = clamp8f(o[3]);
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<uint8_t>(div255(clamp8f(o[k]) * oa));
+        p[3] = oa;
+    }
+}
+
+void FilterEffects::convolve(LayerImage& img, const Filter& f)
+{
+    const int mx = f.matrixX, my = f.matrixY;
+    const int w = img.width, h = img.height;
+    if (mx <= 0 || my <= 0 || f.matrix.size() != static_cast<size_t>(mx) * my || w <= 0 || h <= 0)
+        return;
+    const size_t n = static_cast<size_t>(w) * h;
+    if (n * f.matrix.size() * 4 > kConvolutionBudget)
+        return;  // too costly for one frame: the object shows unfiltered
+    const float div = f.divisor != 0 ? f.divisor : 1.f;
+    const int cx = mx / 2, cy = my / 2;
+    // Works on straight colours.
+    std::vector<float> straight(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &img.px[i * 4];
+        const float a = p[3];
+        for (int k = 0; k < 3; ++k)
+            straight[i * 4 + k] = a > 0 ? std::min(255.f, p[k] * 255.f / a) : 0.f;
+        straight[i * 4 + 3] = a;
+    }
+    const float def[4] = { float(f.defaultColor.r), float(f.defaultColor.g), float(f.defaultColor.b),
+        float(f.defaultColor.a) };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = { 0, 0, 0, 0 };
+            for (int j = 0; j < my; ++j) {
+                int sy = y + j - cy;
+                bool outY = sy < 0 || sy >= h;
+                if (outY && f.clamp)
+                    sy = std::clamp(sy, 0, h - 1);
+                for (int i = 0; i < mx; ++i) {
+                    const float k = f.matrix[static_cast<size_t>(j) * mx + i];
+                    if (k == 0)
+                        continue;
+                    int sx = x + i - cx;
+                    bool outX = sx < 0 || sx >= w;
+                    const float* s;
+                    if ((outX || outY) && !f.clamp) {
+                        s = def;
+                    } else {
+                        sx = std::clamp(sx, 0, w - 1);
+                        s = &straight[(static_cast<size_t>(sy) * w + sx) * 4];
+                    }
+                    acc[0] += k * s[0];
+                    acc[1] += k * s[1];
+                    acc[2] += k * s[2];
+                    acc[3] += k * s[3];
+                }
+            }
+            uint8_t* p = &img.px[(static_cast<size_t>(y) * w + x) * 4];
+            const uint8_t a = f.preserveAlpha ? p[3] : clamp8f(acc[3] / div + f.bias);
+            for (int k = 0; k < 3; ++k)
+                p[k] = static_cast<uint8_t>(div255(clamp8f(acc[k] / div + f.bias) * a));
+            p[3] = a;
+        }
+    }
+}
+
+void FilterEffects::applyColorTransform(LayerImage& img, const ColorTransform& cx)
+{
+    if (cx.identity())
+        return;
+    const size_t n = static_cast<size_t>(img.width) * img.height;
+    if (cx.alphaOnly()) {
+        const int am = std::clamp<int>(cx.am, 0, 256);
+        for (size_t i = 0; i < n * 4; ++i)
+            img.px[i] = static_cast<uint8_t>((img.px[i] * am) >> 8);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = &img.px[i * 4];
+        const int a = p[3];
+        Rgba s { 0, 0, 0, 0 };
+        if (a > 0)
+            s = { clamp8(p[0] * 255 / a), clamp8(p[1] * 255 / a), clamp8(p[2] * 255 / a), uint8_t(a) };
+        const Rgba t = cx.apply(s);
+        p[0] = static_cast<uint8_t>(div255(t.r * t.a));
+        p[1] = static_cast<uint8_t>(div255(t.g * t.a));
+        p[2] = static_cast<uint8_t>(div255(t.b * t.a));
+        p[3] = t.a;
+    }
+}
+
+}  // namespace player

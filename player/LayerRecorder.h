@@ -1,0 +1,31 @@
+#pragma once
+// Records a display object into the draw list, inside a layer bracket when it
+// has a blend mode, filters or a cached bitmap; otherwise exactly as before,
+// with its colour transform folded into its paints.
+
+#include "player/DisplayObject.h"
+
+namespace player {
+
+class LayerRecorder {
+public:
+    /// True when the object draws through an offscreen layer.
+    static bool needsLayer(const DisplayObject& obj)
+    {
+        return obj.blendMode > 1 || !obj.filters.empty() || obj.cacheAsBitmap;
+    }
+    /// Records `obj` with `m` (object → device) under its parents' colour transform.
+    static void render(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx)
+    {
+        if (rc.maskMode || !needsLayer(obj)) {
+            obj.render(rc, m, parentCx * obj.cxform);
+            return;
+        }
+        renderLayered(rc, obj, m, parentCx);
+    }
+
+private:
+    static void renderLayered(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx);
+};
+
+}  // namespace player

@@ -1,0 +1,9 @@
+# The movie engine's effects: blend modes, filters, offscreen layers, scaling
+# grids, device fonts and HTML text.
+
+kelvane_add_test(effects_test
+  SOURCES EffectsKernelTest.cpp EffectsBlendTest.cpp EffectsLayerTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+
+# Hostile filter parameters and layer sizes: bounded memory and time.
+kelvane_add_fuzzer(effects_filter_fuzzer SOURCES fuzz/EffectsFilterFuzzer.cpp LIBS kelvane_player)
