@@ -1,6 +1,7 @@
 #include "platform/TempFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -13,7 +14,11 @@ namespace platform {
 
 std::string GetTempPath()
 {
+    // A TMPDIR that names no folder would leave temporary files nowhere (Qt then
+    // answers with the bare root): the system's own temporary folder stands in.
     std::string path = QDir::tempPath().toStdString();
+    if (path.empty() || path == "/" || !QFileInfo(QString::fromStdString(path)).isDir())
+        path = "/tmp";
     if (path.empty() || path.back() != '/')
         path += '/';
     return path;

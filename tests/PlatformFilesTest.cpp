@@ -47,6 +47,13 @@ TEST_F(PlatformFilesTest, TempPathHonoursTmpdirWithOneTrailingSlash)
     EXPECT_EQ(GetTempPath(), path("tmp").string() + "/");
 }
 
+TEST_F(PlatformFilesTest, TempPathFallsBackWhenTmpdirNamesNoFolder)
+{
+    ::setenv("TMPDIR", path("no-such-folder").c_str(), 1);
+    EXPECT_EQ(GetTempPath(), "/tmp/");
+    ::setenv("TMPDIR", path("tmp").c_str(), 1);
+}
+
 TEST_F(PlatformFilesTest, TempFileNamesAreNewEmptyAndUnique)
 {
     const std::string folder = path("tmp").string();

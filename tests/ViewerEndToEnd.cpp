@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,7 +58,9 @@ int WriteMovie(const char* path)
     return writeFile(path, w.finish()) ? 0 : 1;
 }
 
-int Compare(const char* shotPath, const char* moviePath, const char* cropPath)
+// Looks for the stage only left of `limitX` (when given): the list's own
+// thumbnails show the same movie further right.
+int Compare(const char* shotPath, const char* moviePath, const char* cropPath, int limitX)
 {
     QImage shot(QString::fromLocal8Bit(shotPath));
     if (shot.isNull()) {
@@ -69,7 +72,7 @@ int Compare(const char* shotPath, const char* moviePath, const char* cropPath)
     int left = shot.width(), top = shot.height(), right = -1, bottom = -1;
     for (int y = 0; y < shot.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
-        for (int x = 0; x < shot.width(); ++x) {
+        for (int x = 0; x < std::min(shot.width(), limitX); ++x) {
             if ((row[x] & 0xFFFFFF) == (stage & 0xFFFFFF)) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -126,8 +129,9 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "movie") == 0)
         return WriteMovie(argv[2]);
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "compare") == 0)
-        return Compare(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if ((argc == 4 || argc == 5 || argc == 6) && std::strcmp(argv[1], "compare") == 0)
+        return Compare(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr,
+                       argc == 6 ? std::atoi(argv[5]) : INT_MAX);
     if (argc == 8 && std::strcmp(argv[1], "crop") == 0)
         return Crop(argv);
     std::fprintf(

@@ -34,15 +34,21 @@ session() {
   fi
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
-  # A click on the list's empty lower part gives it the focus without
-  # choosing a row; Down then makes the first row current.
-  xdotool mousemove $((X + WIDTH - 150)) $((Y + HEIGHT - 60)) click 1
-  sleep 0.3
-  xdotool key Down
+  # The list shows the movie live in its thumbnail; a click on it selects
+  # the row, which opens the movie in the viewer (docked at the left).
+  import -window root "$work/list.png"
+  local thumb
+  thumb=$("$tool" compare "$work/list.png" "$work/movies/scene.swf" 2>/dev/null || true)
+  read -r tleft ttop twidth theight <<<"$thumb"
+  if [ -z "${theight:-}" ]; then
+    echo "the list shows no thumbnail"
+    return 1
+  fi
+  xdotool mousemove $((tleft + twidth / 2)) $((ttop + theight / 2)) click 1
   sleep 2
   import -window root "$work/with.png"
   local rect
-  rect=$("$tool" compare "$work/with.png" "$work/movies/scene.swf" "$out/player-with-info.png")
+  rect=$("$tool" compare "$work/with.png" "$work/movies/scene.swf" "$out/player-with-info.png" $((tleft - 8)))
   echo "player with the info panel: $rect"
   read -r left top _ _ <<<"$rect"
   # The info button stands at the left of the tools bar, above the info panel
@@ -53,7 +59,7 @@ session() {
   sleep 2
   import -window root "$work/without.png"
   local wider
-  wider=$("$tool" compare "$work/without.png" "$work/movies/scene.swf" "$out/player-without-info.png")
+  wider=$("$tool" compare "$work/without.png" "$work/movies/scene.swf" "$out/player-without-info.png" $((tleft - 8)))
   echo "player without the info panel: $wider"
   read -r left2 _ _ _ <<<"$wider"
   if [ "$left2" -ge "$left" ]; then
@@ -84,5 +90,7 @@ export HOME=$work/home KELVANE_CONFIG_DIR=$work/config KELVANE_SYSTEM_DIR=$work/
 export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 unset QT_QPA_PLATFORM
 "$tool" movie "$work/movies/scene.swf"
+# The first-run questions were answered before: nothing covers the viewer.
+printf 'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\DRAVIK\\Kelvane]\r\n"ShowDemo"=dword:00000000\r\n"ShowSwfDownload"=dword:00000000\r\n' >"$work/config/machine.reg"
 
 xvfb-run -a -s "-screen 0 1200x720x24" bash "$0" --inside "$kelvane" "$tool" "$out" "$work"
