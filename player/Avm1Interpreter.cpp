@@ -459,14 +459,12 @@ Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
     if (o->tryGet(*this, "valueOf", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);
-        if (r.isPrimitive())
-            return r;
-    } else {
-        return {};
+        // A valueOf that answers with an object leaves the object itself: the
+        // player does not fall back to toString here (numbers become NaN,
+        // concatenation asks toString later).
+        return r.isPrimitive() ? r : v;
     }
-    if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
-        return v;
-    return Avm1Value(toString(v));
+    return {};
 }
 
 double Avm1Interpreter::toNumber(const Avm1Value& v)
@@ -485,8 +483,8 @@ double Avm1Interpreter::toNumber(const Avm1Value& v)
         break;
     }
     Avm1Value p = toPrimitive(v);
-    if (p.isObject())
-        return std::nan("");
+    if (p.isObject())  // SWF 4 reads the object's text instead (usually 0)
+        return version_ < 5 ? avm1::stringToNumberSwf4(toString(p)) : std::nan("");
     if (p.isUndefined() || p.isNull())
         return std::nan("");
     return toNumber(p);
@@ -568,7 +566,9 @@ bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b) const
     case Avm1Type::Undefined:
     case Avm1Type::Null: return true;
     case Avm1Type::Boolean: return a.asBool() == b.asBool();
-    case Avm1Type::Number: return a.asNumber() == b.asNumber();
+    case Avm1Type::Number:
+        // The player compares NaN equal to itself.
+        return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
     case Avm1Type::String: return a.asString() == b.asString();
     case Avm1Type::Object: return a.asObject() == b.asObject();
     }
@@ -577,6 +577,14 @@ bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b) const
 
 bool Avm1Interpreter::looseEquals(const Avm1Value& a, const Avm1Value& b)
 {
+    if (version_ < 6 && a.isObject() && b.isObject() && a.asObject() != b.asObject()) {
+        // SWF 5 compares two objects by their values.
+        Avm1Value pa = toPrimitive(a);
+        Avm1Value pb = toPrimitive(b);
+        if (pa.isObject() || pb.isObject())
+            return strictEquals(pa, pb);
+        return looseEquals(pa, pb);
+    }
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())
@@ -617,8 +625,21 @@ bool Avm1Interpreter::looseEquals(const Avm1Value& a, const Avm1Value& b)
 
 Avm1Value Avm1Interpreter::lessThan(const Avm1Value& a, const Avm1Value& b)
 {
-    Avm1Value pa = toPrimitive(a);
-    Avm1Value pb = toPrimitive(b);
+    // An operand that stays an object after valueOf makes the comparison false
+    // before the other operand is looked at.
+    // Display objects take part as NaN.
+    auto operand = [&](const Avm1Value& v) {
+        Avm1Object* o = v.asObject();
+        if (o && (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::Button || o->kind() == Avm1Kind::TextField))
+            return Avm1Value(std::nan(""));
+        return toPrimitive(v);
+    };
+    Avm1Value pa = operand(a);
+    if (pa.isObject())
+        return Avm1Value(false);
+    Avm1Value pb = operand(b);
+    if (pb.isObject())
+        return Avm1Value(false);
     if (pa.isString() && pb.isString())
         return Avm1Value(pa.asString() < pb.asString());
     double x = toNumber(pa), y = toNumber(pb);

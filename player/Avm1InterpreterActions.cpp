@@ -276,8 +276,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x0E: {  // Equals (SWF 4, numeric)
             Avm1Value bv = pop();
             Avm1Value av = pop();
-            double a = toNumber(av);
             double b = toNumber(bv);
+            double a = toNumber(av);
             push(swf4Bool(a == b));
             break;
         }
@@ -775,8 +775,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x47: {  // Add2
             Avm1Value b = pop();
             Avm1Value a = pop();
-            Avm1Value pa = toPrimitive(a);
+            // The right operand is converted first.
             Avm1Value pb = toPrimitive(b);
+            Avm1Value pa = toPrimitive(a);
             if (pa.isString() || pb.isString()) {
                 std::string sa = toString(pa);
                 std::string sb = toString(pb);

@@ -145,58 +145,58 @@ double stringToNumber(std::string_view s, int swfVersion)
 {
     if (swfVersion < 5)
         return stringToNumberSwf4(s);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (swfVersion >= 6) {
+        // Octal needs the text to start right at the sign or the zero.
+        std::string_view body = s;
+        bool neg = false;
+        if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
+            neg = body[0] == '-';
+            body.remove_prefix(1);
+        }
+        if (body.size() > 1 && body[0] == '0' && body[1] != 'x' && body[1] != 'X') {
+            uint32_t v = 0;
+            bool octal = true;
+            for (char ch : body) {
+                if (ch < '0' || ch > '7') {
+                    octal = false;
+                    break;
+                }
+                v = v * 8 + static_cast<uint32_t>(ch - '0');
+            }
+            if (octal) {
+                double n = static_cast<int32_t>(v);
+                return neg ? -n : n;
+            }
+        }
+    }
     size_t b = 0;
     while (b < s.size() && isSpace(s[b]))
         ++b;
     s.remove_prefix(b);
     if (s.empty())
-        return std::numeric_limits<double>::quiet_NaN();
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        double v = 0;
-        bool any = false;
+        return nan;
+    if (swfVersion >= 6 && s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        // Hexadecimal text is read as a 32-bit signed integer (higher digits wrap away).
+        uint32_t v = 0;
         for (size_t i = 2; i < s.size(); ++i) {
             char c = s[i];
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return std::numeric_limits<double>::quiet_NaN();
+            uint32_t d;
+            if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+            else return nan;
             v = v * 16 + d;
-            any = true;
         }
-        if (!any)
-            return std::numeric_limits<double>::quiet_NaN();
-        // Hexadecimal text is read as a 32-bit signed integer.
-        return static_cast<double>(toInt32(v));
-    }
-    std::string_view body = s;
-    bool neg = false;
-    if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
-        neg = body[0] == '-';
-        body.remove_prefix(1);
-    }
-    // A leading zero followed only by octal digits reads as octal.
-    if (body.size() > 1 && body[0] == '0') {
-        bool octal = true;
-        for (char ch : body)
-            if (ch < '0' || ch > '7') {
-                octal = false;
-                break;
-            }
-        if (octal) {
-            double v = 0;
-            for (char ch : body)
-                v = v * 8 + (ch - '0');
-            return neg ? -v : v;
-        }
+        if (s.size() == 2)
+            return nan;
+        return static_cast<double>(static_cast<int32_t>(v));
     }
     double v = 0;
     size_t used = scanDecimal(s, v);
-    if (used == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    // Leading blanks are skipped; anything after the number, blanks included, makes NaN.
-    if (used != s.size())
-        return std::numeric_limits<double>::quiet_NaN();
+    // Anything after the number, blanks included, makes NaN.
+    if (used == 0 || used != s.size())
+        return nan;
     return v;
 }
 

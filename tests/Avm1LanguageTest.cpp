@@ -1,0 +1,177 @@
+// Conversions, comparisons and operators of the ActionScript 1/2 machine as the
+// Flash Player shows them, per SWF version.
+#include "player/Avm1Interpreter.h"
+#include "tools/ActionAssembler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace player;
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+
+namespace {
+
+enum : uint8_t {
+    kAdd = 0x0A, kEquals = 0x0E, kLess = 0x0F, kAdd2 = 0x47, kLess2 = 0x48, kEquals2 = 0x49,
+    kStrictEquals = 0x66, kGetVariable = 0x1C, kSetVariable = 0x1D, kTrace = 0x26, kSetMember = 0x4F,
+    kInitObject = 0x43, kReturn = 0x3E, kGetMember = 0x4E, kCallMethod = 0x52, kCallFunction = 0x3D,
+    kNewObject = 0x40, kPop = 0x17, kTypeOf = 0x44, kDelete = 0x3A, kInitArray = 0x42,
+};
+
+PushValue S(const std::string& s) { return PushValue::str(s); }
+PushValue N(double d) { return PushValue::num(d); }
+PushValue U() { return PushValue::undefined(); }
+
+struct Machine {
+    explicit Machine(int version = 8) : vm(version)
+    {
+        vm.setTraceSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    void run(ActionAssembler& a)
+    {
+        auto code = std::make_shared<Avm1Code>();
+        code->bytes = a.finish();
+        code->swfVersion = vm.swfVersion();
+        vm.runActions(code, nullptr);
+    }
+    Avm1Interpreter vm;
+    std::vector<std::string> lines;
+};
+
+using Lines = std::vector<std::string>;
+
+// obj = {name: <name>, valueOf: function() { trace(<name>); return <result>; }}
+void defineNoisyObject(ActionAssembler& a, const std::string& name, const PushValue& result)
+{
+    a.push({S(name), S("valueOf")});
+    a.defineFunction("", {}, [&](ActionAssembler& f) {
+        f.trace(name);
+        f.push({result}).op(kReturn);
+    });
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+}
+
+}  // namespace
+
+TEST(Avm1Language, ObjectsWhoseValueOfGivesAnObjectAddAsNaN)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("obj"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("obj")}).op(kGetVariable).push({N(1)}).op(kAdd2).op(kTrace);
+    a.push({S("obj")}).op(kGetVariable).push({S("x")}).op(kAdd2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"NaN", "[object Object]x"}));
+}
+
+TEST(Avm1Language, Add2ConvertsTheRightOperandFirst)
+{
+    Machine m(8);
+    ActionAssembler a;
+    defineNoisyObject(a, "left", N(1));
+    defineNoisyObject(a, "right", N(2));
+    a.push({S("left")}).op(kGetVariable).push({S("right")}).op(kGetVariable).op(kAdd2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"right", "left", "3"}));
+}
+
+TEST(Avm1Language, NaNEqualsItself)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("NaN")}).op(kGetVariable).push({S("NaN")}).op(kGetVariable).op(kEquals2).op(kTrace);
+    a.push({S("NaN")}).op(kGetVariable).push({S("NaN")}).op(kGetVariable).op(kStrictEquals).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"true", "true"}));
+}
+
+TEST(Avm1Language, LessThanAPlainObjectIsFalseWithoutLookingFurther)
+{
+    Machine m(7);
+    ActionAssembler a;
+    defineNoisyObject(a, "noisy", N(1));
+    a.push({S("plain"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("plain")}).op(kGetVariable).push({N(0)}).op(kLess2).op(kTrace);
+    a.push({S("plain")}).op(kGetVariable).push({S("noisy")}).op(kGetVariable).op(kLess2).op(kTrace);
+    a.push({S("noisy")}).op(kGetVariable).push({S("plain")}).op(kGetVariable).op(kLess2).op(kTrace);
+    a.push({S("x")}).push({N(0)}).op(kLess2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"false", "false", "noisy", "false", "undefined"}));
+}
+
+TEST(Avm1Language, BareObjectEqualsUndefined)
+{
+    for (int version : {5, 6, 7}) {
+        Machine m(version);
+        ActionAssembler a;
+        a.push({S("a"), N(0)}).op(kInitObject).op(kSetVariable);
+        a.push({S("a")}).op(kGetVariable).push({S("__proto__"), U()}).op(kSetMember);
+        a.push({S("a")}).op(kGetVariable).push({U()}).op(kEquals2).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{"true"})) << "version " << version;
+    }
+}
+
+TEST(Avm1Language, TextToNumberFormsDependOnVersion)
+{
+    struct Case {
+        int version;
+        const char* a;
+        const char* b;
+        uint8_t op;
+        const char* expected;
+    } cases[] = {
+        {5, "0x10", "16", kEquals, "false"},
+        {5, "010", "10", kEquals, "true"},
+        {5, "100", "100ABC", kEquals, "false"},
+        {5, " 12", "12", kEquals, "true"},
+        {5, "12 ", "12", kEquals, "false"},
+        {5, "0x10", "16", kLess, "false"},
+        {5, "300", "0x96", kAdd, "NaN"},
+        {5, "300", "150", kAdd, "450"},
+        {6, "0x10", "16", kEquals, "true"},
+        {6, "010", "8", kEquals, "true"},
+        {6, " 010", "10", kEquals, "true"},
+        {6, "-010", "-8", kEquals, "true"},
+        {6, "037777777777", "-1", kEquals, "true"},
+        {6, "-037777777777", "1", kEquals, "true"},
+        {6, "0x1999999981ffffff", "-2113929217", kEquals, "true"},
+        {6, "0xhello", "0", kAdd, "NaN"},
+        {7, "Infinity", "0", kAdd, "NaN"},
+        {7, "  5  ", "0", kAdd, "NaN"},
+    };
+    for (const Case& c : cases) {
+        Machine m(c.version);
+        ActionAssembler a;
+        a.push({S(c.a), S(c.b)}).op(c.op).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{c.expected})) << "version " << c.version << ": " << c.a << " op " << int(c.op) << " " << c.b;
+    }
+}
+
+TEST(Avm1Language, Swf4MoviesHaveNoGlobals)
+{
+    Machine m(4);
+    ActionAssembler a;
+    a.push({S("NaN")}).op(kGetVariable).push({N(0)}).op(kEquals).op(kTrace);
+    a.push({S("_global")}).op(kGetVariable).push({N(0)}).op(kEquals).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"1", "1"}));
+}
+
+TEST(Avm1Language, Swf5ComparesTwoObjectsByValue)
+{
+    for (int version : {5, 6}) {
+        Machine m(version);
+        ActionAssembler a;
+        a.push({S("a"), N(1), N(1), S("Object")}).op(kCallFunction).op(kSetVariable);
+        a.push({S("b"), N(1), N(1), S("Object")}).op(kCallFunction).op(kSetVariable);
+        a.push({S("a")}).op(kGetVariable).push({S("b")}).op(kGetVariable).op(kEquals2).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{version == 5 ? "true" : "false"})) << "version " << version;
+    }
+}
