@@ -440,8 +440,9 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);
-        if (r.isPrimitive())
-            return r.isUndefined() ? (version_ >= 7 ? "undefined" : "") : toString(r);
+        // A toString answering anything but text leaves the type name.
+        if (r.isString())
+            return r.asString();
         return k == Avm1Kind::Function ? "[type Function]" : "[type Object]";
     }
     return k == Avm1Kind::Function ? "[type Function]" : "[type Object]";

@@ -52,6 +52,7 @@ bool Avm1Object::visibleInVersion(const Avm1Property& p, int version) const
     if (f < 0x80)
         return true;
     if ((f & kAvm1Version6) && version < 6) return false;
+    if ((f & kAvm1OnlySwf6Hidden) && version == 6) return false;
     if ((f & kAvm1Version7) && version < 7) return false;
     if ((f & kAvm1Version8) && version < 8) return false;
     if ((f & kAvm1Version9) && version < 9) return false;
@@ -162,6 +163,9 @@ bool Avm1Object::removeWatcher(const std::string& name)
 void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Value& valueIn)
 {
     bool cs = vm.caseSensitive();
+    // The player ignores assignments to the empty name.
+    if (name.empty())
+        return;
     Avm1Value value = valueIn;
     if (!watchers_.empty()) {
         for (size_t i = 0; i < watchers_.size(); ++i) {
@@ -246,8 +250,8 @@ bool Avm1Object::hasOwn(Avm1Interpreter& vm, const std::string& name)
     bool cs = vm.caseSensitive();
     if (isProtoName(name, cs))
         return proto_ != nullptr;
-    Avm1Property* p = findOwn(name, cs);
-    if (p && visibleInVersion(*p, vm.swfVersion()))
+    // Properties hidden from this version still count as own.
+    if (findOwn(name, cs))
         return true;
     Avm1Value dummy;
     return getSpecial(vm, name, dummy);
@@ -263,7 +267,8 @@ bool Avm1Object::remove(Avm1Interpreter& vm, const std::string& name)
         return true;
     }
     Avm1Property* p = findOwn(name, cs);
-    if (!p || !visibleInVersion(*p, vm.swfVersion()) || (p->flags & kAvm1DontDelete))
+    // Properties hidden from this version can still be deleted.
+    if (!p || (p->flags & kAvm1DontDelete))
         return false;
     props_.erase(props_.begin() + (p - props_.data()));
     indexed_ = false;
@@ -299,10 +304,10 @@ void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm
     indexed_ = false;
 }
 
-void Avm1Object::enumerableNames(Avm1Interpreter& vm, std::vector<std::string>& out)
+void Avm1Object::enumerableNames(Avm1Interpreter&, std::vector<std::string>& out)
 {
     for (auto it = props_.rbegin(); it != props_.rend(); ++it)
-        if (!(it->flags & kAvm1DontEnum) && visibleInVersion(*it, vm.swfVersion()))
+        if (!(it->flags & kAvm1DontEnum))  // for..in lists version-hidden names too
             out.push_back(it->name);
 }
 

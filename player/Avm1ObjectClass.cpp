@@ -11,7 +11,8 @@ Avm1Value objectCall(Avm1CallArgs& c)
 {
     if (c.size() > 0 && !c.arg(0).isNullish())
         return Avm1Value(c.vm.toObject(c.arg(0)));
-    return Avm1Value(c.vm.newObject());
+    // Called as a function without a value, Object gives a bare object with no prototype.
+    return Avm1Value(c.vm.make<Avm1Object>(nullptr));
 }
 
 Avm1Value objectCtor(Avm1CallArgs& c)

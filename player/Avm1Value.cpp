@@ -1,5 +1,6 @@
 #include "player/Avm1Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -214,22 +215,57 @@ double stringToNumberSwf4(std::string_view s)
 
 double parseFloatPrefix(std::string_view s)
 {
-    size_t b = 0;
-    while (b < s.size() && isSpace(s[b]))
-        ++b;
-    s.remove_prefix(b);
-    std::string_view body = s;
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
     bool neg = false;
-    if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
-        neg = body[0] == '-';
-        body.remove_prefix(1);
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        neg = s[i++] == '-';
+    // Digits, where a second decimal point is skipped (and then no exponent
+    // follows); the fraction adds up digit by digit as the player does.
+    double whole = 0, fraction = 0, scale = 1;
+    int dots = 0;
+    bool any = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (dots == 0) {
+                whole = whole * 10 + (c - '0');
+            } else {
+                scale /= 10;
+                fraction += (c - '0') * scale;
+            }
+        } else if (c == '.') {
+            ++dots;
+        } else {
+            break;
+        }
     }
-    if (body.substr(0, 8) == "Infinity")
-        return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    double v = 0;
-    if (scanDecimal(s, v) == 0)
+    if (!any)
         return std::numeric_limits<double>::quiet_NaN();
-    return v;
+    double v = whole + fraction;
+    if (dots < 2 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        bool expNeg = false;
+        if (j < s.size() && (s[j] == '-' || s[j] == '+'))
+            expNeg = s[j++] == '-';
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            // The exponent is a 32-bit integer that wraps.
+            uint32_t e = 0;
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+                e = e * 10 + static_cast<uint32_t>(s[j++] - '0');
+            int64_t exponent = static_cast<int32_t>(e);
+            if (expNeg)
+                exponent = -exponent;
+            exponent = std::clamp<int64_t>(exponent, -1000, 1000);
+            if (exponent < -300)
+                v = v * 1e-300 * std::pow(10.0, static_cast<double>(exponent + 300));
+            else
+                v = v * std::pow(10.0, static_cast<double>(exponent));
+        }
+    }
+    return neg ? -v : v;
 }
 
 int32_t toInt32(double n)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,4 +176,94 @@ TEST(Avm1Language, Swf5ComparesTwoObjectsByValue)
         m.run(a);
         EXPECT_EQ(m.lines, (Lines{version == 5 ? "true" : "false"})) << "version " << version;
     }
+}
+
+TEST(Avm1Language, ParseFloatReadsLikeThePlayer)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    } cases[] = {
+        {"1.2345.678", 1.2345678},      // later points are skipped
+        {"1.2345.6e50", 1.23456},       // and then no exponent follows
+        {"1e4294967297", 10},           // the exponent wraps at 32 bits
+        {"10e-", 10},
+        {".2E20E1", 2e19},
+        {"  -034.1+e20", -34.1},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(avm1::parseFloatPrefix(c.text), c.expected) << c.text;
+    // The fraction adds up digit by digit, which is not the nearest double.
+    EXPECT_EQ(avm1::parseFloatPrefix(".1499999"), 0.14999990000000005);
+    EXPECT_TRUE(std::isnan(avm1::parseFloatPrefix("Infinity")));
+    EXPECT_TRUE(std::isnan(avm1::parseFloatPrefix("e10")));
+}
+
+// Calls a global function with the given pushed arguments and traces the result.
+void callGlobal(ActionAssembler& a, const std::string& fn, std::initializer_list<PushValue> args)
+{
+    std::vector<PushValue> reversed(args);
+    for (auto it = reversed.rbegin(); it != reversed.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(reversed.size())), S(fn)}).op(kCallFunction).op(kTrace);
+}
+
+TEST(Avm1Language, GlobalFunctionsWithOddArguments)
+{
+    Machine m(6);
+    ActionAssembler a;
+    callGlobal(a, "parseInt", {S("-0x100"), N(36)});
+    callGlobal(a, "parseInt", {S("-0x100")});
+    callGlobal(a, "parseInt", {S("0x-100")});
+    callGlobal(a, "parseFloat", {});
+    callGlobal(a, "isNaN", {});
+    callGlobal(a, "isFinite", {});
+    callGlobal(a, "Boolean", {});
+    callGlobal(a, "Object", {});
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"1540944", "NaN", "-256", "undefined", "true", "false", "undefined", "[type Object]"}));
+}
+
+TEST(Avm1Language, ToStringAnsweringNonTextGivesTheTypeName)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("o"), S("toString")});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.push({N(4)}).op(kReturn); });
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o")}).op(kGetVariable).op(kTrace);
+    a.push({S("x")}).push({S("o")}).op(kGetVariable).op(kAdd2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"[type Object]", "x[type Object]"}));
+}
+
+TEST(Avm1Language, MathConvertsTwoArgumentsInOrder)
+{
+    Machine m(6);
+    ActionAssembler a;
+    defineNoisyObject(a, "one", N(1));
+    defineNoisyObject(a, "two", N(2));
+    defineNoisyObject(a, "three", N(3));
+    for (const char* fn : {"abs", "pow"}) {
+        a.push({S("three")}).op(kGetVariable).push({S("two")}).op(kGetVariable).push({S("one")}).op(kGetVariable);
+        a.push({N(3), S("Math")}).op(kGetVariable).push({S(fn)}).op(kCallMethod).op(kTrace);
+    }
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"one", "two", "1", "one", "two", "1"}));
+}
+
+TEST(Avm1Language, VersionHiddenPropertiesStayOwnAndEnumerable)
+{
+    Machine m(6);
+    ActionAssembler a;
+    a.push({S("o"), S("p"), N(5), N(1)}).op(kInitObject).op(kSetVariable);
+    // ASSetPropFlags(o, "p", 0x100): hidden from SWF 6 only.
+    a.push({N(256), S("p"), S("o")}).op(kGetVariable).push({N(3), S("ASSetPropFlags")}).op(kCallFunction).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(kTrace);
+    a.push({S("p"), N(1), S("o")}).op(kGetVariable).push({S("hasOwnProperty")}).op(kCallMethod).op(kTrace);
+    // Assignments to the empty name are dropped.
+    a.push({S("o")}).op(kGetVariable).push({S(""), N(1)}).op(kSetMember);
+    a.push({S(""), N(1), S("o")}).op(kGetVariable).push({S("hasOwnProperty")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"undefined", "true", "false"}));
 }
