@@ -267,3 +267,74 @@ TEST(Avm1Language, VersionHiddenPropertiesStayOwnAndEnumerable)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"undefined", "true", "false"}));
 }
+
+namespace {
+// Traces the for..in names of the variable `a` joined with commas.
+void traceKeys(ActionAssembler& a)
+{
+    a.push({S("keys"), S("")}).op(0x3C);  // DefineLocal keys = ""
+    a.push({S("a")}).op(kGetVariable).op(0x55);  // Enumerate2
+    a.label("loop");
+    a.op(0x4C).push({PushValue::null()}).op(kEquals2).branchIfTrue("done");
+    a.push({S("k")}).op(0x4D).op(kSetVariable);  // StackSwap: k = name
+    a.push({S("keys"), S("keys")}).op(kGetVariable).push({S("k")}).op(kGetVariable).op(kAdd2);
+    a.push({S(",")}).op(kAdd2).op(kSetVariable);
+    a.jump("loop");
+    a.label("done");
+    a.op(kPop);
+    a.push({S("keys")}).op(kGetVariable).op(kTrace);
+}
+
+void callOnA(ActionAssembler& a, const std::string& method, std::initializer_list<PushValue> args)
+{
+    std::vector<PushValue> list(args);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(list.size())), S("a")}).op(kGetVariable).push({S(method)}).op(kCallMethod).op(kPop);
+}
+}  // namespace
+
+TEST(Avm1Language, ArrayMethodsRecreateElementsInThePlayersOrder)
+{
+    struct Case {
+        const char* method;
+        std::vector<PushValue> args;
+        const char* keys;
+    } cases[] = {
+        {"reverse", {}, "3,1,4,0,2,"},
+        {"shift", {}, "3,2,1,0,"},
+        {"unshift", {N(9)}, "0,1,2,3,4,5,"},
+    };
+    for (const Case& c : cases) {
+        Machine m(7);
+        ActionAssembler a;
+        a.push({N(5), N(4), N(3), N(2), N(1), N(5)}).op(kInitArray);
+        a.push({S("a")}).op(0x4D).op(kSetVariable);
+        std::vector<PushValue> args = c.args;
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            a.push({*it});
+        a.push({N(static_cast<double>(args.size())), S("a")}).op(kGetVariable).push({S(c.method)}).op(kCallMethod).op(kPop);
+        traceKeys(a);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{c.keys})) << c.method;
+    }
+}
+
+TEST(Avm1Language, ArrayLengthIsA32BitIntegerThatWraps)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("a"), N(0)}).op(kInitArray).op(kSetVariable);
+    a.push({S("a")}).op(kGetVariable).push({S("1"), S("x")}).op(kSetMember);
+    a.push({S("a")}).op(kGetVariable).push({S("2147483648"), S("x")}).op(kSetMember);
+    a.push({S("a")}).op(kGetVariable).push({S("length")}).op(kGetMember).op(kTrace);
+    // 2^31 - 1 makes the length wrap negative, which drops the elements.
+    a.push({S("a")}).op(kGetVariable).push({S("2147483647"), S("x")}).op(kSetMember);
+    a.push({S("a")}).op(kGetVariable).push({S("length")}).op(kGetMember).op(kTrace);
+    traceKeys(a);
+    // splice with an undefined or negative count leaves the array alone.
+    callOnA(a, "splice", {N(0), N(-1)});
+    a.push({S("a")}).op(kGetVariable).push({S("length")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"2", "-2147483648", "2147483647,2147483648,", "-2147483648"}));
+}
