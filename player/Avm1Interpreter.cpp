@@ -454,9 +454,18 @@ Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
     if (!o)
         return v;
     Avm1Kind k = o->kind();
-    if (preferString || k == Avm1Kind::Date)
+    if (preferString)
         return Avm1Value(toString(v));
     Avm1Value fn;
+    if (k == Avm1Kind::Date && version_ >= 6) {
+        // Dates ask toString first (SWF 5 dates use valueOf like other objects).
+        if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
+            std::vector<Avm1Value> none;
+            Avm1Value r = call(fn, v, none);
+            return r.isPrimitive() ? r : v;
+        }
+        return Avm1Value("undefined");
+    }
     if (o->tryGet(*this, "valueOf", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);
@@ -642,7 +651,7 @@ Avm1Value Avm1Interpreter::lessThan(const Avm1Value& a, const Avm1Value& b)
     if (pb.isObject())
         return Avm1Value(false);
     if (pa.isString() && pb.isString())
-        return Avm1Value(pa.asString() < pb.asString());
+        return Avm1Value(avm1::compareText(pa.asString(), pb.asString()) < 0);
     double x = toNumber(pa), y = toNumber(pb);
     if (std::isnan(x) || std::isnan(y))
         return {};

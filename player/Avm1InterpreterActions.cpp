@@ -310,11 +310,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             push(swf4Bool(a == b));
             break;
         }
-        case 0x14:  // StringLength
-            push(Avm1Value(static_cast<double>(toString(pop()).size())));
-            break;
-        case 0x31:  // MBStringLength
-            push(Avm1Value(static_cast<double>(decodeUtf8(toString(pop())).size())));
+        case 0x14: case 0x31:  // StringLength, MBStringLength
+            if (f.version >= 6)  // SWF 6 strings count UTF-16 units for both
+                push(Avm1Value(static_cast<double>(avm1::utf16Length(toString(pop())))));
+            else if (op == 0x14)
+                push(Avm1Value(static_cast<double>(toString(pop()).size())));
+            else
+                push(Avm1Value(static_cast<double>(decodeUtf8(toString(pop())).size())));
             break;
         case 0x21: {  // StringAdd
             std::string b = toString(pop());
@@ -327,7 +329,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             double count = toNumber(pop());
             double index = toNumber(pop());
             std::string s = toString(pop());
-            if (op == 0x15) {
+            if (f.version >= 6) {
+                // 1-based position and count in UTF-16 units, as 32-bit integers.
+                std::u16string u = avm1::toUtf16(s);
+                int64_t len = static_cast<int64_t>(u.size());
+                int64_t i = static_cast<int64_t>(avm1::toInt32(index)) - 1;
+                int64_t n = avm1::toInt32(count);
+                if (i < 0) i = 0;
+                if (n < 0) n = len;
+                if (i >= len) { push(Avm1Value("")); break; }
+                n = std::min(n, len - i);
+                push(Avm1Value(avm1::fromUtf16(u.substr(static_cast<size_t>(i), static_cast<size_t>(n)))));
+            } else if (op == 0x15) {
                 int64_t i = std::isnan(index) ? 0 : static_cast<int64_t>(index) - 1;
                 int64_t n = std::isnan(count) ? 0 : static_cast<int64_t>(count);
                 if (i < 0) i = 0;
@@ -350,13 +363,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x29: {  // StringLess
             std::string b = toString(pop());
             std::string a = toString(pop());
-            push(swf4Bool(a < b));
+            push(swf4Bool(avm1::compareText(a, b) < 0));
             break;
         }
         case 0x68: {  // StringGreater
             std::string b = toString(pop());
             std::string a = toString(pop());
-            push(Avm1Value(a > b));
+            push(Avm1Value(avm1::compareText(a, b) > 0));
             break;
         }
         case 0x18: {  // ToInteger
@@ -364,23 +377,35 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             push(Avm1Value(static_cast<double>(avm1::toInt32(v))));
             break;
         }
-        case 0x32: {  // CharToAscii
+        case 0x32: case 0x36: {  // CharToAscii, MBCharToAscii
             std::string s = toString(pop());
+            if (f.version >= 6) {
+                // The first UTF-16 unit; half of a surrogate pair reads as U+FFFD.
+                std::u16string u = avm1::toUtf16(s);
+                if (u.empty()) { push(Avm1Value(std::nan(""))); break; }
+                char16_t ch = u[0];
+                push(Avm1Value(static_cast<double>(ch >= 0xd800 && ch < 0xe000 ? 0xfffd : ch)));
+                break;
+            }
             if (s.empty()) { push(Avm1Value(std::nan(""))); break; }
+            if (op == 0x32) {
+                push(Avm1Value(static_cast<double>(static_cast<uint8_t>(s[0]))));
+                break;
+            }
             auto cps = decodeUtf8(s);
-            push(Avm1Value(static_cast<double>(f.version < 6 ? static_cast<uint8_t>(s[0]) : cps[0])));
-            break;
-        }
-        case 0x36: {  // MBCharToAscii
-            auto cps = decodeUtf8(toString(pop()));
-            push(cps.empty() ? Avm1Value(std::nan("")) : Avm1Value(static_cast<double>(cps[0])));
+            push(Avm1Value(static_cast<double>(cps[0])));
             break;
         }
         case 0x33: case 0x37: {  // AsciiToChar, MBAsciiToChar
             double v = toNumber(pop());
             uint32_t cp = static_cast<uint32_t>(avm1::toInt32(v)) & (op == 0x33 && f.version < 6 ? 0xff : 0xffff);
-            if (op == 0x37)
+            if (f.version >= 6) {
+                // One UTF-16 unit; a lone surrogate becomes U+FFFD.
+                if (cp >= 0xd800 && cp < 0xe000)
+                    cp = 0xfffd;
+            } else if (op == 0x37) {
                 cp = static_cast<uint32_t>(avm1::toInt32(v)) & 0x1fffff;
+            }
             push(Avm1Value(cp == 0 ? std::string() : avm1::encodeUtf8(cp)));
             break;
         }

@@ -180,7 +180,11 @@ double stringToNumber(std::string_view s, int swfVersion)
     if (swfVersion >= 6 && s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
         // Hexadecimal text is read as a 32-bit signed integer (higher digits wrap away).
         uint32_t v = 0;
-        for (size_t i = 2; i < s.size(); ++i) {
+        size_t start = 2;
+        bool neg = false;
+        if (start < s.size() && (s[start] == '-' || s[start] == '+'))  // "0x-10" is -16
+            neg = s[start++] == '-';
+        for (size_t i = start; i < s.size(); ++i) {
             char c = s[i];
             uint32_t d;
             if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
@@ -189,9 +193,10 @@ double stringToNumber(std::string_view s, int swfVersion)
             else return nan;
             v = v * 16 + d;
         }
-        if (s.size() == 2)
+        if (s.size() == start)
             return nan;
-        return static_cast<double>(static_cast<int32_t>(v));
+        double n = static_cast<int32_t>(v);
+        return neg ? -n : n;
     }
     double v = 0;
     size_t used = scanDecimal(s, v);
@@ -344,6 +349,28 @@ std::string fromUtf16(std::u16string_view s)
         out += encodeUtf8(cp);
     }
     return out;
+}
+
+int compareText(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return 0;
+    std::u16string x = toUtf16(a), y = toUtf16(b);
+    size_t i = 0, j = 0;
+    auto next = [](const std::u16string& s, size_t& k) -> uint32_t {
+        uint32_t c = s[k++];
+        if (c >= 0xd800 && c < 0xdc00 && k < s.size() && s[k] >= 0xdc00 && s[k] < 0xe000)
+            c = 0x10000 + ((c - 0xd800) << 10) + (s[k++] - 0xdc00);
+        return c;
+    };
+    while (i < x.size() && j < y.size()) {
+        uint32_t c = next(x, i), d = next(y, j);
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    if (i < x.size())
+        return 1;
+    return j < y.size() ? -1 : 0;
 }
 
 size_t utf16Length(std::string_view s)

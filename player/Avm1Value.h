@@ -74,6 +74,9 @@ uint32_t toUint32(double n);
 std::u16string toUtf16(std::string_view s);
 /// UTF-16 code units back to UTF-8 (lone surrogates kept as three-byte forms).
 std::string fromUtf16(std::u16string_view s);
+/// Orders two texts by code point (surrogate pairs count as one character,
+/// however they were encoded); negative, zero or positive.
+int compareText(std::string_view a, std::string_view b);
 /// Length in UTF-16 code units.
 size_t utf16Length(std::string_view s);
 /// UTF-8 bytes of one code point.

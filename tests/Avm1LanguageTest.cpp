@@ -338,3 +338,80 @@ TEST(Avm1Language, ArrayLengthIsA32BitIntegerThatWraps)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"2", "-2147483648", "2147483647,2147483648,", "-2147483648"}));
 }
+
+TEST(Avm1Language, StringMethodsWithOddArguments)
+{
+    struct Case {
+        int version;
+        const char* method;
+        std::vector<PushValue> args;
+        const char* expected;
+    } cases[] = {
+        {7, "substr", {N(3), N(-4)}, "lo worl"},
+        {7, "substr", {N(3), N(-3)}, ""},  // reaching the end gives nothing
+        {7, "substr", {N(4), N(-5)}, "o worl"},
+        {7, "charAt", {N(4294967297.0)}, "e"},  // positions wrap at 32 bits
+        {7, "indexOf", {}, "undefined"},
+        {7, "slice", {}, "undefined"},
+        {5, "charCodeAt", {N(20)}, "0"},
+        {7, "charCodeAt", {N(20)}, "NaN"},
+    };
+    for (const Case& c : cases) {
+        Machine m(c.version);
+        ActionAssembler a;
+        for (auto it = c.args.rbegin(); it != c.args.rend(); ++it)
+            a.push({*it});
+        a.push({N(static_cast<double>(c.args.size())), S("hello world")}).push({S(c.method)}).op(kCallMethod).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{c.expected})) << c.method << " in version " << c.version;
+    }
+}
+
+TEST(Avm1Language, SplitLimitsAndMissingSeparators)
+{
+    struct Case {
+        int version;
+        std::vector<PushValue> args;
+        const char* expected;
+    } cases[] = {
+        {7, {S(","), N(-100)}, "0"},
+        {7, {S(","), PushValue::null()}, "0"},
+        {7, {U(), N(0)}, "1"},
+        {5, {}, "3"},  // SWF 5 splits at commas without a separator
+        {7, {}, "1"},
+    };
+    for (const Case& c : cases) {
+        Machine m(c.version);
+        ActionAssembler a;
+        for (auto it = c.args.rbegin(); it != c.args.rend(); ++it)
+            a.push({*it});
+        a.push({N(static_cast<double>(c.args.size())), S("a,b,c")}).push({S("split")}).op(kCallMethod);
+        a.push({S("length")}).op(kGetMember).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{c.expected})) << "version " << c.version;
+    }
+}
+
+TEST(Avm1Language, Swf6StringActionsCountUtf16Units)
+{
+    Machine m(6);
+    ActionAssembler a;
+    const std::string emoji = "\xF0\x9F\x98\x8B";  // one character, two UTF-16 units
+    a.push({S(emoji + "ab")}).op(0x14).op(kTrace);                 // StringLength
+    a.push({S(emoji)}).op(0x32).op(kTrace);                       // CharToAscii: lone half
+    a.push({N(65616)}).op(0x33).op(kTrace);                       // AsciiToChar wraps at 16 bits
+    a.push({S(emoji + "ab"), N(3), N(1)}).op(0x15).op(kTrace);    // StringExtract
+    a.push({S("0x-10"), N(0)}).op(kAdd).op(kTrace);               // signed hexadecimal
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"4", "65533", "P", "a", "-16"}));
+}
+
+TEST(Avm1Language, TextComparesByCodePoint)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // U+FF61 against U+10002 written as a surrogate pair of three-byte forms.
+    a.push({S("\xEF\xBD\xA1"), S("\xED\xA0\x80\xED\xB0\x82")}).op(kLess2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"true"}));
+}
