@@ -544,7 +544,7 @@ Avm1Object* Avm1Interpreter::toObject(const Avm1Value& v)
     case Avm1Type::String: {
         Avm1Object* o = make<Avm1Object>(builtins_.stringProto);
         o->setPrimitive(v);
-        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v.asString()))), kAvm1DontEnum);
+        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v.asString()))), kAvm1DontEnum | kAvm1DontDelete);
         return o;
     }
     }

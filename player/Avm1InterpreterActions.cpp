@@ -93,6 +93,16 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             args.push_back(pop());
     };
     auto target = [&]() -> Avm1Object* { return f.target ? f.target : f.baseClip; };
+    // Registers past a function's own count reach the registers of the
+    // top-level block that is running.
+    auto reg = [&](uint8_t r) -> Avm1Value* {
+        if (r < f.regs.size())
+            return &f.regs[r];
+        Avm1Frame* top = frames_.empty() ? nullptr : frames_.front();
+        if (top && top != &f && r < top->regs.size())
+            return &top->regs[r];
+        return nullptr;
+    };
 
     while (pc < end) {
         checkBudget();
@@ -207,7 +217,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 case 4: {
                     if (p >= dEnd) break;
                     uint8_t r = *p++;
-                    push(r < f.regs.size() ? f.regs[r] : Avm1Value());
+                    Avm1Value* slot = reg(r);
+                    push(slot ? *slot : Avm1Value());
                     break;
                 }
                 case 5: {
@@ -690,7 +701,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Function* fn = make<Avm1Function>(builtins_.functionProto, data, f.scope, f.baseClip);
             Avm1Object* proto = newObject();
             proto->defineValue("constructor", Avm1Value(fn), kAvm1DontEnum);
-            fn->defineValue("prototype", Avm1Value(proto), kAvm1DontEnum);
+            fn->defineValue("prototype", Avm1Value(proto), kAvm1DontEnum | kAvm1DontDelete);
             next += data->length;
             if (data->name.empty()) {
                 push(Avm1Value(fn));
@@ -731,6 +742,22 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x3B: {  // Delete2
             std::string name = toString(pop());
             bool done = false;
+            std::string targetPath, var;
+            size_t cut = name.find_last_of(".:");
+            if (cut != std::string::npos && cut > 0 && cut + 1 < name.size() && name[cut - 1] != '.') {
+                targetPath = name.substr(0, cut);
+                var = name.substr(cut + 1);
+            }
+            if (!targetPath.empty()) {
+                // "o.a" or "o:a": delete from the object the path names.
+                Avm1Value t = getVariableIn(f, targetPath);
+                if (Avm1Object* o = t.asObject())
+                    done = o->remove(*this, var);
+                else if (!t.isNullish())
+                    emitTrace("Parameters of primitive types are no longer coerced into the required type - Object.");
+                push(Avm1Value(done));
+                break;
+            }
             for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
                 Avm1Object* o = s->object;
                 if (o == f.baseClip && f.target)
@@ -870,8 +897,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 break;
             uint8_t r = d[0];
             Avm1Value v = stack_.size() > f.stackBase ? stack_.back() : Avm1Value();
-            if (r < f.regs.size())
-                f.regs[r] = v;
+            if (Avm1Value* slot = reg(r))
+                *slot = v;
             break;
         }
         case 0x3E:  // Return
@@ -892,7 +919,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x42: {  // InitArray
             double n = toNumber(pop());
-            size_t count = n > 0 && n < 1e7 ? static_cast<size_t>(n) : 0;
+            size_t avail = stack_.size() > f.stackBase ? stack_.size() - f.stackBase : 0;
+            // A count the stack cannot supply leaves the stack alone and gives undefined.
+            if (!(n <= static_cast<double>(avail))) {
+                push(Avm1Value());
+                break;
+            }
+            size_t count = n > 0 ? static_cast<size_t>(n) : 0;
             Avm1Array* a = newArray();
             for (size_t i = 0; i < count && stack_.size() > f.stackBase; ++i)
                 a->put(*this, static_cast<int32_t>(i), pop());
@@ -903,7 +936,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x43: {  // InitObject
             double n = toNumber(pop());
-            size_t count = n > 0 && n < 1e7 ? static_cast<size_t>(n) : 0;
+            size_t avail = stack_.size() > f.stackBase ? stack_.size() - f.stackBase : 0;
+            if (!(n * 2 <= static_cast<double>(avail))) {
+                push(Avm1Value());
+                break;
+            }
+            size_t count = n > 0 ? static_cast<size_t>(n) : 0;
             Avm1Object* o = newObject();
             for (size_t i = 0; i < count && stack_.size() > f.stackBase; ++i) {
                 Avm1Value v = pop();
@@ -1108,8 +1146,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                     stack_.resize(stackDepth);
                 if (hasCatch) {
                     if (catchInReg) {
-                        if (catchReg < f.regs.size())
-                            f.regs[catchReg] = t.value;
+                        if (Avm1Value* slot = reg(catchReg))
+                            *slot = t.value;
                     } else if (f.activation) {
                         f.activation->defineValue(catchName, t.value);
                     } else {

@@ -99,8 +99,14 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
 {
     bool cs = vm.caseSensitive();
     if (isProtoName(name, cs)) {
-        if (!proto_)
-            return false;
+        if (!proto_) {
+            // A primitive stored as __proto__ reads back as it was written.
+            Avm1Property* p = findOwn("__proto__", true);
+            if (!p)
+                return false;
+            out = p->value;
+            return true;
+        }
         out = Avm1Value(proto_);
         return true;
     }
@@ -192,6 +198,15 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
     }
     if (isProtoName(name, cs)) {
         proto_ = value.asObject();
+        // A primitive is kept so that it reads back, but links no prototype.
+        if (value.isObject() || value.isUndefined()) {
+            if (Avm1Property* p = findOwn("__proto__", true)) {
+                props_.erase(props_.begin() + (p - props_.data()));
+                indexed_ = false;
+            }
+        } else {
+            defineValue("__proto__", value, kAvm1DontEnum);
+        }
         return;
     }
     if (setSpecial(vm, name, value))

@@ -38,7 +38,7 @@ Avm1Value stringCtor(Avm1CallArgs& c)
     std::string v = c.size() ? c.vm.toString(c.arg(0)) : std::string();
     if (Avm1Object* o = c.thisObject()) {
         o->setPrimitive(Avm1Value(v));
-        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v))), kAvm1DontEnum);
+        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v))), kAvm1DontEnum | kAvm1DontDelete);
     }
     return c.thisValue;
 }

@@ -415,3 +415,68 @@ TEST(Avm1Language, TextComparesByCodePoint)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"true"}));
 }
+
+TEST(Avm1Language, InitArrayWithAnImpossibleCountLeavesTheStack)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("a"), S("b"), N(4294967297.0)}).op(kInitArray).op(kTrace).op(kTrace).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"undefined", "b", "a"}));
+}
+
+TEST(Avm1Language, PrototypesAndLengthsResistDelete)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.defineFunction("F", {}, [](ActionAssembler&) {});
+    a.push({S("F")}).op(kGetVariable).push({S("prototype")}).op(kDelete).op(kTrace);
+    a.push({S("s"), S("abc"), N(1), S("String")}).op(kNewObject).op(kSetVariable);
+    a.push({S("s")}).op(kGetVariable).push({S("length")}).op(kDelete).op(kTrace);
+    a.push({S("s")}).op(kGetVariable).push({S("length")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"false", "false", "3"}));
+}
+
+TEST(Avm1Language, Delete2FollowsPaths)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("o"), S("c"), S("d"), N(1), N(1)}).op(kInitObject).push({N(1)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o:c.d")}).op(0x3B).op(kTrace);
+    a.push({S("o")}).op(kGetVariable).push({S("c")}).op(kGetMember).push({S("d")}).op(kGetMember).op(kTrace);
+    a.push({S("t"), S("text")}).op(kSetVariable);
+    a.push({S("t.y")}).op(0x3B).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"true", "undefined",
+                              "Parameters of primitive types are no longer coerced into the required type - Object.",
+                              "false"}));
+}
+
+TEST(Avm1Language, PrimitivePrototypesReadBack)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o")}).op(kGetVariable).push({S("__proto__"), N(123)}).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).push({S("__proto__")}).op(kGetMember).op(kTypeOf).op(kTrace);
+    a.push({S("o")}).op(kGetVariable).push({S("toString")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"number", "undefined"}));
+}
+
+TEST(Avm1Language, RegistersPastAFunctionsCountAreTheTopLevelOnes)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({N(3)}).storeRegister(3).op(kPop);
+    // function f() with 2 registers: r3 is the top-level register.
+    a.defineFunction2("f", 2, 0x02 | 0x08 | 0x20, {}, [](ActionAssembler& b) {
+        b.push({PushValue::reg(3)}).op(kTrace);
+        b.push({N(9)}).storeRegister(3).op(kPop);
+    });
+    a.push({N(0), S("f")}).op(kCallFunction).op(kPop);
+    a.push({PushValue::reg(3)}).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"3", "9"}));
+}
