@@ -23,7 +23,9 @@ int64_t Avm1Array::indexOf(const std::string& name)
 
 bool Avm1Array::getSpecial(Avm1Interpreter&, const std::string& name, Avm1Value& out)
 {
-    if (name == "length") {
+    // An own "length" property (addProperty) hides the length from scripts;
+    // the list methods keep using the real one.
+    if (name == "length" && !findOwn(name, true)) {
         out = Avm1Value(static_cast<double>(length_));
         return true;
     }

@@ -402,6 +402,12 @@ Avm1Value Avm1Interpreter::construct(const Avm1Value& ctorValue, std::vector<Avm
 
 Avm1Value Avm1Interpreter::callMethod(const Avm1Value& objValue, const std::string& name, std::vector<Avm1Value>& args)
 {
+    if (name.empty()) {
+        // An empty method name calls the object itself, as the CallMethod action does.
+        if (!objValue.asObject() || !objValue.asObject()->isCallable())
+            return {};
+        return call(objValue, Avm1Value(), args);
+    }
     Avm1Value fn = getMember(objValue, name);
     if (!fn.asObject() || !fn.asObject()->isCallable())
         return {};

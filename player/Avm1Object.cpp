@@ -178,14 +178,31 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             Watcher& w = watchers_[i];
             if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)) || w.running)
                 continue;
+            // The old value is the stored one, found along the chain without
+            // running getters (a property turned virtual keeps its last value).
             Avm1Value old;
-            if (Avm1Property* p = findOwn(name, cs); p && !p->isAccessor())
-                old = p->value;
+            for (Avm1Object* o = this; o; o = o->proto_) {
+                if (Avm1Property* p = o->findOwn(name, cs)) {
+                    old = p->value;
+                    break;
+                }
+            }
             std::vector<Avm1Value> args{Avm1Value(name), old, value, w.data};
             Avm1Object* fn = w.fn;
             w.running = true;
             try {
                 value = vm.call(Avm1Value(fn), Avm1Value(this), args);
+            } catch (const Avm1Thrown&) {
+                // A watcher that throws leaves the property undefined.
+                if (i < watchers_.size())
+                    watchers_[i].running = false;
+                if (Avm1Property* p = findOwn(name, cs)) {
+                    if (!p->isAccessor() && !(p->flags & kAvm1ReadOnly))
+                        p->value = Avm1Value();
+                } else {
+                    defineValue(name, Avm1Value());
+                }
+                throw;
             } catch (...) {
                 if (i < watchers_.size())
                     watchers_[i].running = false;
@@ -309,7 +326,7 @@ void Avm1Object::defineValue(const std::string& name, const Avm1Value& value, ui
 void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm1Object* setter, uint32_t flags)
 {
     if (Avm1Property* p = findOwn(name, true)) {
-        p->value = Avm1Value();
+        // The stored value stays (watchers still report it as the old value).
         p->getter = getter;
         p->setter = setter;
         p->flags = flags;

@@ -68,7 +68,8 @@ Avm1Value objectIsPrototypeOf(Avm1CallArgs& c)
 Avm1Value objectAddProperty(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || c.size() < 2)
+    // The setter argument must be given (null for a read-only property).
+    if (!o || c.size() < 3)
         return Avm1Value(false);
     std::string name = c.vm.toString(c.arg(0));
     Avm1Object* getter = c.arg(1).asObject();

@@ -480,3 +480,45 @@ TEST(Avm1Language, RegistersPastAFunctionsCountAreTheTopLevelOnes)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"3", "9"}));
 }
+
+TEST(Avm1Language, BroadcastersMatchListenersLoosely)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("b"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("b")}).op(kGetVariable);
+    a.push({N(1), S("AsBroadcaster")}).op(kGetVariable).push({S("initialize")}).op(kCallMethod).op(kPop);
+    // addListener(undefined) then addListener(null): null replaces the equal undefined.
+    a.push({U(), N(1), S("b")}).op(kGetVariable).push({S("addListener")}).op(kCallMethod).op(kPop);
+    a.push({PushValue::null(), N(1), S("b")}).op(kGetVariable).push({S("addListener")}).op(kCallMethod).op(kPop);
+    a.push({S("b")}).op(kGetVariable).push({S("_listeners")}).op(kGetMember).push({S("length")}).op(kGetMember).op(kTrace);
+    a.push({U(), N(1), S("b")}).op(kGetVariable).push({S("removeListener")}).op(kCallMethod).op(kTrace);
+    // System.IME shares AsBroadcaster's methods.
+    a.push({S("System")}).op(kGetVariable).push({S("IME")}).op(kGetMember).push({S("addListener")}).op(kGetMember);
+    a.push({S("AsBroadcaster")}).op(kGetVariable).push({S("addListener")}).op(kGetMember).op(kEquals2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"1", "true", "true"}));
+}
+
+TEST(Avm1Language, AddPropertyNeedsASetterArgumentAndKeepsTheOldValueForWatchers)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("o"), S("x"), N(3), N(1)}).op(kInitObject).op(kSetVariable);
+    a.push({S("x")});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.push({N(10)}).op(kReturn); });
+    a.push({N(2), S("o")}).op(kGetVariable).push({S("addProperty")}).op(kCallMethod).op(kTrace);
+    a.push({PushValue::null()});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.push({N(10)}).op(kReturn); });
+    a.push({S("x"), N(3), S("o")}).op(kGetVariable).push({S("addProperty")}).op(kCallMethod).op(kTrace);
+    // watch("x", function(n, old, v) { trace(old); return v; })
+    a.defineFunction("", {"n", "old", "v"}, [](ActionAssembler& f) {
+        f.push({S("old")}).op(kGetVariable).op(kTrace);
+        f.push({S("v")}).op(kGetVariable).op(kReturn);
+    });
+    a.push({S("x"), N(2), S("o")}).op(kGetVariable).push({S("watch")}).op(kCallMethod).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("x"), N(4)}).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).push({S("x")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"false", "true", "3", "10"}));
+}
