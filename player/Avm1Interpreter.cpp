@@ -245,6 +245,22 @@ Avm1Value Avm1Interpreter::call(const Avm1Value& fnValue, const Avm1Value& thisV
         if (!base)
             return {};
         Avm1Value ctor = base->get(*this, "__constructor__");
+        auto* native = ctor.asObject() && ctor.asObject()->kind() == Avm1Kind::Function
+                           ? static_cast<Avm1Function*>(ctor.asObject())
+                           : nullptr;
+        if (native && native->nativeConstructor() && s->thisObject()) {
+            // A built-in class above: its constructor sets up this instance.
+            if (depth_ >= limits_.maxCallDepth)
+                throw Avm1Abort{"256 levels of recursion were exceeded"};
+            ++depth_;
+            struct DepthGuard {
+                int& d;
+                ~DepthGuard() { --d; }
+            } guard{depth_};
+            Avm1CallArgs c{*this, Avm1Value(s->thisObject()), args, native, true};
+            Avm1Value r = native->nativeConstructor()(c);
+            return r.asObject() ? r : Avm1Value(s->thisObject());
+        }
         return call(ctor, Avm1Value(s->thisObject()), args, base->proto());
     }
     if (o->kind() != Avm1Kind::Function)

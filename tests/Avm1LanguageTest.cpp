@@ -522,3 +522,24 @@ TEST(Avm1Language, AddPropertyNeedsASetterArgumentAndKeepsTheOldValueForWatchers
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"false", "true", "3", "10"}));
 }
+
+TEST(Avm1Language, SuperCallsABuiltInConstructorOnThisInstance)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // o = {}; o.__proto__ = {__proto__: Number.prototype, __constructor__: Number};
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o")}).op(kGetVariable).push({S("__proto__")});
+    a.push({S("__proto__"), S("Number")}).op(kGetVariable).push({S("prototype")}).op(kGetMember);
+    a.push({S("__constructor__"), S("Number")}).op(kGetVariable).push({N(2)}).op(kInitObject).op(kSetMember);
+    // o.f = function() { return super(5); }   (super read by name)
+    a.push({S("o")}).op(kGetVariable).push({S("f")});
+    a.defineFunction("", {}, [](ActionAssembler& f) {
+        f.push({N(5), N(1), S("super")}).op(kGetVariable).push({U()}).op(kCallMethod).op(kReturn);
+    });
+    a.op(kSetMember);
+    a.push({N(0), S("o")}).op(kGetVariable).push({S("f")}).op(kCallMethod).op(kTrace);
+    a.push({S("o")}).op(kGetVariable).push({N(1)}).op(kAdd2).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"5", "6"}));
+}
