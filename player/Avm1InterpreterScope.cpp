@@ -223,6 +223,10 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         Avm1Value v;
         if (f.activation && f.activation->tryGet(*this, "this", v))
             return v;
+        // A function that keeps `this` only in a register has no `this` name in
+        // SWF 5; later versions leave the name to the timeline.
+        if (f.activation && f.version < 6)
+            return {};
         // A function that keeps `this` in a register leaves the name to the timeline.
         if (Avm1Object* t = f.target ? f.target : f.baseClip)
             return Avm1Value(t);

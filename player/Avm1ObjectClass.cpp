@@ -139,8 +139,12 @@ Avm1Value functionApply(Avm1CallArgs& c)
 
 Avm1Value functionCtor(Avm1CallArgs& c)
 {
-    if (!c.constructing)
+    if (!c.constructing) {
+        // Function(x) answers x; without an argument, a bare object with no prototype.
+        if (c.size() == 0)
+            return Avm1Value(c.vm.make<Avm1Object>(nullptr));
         return c.arg(0);
+    }
     return c.thisValue;
 }
 
