@@ -543,3 +543,51 @@ TEST(Avm1Language, SuperCallsABuiltInConstructorOnThisInstance)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"5", "6"}));
 }
+
+namespace {
+// Pushes `new flash.geom.<cls>(args...)`.
+void newGeom(ActionAssembler& a, const std::string& cls, std::initializer_list<double> args)
+{
+    std::vector<double> list(args);
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        a.push({N(*it)});
+    a.push({N(static_cast<double>(list.size())), S("flash")}).op(kGetVariable).push({S("geom")}).op(kGetMember);
+    a.push({S(cls)}).op(0x53);  // NewMethod
+}
+}  // namespace
+
+TEST(Avm1Language, RectangleEdgesMoveAndTestsAnswerUndefinedForNaN)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("r")});
+    newGeom(a, "Rectangle", {1, 3, 5, 7});
+    a.op(kSetVariable);
+    a.push({S("r")}).op(kGetVariable).push({S("top"), N(0)}).op(kSetMember);
+    a.push({S("r")}).op(kGetVariable).push({S("height")}).op(kGetMember).op(kTrace);
+    a.push({S("r")}).op(kGetVariable).push({S("right"), N(100)}).op(kSetMember);
+    a.push({S("r")}).op(kGetVariable).push({S("width")}).op(kGetMember).op(kTrace);
+    a.push({N(2), N(1), S("r")}).op(kGetVariable).push({S("contains")}).op(kCallMethod).op(kTrace);  // contains(2)
+    a.push({N(5), N(2), N(2), S("r")}).op(kGetVariable).push({S("contains")}).op(kCallMethod).op(kTrace);
+    // equals() wants a Rectangle, not a look-alike object.
+    a.push({S("x"), N(1), S("y"), N(0), S("width"), N(99), S("height"), N(10), N(4)}).op(kInitObject);
+    a.push({N(1), S("r")}).op(kGetVariable).push({S("equals")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"10", "99", "undefined", "true", "false"}));
+}
+
+TEST(Avm1Language, PointDistanceGoesThroughTheFirstPointsMethods)
+{
+    Machine m(8);
+    ActionAssembler a;
+    newGeom(a, "Point", {100, 200});
+    newGeom(a, "Point", {-100, 200});
+    a.push({N(2), S("flash")}).op(kGetVariable).push({S("geom")}).op(kGetMember).push({S("Point")}).op(kGetMember);
+    a.push({S("distance")}).op(kCallMethod).op(kTrace);
+    newGeom(a, "Point", {100, 200});
+    a.push({S("x"), N(-100), S("y"), N(200), N(2)}).op(kInitObject);
+    a.push({N(2), S("flash")}).op(kGetVariable).push({S("geom")}).op(kGetMember).push({S("Point")}).op(kGetMember);
+    a.push({S("distance")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"200", "undefined"}));
+}
