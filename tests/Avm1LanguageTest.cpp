@@ -591,3 +591,53 @@ TEST(Avm1Language, PointDistanceGoesThroughTheFirstPointsMethods)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"200", "undefined"}));
 }
+
+namespace {
+// Pushes `new XML(text)`.
+void newXml(ActionAssembler& a, const std::string& text)
+{
+    a.push({S(text), N(1), S("XML")}).op(kNewObject);
+}
+}  // namespace
+
+TEST(Avm1Language, XmlTreesKeepTheirChildNodesArrayAndMoveNodesLikeThePlayer)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("x")});
+    newXml(a, "<lst><a/><b/></lst>");
+    a.op(kSetVariable);
+    // kids = x.firstChild.childNodes; kids.push("junk"); x.firstChild.appendChild(x.createElement("c"))
+    a.push({S("kids"), S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember).push({S("childNodes")});
+    a.op(kGetMember).op(kSetVariable);
+    a.push({S("junk"), N(1), S("kids")}).op(kGetVariable).push({S("push")}).op(kCallMethod).op(kPop);
+    a.push({S("c"), N(1), S("x")}).op(kGetVariable).push({S("createElement")}).op(kCallMethod);
+    a.push({N(1), S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember).push({S("appendChild")});
+    a.op(kCallMethod).op(kPop);
+    a.push({S("kids")}).op(kGetVariable).op(kTrace);
+    // Appending a node that is already a child of the same parent changes nothing.
+    a.push({S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember).push({S("firstChild")}).op(kGetMember);
+    a.push({N(1), S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember).push({S("appendChild")});
+    a.op(kCallMethod).op(kPop);
+    a.push({S("x")}).op(kGetVariable).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"<a />,<b />,<c />", "<lst><a /><b /><c /></lst>"}));
+}
+
+TEST(Avm1Language, XmlAttributesEntitiesNamespacesAndIds)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("x")});
+    newXml(a, "<p:n xmlns:p='urn:a' id='first' b='2' a='&&amp;'/>");
+    a.op(kSetVariable);
+    a.push({S("x")}).op(kGetVariable).op(kTrace);  // document order is kept
+    a.push({S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember).push({S("namespaceURI")});
+    a.op(kGetMember).op(kTrace);
+    a.push({S("urn:a"), N(1), S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember);
+    a.push({S("getPrefixForNamespace")}).op(kCallMethod).op(kTrace);
+    a.push({S("x")}).op(kGetVariable).push({S("idMap")}).op(kGetMember).push({S("first")}).op(kGetMember);
+    a.push({S("x")}).op(kGetVariable).push({S("firstChild")}).op(kGetMember).op(kStrictEquals).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"<p:n xmlns:p=\"urn:a\" id=\"first\" b=\"2\" a=\"&amp;&amp;\" />", "urn:a", "p", "true"}));
+}
