@@ -12,6 +12,7 @@ public:
     explicit Avm1Array(Avm1Object* proto) : Avm1Object(proto) { }
     Avm1Kind kind() const override { return Avm1Kind::Array; }
 
+    /// The length as scripts see it (a 32-bit integer that can wrap negative).
     int32_t length() const { return length_; }
     /// Sets length, dropping elements at and past the new end.
     void setLength(Avm1Interpreter& vm, int32_t n);
@@ -24,7 +25,6 @@ public:
 
     bool getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out) override;
     bool setSpecial(Avm1Interpreter& vm, const std::string& name, const Avm1Value& v) override;
-    void afterOwnSet(Avm1Interpreter& vm, const std::string& name) override;
 
     /// The index a property name stands for, or -1.
     static int64_t indexOf(const std::string& name);

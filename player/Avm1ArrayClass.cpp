@@ -20,7 +20,7 @@ constexpr int kNumeric = 16;
 int32_t lengthOf(Avm1Interpreter& vm, Avm1Object* o)
 {
     if (o->kind() == Avm1Kind::Array)
-        return static_cast<Avm1Array*>(o)->length();
+        return std::max(0, static_cast<Avm1Array*>(o)->length());
     double n = vm.toNumber(o->get(vm, "length"));
     return n > 0 && n < 0x7fffffff ? static_cast<int32_t>(n) : 0;
 }
@@ -76,9 +76,7 @@ Avm1Value arrayConstruct(Avm1CallArgs& c)
             if (Avm1Object* p = self->proto())
                 a->setProto(p);
     if (c.size() == 1 && c.arg(0).isNumber()) {
-        double n = c.arg(0).asNumber();
-        int32_t len = n >= 0 && n < (1 << 24) ? static_cast<int32_t>(n) : 0;
-        a->setLength(c.vm, len);
+        a->setLength(c.vm, avm1::toInt32(c.arg(0).asNumber()));
     } else {
         for (size_t i = 0; i < c.size(); ++i)
             a->put(c.vm, static_cast<int32_t>(i), c.args[i]);
@@ -113,6 +111,18 @@ Avm1Value arrayPop(Avm1CallArgs& c)
     return v;
 }
 
+// Drops elements 0 .. len-1 the way the player rewrites an array: properties
+// that cannot be deleted keep their place, the others are created again later
+// (which moves them in for..in order and clears their attributes).
+void dropElements(Avm1Interpreter& vm, Avm1Object* o, int32_t len)
+{
+    for (int32_t i = 0; i < len; ++i) {
+        if ((i & 1023) == 1023)
+            vm.checkBudget();
+        o->remove(vm, std::to_string(i));
+    }
+}
+
 Avm1Value arrayShift(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -121,11 +131,12 @@ Avm1Value arrayShift(Avm1CallArgs& c)
     auto items = elements(c.vm, o);
     if (items.empty())
         return {};
-    Avm1Value first = items.front();
-    items.erase(items.begin());
-    o->remove(c.vm, std::to_string(items.size()));
-    assign(c.vm, o, items);
-    return first;
+    int32_t len = static_cast<int32_t>(items.size());
+    dropElements(c.vm, o, len);
+    for (int32_t i = 1; i < len; ++i)
+        put(c.vm, o, i - 1, items[static_cast<size_t>(i)]);
+    setLength(c.vm, o, len - 1);
+    return items.front();
 }
 
 Avm1Value arrayUnshift(Avm1CallArgs& c)
@@ -134,9 +145,16 @@ Avm1Value arrayUnshift(Avm1CallArgs& c)
     if (!o)
         return {};
     auto items = elements(c.vm, o);
-    items.insert(items.begin(), c.args.begin(), c.args.end());
-    assign(c.vm, o, items);
-    return Avm1Value(static_cast<double>(items.size()));
+    int32_t len = static_cast<int32_t>(items.size());
+    int32_t n = static_cast<int32_t>(c.size());
+    dropElements(c.vm, o, len);
+    // The old elements move up from the last one down, then the new ones go in front.
+    for (int32_t i = len - 1; i >= 0; --i)
+        put(c.vm, o, i + n, items[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < n; ++i)
+        put(c.vm, o, i, c.args[static_cast<size_t>(i)]);
+    setLength(c.vm, o, len + n);
+    return Avm1Value(static_cast<double>(len + n));
 }
 
 int32_t relIndex(Avm1Interpreter& vm, const Avm1Value& v, int32_t len, int32_t dflt)
@@ -169,7 +187,8 @@ Avm1Value arraySlice(Avm1CallArgs& c)
 Avm1Value arraySplice(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || c.size() == 0)
+    // An undefined start or count makes splice do nothing at all.
+    if (!o || c.size() == 0 || c.arg(0).isUndefined() || (c.size() > 1 && c.arg(1).isUndefined()))
         return {};
     auto items = elements(c.vm, o);
     int32_t len = static_cast<int32_t>(items.size());
@@ -177,7 +196,9 @@ Avm1Value arraySplice(Avm1CallArgs& c)
     int32_t count = len - s;
     if (c.size() > 1) {
         double d = c.vm.toNumber(c.arg(1));
-        if (std::isnan(d) || d < 0)
+        if (d < 0)  // a negative count also leaves the array alone
+            return {};
+        if (std::isnan(d))
             d = 0;
         count = static_cast<int32_t>(std::min<double>(d, len - s));
     }
@@ -215,10 +236,14 @@ std::string joinWith(Avm1Interpreter& vm, Avm1Object* o, const std::string& sep)
 {
     std::string out;
     int32_t n = lengthOf(vm, o);
+    // Only real arrays hold elements; other objects join as undefined slots.
+    bool isArray = o->kind() == Avm1Kind::Array;
     for (int32_t i = 0; i < n; ++i) {
         if (i)
             out += sep;
-        Avm1Value v = at(vm, o, i);
+        if ((i & 1023) == 1023)
+            vm.checkBudget();
+        Avm1Value v = isArray ? at(vm, o, i) : Avm1Value();
         out += v.isUndefined() ? "undefined" : vm.toString(v);
         vm.checkStringLength(out.size());
     }
@@ -248,8 +273,14 @@ Avm1Value arrayReverse(Avm1CallArgs& c)
     if (!o)
         return {};
     auto items = elements(c.vm, o);
-    std::reverse(items.begin(), items.end());
-    assign(c.vm, o, items);
+    int32_t len = static_cast<int32_t>(items.size());
+    // Pairs from the outside in: both ends are deleted, then written swapped.
+    for (int32_t lo = 0, hi = len - 1; lo < hi; ++lo, --hi) {
+        o->remove(c.vm, std::to_string(lo));
+        o->remove(c.vm, std::to_string(hi));
+        put(c.vm, o, lo, items[static_cast<size_t>(hi)]);
+        put(c.vm, o, hi, items[static_cast<size_t>(lo)]);
+    }
     return c.thisValue;
 }
 

@@ -20,10 +20,18 @@ Avm1Value addListener(Avm1CallArgs& c)
     Avm1Array* list = listenersOf(c.vm, c.thisObject());
     if (!list)
         return Avm1Value(true);
+    // A listener equal (==) to the new one is taken out first, so that each
+    // is called once and the newest goes last.
     const Avm1Value& who = c.arg(0);
-    for (int32_t i = 0; i < list->length(); ++i)
-        if (c.vm.strictEquals(list->at(c.vm, i), who))
-            return Avm1Value(true);
+    int32_t n = list->length();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!c.vm.looseEquals(list->at(c.vm, i), who))
+            continue;
+        for (int32_t k = i; k + 1 < n; ++k)
+            list->put(c.vm, k, list->at(c.vm, k + 1));
+        list->setLength(c.vm, n - 1);
+        break;
+    }
     list->push(c.vm, who);
     return Avm1Value(true);
 }
@@ -36,7 +44,7 @@ Avm1Value removeListener(Avm1CallArgs& c)
     const Avm1Value& who = c.arg(0);
     int32_t n = list->length();
     for (int32_t i = 0; i < n; ++i) {
-        if (!c.vm.strictEquals(list->at(c.vm, i), who))
+        if (!c.vm.looseEquals(list->at(c.vm, i), who))
             continue;
         for (int32_t k = i; k + 1 < n; ++k)
             list->put(c.vm, k, list->at(c.vm, k + 1));

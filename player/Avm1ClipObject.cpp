@@ -83,7 +83,7 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         out = Avm1Value(l);
         return true;
     }
-    if (avm1::equalsIgnoreCase(name, "_global")) {
+    if (avm1::equalsIgnoreCase(name, "_global") && vm.swfVersion() >= 5) {
         out = Avm1Value(vm.global());
         return true;
     }

@@ -124,10 +124,10 @@ Avm1Value pointOffset(Avm1CallArgs& c)
 
 Avm1Value pointDistance(Avm1CallArgs& c)
 {
-    if (c.size() < 2)
-        return {};
-    return Avm1Value(std::hypot(numOf(c, c.arg(0), "x") - numOf(c, c.arg(1), "x"),
-                                numOf(c, c.arg(0), "y") - numOf(c, c.arg(1), "y")));
+    // a.subtract(b).length, through the methods the first point has.
+    std::vector<Avm1Value> args{c.arg(1)};
+    Avm1Value d = c.vm.callMethod(c.arg(0), "subtract", args);
+    return c.vm.getMember(d, "length");
 }
 
 Avm1Value pointInterpolate(Avm1CallArgs& c)
@@ -198,6 +198,59 @@ Avm1Value rectSize(Avm1CallArgs& c)
     Avm1Object* o = c.thisObject();
     return newInstance(c, "Point", {o ? o->get(c.vm, "width") : Avm1Value(), o ? o->get(c.vm, "height") : Avm1Value()});
 }
+// Setters: the edge moves, the opposite edge stays (the stored values keep
+// whatever was assigned; sizes are computed as numbers).
+Avm1Value rectSetLeft(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    put(c, o, "width", Avm1Value(num(c, o, "width") + num(c, o, "x") - c.vm.toNumber(c.arg(0))));
+    put(c, o, "x", c.arg(0));
+    return {};
+}
+Avm1Value rectSetTop(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    put(c, o, "height", Avm1Value(num(c, o, "height") + num(c, o, "y") - c.vm.toNumber(c.arg(0))));
+    put(c, o, "y", c.arg(0));
+    return {};
+}
+Avm1Value rectSetRight(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    put(c, o, "width", Avm1Value(c.vm.toNumber(c.arg(0)) - num(c, o, "x")));
+    return {};
+}
+Avm1Value rectSetBottom(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    put(c, o, "height", Avm1Value(c.vm.toNumber(c.arg(0)) - num(c, o, "y")));
+    return {};
+}
+Avm1Value rectSetTopLeft(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Value x = c.vm.getMember(c.arg(0), "x"), y = c.vm.getMember(c.arg(0), "y");
+    put(c, o, "width", Avm1Value(num(c, o, "width") + num(c, o, "x") - c.vm.toNumber(x)));
+    put(c, o, "height", Avm1Value(num(c, o, "height") + num(c, o, "y") - c.vm.toNumber(y)));
+    put(c, o, "x", x);
+    put(c, o, "y", y);
+    return {};
+}
+Avm1Value rectSetBottomRight(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    put(c, o, "width", Avm1Value(numOf(c, c.arg(0), "x") - num(c, o, "x")));
+    put(c, o, "height", Avm1Value(numOf(c, c.arg(0), "y") - num(c, o, "y")));
+    return {};
+}
+Avm1Value rectSetSize(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    put(c, o, "width", c.vm.getMember(c.arg(0), "x"));
+    put(c, o, "height", c.vm.getMember(c.arg(0), "y"));
+    return {};
+}
+
 Avm1Value rectClone(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -219,19 +272,37 @@ Avm1Value rectSetEmpty(Avm1CallArgs& c)
         put(c, o, n, Avm1Value(0.0));
     return {};
 }
-Avm1Value rectContains(Avm1CallArgs& c)
+// Containment answers undefined when a coordinate is not a number.
+Avm1Value containsAt(Avm1CallArgs& c, double px, double py)
 {
     Avm1Object* o = c.thisObject();
-    double px = c.vm.toNumber(c.arg(0)), py = c.vm.toNumber(c.arg(1));
-    double x = num(c, o, "x"), y = num(c, o, "y");
-    return Avm1Value(px >= x && py >= y && px < x + num(c, o, "width") && py < y + num(c, o, "height"));
+    double x = num(c, o, "x"), y = num(c, o, "y"), w = num(c, o, "width"), h = num(c, o, "height");
+    if (std::isnan(px) || std::isnan(py) || std::isnan(x) || std::isnan(y) || std::isnan(w) || std::isnan(h))
+        return {};
+    return Avm1Value(px >= x && py >= y && px < x + w && py < y + h);
+}
+Avm1Value rectContains(Avm1CallArgs& c)
+{
+    double px = c.vm.toNumber(c.arg(0));
+    double py = c.vm.toNumber(c.arg(1));
+    return containsAt(c, px, py);
 }
 Avm1Value rectContainsPoint(Avm1CallArgs& c)
 {
+    double px = numOf(c, c.arg(0), "x");
+    double py = numOf(c, c.arg(0), "y");
+    return containsAt(c, px, py);
+}
+Avm1Value rectContainsRectangle(Avm1CallArgs& c)
+{
     Avm1Object* o = c.thisObject();
-    double px = numOf(c, c.arg(0), "x"), py = numOf(c, c.arg(0), "y");
-    double x = num(c, o, "x"), y = num(c, o, "y");
-    return Avm1Value(px >= x && py >= y && px < x + num(c, o, "width") && py < y + num(c, o, "height"));
+    const Avm1Value& r = c.arg(0);
+    double bx = numOf(c, r, "x"), by = numOf(c, r, "y"), bw = numOf(c, r, "width"), bh = numOf(c, r, "height");
+    double x = num(c, o, "x"), y = num(c, o, "y"), w = num(c, o, "width"), h = num(c, o, "height");
+    for (double v : {bx, by, bw, bh, x, y, w, h})
+        if (std::isnan(v))
+            return {};
+    return Avm1Value(bx >= x && by >= y && bx + bw <= x + w && by + bh <= y + h);
 }
 Avm1Value rectOffset(Avm1CallArgs& c)
 {
@@ -250,11 +321,30 @@ Avm1Value rectInflate(Avm1CallArgs& c)
     put(c, o, "height", Avm1Value(num(c, o, "height") + 2 * dy));
     return {};
 }
+Avm1Value rectInflatePoint(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    double dx = numOf(c, c.arg(0), "x"), dy = numOf(c, c.arg(0), "y");
+    put(c, o, "x", Avm1Value(num(c, o, "x") - dx));
+    put(c, o, "width", Avm1Value(num(c, o, "width") + 2 * dx));
+    put(c, o, "y", Avm1Value(num(c, o, "y") - dy));
+    put(c, o, "height", Avm1Value(num(c, o, "height") + 2 * dy));
+    return {};
+}
+Avm1Value rectOffsetPoint(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    double dx = numOf(c, c.arg(0), "x"), dy = numOf(c, c.arg(0), "y");
+    put(c, o, "x", Avm1Value(num(c, o, "x") + dx));
+    put(c, o, "y", Avm1Value(num(c, o, "y") + dy));
+    return {};
+}
 Avm1Value rectEquals(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
     Avm1Object* p = c.arg(0).asObject();
-    if (!o || !p)
+    // Only another Rectangle can be equal.
+    if (!o || !p || !c.vm.instanceOf(c.arg(0), geomClass(c.vm, "Rectangle")))
         return Avm1Value(false);
     for (const char* n : {"x", "y", "width", "height"})
         if (!c.vm.looseEquals(o->get(c.vm, n), p->get(c.vm, n)))
@@ -276,12 +366,15 @@ Avm1Value rectUnionOrIntersection(Avm1CallArgs& c, bool unite)
     double ax = num(c, o, "x"), ay = num(c, o, "y"), aw = num(c, o, "width"), ah = num(c, o, "height");
     double bx = numOf(c, r, "x"), by = numOf(c, r, "y"), bw = numOf(c, r, "width"), bh = numOf(c, r, "height");
     double x0, y0, x1, y1;
+    // Comparisons as the player makes them: a NaN side wins.
+    auto lo = [](double a, double b) { return a < b ? a : b; };
+    auto hi = [](double a, double b) { return a > b ? a : b; };
     if (unite) {
-        x0 = std::min(ax, bx); y0 = std::min(ay, by);
-        x1 = std::max(ax + aw, bx + bw); y1 = std::max(ay + ah, by + bh);
+        x0 = lo(ax, bx); y0 = lo(ay, by);
+        x1 = hi(ax + aw, bx + bw); y1 = hi(ay + ah, by + bh);
     } else {
-        x0 = std::max(ax, bx); y0 = std::max(ay, by);
-        x1 = std::min(ax + aw, bx + bw); y1 = std::min(ay + ah, by + bh);
+        x0 = hi(ax, bx); y0 = hi(ay, by);
+        x1 = lo(ax + aw, bx + bw); y1 = lo(ay + ah, by + bh);
         if (!(x1 > x0) || !(y1 > y0))
             return newInstance(c, "Rectangle", {Avm1Value(0.0), Avm1Value(0.0), Avm1Value(0.0), Avm1Value(0.0)});
     }
@@ -403,7 +496,7 @@ Avm1Value matrixInvert(Avm1CallArgs& c)
 Avm1Value matrixCreateBox(Avm1CallArgs& c)
 {
     double sx = c.vm.toNumber(c.arg(0)), sy = c.vm.toNumber(c.arg(1));
-    double r = c.size() > 2 ? c.vm.toNumber(c.arg(2)) : 0;
+    double r = c.vm.toNumber(c.arg(2));  // unlike createGradientBox, no default rotation
     double tx = c.size() > 3 ? c.vm.toNumber(c.arg(3)) : 0, ty = c.size() > 4 ? c.vm.toNumber(c.arg(4)) : 0;
     writeMatrix(c, c.thisObject(), {sx * std::cos(r), sy * std::sin(r), -sx * std::sin(r), sy * std::cos(r), tx, ty});
     return {};
@@ -485,6 +578,9 @@ Avm1Value cxSetRgb(Avm1CallArgs& c)
 Avm1Value cxConcat(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
+    // Only another ColorTransform can be concatenated; anything else changes nothing.
+    if (!c.vm.instanceOf(c.arg(0), geomClass(c.vm, "ColorTransform")))
+        return {};
     double a[8], b[8];
     for (size_t i = 0; i < 8; ++i) {
         a[i] = num(c, o, kCxNames[i]);
@@ -571,15 +667,16 @@ void Avm1BuiltinsInstaller::installGeometry(Avm1Interpreter& vm)
         {{"toString", rectToString}, {"clone", rectClone}, {"isEmpty", rectIsEmpty}, {"setEmpty", rectSetEmpty},
          {"contains", rectContains}, {"containsPoint", rectContainsPoint}, {"offset", rectOffset},
          {"inflate", rectInflate}, {"equals", rectEquals}, {"intersects", rectIntersects},
-         {"union", rectUnion}, {"intersection", rectIntersection}});
+         {"union", rectUnion}, {"intersection", rectIntersection}, {"containsRectangle", rectContainsRectangle},
+         {"inflatePoint", rectInflatePoint}, {"offsetPoint", rectOffsetPoint}});
     Avm1Object* rp = rect->get(vm, "prototype").asObject();
-    accessor(vm, rp, "left", rectLeft);
-    accessor(vm, rp, "top", rectTop);
-    accessor(vm, rp, "right", rectRight);
-    accessor(vm, rp, "bottom", rectBottom);
-    accessor(vm, rp, "topLeft", rectTopLeft);
-    accessor(vm, rp, "bottomRight", rectBottomRight);
-    accessor(vm, rp, "size", rectSize);
+    accessor(vm, rp, "left", rectLeft, rectSetLeft);
+    accessor(vm, rp, "top", rectTop, rectSetTop);
+    accessor(vm, rp, "right", rectRight, rectSetRight);
+    accessor(vm, rp, "bottom", rectBottom, rectSetBottom);
+    accessor(vm, rp, "topLeft", rectTopLeft, rectSetTopLeft);
+    accessor(vm, rp, "bottomRight", rectBottomRight, rectSetBottomRight);
+    accessor(vm, rp, "size", rectSize, rectSetSize);
 
     makeClass(vm, geom, "Matrix", matrixCtor,
         {{"toString", matrixToString}, {"clone", matrixClone}, {"identity", matrixIdentity},

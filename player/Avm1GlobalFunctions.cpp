@@ -47,18 +47,19 @@ Avm1Value asSetPropFlags(Avm1CallArgs& c)
 
 Avm1Value isNaNFn(Avm1CallArgs& c)
 {
-    return Avm1Value(std::isnan(c.vm.toNumber(c.arg(0))));
+    // A missing argument counts as NaN in every version.
+    return Avm1Value(c.size() == 0 || std::isnan(c.vm.toNumber(c.arg(0))));
 }
 
 Avm1Value isFiniteFn(Avm1CallArgs& c)
 {
-    return Avm1Value(std::isfinite(c.vm.toNumber(c.arg(0))));
+    return Avm1Value(c.size() > 0 && std::isfinite(c.vm.toNumber(c.arg(0))));
 }
 
 Avm1Value parseFloatFn(Avm1CallArgs& c)
 {
     if (c.size() == 0)
-        return Avm1Value(std::nan(""));
+        return {};
     return Avm1Value(avm1::parseFloatPrefix(c.vm.toString(c.arg(0))));
 }
 
@@ -86,8 +87,14 @@ Avm1Value parseIntFn(Avm1CallArgs& c)
     }
     size_t i = 0;
     bool neg = false;
-    // A "0x" prefix counts only at the very start (a sign may follow it).
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && (radix == 0 || radix == 16 || radix > 33)) {
+    auto isX = [&](size_t k) { return k < s.size() && (s[k] == 'x' || s[k] == 'X'); };
+    // A sign right before "0x" is dropped together with the zero, and the
+    // digits are read from the "x" on.
+    if (s.size() >= 3 && (s[0] == '-' || s[0] == '+') && s[1] == '0' && isX(2)) {
+        i = 2;
+        if (radix == 0)
+            radix = 10;
+    } else if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X') && (radix == 0 || radix == 16 || radix > 33)) {
         i = 2;
         if (radix == 0)
             radix = 16;

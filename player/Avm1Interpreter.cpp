@@ -245,6 +245,22 @@ Avm1Value Avm1Interpreter::call(const Avm1Value& fnValue, const Avm1Value& thisV
         if (!base)
             return {};
         Avm1Value ctor = base->get(*this, "__constructor__");
+        auto* native = ctor.asObject() && ctor.asObject()->kind() == Avm1Kind::Function
+                           ? static_cast<Avm1Function*>(ctor.asObject())
+                           : nullptr;
+        if (native && native->nativeConstructor() && s->thisObject()) {
+            // A built-in class above: its constructor sets up this instance.
+            if (depth_ >= limits_.maxCallDepth)
+                throw Avm1Abort{"256 levels of recursion were exceeded"};
+            ++depth_;
+            struct DepthGuard {
+                int& d;
+                ~DepthGuard() { --d; }
+            } guard{depth_};
+            Avm1CallArgs c{*this, Avm1Value(s->thisObject()), args, native, true};
+            Avm1Value r = native->nativeConstructor()(c);
+            return r.asObject() ? r : Avm1Value(s->thisObject());
+        }
         return call(ctor, Avm1Value(s->thisObject()), args, base->proto());
     }
     if (o->kind() != Avm1Kind::Function)
@@ -402,6 +418,12 @@ Avm1Value Avm1Interpreter::construct(const Avm1Value& ctorValue, std::vector<Avm
 
 Avm1Value Avm1Interpreter::callMethod(const Avm1Value& objValue, const std::string& name, std::vector<Avm1Value>& args)
 {
+    if (name.empty()) {
+        // An empty method name calls the object itself, as the CallMethod action does.
+        if (!objValue.asObject() || !objValue.asObject()->isCallable())
+            return {};
+        return call(objValue, Avm1Value(), args);
+    }
     Avm1Value fn = getMember(objValue, name);
     if (!fn.asObject() || !fn.asObject()->isCallable())
         return {};
@@ -440,8 +462,9 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);
-        if (r.isPrimitive())
-            return r.isUndefined() ? (version_ >= 7 ? "undefined" : "") : toString(r);
+        // A toString answering anything but text leaves the type name.
+        if (r.isString())
+            return r.asString();
         return k == Avm1Kind::Function ? "[type Function]" : "[type Object]";
     }
     return k == Avm1Kind::Function ? "[type Function]" : "[type Object]";
@@ -453,20 +476,27 @@ Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
     if (!o)
         return v;
     Avm1Kind k = o->kind();
-    if (preferString || k == Avm1Kind::Date)
+    if (preferString)
         return Avm1Value(toString(v));
     Avm1Value fn;
+    if (k == Avm1Kind::Date && version_ >= 6) {
+        // Dates ask toString first (SWF 5 dates use valueOf like other objects).
+        if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
+            std::vector<Avm1Value> none;
+            Avm1Value r = call(fn, v, none);
+            return r.isPrimitive() ? r : v;
+        }
+        return Avm1Value("undefined");
+    }
     if (o->tryGet(*this, "valueOf", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);
-        if (r.isPrimitive())
-            return r;
-    } else {
-        return {};
+        // A valueOf that answers with an object leaves the object itself: the
+        // player does not fall back to toString here (numbers become NaN,
+        // concatenation asks toString later).
+        return r.isPrimitive() ? r : v;
     }
-    if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
-        return v;
-    return Avm1Value(toString(v));
+    return {};
 }
 
 double Avm1Interpreter::toNumber(const Avm1Value& v)
@@ -485,8 +515,8 @@ double Avm1Interpreter::toNumber(const Avm1Value& v)
         break;
     }
     Avm1Value p = toPrimitive(v);
-    if (p.isObject())
-        return std::nan("");
+    if (p.isObject())  // SWF 4 reads the object's text instead (usually 0)
+        return version_ < 5 ? avm1::stringToNumberSwf4(toString(p)) : std::nan("");
     if (p.isUndefined() || p.isNull())
         return std::nan("");
     return toNumber(p);
@@ -536,7 +566,7 @@ Avm1Object* Avm1Interpreter::toObject(const Avm1Value& v)
     case Avm1Type::String: {
         Avm1Object* o = make<Avm1Object>(builtins_.stringProto);
         o->setPrimitive(v);
-        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v.asString()))), kAvm1DontEnum);
+        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v.asString()))), kAvm1DontEnum | kAvm1DontDelete);
         return o;
     }
     }
@@ -568,7 +598,9 @@ bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b) const
     case Avm1Type::Undefined:
     case Avm1Type::Null: return true;
     case Avm1Type::Boolean: return a.asBool() == b.asBool();
-    case Avm1Type::Number: return a.asNumber() == b.asNumber();
+    case Avm1Type::Number:
+        // The player compares NaN equal to itself.
+        return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
     case Avm1Type::String: return a.asString() == b.asString();
     case Avm1Type::Object: return a.asObject() == b.asObject();
     }
@@ -577,6 +609,14 @@ bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b) const
 
 bool Avm1Interpreter::looseEquals(const Avm1Value& a, const Avm1Value& b)
 {
+    if (version_ < 6 && a.isObject() && b.isObject() && a.asObject() != b.asObject()) {
+        // SWF 5 compares two objects by their values.
+        Avm1Value pa = toPrimitive(a);
+        Avm1Value pb = toPrimitive(b);
+        if (pa.isObject() || pb.isObject())
+            return strictEquals(pa, pb);
+        return looseEquals(pa, pb);
+    }
     if (a.type() == b.type())
         return strictEquals(a, b);
     if (a.isNullish() && b.isNullish())
@@ -617,10 +657,23 @@ bool Avm1Interpreter::looseEquals(const Avm1Value& a, const Avm1Value& b)
 
 Avm1Value Avm1Interpreter::lessThan(const Avm1Value& a, const Avm1Value& b)
 {
-    Avm1Value pa = toPrimitive(a);
-    Avm1Value pb = toPrimitive(b);
+    // An operand that stays an object after valueOf makes the comparison false
+    // before the other operand is looked at.
+    // Display objects take part as NaN.
+    auto operand = [&](const Avm1Value& v) {
+        Avm1Object* o = v.asObject();
+        if (o && (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::Button || o->kind() == Avm1Kind::TextField))
+            return Avm1Value(std::nan(""));
+        return toPrimitive(v);
+    };
+    Avm1Value pa = operand(a);
+    if (pa.isObject())
+        return Avm1Value(false);
+    Avm1Value pb = operand(b);
+    if (pb.isObject())
+        return Avm1Value(false);
     if (pa.isString() && pb.isString())
-        return Avm1Value(pa.asString() < pb.asString());
+        return Avm1Value(avm1::compareText(pa.asString(), pb.asString()) < 0);
     double x = toNumber(pa), y = toNumber(pb);
     if (std::isnan(x) || std::isnan(y))
         return {};

@@ -93,6 +93,16 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             args.push_back(pop());
     };
     auto target = [&]() -> Avm1Object* { return f.target ? f.target : f.baseClip; };
+    // Registers past a function's own count reach the registers of the
+    // top-level block that is running.
+    auto reg = [&](uint8_t r) -> Avm1Value* {
+        if (r < f.regs.size())
+            return &f.regs[r];
+        Avm1Frame* top = frames_.empty() ? nullptr : frames_.front();
+        if (top && top != &f && r < top->regs.size())
+            return &top->regs[r];
+        return nullptr;
+    };
 
     while (pc < end) {
         checkBudget();
@@ -207,7 +217,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 case 4: {
                     if (p >= dEnd) break;
                     uint8_t r = *p++;
-                    push(r < f.regs.size() ? f.regs[r] : Avm1Value());
+                    Avm1Value* slot = reg(r);
+                    push(slot ? *slot : Avm1Value());
                     break;
                 }
                 case 5: {
@@ -276,8 +287,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x0E: {  // Equals (SWF 4, numeric)
             Avm1Value bv = pop();
             Avm1Value av = pop();
-            double a = toNumber(av);
             double b = toNumber(bv);
+            double a = toNumber(av);
             push(swf4Bool(a == b));
             break;
         }
@@ -310,11 +321,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             push(swf4Bool(a == b));
             break;
         }
-        case 0x14:  // StringLength
-            push(Avm1Value(static_cast<double>(toString(pop()).size())));
-            break;
-        case 0x31:  // MBStringLength
-            push(Avm1Value(static_cast<double>(decodeUtf8(toString(pop())).size())));
+        case 0x14: case 0x31:  // StringLength, MBStringLength
+            if (f.version >= 6)  // SWF 6 strings count UTF-16 units for both
+                push(Avm1Value(static_cast<double>(avm1::utf16Length(toString(pop())))));
+            else if (op == 0x14)
+                push(Avm1Value(static_cast<double>(toString(pop()).size())));
+            else
+                push(Avm1Value(static_cast<double>(decodeUtf8(toString(pop())).size())));
             break;
         case 0x21: {  // StringAdd
             std::string b = toString(pop());
@@ -327,7 +340,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             double count = toNumber(pop());
             double index = toNumber(pop());
             std::string s = toString(pop());
-            if (op == 0x15) {
+            if (f.version >= 6) {
+                // 1-based position and count in UTF-16 units, as 32-bit integers.
+                std::u16string u = avm1::toUtf16(s);
+                int64_t len = static_cast<int64_t>(u.size());
+                int64_t i = static_cast<int64_t>(avm1::toInt32(index)) - 1;
+                int64_t n = avm1::toInt32(count);
+                if (i < 0) i = 0;
+                if (n < 0) n = len;
+                if (i >= len) { push(Avm1Value("")); break; }
+                n = std::min(n, len - i);
+                push(Avm1Value(avm1::fromUtf16(u.substr(static_cast<size_t>(i), static_cast<size_t>(n)))));
+            } else if (op == 0x15) {
                 int64_t i = std::isnan(index) ? 0 : static_cast<int64_t>(index) - 1;
                 int64_t n = std::isnan(count) ? 0 : static_cast<int64_t>(count);
                 if (i < 0) i = 0;
@@ -350,13 +374,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x29: {  // StringLess
             std::string b = toString(pop());
             std::string a = toString(pop());
-            push(swf4Bool(a < b));
+            push(swf4Bool(avm1::compareText(a, b) < 0));
             break;
         }
         case 0x68: {  // StringGreater
             std::string b = toString(pop());
             std::string a = toString(pop());
-            push(Avm1Value(a > b));
+            push(Avm1Value(avm1::compareText(a, b) > 0));
             break;
         }
         case 0x18: {  // ToInteger
@@ -364,23 +388,35 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             push(Avm1Value(static_cast<double>(avm1::toInt32(v))));
             break;
         }
-        case 0x32: {  // CharToAscii
+        case 0x32: case 0x36: {  // CharToAscii, MBCharToAscii
             std::string s = toString(pop());
+            if (f.version >= 6) {
+                // The first UTF-16 unit; half of a surrogate pair reads as U+FFFD.
+                std::u16string u = avm1::toUtf16(s);
+                if (u.empty()) { push(Avm1Value(std::nan(""))); break; }
+                char16_t ch = u[0];
+                push(Avm1Value(static_cast<double>(ch >= 0xd800 && ch < 0xe000 ? 0xfffd : ch)));
+                break;
+            }
             if (s.empty()) { push(Avm1Value(std::nan(""))); break; }
+            if (op == 0x32) {
+                push(Avm1Value(static_cast<double>(static_cast<uint8_t>(s[0]))));
+                break;
+            }
             auto cps = decodeUtf8(s);
-            push(Avm1Value(static_cast<double>(f.version < 6 ? static_cast<uint8_t>(s[0]) : cps[0])));
-            break;
-        }
-        case 0x36: {  // MBCharToAscii
-            auto cps = decodeUtf8(toString(pop()));
-            push(cps.empty() ? Avm1Value(std::nan("")) : Avm1Value(static_cast<double>(cps[0])));
+            push(Avm1Value(static_cast<double>(cps[0])));
             break;
         }
         case 0x33: case 0x37: {  // AsciiToChar, MBAsciiToChar
             double v = toNumber(pop());
             uint32_t cp = static_cast<uint32_t>(avm1::toInt32(v)) & (op == 0x33 && f.version < 6 ? 0xff : 0xffff);
-            if (op == 0x37)
+            if (f.version >= 6) {
+                // One UTF-16 unit; a lone surrogate becomes U+FFFD.
+                if (cp >= 0xd800 && cp < 0xe000)
+                    cp = 0xfffd;
+            } else if (op == 0x37) {
                 cp = static_cast<uint32_t>(avm1::toInt32(v)) & 0x1fffff;
+            }
             push(Avm1Value(cp == 0 ? std::string() : avm1::encodeUtf8(cp)));
             break;
         }
@@ -665,7 +701,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Function* fn = make<Avm1Function>(builtins_.functionProto, data, f.scope, f.baseClip);
             Avm1Object* proto = newObject();
             proto->defineValue("constructor", Avm1Value(fn), kAvm1DontEnum);
-            fn->defineValue("prototype", Avm1Value(proto), kAvm1DontEnum);
+            fn->defineValue("prototype", Avm1Value(proto), kAvm1DontEnum | kAvm1DontDelete);
             next += data->length;
             if (data->name.empty()) {
                 push(Avm1Value(fn));
@@ -706,6 +742,22 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x3B: {  // Delete2
             std::string name = toString(pop());
             bool done = false;
+            std::string targetPath, var;
+            size_t cut = name.find_last_of(".:");
+            if (cut != std::string::npos && cut > 0 && cut + 1 < name.size() && name[cut - 1] != '.') {
+                targetPath = name.substr(0, cut);
+                var = name.substr(cut + 1);
+            }
+            if (!targetPath.empty()) {
+                // "o.a" or "o:a": delete from the object the path names.
+                Avm1Value t = getVariableIn(f, targetPath);
+                if (Avm1Object* o = t.asObject())
+                    done = o->remove(*this, var);
+                else if (!t.isNullish())
+                    emitTrace("Parameters of primitive types are no longer coerced into the required type - Object.");
+                push(Avm1Value(done));
+                break;
+            }
             for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
                 Avm1Object* o = s->object;
                 if (o == f.baseClip && f.target)
@@ -775,8 +827,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x47: {  // Add2
             Avm1Value b = pop();
             Avm1Value a = pop();
-            Avm1Value pa = toPrimitive(a);
+            // The right operand is converted first.
             Avm1Value pb = toPrimitive(b);
+            Avm1Value pa = toPrimitive(a);
             if (pa.isString() || pb.isString()) {
                 std::string sa = toString(pa);
                 std::string sb = toString(pb);
@@ -844,8 +897,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 break;
             uint8_t r = d[0];
             Avm1Value v = stack_.size() > f.stackBase ? stack_.back() : Avm1Value();
-            if (r < f.regs.size())
-                f.regs[r] = v;
+            if (Avm1Value* slot = reg(r))
+                *slot = v;
             break;
         }
         case 0x3E:  // Return
@@ -866,7 +919,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x42: {  // InitArray
             double n = toNumber(pop());
-            size_t count = n > 0 && n < 1e7 ? static_cast<size_t>(n) : 0;
+            size_t avail = stack_.size() > f.stackBase ? stack_.size() - f.stackBase : 0;
+            // A count the stack cannot supply leaves the stack alone and gives undefined.
+            if (!(n <= static_cast<double>(avail))) {
+                push(Avm1Value());
+                break;
+            }
+            size_t count = n > 0 ? static_cast<size_t>(n) : 0;
             Avm1Array* a = newArray();
             for (size_t i = 0; i < count && stack_.size() > f.stackBase; ++i)
                 a->put(*this, static_cast<int32_t>(i), pop());
@@ -877,7 +936,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x43: {  // InitObject
             double n = toNumber(pop());
-            size_t count = n > 0 && n < 1e7 ? static_cast<size_t>(n) : 0;
+            size_t avail = stack_.size() > f.stackBase ? stack_.size() - f.stackBase : 0;
+            if (!(n * 2 <= static_cast<double>(avail))) {
+                push(Avm1Value());
+                break;
+            }
+            size_t count = n > 0 ? static_cast<size_t>(n) : 0;
             Avm1Object* o = newObject();
             for (size_t i = 0; i < count && stack_.size() > f.stackBase; ++i) {
                 Avm1Value v = pop();
@@ -1082,8 +1146,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                     stack_.resize(stackDepth);
                 if (hasCatch) {
                     if (catchInReg) {
-                        if (catchReg < f.regs.size())
-                            f.regs[catchReg] = t.value;
+                        if (Avm1Value* slot = reg(catchReg))
+                            *slot = t.value;
                     } else if (f.activation) {
                         f.activation->defineValue(catchName, t.value);
                     } else {

@@ -191,6 +191,10 @@ bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Val
         Avm1Object* o = s->object;
         if (o == f.baseClip && f.target)
             o = f.target;
+        // SWF 4 movies predate the global object: NaN, Infinity and the
+        // built-ins are plain undefined variables there.
+        if (o == global_ && version_ < 5)
+            continue;
         if (o && o->tryGet(*this, name, out))
             return true;
     }
@@ -219,12 +223,16 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         Avm1Value v;
         if (f.activation && f.activation->tryGet(*this, "this", v))
             return v;
+        // A function that keeps `this` only in a register has no `this` name in
+        // SWF 5; later versions leave the name to the timeline.
+        if (f.activation && f.version < 6)
+            return {};
         // A function that keeps `this` in a register leaves the name to the timeline.
         if (Avm1Object* t = f.target ? f.target : f.baseClip)
             return Avm1Value(t);
         return f.thisValue;
     }
-    if (avm1::equalsIgnoreCase(name, "_global"))
+    if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
         return Avm1Value(global_);
     Avm1Value out;
     if (lookupScope(f, name, out))

@@ -14,10 +14,12 @@ double num(Avm1CallArgs& c, size_t i)
     return i < c.size() ? c.vm.toNumber(c.arg(i)) : std::nan("");
 }
 
+// Every Math function converts its first two arguments, used or not.
 #define AVM1_MATH1(name, expr)                \
     Avm1Value name(Avm1CallArgs& c)           \
     {                                         \
         double x = num(c, 0);                 \
+        num(c, 1);                            \
         return Avm1Value(static_cast<double>(expr)); \
     }
 
@@ -38,12 +40,16 @@ AVM1_MATH1(mathRound, std::floor(x + 0.5))
 
 Avm1Value mathAtan2(Avm1CallArgs& c)
 {
-    return Avm1Value(std::atan2(num(c, 0), num(c, 1)));
+    double y = num(c, 0);
+    double x = num(c, 1);
+    return Avm1Value(std::atan2(y, x));
 }
 
 Avm1Value mathPow(Avm1CallArgs& c)
 {
-    return Avm1Value(std::pow(num(c, 0), num(c, 1)));
+    double x = num(c, 0);
+    double y = num(c, 1);
+    return Avm1Value(std::pow(x, y));
 }
 
 Avm1Value mathMax(Avm1CallArgs& c)
@@ -74,6 +80,8 @@ Avm1Value mathMin(Avm1CallArgs& c)
 
 Avm1Value mathRandom(Avm1CallArgs& c)
 {
+    num(c, 0);
+    num(c, 1);
     return Avm1Value(c.vm.random());
 }
 

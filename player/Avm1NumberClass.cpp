@@ -59,7 +59,8 @@ Avm1Value numberValueOf(Avm1CallArgs& c)
 
 Avm1Value booleanCall(Avm1CallArgs& c)
 {
-    return Avm1Value(c.size() ? c.vm.toBoolean(c.arg(0)) : false);
+    // Boolean() without an argument answers undefined.
+    return c.size() ? Avm1Value(c.vm.toBoolean(c.arg(0))) : Avm1Value();
 }
 
 Avm1Value booleanCtor(Avm1CallArgs& c)

@@ -52,6 +52,7 @@ bool Avm1Object::visibleInVersion(const Avm1Property& p, int version) const
     if (f < 0x80)
         return true;
     if ((f & kAvm1Version6) && version < 6) return false;
+    if ((f & kAvm1OnlySwf6Hidden) && version == 6) return false;
     if ((f & kAvm1Version7) && version < 7) return false;
     if ((f & kAvm1Version8) && version < 8) return false;
     if ((f & kAvm1Version9) && version < 9) return false;
@@ -98,8 +99,14 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
 {
     bool cs = vm.caseSensitive();
     if (isProtoName(name, cs)) {
-        if (!proto_)
-            return false;
+        if (!proto_) {
+            // A primitive stored as __proto__ reads back as it was written.
+            Avm1Property* p = findOwn("__proto__", true);
+            if (!p)
+                return false;
+            out = p->value;
+            return true;
+        }
         out = Avm1Value(proto_);
         return true;
     }
@@ -162,20 +169,40 @@ bool Avm1Object::removeWatcher(const std::string& name)
 void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Value& valueIn)
 {
     bool cs = vm.caseSensitive();
+    // The player ignores assignments to the empty name.
+    if (name.empty())
+        return;
     Avm1Value value = valueIn;
     if (!watchers_.empty()) {
         for (size_t i = 0; i < watchers_.size(); ++i) {
             Watcher& w = watchers_[i];
             if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)) || w.running)
                 continue;
+            // The old value is the stored one, found along the chain without
+            // running getters (a property turned virtual keeps its last value).
             Avm1Value old;
-            if (Avm1Property* p = findOwn(name, cs); p && !p->isAccessor())
-                old = p->value;
+            for (Avm1Object* o = this; o; o = o->proto_) {
+                if (Avm1Property* p = o->findOwn(name, cs)) {
+                    old = p->value;
+                    break;
+                }
+            }
             std::vector<Avm1Value> args{Avm1Value(name), old, value, w.data};
             Avm1Object* fn = w.fn;
             w.running = true;
             try {
                 value = vm.call(Avm1Value(fn), Avm1Value(this), args);
+            } catch (const Avm1Thrown&) {
+                // A watcher that throws leaves the property undefined.
+                if (i < watchers_.size())
+                    watchers_[i].running = false;
+                if (Avm1Property* p = findOwn(name, cs)) {
+                    if (!p->isAccessor() && !(p->flags & kAvm1ReadOnly))
+                        p->value = Avm1Value();
+                } else {
+                    defineValue(name, Avm1Value());
+                }
+                throw;
             } catch (...) {
                 if (i < watchers_.size())
                     watchers_[i].running = false;
@@ -188,6 +215,15 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
     }
     if (isProtoName(name, cs)) {
         proto_ = value.asObject();
+        // A primitive is kept so that it reads back, but links no prototype.
+        if (value.isObject() || value.isUndefined()) {
+            if (Avm1Property* p = findOwn("__proto__", true)) {
+                props_.erase(props_.begin() + (p - props_.data()));
+                indexed_ = false;
+            }
+        } else {
+            defineValue("__proto__", value, kAvm1DontEnum);
+        }
         return;
     }
     if (setSpecial(vm, name, value))
@@ -246,8 +282,8 @@ bool Avm1Object::hasOwn(Avm1Interpreter& vm, const std::string& name)
     bool cs = vm.caseSensitive();
     if (isProtoName(name, cs))
         return proto_ != nullptr;
-    Avm1Property* p = findOwn(name, cs);
-    if (p && visibleInVersion(*p, vm.swfVersion()))
+    // Properties hidden from this version still count as own.
+    if (findOwn(name, cs))
         return true;
     Avm1Value dummy;
     return getSpecial(vm, name, dummy);
@@ -263,7 +299,8 @@ bool Avm1Object::remove(Avm1Interpreter& vm, const std::string& name)
         return true;
     }
     Avm1Property* p = findOwn(name, cs);
-    if (!p || !visibleInVersion(*p, vm.swfVersion()) || (p->flags & kAvm1DontDelete))
+    // Properties hidden from this version can still be deleted.
+    if (!p || (p->flags & kAvm1DontDelete))
         return false;
     props_.erase(props_.begin() + (p - props_.data()));
     indexed_ = false;
@@ -289,7 +326,7 @@ void Avm1Object::defineValue(const std::string& name, const Avm1Value& value, ui
 void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm1Object* setter, uint32_t flags)
 {
     if (Avm1Property* p = findOwn(name, true)) {
-        p->value = Avm1Value();
+        // The stored value stays (watchers still report it as the old value).
         p->getter = getter;
         p->setter = setter;
         p->flags = flags;
@@ -299,10 +336,10 @@ void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm
     indexed_ = false;
 }
 
-void Avm1Object::enumerableNames(Avm1Interpreter& vm, std::vector<std::string>& out)
+void Avm1Object::enumerableNames(Avm1Interpreter&, std::vector<std::string>& out)
 {
     for (auto it = props_.rbegin(); it != props_.rend(); ++it)
-        if (!(it->flags & kAvm1DontEnum) && visibleInVersion(*it, vm.swfVersion()))
+        if (!(it->flags & kAvm1DontEnum))  // for..in lists version-hidden names too
             out.push_back(it->name);
 }
 

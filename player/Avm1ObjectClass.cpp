@@ -11,7 +11,8 @@ Avm1Value objectCall(Avm1CallArgs& c)
 {
     if (c.size() > 0 && !c.arg(0).isNullish())
         return Avm1Value(c.vm.toObject(c.arg(0)));
-    return Avm1Value(c.vm.newObject());
+    // Called as a function without a value, Object gives a bare object with no prototype.
+    return Avm1Value(c.vm.make<Avm1Object>(nullptr));
 }
 
 Avm1Value objectCtor(Avm1CallArgs& c)
@@ -67,7 +68,8 @@ Avm1Value objectIsPrototypeOf(Avm1CallArgs& c)
 Avm1Value objectAddProperty(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || c.size() < 2)
+    // The setter argument must be given (null for a read-only property).
+    if (!o || c.size() < 3)
         return Avm1Value(false);
     std::string name = c.vm.toString(c.arg(0));
     Avm1Object* getter = c.arg(1).asObject();
@@ -137,8 +139,12 @@ Avm1Value functionApply(Avm1CallArgs& c)
 
 Avm1Value functionCtor(Avm1CallArgs& c)
 {
-    if (!c.constructing)
+    if (!c.constructing) {
+        // Function(x) answers x; without an argument, a bare object with no prototype.
+        if (c.size() == 0)
+            return Avm1Value(c.vm.make<Avm1Object>(nullptr));
         return c.arg(0);
+    }
     return c.thisValue;
 }
 

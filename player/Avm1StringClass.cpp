@@ -22,12 +22,8 @@ int32_t intArg(Avm1CallArgs& c, size_t i, int32_t dflt)
 {
     if (i >= c.size() || c.arg(i).isUndefined())
         return dflt;
-    double d = c.vm.toNumber(c.arg(i));
-    if (std::isnan(d))
-        return 0;
-    if (d > 2147483647.0) return 2147483647;
-    if (d < -2147483648.0) return -2147483647;
-    return static_cast<int32_t>(d);
+    // Positions are 32-bit integers: larger numbers wrap around.
+    return avm1::toInt32(c.vm.toNumber(c.arg(i)));
 }
 
 Avm1Value stringCall(Avm1CallArgs& c)
@@ -42,7 +38,7 @@ Avm1Value stringCtor(Avm1CallArgs& c)
     std::string v = c.size() ? c.vm.toString(c.arg(0)) : std::string();
     if (Avm1Object* o = c.thisObject()) {
         o->setPrimitive(Avm1Value(v));
-        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v))), kAvm1DontEnum);
+        o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v))), kAvm1DontEnum | kAvm1DontDelete);
     }
     return c.thisValue;
 }
@@ -70,8 +66,10 @@ Avm1Value stringCharCodeAt(Avm1CallArgs& c)
 {
     auto s = self(c);
     int32_t i = intArg(c, 0, 0);
-    if (i < 0 || i >= static_cast<int32_t>(s.size()))
+    if (i < 0)
         return Avm1Value(std::nan(""));
+    if (i >= static_cast<int32_t>(s.size()))  // SWF 5 answers 0 past the end
+        return c.vm.swfVersion() < 6 ? Avm1Value(0.0) : Avm1Value(std::nan(""));
     return Avm1Value(static_cast<double>(s[static_cast<size_t>(i)]));
 }
 
@@ -89,7 +87,7 @@ Avm1Value stringIndexOf(Avm1CallArgs& c)
 {
     auto s = self(c);
     if (c.size() == 0)
-        return Avm1Value(-1.0);
+        return {};
     auto needle = avm1::toUtf16(c.vm.toString(c.arg(0)));
     int32_t from = std::max(0, intArg(c, 1, 0));
     if (from > static_cast<int32_t>(s.size()))
@@ -102,7 +100,7 @@ Avm1Value stringLastIndexOf(Avm1CallArgs& c)
 {
     auto s = self(c);
     if (c.size() == 0)
-        return Avm1Value(-1.0);
+        return {};
     auto needle = avm1::toUtf16(c.vm.toString(c.arg(0)));
     int32_t from = intArg(c, 1, static_cast<int32_t>(s.size()));
     if (from < 0)
@@ -115,8 +113,8 @@ Avm1Value stringSlice(Avm1CallArgs& c)
 {
     auto s = self(c);
     int32_t len = static_cast<int32_t>(s.size());
-    if (c.size() == 0)
-        return Avm1Value(avm1::fromUtf16(s));
+    if (c.size() == 0)  // without a start there is no answer
+        return {};
     int32_t a = intArg(c, 0, 0);
     int32_t b = intArg(c, 1, len);
     if (a < 0) a = std::max(0, len + a);
@@ -132,8 +130,8 @@ Avm1Value stringSubstring(Avm1CallArgs& c)
 {
     auto s = self(c);
     int32_t len = static_cast<int32_t>(s.size());
-    if (c.size() == 0)
-        return Avm1Value(avm1::fromUtf16(s));
+    if (c.size() == 0)  // without a start there is no answer
+        return {};
     int32_t a = std::clamp(intArg(c, 0, 0), 0, len);
     int32_t b = std::clamp(intArg(c, 1, len), 0, len);
     if (a > b)
@@ -145,15 +143,20 @@ Avm1Value stringSubstr(Avm1CallArgs& c)
 {
     auto s = self(c);
     int32_t len = static_cast<int32_t>(s.size());
-    if (c.size() == 0)
-        return Avm1Value(avm1::fromUtf16(s));
+    if (c.size() == 0)  // without a start there is no answer
+        return {};
     int32_t a = intArg(c, 0, 0);
     if (a < 0)
         a = std::max(0, len + a);
     a = std::min(a, len);
     int32_t n = intArg(c, 1, len);
-    if (n < 0)
-        n = std::max(0, len + n - a);
+    if (n < 0) {
+        // A negative count counts from the end of the whole text, and gives
+        // nothing when the piece would reach the end.
+        n += len;
+        if (n < 0 || a + n >= len)
+            return Avm1Value("");
+    }
     n = std::min(n, len - a);
     if (n <= 0)
         return Avm1Value("");
@@ -164,17 +167,24 @@ Avm1Value stringSplit(Avm1CallArgs& c)
 {
     Avm1Array* out = c.vm.newArray();
     auto s = self(c);
-    if (c.size() == 0 || c.arg(0).isUndefined()) {
+    if ((c.size() == 0 || c.arg(0).isUndefined()) && c.vm.swfVersion() >= 6) {
+        // Without a separator the text stays whole (SWF 6 and later).
         out->push(c.vm, Avm1Value(avm1::fromUtf16(s)));
         return Avm1Value(out);
     }
-    auto sep = avm1::toUtf16(c.vm.toString(c.arg(0)));
+    // A limit below one gives an empty list; undefined means no limit.
     int64_t limit = INT64_MAX;
     if (c.size() > 1 && !c.arg(1).isUndefined()) {
         double l = c.vm.toNumber(c.arg(1));
-        limit = std::isnan(l) ? 0 : static_cast<int64_t>(l);
-        if (limit < 0)
-            limit = INT64_MAX;
+        limit = std::isnan(l) ? 0 : static_cast<int64_t>(std::clamp(l, -1.0, 2147483647.0));
+        if (limit <= 0)
+            return Avm1Value(out);
+    }
+    std::u16string sep;
+    if (c.size() == 0 || c.arg(0).isUndefined()) {
+        sep.assign(1, u',');  // SWF 5 splits at commas when no separator is given
+    } else {
+        sep = avm1::toUtf16(c.vm.toString(c.arg(0)));
     }
     int64_t count = 0;
     if (sep.empty()) {

@@ -10,12 +10,30 @@ namespace player {
 class Avm1SuperObject : public Avm1Object {
 public:
     Avm1SuperObject(Avm1Object* thisObject, Avm1Object* base)
-        : Avm1Object(nullptr), thisObject_(thisObject), base_(base) { }
+        : Avm1Object(nullptr), thisObject_(thisObject), base_(base)
+    {
+        // Remember how far up the chain the base sits: a script that swaps
+        // this.__proto__ later still reaches the class above through it.
+        int d = 1;
+        for (Avm1Object* p = thisObject ? thisObject->proto() : nullptr; p && d < 256; p = p->proto(), ++d)
+            if (p == base) {
+                depth_ = d;
+                break;
+            }
+    }
     Avm1Kind kind() const override { return Avm1Kind::Super; }
     /// The object `this` stays bound to.
     Avm1Object* thisObject() const { return thisObject_; }
     /// The prototype the running method came from; lookups start at its __proto__.
-    Avm1Object* base() const { return base_; }
+    Avm1Object* base() const
+    {
+        if (depth_ <= 0 || !thisObject_)
+            return base_;
+        Avm1Object* p = thisObject_;
+        for (int i = 0; i < depth_ && p; ++i)
+            p = p->proto();
+        return p;
+    }
     void trace(Avm1Tracer& t) override
     {
         Avm1Object::trace(t);
@@ -26,6 +44,7 @@ public:
 private:
     Avm1Object* thisObject_;
     Avm1Object* base_;
+    int depth_ = 0;
 };
 
 }  // namespace player

@@ -21,6 +21,17 @@ Avm1Value sandboxType(Avm1CallArgs&)
     return Avm1Value("localTrusted");
 }
 
+Avm1Value returnFalse(Avm1CallArgs&)
+{
+    return Avm1Value(false);
+}
+
+// No input method editor is attached to the player.
+Avm1Value imeConversionMode(Avm1CallArgs&)
+{
+    return Avm1Value("UNKNOWN");
+}
+
 }  // namespace
 
 void Avm1BuiltinsInstaller::installSystem(Avm1Interpreter& vm)
@@ -62,6 +73,23 @@ void Avm1BuiltinsInstaller::installSystem(Avm1Interpreter& vm)
     vm.defineMethod(security, "allowInsecureDomain", returnTrue);
     vm.defineMethod(security, "loadPolicyFile", returnUndefined);
     security->defineAccessor("sandboxType", vm.newNative(sandboxType), nullptr, kAvm1DontEnum);
+
+    // System.IME: a broadcaster (onIMEComposition) that reports no input method.
+    Avm1Object* ime = vm.newObject();
+    system->defineValue("IME", Avm1Value(ime));
+    if (Avm1Object* b = vm.global()->get(vm, "AsBroadcaster").asObject()) {
+        std::vector<Avm1Value> args{Avm1Value(ime)};
+        vm.call(b->get(vm, "initialize"), Avm1Value(b), args);
+    }
+    vm.defineMethod(ime, "getEnabled", returnFalse);
+    vm.defineMethod(ime, "setEnabled", returnFalse);
+    vm.defineMethod(ime, "getConversionMode", imeConversionMode);
+    vm.defineMethod(ime, "setConversionMode", returnFalse);
+    vm.defineMethod(ime, "setCompositionString", returnFalse);
+    vm.defineMethod(ime, "doConversion", returnFalse);
+    for (const char* mode : {"ALPHANUMERIC_FULL", "ALPHANUMERIC_HALF", "CHINESE", "JAPANESE_HIRAGANA",
+                             "JAPANESE_KATAKANA_FULL", "JAPANESE_KATAKANA_HALF", "KOREAN", "UNKNOWN"})
+        ime->defineValue(mode, Avm1Value(mode), kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnly);
 
     vm.global()->defineValue("$version", Avm1Value("LNX 9,0,0,0"), kAvm1DontEnum);
 }

@@ -1,5 +1,6 @@
 #include "player/Avm1Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -145,58 +146,63 @@ double stringToNumber(std::string_view s, int swfVersion)
 {
     if (swfVersion < 5)
         return stringToNumberSwf4(s);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    if (swfVersion >= 6) {
+        // Octal needs the text to start right at the sign or the zero.
+        std::string_view body = s;
+        bool neg = false;
+        if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
+            neg = body[0] == '-';
+            body.remove_prefix(1);
+        }
+        if (body.size() > 1 && body[0] == '0' && body[1] != 'x' && body[1] != 'X') {
+            uint32_t v = 0;
+            bool octal = true;
+            for (char ch : body) {
+                if (ch < '0' || ch > '7') {
+                    octal = false;
+                    break;
+                }
+                v = v * 8 + static_cast<uint32_t>(ch - '0');
+            }
+            if (octal) {
+                double n = static_cast<int32_t>(v);
+                return neg ? -n : n;
+            }
+        }
+    }
     size_t b = 0;
     while (b < s.size() && isSpace(s[b]))
         ++b;
     s.remove_prefix(b);
     if (s.empty())
-        return std::numeric_limits<double>::quiet_NaN();
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        double v = 0;
-        bool any = false;
-        for (size_t i = 2; i < s.size(); ++i) {
+        return nan;
+    if (swfVersion >= 6 && s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        // Hexadecimal text is read as a 32-bit signed integer (higher digits wrap away).
+        uint32_t v = 0;
+        size_t start = 2;
+        bool neg = false;
+        if (start < s.size() && (s[start] == '-' || s[start] == '+'))  // "0x-10" is -16
+            neg = s[start++] == '-';
+        for (size_t i = start; i < s.size(); ++i) {
             char c = s[i];
-            int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return std::numeric_limits<double>::quiet_NaN();
+            uint32_t d;
+            if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+            else return nan;
             v = v * 16 + d;
-            any = true;
         }
-        if (!any)
-            return std::numeric_limits<double>::quiet_NaN();
-        // Hexadecimal text is read as a 32-bit signed integer.
-        return static_cast<double>(toInt32(v));
-    }
-    std::string_view body = s;
-    bool neg = false;
-    if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
-        neg = body[0] == '-';
-        body.remove_prefix(1);
-    }
-    // A leading zero followed only by octal digits reads as octal.
-    if (body.size() > 1 && body[0] == '0') {
-        bool octal = true;
-        for (char ch : body)
-            if (ch < '0' || ch > '7') {
-                octal = false;
-                break;
-            }
-        if (octal) {
-            double v = 0;
-            for (char ch : body)
-                v = v * 8 + (ch - '0');
-            return neg ? -v : v;
-        }
+        if (s.size() == start)
+            return nan;
+        double n = static_cast<int32_t>(v);
+        return neg ? -n : n;
     }
     double v = 0;
     size_t used = scanDecimal(s, v);
-    if (used == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    // Leading blanks are skipped; anything after the number, blanks included, makes NaN.
-    if (used != s.size())
-        return std::numeric_limits<double>::quiet_NaN();
+    // Anything after the number, blanks included, makes NaN.
+    if (used == 0 || used != s.size())
+        return nan;
     return v;
 }
 
@@ -214,22 +220,57 @@ double stringToNumberSwf4(std::string_view s)
 
 double parseFloatPrefix(std::string_view s)
 {
-    size_t b = 0;
-    while (b < s.size() && isSpace(s[b]))
-        ++b;
-    s.remove_prefix(b);
-    std::string_view body = s;
+    size_t i = 0;
+    while (i < s.size() && isSpace(s[i]))
+        ++i;
     bool neg = false;
-    if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
-        neg = body[0] == '-';
-        body.remove_prefix(1);
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        neg = s[i++] == '-';
+    // Digits, where a second decimal point is skipped (and then no exponent
+    // follows); the fraction adds up digit by digit as the player does.
+    double whole = 0, fraction = 0, scale = 1;
+    int dots = 0;
+    bool any = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (dots == 0) {
+                whole = whole * 10 + (c - '0');
+            } else {
+                scale /= 10;
+                fraction += (c - '0') * scale;
+            }
+        } else if (c == '.') {
+            ++dots;
+        } else {
+            break;
+        }
     }
-    if (body.substr(0, 8) == "Infinity")
-        return neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    double v = 0;
-    if (scanDecimal(s, v) == 0)
+    if (!any)
         return std::numeric_limits<double>::quiet_NaN();
-    return v;
+    double v = whole + fraction;
+    if (dots < 2 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        bool expNeg = false;
+        if (j < s.size() && (s[j] == '-' || s[j] == '+'))
+            expNeg = s[j++] == '-';
+        if (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+            // The exponent is a 32-bit integer that wraps.
+            uint32_t e = 0;
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+                e = e * 10 + static_cast<uint32_t>(s[j++] - '0');
+            int64_t exponent = static_cast<int32_t>(e);
+            if (expNeg)
+                exponent = -exponent;
+            exponent = std::clamp<int64_t>(exponent, -1000, 1000);
+            if (exponent < -300)
+                v = v * 1e-300 * std::pow(10.0, static_cast<double>(exponent + 300));
+            else
+                v = v * std::pow(10.0, static_cast<double>(exponent));
+        }
+    }
+    return neg ? -v : v;
 }
 
 int32_t toInt32(double n)
@@ -308,6 +349,28 @@ std::string fromUtf16(std::u16string_view s)
         out += encodeUtf8(cp);
     }
     return out;
+}
+
+int compareText(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return 0;
+    std::u16string x = toUtf16(a), y = toUtf16(b);
+    size_t i = 0, j = 0;
+    auto next = [](const std::u16string& s, size_t& k) -> uint32_t {
+        uint32_t c = s[k++];
+        if (c >= 0xd800 && c < 0xdc00 && k < s.size() && s[k] >= 0xdc00 && s[k] < 0xe000)
+            c = 0x10000 + ((c - 0xd800) << 10) + (s[k++] - 0xdc00);
+        return c;
+    };
+    while (i < x.size() && j < y.size()) {
+        uint32_t c = next(x, i), d = next(y, j);
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+    if (i < x.size())
+        return 1;
+    return j < y.size() ? -1 : 0;
 }
 
 size_t utf16Length(std::string_view s)

@@ -58,8 +58,9 @@ namespace avm1 {
 std::string numberToString(double n);
 /// Number to text in another radix (2..36), as Number.prototype.toString(radix).
 std::string numberToRadixString(double n, int radix);
-/// Text to number as ActionScript converts it (SWF 5 and later): whitespace
-/// around is allowed, hexadecimal "0x", empty text is NaN.
+/// Text to number as ActionScript converts it (SWF 5 and later): leading
+/// whitespace is allowed, trailing text makes NaN, empty text is NaN; from SWF 6
+/// on "0x" hexadecimal and leading-zero octal read as 32-bit integers.
 double stringToNumber(std::string_view s, int swfVersion);
 /// Text to number the SWF 4 way: the longest leading number, otherwise 0.
 double stringToNumberSwf4(std::string_view s);
@@ -73,6 +74,9 @@ uint32_t toUint32(double n);
 std::u16string toUtf16(std::string_view s);
 /// UTF-16 code units back to UTF-8 (lone surrogates kept as three-byte forms).
 std::string fromUtf16(std::u16string_view s);
+/// Orders two texts by code point (surrogate pairs count as one character,
+/// however they were encoded); negative, zero or positive.
+int compareText(std::string_view a, std::string_view b);
 /// Length in UTF-16 code units.
 size_t utf16Length(std::string_view s);
 /// UTF-8 bytes of one code point.

@@ -42,7 +42,8 @@ std::string unescapeEntities(const std::string& s)
             continue;
         }
         size_t semi = s.find(';', i);
-        if (semi == std::string::npos || semi - i > 10) {
+        // An entity ends at the first ';' and cannot hold another '&'.
+        if (semi == std::string::npos || semi - i > 10 || s.find('&', i + 1) < semi) {
             out += s[i];
             continue;
         }
@@ -84,6 +85,7 @@ bool allBlank(const std::string& s)
 int parseInto(Avm1Interpreter& vm, Avm1XmlNode* doc, const std::string& s)
 {
     bool ignoreWhite = vm.toBoolean(doc->get(vm, "ignoreWhite"));
+    Avm1Object* idMap = vm.swfVersion() >= 8 ? doc->get(vm, "idMap").asObject() : nullptr;
     Avm1XmlNode* cur = doc;
     size_t i = 0;
     int depth = 0;
@@ -145,6 +147,9 @@ int parseInto(Avm1Interpreter& vm, Avm1XmlNode* doc, const std::string& s)
             Avm1XmlNode* el = newNode(vm, 1, s.substr(p, nameEnd - p));
             p = nameEnd;
             bool selfClosing = false;
+            // Attributes are stored last first, so that for..in (newest first)
+            // and the written form list them in document order.
+            std::vector<std::pair<std::string, std::string>> attrs;
             while (true) {
                 while (p < s.size() && (s[p] == ' ' || s[p] == '\t' || s[p] == '\r' || s[p] == '\n'))
                     ++p;
@@ -177,9 +182,17 @@ int parseInto(Avm1Interpreter& vm, Avm1XmlNode* doc, const std::string& s)
                 size_t close = s.find(q, p + 1);
                 if (close == std::string::npos)
                     return -8;
-                if (!el->attributes->findOwn(an, true))
-                    el->attributes->set(vm, an, Avm1Value(unescapeEntities(s.substr(p + 1, close - p - 1))));
+                bool seen = false;
+                for (auto& a : attrs)
+                    seen = seen || a.first == an;
+                if (!seen)
+                    attrs.emplace_back(an, unescapeEntities(s.substr(p + 1, close - p - 1)));
                 p = close + 1;
+            }
+            for (auto it = attrs.rbegin(); it != attrs.rend(); ++it) {
+                el->attributes->set(vm, it->first, Avm1Value(it->second));
+                if (it->first == "id" && idMap)
+                    idMap->set(vm, it->second, Avm1Value(el));
             }
             cur->insert(el, nullptr);
             if (!selfClosing) {
@@ -222,12 +235,24 @@ Avm1Value nodeToString(Avm1CallArgs& c)
     return Avm1Value(out + n->serialize(c.vm));
 }
 
+// Inserts `child` into `n`, refreshing the old parent's childNodes.
+bool reparent(Avm1Interpreter& vm, Avm1XmlNode* n, Avm1XmlNode* child, Avm1XmlNode* before)
+{
+    Avm1XmlNode* old = child->parent;
+    if (!n->insert(child, before))
+        return false;
+    if (old && old != n)
+        old->syncChildArray(vm);
+    return true;
+}
+
 Avm1Value nodeAppendChild(Avm1CallArgs& c)
 {
     Avm1XmlNode* n = nodeOf(c.thisValue);
     Avm1XmlNode* child = nodeOf(c.arg(0));
-    if (n && child)
-        n->insert(child, nullptr);
+    // A node is moved from another parent, but one already under this node stays put.
+    if (n && child && child->parent != n && reparent(c.vm, n, child, nullptr))
+        n->syncChildArray(c.vm);
     return {};
 }
 
@@ -236,15 +261,19 @@ Avm1Value nodeInsertBefore(Avm1CallArgs& c)
     Avm1XmlNode* n = nodeOf(c.thisValue);
     Avm1XmlNode* child = nodeOf(c.arg(0));
     Avm1XmlNode* before = nodeOf(c.arg(1));
-    if (n && child && before && before->parent == n)
-        n->insert(child, before);
+    if (n && child && child->parent != n && before && before->parent == n && reparent(c.vm, n, child, before))
+        n->syncChildArray(c.vm);
     return {};
 }
 
 Avm1Value nodeRemoveNode(Avm1CallArgs& c)
 {
-    if (Avm1XmlNode* n = nodeOf(c.thisValue))
+    if (Avm1XmlNode* n = nodeOf(c.thisValue)) {
+        Avm1XmlNode* parent = n->parent;
         n->detach();
+        if (parent)
+            parent->syncChildArray(c.vm);
+    }
     return {};
 }
 
@@ -283,6 +312,9 @@ Avm1Value xmlCtor(Avm1CallArgs& c)
     Avm1Object* self = c.thisObject();
     auto* doc = c.vm.make<Avm1XmlNode>(self && self->proto() ? self->proto() : protoOf(c.vm, "XML"), 1);
     doc->attributes = c.vm.newObject();
+    // SWF 8 documents index parsed elements by their id attribute.
+    if (c.vm.swfVersion() >= 8)
+        doc->defineValue("idMap", Avm1Value(c.vm.newObject()), kAvm1DontEnum);
     if (c.size() > 0 && !c.arg(0).isNullish()) {
         int status = parseInto(c.vm, doc, c.vm.toString(c.arg(0)));
         doc->set(c.vm, "status", Avm1Value(static_cast<double>(status)));
@@ -298,6 +330,7 @@ Avm1Value xmlParse(Avm1CallArgs& c)
     for (Avm1XmlNode* ch : std::vector<Avm1XmlNode*>(doc->children))
         ch->detach();
     int status = parseInto(c.vm, doc, c.vm.toString(c.arg(0)));
+    doc->syncChildArray(c.vm);
     doc->set(c.vm, "status", Avm1Value(static_cast<double>(status)));
     return {};
 }
@@ -370,6 +403,79 @@ Avm1Value xmlFalse(Avm1CallArgs&)
     return Avm1Value(false);
 }
 
+// Namespace declarations: attributes named "xmlns" + anything; "xmlns:p"
+// declares prefix p, every other form the default (empty) prefix.
+bool declaredPrefix(const std::string& attr, std::string& prefix)
+{
+    if (attr.compare(0, 5, "xmlns") != 0)
+        return false;
+    prefix = attr.size() > 6 && attr[5] == ':' ? attr.substr(6) : std::string();
+    return true;
+}
+
+// Visits the declarations of `n` and its ancestors, nearest first and in
+// document order; stops when `fn` answers true.
+template <class Fn>
+void eachDeclaration(Avm1Interpreter& vm, Avm1XmlNode* n, Fn fn)
+{
+    for (int guard = 0; n && guard < 1000; n = n->parent, ++guard) {
+        if (!n->attributes)
+            continue;
+        std::vector<std::string> names;
+        n->attributes->enumerableNames(vm, names);
+        for (const std::string& a : names) {
+            std::string prefix;
+            if (declaredPrefix(a, prefix) && fn(prefix, vm.toString(n->attributes->get(vm, a))))
+                return;
+        }
+    }
+}
+
+Avm1Value nodeNamespaceForPrefix(Avm1CallArgs& c)
+{
+    Avm1XmlNode* n = nodeOf(c.thisValue);
+    std::string want = c.vm.toString(c.arg(0));
+    Avm1Value out = Avm1Value::null();
+    eachDeclaration(c.vm, n, [&](const std::string& prefix, const std::string& uri) {
+        if (prefix != want)
+            return false;
+        out = Avm1Value(uri);
+        return true;
+    });
+    return out;
+}
+
+Avm1Value nodePrefixForNamespace(Avm1CallArgs& c)
+{
+    Avm1XmlNode* n = nodeOf(c.thisValue);
+    std::string want = c.vm.toString(c.arg(0));
+    Avm1Value out = Avm1Value::null();
+    eachDeclaration(c.vm, n, [&](const std::string& prefix, const std::string& uri) {
+        if (uri != want)
+            return false;
+        out = Avm1Value(prefix);
+        return true;
+    });
+    return out;
+}
+
+Avm1Value nodeNamespaceUri(Avm1CallArgs& c)
+{
+    Avm1XmlNode* n = nodeOf(c.thisValue);
+    if (!n || n->type != 1 || n->name.empty())
+        return Avm1Value::null();
+    size_t colon = n->name.find(':');
+    std::string want = colon == std::string::npos ? std::string() : n->name.substr(0, colon);
+    Avm1Value out("");
+    eachDeclaration(c.vm, n, [&](const std::string& prefix, const std::string& uri) {
+        if (prefix != want)
+            return false;
+        out = Avm1Value(uri);
+        return true;
+    });
+    return out;
+}
+
 }  // namespace
 
 void Avm1BuiltinsInstaller::installXml(Avm1Interpreter& vm)
@@ -382,8 +488,11 @@ void Avm1BuiltinsInstaller::installXml(Avm1Interpreter& vm)
     };
     for (const M& m : {M{"toString", nodeToString}, M{"appendChild", nodeAppendChild},
                        M{"insertBefore", nodeInsertBefore}, M{"removeNode", nodeRemoveNode},
-                       M{"hasChildNodes", nodeHasChildNodes}, M{"cloneNode", nodeCloneNode}})
+                       M{"hasChildNodes", nodeHasChildNodes}, M{"cloneNode", nodeCloneNode},
+                       M{"getNamespaceForPrefix", nodeNamespaceForPrefix},
+                       M{"getPrefixForNamespace", nodePrefixForNamespace}})
         vm.defineMethod(nodeProto, m.name, m.fn);
+    nodeProto->defineAccessor("namespaceURI", vm.newNative(nodeNamespaceUri), nullptr, kAvm1DontEnum);
 
     Avm1Object* xmlProto = vm.make<Avm1Object>(nodeProto);
     vm.defineClass(vm.global(), "XML", xmlCtor, xmlCtor, xmlProto);

@@ -58,8 +58,9 @@ std::string Avm1XmlNode::serialize(Avm1Interpreter& vm) const
         if (attributes) {
             std::vector<std::string> names;
             attributes->enumerableNames(vm, names);
-            for (auto it = names.rbegin(); it != names.rend(); ++it)
-                out += " " + *it + "=\"" + escapeXml(vm.toString(attributes->get(vm, *it))) + "\"";
+            // In for..in order: the newest attribute first.
+            for (const std::string& a : names)
+                out += " " + a + "=\"" + escapeXml(vm.toString(attributes->get(vm, a))) + "\"";
         }
         if (children.empty())
             return out + " />";
@@ -94,10 +95,12 @@ bool Avm1XmlNode::getSpecial(Avm1Interpreter& vm, const std::string& n, Avm1Valu
     else if (n == "nextSibling") out = sibling(1);
     else if (n == "previousSibling") out = sibling(-1);
     else if (n == "childNodes") {
-        Avm1Array* a = vm.newArray();
-        for (Avm1XmlNode* c : children)
-            a->push(vm, Avm1Value(c));
-        out = Avm1Value(a);
+        // The same array every time, refreshed only when the children change.
+        if (!childArray) {
+            childArray = vm.newArray();
+            syncChildArray(vm);
+        }
+        out = Avm1Value(childArray);
     } else if (n == "localName" || n == "prefix") {
         if (type != 1 || name.empty()) {
             out = Avm1Value::null();
@@ -116,8 +119,9 @@ bool Avm1XmlNode::getSpecial(Avm1Interpreter& vm, const std::string& n, Avm1Valu
 bool Avm1XmlNode::setSpecial(Avm1Interpreter& vm, const std::string& n, const Avm1Value& v)
 {
     if (n == "nodeName") {
-        if (type == 1)
-            name = v.isNullish() ? std::string() : vm.toString(v);
+        // Assigning undefined or null leaves the name as it was.
+        if (type == 1 && !v.isNullish())
+            name = vm.toString(v);
         return true;
     }
     if (n == "nodeValue") {
@@ -134,9 +138,19 @@ bool Avm1XmlNode::setSpecial(Avm1Interpreter& vm, const std::string& n, const Av
            n == "previousSibling" || n == "childNodes" || n == "localName" || n == "prefix";
 }
 
+void Avm1XmlNode::syncChildArray(Avm1Interpreter& vm)
+{
+    if (!childArray)
+        return;
+    childArray->setLength(vm, 0);
+    for (Avm1XmlNode* c : children)
+        childArray->push(vm, Avm1Value(c));
+}
+
 void Avm1XmlNode::trace(Avm1Tracer& t)
 {
     Avm1Object::trace(t);
+    t.mark(childArray);
     t.mark(attributes);
     t.mark(parent);
     for (Avm1XmlNode* c : children)

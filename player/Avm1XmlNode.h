@@ -22,11 +22,15 @@ public:
     Avm1Object* attributes = nullptr;
     std::vector<Avm1XmlNode*> children;
     Avm1XmlNode* parent = nullptr;
+    /// The childNodes array handed to scripts; kept and refreshed on changes.
+    class Avm1Array* childArray = nullptr;
 
     /// Detaches from the current parent.
     void detach();
     /// Inserts a child before `before` (nullptr: at the end); refuses cycles.
     bool insert(Avm1XmlNode* child, Avm1XmlNode* before);
+    /// Rewrites the childNodes array (when scripts have one) after the children changed.
+    void syncChildArray(Avm1Interpreter& vm);
     /// Serialised form (escaped text, "<a />" for empty elements).
     std::string serialize(Avm1Interpreter& vm) const;
 

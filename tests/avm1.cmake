@@ -19,3 +19,7 @@ if(KELVANE_BENCH)
     target_link_libraries(Avm1Benchmark PRIVATE kelvane_player kelvane_swfwriter benchmark::benchmark)
   endif()
 endif()
+
+kelvane_add_test(Avm1LanguageTest
+  SOURCES Avm1LanguageTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
