@@ -126,15 +126,10 @@ void Avm1Engine::release(DisplayObject* obj)
         vm_.releaseClipObject(o);
         objects_.erase(it);
     }
-    for (auto& p : queue_)
-        if (p.target == obj)
-            p.target = nullptr;
-    for (auto& p : deferred_) {
-        if (p.target == obj)
-            p.target = nullptr;
-        if (p.owner == obj)
-            p.owner = nullptr;
-    }
+    for (auto& q : queue_)
+        for (auto& p : q)
+            if (p.target == obj)
+                p.target = nullptr;
 }
 
 // --- the timeline's seam
@@ -142,11 +137,12 @@ void Avm1Engine::release(DisplayObject* obj)
 void Avm1Engine::beginTick()
 {
     clockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
-    // enterFrame goes to every clip, newest first, before the playheads move.
-    std::vector<DisplayObject*> clips;
-    collectEnterFrame(movie_.root(), clips);
-    for (DisplayObject* c : clips)
-        queueClipEvent(c, clipevent::EnterFrame, "onEnterFrame");
+}
+
+void Avm1Engine::clipFrameStarted(MovieClip& clip)
+{
+    if (!insideButton(&clip))
+        queueClipEvent(&clip, clipevent::EnterFrame, "onEnterFrame");
 }
 
 void Avm1Engine::collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out)
@@ -157,38 +153,13 @@ void Avm1Engine::collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>&
     out.push_back(&clip);
 }
 
-void Avm1Engine::enqueue(Pending p, DisplayObject* newClip)
+void Avm1Engine::enqueue(Pending p, Priority prio)
 {
-    if (newClip && newClip->parent && newClip->bornTick == movie_.tickCount() && !newClip->scriptCreated) {
-        p.owner = newClip;
-        deferred_.push_back(std::move(p));
-        return;
-    }
-    queue_.push_back(std::move(p));
-}
-
-void Avm1Engine::releaseDeferred(DisplayObject* parent)
-{
-    std::vector<DisplayObject*> owners;
-    for (size_t i = 0; i < deferred_.size();) {
-        if (deferred_[i].owner && deferred_[i].owner->parent == parent) {
-            if (std::find(owners.begin(), owners.end(), deferred_[i].owner) == owners.end())
-                owners.push_back(deferred_[i].owner);
-            queue_.push_back(std::move(deferred_[i]));
-            deferred_.erase(deferred_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (DisplayObject* o : owners)
-        releaseDeferred(o);
+    queue_[prio].push_back(std::move(p));
 }
 
 void Avm1Engine::endTick()
 {
-    for (auto& p : deferred_)
-        queue_.push_back(std::move(p));
-    deferred_.clear();
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
@@ -201,19 +172,35 @@ void Avm1Engine::runQueue()
         return;
     running_ = true;
     size_t ran = 0;
-    while (!queue_.empty() && ran++ < kMaxQueuedPerFrame) {
-        Pending p = std::move(queue_.front());
-        queue_.pop_front();
+    while (ran++ < kMaxQueuedPerFrame) {
+        std::deque<Pending>* q = nullptr;
+        for (auto& level : queue_)
+            if (!level.empty()) {
+                q = &level;
+                break;
+            }
+        if (!q)
+            break;
+        Pending p = std::move(q->front());
+        q->pop_front();
         if (!p.target)
             continue;
         Avm1Object* self = p.object ? p.object : objectFor(p.target);
+        if (p.construct) {
+            if (Avm1Object* ctor = registeredClassOf(*p.target)) {
+                std::vector<Avm1Value> none;
+                vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
+            }
+            continue;
+        }
         if (!p.method.empty()) {
             vm_.callMethodIfPresent(self, p.method, {});
             continue;
         }
         vm_.runActions(p.code, self);
     }
-    queue_.clear();
+    for (auto& level : queue_)
+        level.clear();
     running_ = false;
 }
 
@@ -223,7 +210,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
     p.code = codeFor(block.bytes);
     p.target = &clip;
     p.object = objectFor(&clip);
-    queue_.push_back(std::move(p));
+    enqueue(std::move(p), Init);
 }
 
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
@@ -234,21 +221,17 @@ void Avm1Engine::frameEntered(MovieClip& clip, int frame)
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
-    DisplayObject* newClip = frame == 0 ? &clip : nullptr;
     for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
         Pending p;
         p.code = codeFor(b.bytes);
         p.target = &clip;
         p.object = self;
-        enqueue(std::move(p), newClip);
+        enqueue(std::move(p));
     }
-    if (!newClip || !clip.parent || clip.bornTick != movie_.tickCount() || clip.scriptCreated)
-        releaseDeferred(&clip);
 }
 
-void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler)
+void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio)
 {
-    DisplayObject* newClip = (event & (clipevent::Load | clipevent::Initialize)) ? obj : nullptr;
     for (const ClipAction& a : obj->clipActions) {
         if (!(a.events & event))
             continue;
@@ -256,45 +239,73 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
         p.code = codeFor(a.actions);
         p.target = obj;
         p.object = objectFor(obj);
-        enqueue(std::move(p), newClip);
+        enqueue(std::move(p), prio);
     }
     if (handler) {
         Pending p;
         p.target = obj;
         p.object = objectFor(obj);
         p.method = handler;
-        enqueue(std::move(p), newClip);
+        enqueue(std::move(p), prio);
     }
+}
+
+Avm1Object* Avm1Engine::registeredClassOf(const DisplayObject& obj)
+{
+    if (obj.characterId == 0)
+        return nullptr;
+    for (const auto& [name, id] : movie_.def().exports)
+        if (id == obj.characterId)
+            return vm_.registeredClass(name);
+    return nullptr;
 }
 
 void Avm1Engine::objectPlaced(DisplayObject& obj)
 {
     if (!isScriptable(&obj) || insideButton(&obj))
         return;
-    Avm1Object* self = objectFor(&obj);
-    // A registered class constructs the new instance before its scripts run.
-    for (const auto& [name, id] : movie_.def().exports) {
-        if (id == obj.characterId && obj.characterId != 0) {
-            if (Avm1Object* ctor = vm_.registeredClass(name)) {
-                std::vector<Avm1Value> none;
-                vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
-            }
-            break;
+    objectFor(&obj);
+    // A new instance first gets its initialize events, then its class constructor
+    // and construct events, then (with the frame actions) its load event; a clip
+    // made by a script is constructed at once.
+    queueClipEvent(&obj, clipevent::Initialize, nullptr, Init);
+    if (obj.scriptCreated) {
+        if (Avm1Object* ctor = registeredClassOf(obj)) {
+            std::vector<Avm1Value> none;
+            vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
+        }
+        queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
+    } else {
+        queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
+        if (registeredClassOf(obj)) {
+            Pending p;
+            p.target = &obj;
+            p.object = objectFor(&obj);
+            p.construct = true;
+            enqueue(std::move(p), Construct);
         }
     }
-    queueClipEvent(&obj, clipevent::Initialize, nullptr);
     queueClipEvent(&obj, clipevent::Load, "onLoad");
+}
+
+void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
+{
+    // Children say goodbye before their parent.
+    if (obj.type() == DisplayObject::Type::Sprite)
+        for (auto& [d, child] : static_cast<MovieClip&>(obj).children())
+            if (isScriptable(child.get()))
+                runUnloadHandlers(*child);
+    for (const ClipAction& a : obj.clipActions)
+        if (a.events & clipevent::Unload)
+            vm_.runActions(codeFor(a.actions), objectFor(&obj));
+    if (auto it = objects_.find(&obj); it != objects_.end())
+        vm_.callMethodIfPresent(it->second, "onUnload", {});
 }
 
 void Avm1Engine::objectRemoved(DisplayObject& obj)
 {
-    if (isScriptable(&obj)) {
-        for (const ClipAction& a : obj.clipActions)
-            if (a.events & clipevent::Unload)
-                vm_.runActions(codeFor(a.actions), objectFor(&obj));
-        if (auto it = objects_.find(&obj); it != objects_.end())
-            vm_.callMethodIfPresent(it->second, "onUnload", {});
-    }
+    if (isScriptable(&obj) && !insideButton(&obj))
+        runUnloadHandlers(obj);
     release(&obj);
 }
 
@@ -308,7 +319,7 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     p.code = codeFor(actions);
     p.target = owner;
     p.object = objectFor(owner);
-    queue_.push_back(std::move(p));
+    enqueue(std::move(p));
     // AS2 handlers on the button object for the same transition.
     static constexpr struct {
         uint32_t bit;
@@ -321,7 +332,7 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
             m.target = &b;
             m.object = objectFor(&b);
             m.method = h.handler;
-            queue_.push_back(std::move(m));
+            enqueue(std::move(m));
         }
     }
     runQueue();
@@ -483,8 +494,18 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
 
 void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
 {
-    if (MovieClip* c = clipOf(clip))
-        c->gotoFrame(frame, play);
+    MovieClip* c = clipOf(clip);
+    if (!c)
+        return;
+    // A frame past the end is ignored (only the play state changes).
+    if (frame >= c->frameCount()) {
+        if (play)
+            c->play();
+        else
+            c->stop();
+        return;
+    }
+    c->gotoFrame(frame, play);
 }
 
 bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)
@@ -547,9 +568,9 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
     DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
     if (!raw)
         return nullptr;
+    objectPlaced(*raw);
     if (raw->type() == DisplayObject::Type::Sprite)
         static_cast<MovieClip*>(raw)->enterFirstFrame();
-    objectPlaced(*raw);
     return objectFor(raw);
 }
 

@@ -33,6 +33,7 @@ public:
     void endTick() override;
     void initActions(MovieClip& clip, const ActionBlock& block) override;
     void frameEntered(MovieClip& clip, int frame) override;
+    void clipFrameStarted(MovieClip& clip) override;
     void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
     void buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions) override;
@@ -91,21 +92,23 @@ public:
     Avm1Object* objectFor(DisplayObject* obj);
 
 private:
+    /// Queued work runs highest priority first: init actions and initialize
+    /// events, then constructors, then frame actions and other events.
+    enum Priority { Init = 0, Construct = 1, Normal = 2, PriorityCount = 3 };
     struct Pending {
         std::shared_ptr<const Avm1Code> code;
         DisplayObject* target = nullptr;
         Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
         std::string method;               // a handler name to call instead of code
-        DisplayObject* owner = nullptr;   // new clip whose first-frame work waits for its parent
+        bool construct = false;           // run the registered class's constructor instead
     };
-    /// Queues work, or holds it back while a newly placed clip waits for its parent's frame.
-    void enqueue(Pending p, DisplayObject* newClip);
-    /// Moves held-back work of the children of `parent` to the queue (depth first).
-    void releaseDeferred(DisplayObject* parent);
+    void enqueue(Pending p, Priority prio = Normal);
     DisplayObject* displayOf(Avm1Object* clip) const;
     MovieClip* clipOf(Avm1Object* clip) const;
     std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes);
-    void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler);
+    void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio = Normal);
+    void runUnloadHandlers(DisplayObject& obj);
+    Avm1Object* registeredClassOf(const DisplayObject& obj);
     void runQueue();
     void release(DisplayObject* obj);
     void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);
@@ -115,8 +118,7 @@ private:
     Avm1Interpreter vm_;
     std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
     std::unordered_map<const void*, std::shared_ptr<const Avm1Code>> codeCache_;
-    std::deque<Pending> queue_;
-    std::vector<Pending> deferred_;
+    std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;
     bool running_ = false;
 };

@@ -4,6 +4,7 @@
 #include "player/ButtonInput.h"
 #include "player/ObjectFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -61,8 +62,56 @@ void Movie::tick()
     }
     ++ticks_;
     script_->beginTick();
-    root_->tick();
+    // Every clip runs its frame, newest first: children before their parents,
+    // later siblings before earlier ones. Objects removed during the pass are
+    // skipped; objects placed during it already showed their first frame.
+    std::vector<DisplayObject*> order;
+    collectTickOrder(*root_, order);
+    std::sort(order.begin(), order.end(),
+              [](const DisplayObject* a, const DisplayObject* b) { return a->serial > b->serial; });
+    std::vector<uint64_t> serials;
+    serials.reserve(order.size());
+    for (DisplayObject* o : order)
+        serials.push_back(o->serial);
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto it = live_.find(serials[i]);
+        if (it == live_.end() || it->second != order[i])
+            continue;
+        DisplayObject* o = order[i];
+        if (o->bornTick == ticks_ && o != root_.get())
+            continue;
+        if (o->type() == DisplayObject::Type::Sprite)
+            static_cast<MovieClip*>(o)->advance();
+        else
+            o->tick();
+    }
     script_->endTick();
+}
+
+void Movie::collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out)
+{
+    out.push_back(&clip);
+    for (auto& [d, c] : clip.children()) {
+        if (c->type() == DisplayObject::Type::Sprite)
+            collectTickOrder(*static_cast<MovieClip*>(c.get()), out);
+        else if (c->type() == DisplayObject::Type::Button)
+            out.push_back(c.get());
+    }
+}
+
+uint64_t Movie::objectCreated(DisplayObject* obj)
+{
+    ++objects_;
+    uint64_t s = ++serials_;
+    if (obj->type() == DisplayObject::Type::Sprite || obj->type() == DisplayObject::Type::Button)
+        live_[s] = obj;
+    return s;
+}
+
+void Movie::objectDestroyed(DisplayObject* obj)
+{
+    --objects_;
+    live_.erase(obj->serial);
 }
 
 std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayObject* parent)

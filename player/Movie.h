@@ -10,6 +10,8 @@
 #include "player/SoundSystem.h"
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace player {
 
@@ -46,8 +48,9 @@ public:
     std::unique_ptr<DisplayObject> instantiate(uint16_t characterId, DisplayObject* parent);
     /// Forgets input state that points at an object going away.
     void forget(DisplayObject* obj);
-    void objectCreated() { ++objects_; }
-    void objectDestroyed() { --objects_; }
+    /// Counts a new object; returns its creation number (later objects get larger ones).
+    uint64_t objectCreated(DisplayObject* obj);
+    void objectDestroyed(DisplayObject* obj);
 
     /// Clip by target path ("_root", "/", "_root.a.b", "/a/b", "_level0.a"); nullptr when absent.
     MovieClip* resolvePath(const std::string& target);
@@ -82,7 +85,12 @@ private:
     Matrix deviceMatrix(int width, int height) const;
     void updateButtons(double sx, double sy, bool down, bool changed);
 
+    void collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out);
+
     std::shared_ptr<const MovieDef> def_;
+    // Clips and buttons alive, by creation number (before root_: they leave it as they go).
+    std::unordered_map<uint64_t, DisplayObject*> live_;
+    uint64_t serials_ = 0;
     SoundSystem sound_ { *this };  // before root_: clips tell it when they go
     std::unique_ptr<MovieClip> root_;
     PlayerHost defaultHost_;

@@ -3,6 +3,7 @@
 #include "player/LayerRecorder.h"
 #include "player/Movie.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace player {
@@ -50,6 +51,7 @@ struct MovieClip::DepthState {
     PlaceRecord rec;                // accumulated placement (fresh) or changes (kept object)
     DisplayObject* object = nullptr;  // the existing object this depth still holds, if any
     bool swapped = false;           // character replaced on a kept object
+    uint64_t order = 0;             // frame and command of the placing tag (new objects appear in tag order)
 };
 
 MovieClip::MovieClip(Movie& movie, const Timeline* timeline)
@@ -71,12 +73,11 @@ void MovieClip::enterFirstFrame()
     applyFrames(0, 0, true);
     current_ = 0;
     movie_.sound().frameEntered(*this, 0, true);
-    movie_.script().frameEntered(*this, 0);
 }
 
-void MovieClip::tick()
+void MovieClip::advance()
 {
-    const uint64_t now = movie_.tickCount();
+    movie_.script().clipFrameStarted(*this);
     if (playing_ && frameCount() > 1) {
         int next = current_ + 1;
         if (next >= frameCount())
@@ -87,8 +88,13 @@ void MovieClip::tick()
             applyFrames(current_ + 1, next, false);
         current_ = next;
         movie_.sound().frameEntered(*this, current_, false);
-        movie_.script().frameEntered(*this, current_);
     }
+}
+
+void MovieClip::tick()
+{
+    const uint64_t now = movie_.tickCount();
+    advance();
     // Children placed during this tick already showed their first frame.
     std::vector<std::pair<int, DisplayObject*>> snapshot;
     snapshot.reserve(children_.size());
@@ -119,7 +125,6 @@ void MovieClip::gotoFrame(int frame, bool play)
     current_ = frame;
     movie_.invalidate();
     movie_.sound().frameEntered(*this, current_, true);
-    movie_.script().frameEntered(*this, current_);
 }
 
 bool MovieClip::gotoLabel(const std::string& label, bool play)
@@ -151,11 +156,13 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
     }
     for (int f = from; f <= to; ++f) {
         const Frame& fr = timeline_->frames[f];
+        uint32_t cmdIndex = 0;
         if (fr.background && !parent)
             movie_.setBackground(*fr.background);
         for (const ActionBlock& b : fr.initActions)
             movie_.script().initActions(*this, b);
         for (const DisplayCommand& c : fr.commands) {
+            const uint64_t seq = (static_cast<uint64_t>(f) << 32) | cmdIndex++;
             if (c.kind == DisplayCommand::Remove) {
                 state.erase(c.depth);
                 continue;
@@ -168,6 +175,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
                     continue;
                 DepthState s;
                 s.rec = p;
+                s.order = seq;
                 state[p.depth] = std::move(s);
             } else if (p.move) {
                 if (it == state.end()) {
@@ -175,6 +183,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
                         continue;
                     DepthState s;
                     s.rec = p;
+                    s.order = seq;
                     state[p.depth] = std::move(s);
                     continue;
                 }
@@ -214,31 +223,49 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
             ++it;
         }
     }
+    std::vector<std::pair<uint64_t, int>> added;
     for (auto& [depth, s] : state) {
-        if (s.object) {
-            if (s.swapped && s.rec.characterId) {
-                // Move with a character: the instance stays, its character changes.
-                auto fresh = instantiate(s.rec);
-                if (fresh) {
-                    DisplayObject* old = s.object;
-                    fresh->setTimelineMatrix(old->matrix);
-                    fresh->cxform = old->cxform;
-                    fresh->name = old->name;
-                    fresh->clipDepth = old->clipDepth;
-                    fresh->depth = depth;
-                    applyRecord(*fresh, s.rec, false);
-                    auto it = children_.find(depth);
-                    if (it != children_.end())
-                        removeObject(it);
-                    DisplayObject* raw = fresh.get();
-                    children_[depth] = std::move(fresh);
-                    movie_.script().objectPlaced(*raw);
-                }
-                continue;
-            }
-            applyRecord(*s.object, s.rec, rebuild);
+        if (!s.object) {
+            added.emplace_back(s.order, depth);
             continue;
         }
+        if (s.swapped && s.rec.characterId) {
+            // Move with a character: the instance stays, its character changes.
+            auto fresh = instantiate(s.rec);
+            if (fresh) {
+                DisplayObject* old = s.object;
+                fresh->setTimelineMatrix(old->matrix);
+                fresh->cxform = old->cxform;
+                fresh->name = old->name;
+                fresh->clipDepth = old->clipDepth;
+                fresh->depth = depth;
+                applyRecord(*fresh, s.rec, false);
+                auto it = children_.find(depth);
+                if (it != children_.end())
+                    removeObject(it);
+                DisplayObject* raw = fresh.get();
+                children_[depth] = std::move(fresh);
+                movie_.script().objectPlaced(*raw);
+            }
+            continue;
+        }
+        applyRecord(*s.object, s.rec, rebuild);
+    }
+    // New objects appear in the order of their tags. The last frame's actions are
+    // queued after the objects of the frames passed over but before that frame's
+    // own new clips run their first frames.
+    const uint64_t actionsAt = static_cast<uint64_t>(to) << 32;
+    bool announced = false;
+    auto announce = [&] {
+        if (!announced)
+            movie_.script().frameEntered(*this, to);
+        announced = true;
+    };
+    std::sort(added.begin(), added.end());
+    for (auto& [order, depth] : added) {
+        if (order >= actionsAt)
+            announce();
+        DepthState& s = state[depth];
         auto it = children_.find(depth);
         if (it != children_.end()) {
             if (it->second->scriptCreated)
@@ -253,10 +280,11 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         DisplayObject* raw = obj.get();
         children_[depth] = std::move(obj);
         movie_.invalidate();
+        movie_.script().objectPlaced(*raw);
         if (raw->type() == Type::Sprite)
             static_cast<MovieClip*>(raw)->enterFirstFrame();
-        movie_.script().objectPlaced(*raw);
     }
+    announce();
 }
 
 std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)

@@ -31,6 +31,8 @@ public:
     void enterFirstFrame();
     /// One frame of time: advances the playhead when playing, then ticks the children.
     void tick() override;
+    /// This clip's own part of a frame: its enterFrame, then the playhead step.
+    void advance();
     /// Goes to a 0-based frame (clamped) and plays or stops there; the target frame's
     /// actions are handed to the script host.
     void gotoFrame(int frame, bool play);
@@ -59,6 +61,8 @@ public:
 
 private:
     struct DepthState;
+    /// Folds frames from..to into the display list. The last frame's actions are
+    /// handed to the script host at their place among that frame's placements.
     void applyFrames(int from, int to, bool rebuild);
     std::unique_ptr<DisplayObject> instantiate(const PlaceRecord& rec);
     void applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fresh);

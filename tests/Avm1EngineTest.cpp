@@ -112,3 +112,81 @@ TEST(Avm1Engine, IntervalsFollowTheFrameClock)
     // 10 frames a second: frames 1-6 cover 600 ms, enough for two ticks of 250 ms.
     EXPECT_EQ(run(w.finish(), 6), (Lines{"tick", "tick"}));
 }
+
+namespace {
+
+// A two-frame sprite that traces its own path on frame 2 and stops there.
+uint16_t tracingSprite(SwfWriter& w, bool traceFirstFrame)
+{
+    TagList sprite;
+    if (traceFirstFrame)
+        sprite.doAction(actions([](ActionAssembler& a) { a.push({PushValue::str("this")}).op(0x1C).op(0x26); }));
+    sprite.showFrame();
+    sprite.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("this")}).op(0x1C).op(0x26);
+        a.op(0x07);
+    }));
+    sprite.showFrame();
+    return w.defineSprite(sprite);
+}
+
+void placeNamed(TagList& tags, uint16_t character, uint16_t depth, const std::string& name)
+{
+    TagList::Place place;
+    place.depth = depth;
+    place.character = character;
+    place.name = name;
+    tags.placeObject2(place);
+}
+
+}  // namespace
+
+TEST(Avm1Engine, ClipsRunTheirFramesNewestFirstAndBeforeTheirParent)
+{
+    // The clip placed later sits at the lower depth: the order follows creation, not depth.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    uint16_t id = tracingSprite(w, false);
+    placeNamed(w, id, 5, "older");
+    placeNamed(w, id, 1, "newer");
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("root 2");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"_level0.newer", "_level0.older", "root 2"}));
+}
+
+TEST(Avm1Engine, AGotoPlacesTheFramesPassedOverInTagOrderBeforeTheTargetActions)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    uint16_t id = tracingSprite(w, true);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.gotoFrame(2);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    placeNamed(w, id, 9, "first");
+    placeNamed(w, id, 2, "second");
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { a.trace("target frame"); }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0.first", "_level0.second", "target frame"}));
+}
+
+TEST(Avm1Engine, AGotoPastTheLastFrameIsIgnored)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.gotoFrame(40);
+        a.trace("after goto");
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("frame 2");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    // Not clamped to the last frame: that frame's script does not run.
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"after goto"}));
+}

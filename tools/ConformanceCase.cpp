@@ -4,6 +4,7 @@
 #include "tools/JsonLite.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -372,6 +373,10 @@ CaseResult ConformanceCase::run(int maxFrames) const
     }
     bool haveExpected = false;
     std::string expectedText = readText((fs::path(folder) / outputPath).string(), &haveExpected);
+    // For looking into one case: KELVANE_TRACE_DUMP=1 prints what the movie traced.
+    if (const char* dump = std::getenv("KELVANE_TRACE_DUMP"); dump && *dump)
+        for (const auto& l : host.lines)
+            std::fprintf(stderr, "| %s\n", l.c_str());
     if (haveExpected && !ignoreTrace) {
         std::string diff = compareTrace(host.lines, splitLines(expectedText));
         if (!diff.empty())
