@@ -63,14 +63,17 @@ Avm1Engine::~Avm1Engine()
 
 void Avm1Engine::attach(Movie&) { }
 
-std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& bytes)
+std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& bytes, const DisplayObject* owner)
 {
+    // A movie loaded later may reuse the address of an unloaded one's actions.
     auto it = codeCache_.find(&bytes);
-    if (it != codeCache_.end())
+    if (it != codeCache_.end() && it->second->bytes == bytes)
         return it->second;
     auto code = std::make_shared<Avm1Code>();
     code->bytes = bytes;
-    code->swfVersion = movie_.def().version;
+    const MovieClip* clip = owner && owner->type() == DisplayObject::Type::Sprite
+        ? static_cast<const MovieClip*>(owner) : owner ? owner->parentClip() : nullptr;
+    code->swfVersion = clip ? clip->definition().version : movie_.def().version;
     codeCache_[&bytes] = code;
     return code;
 }
@@ -137,6 +140,81 @@ void Avm1Engine::release(DisplayObject* obj)
 void Avm1Engine::beginTick()
 {
     clockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    runLoads();
+}
+
+void Avm1Engine::broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args)
+{
+    args.insert(args.begin(), Avm1Value(event));
+    vm_.callMethodIfPresent(loader, "broadcastMessage", std::move(args));
+}
+
+void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader)
+{
+    if (!clip || loads_.size() >= 256)
+        return;
+    vm_.addRoot(clip);
+    if (loader)
+        vm_.addRoot(loader);
+    loads_.push_back({clip, loader, url});
+}
+
+void Avm1Engine::unloadMovie(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c || !c->parent)
+        return;
+    c->loadMovie(nullptr);
+    for (const ClipAction& a : c->clipActions)
+        if (a.events & clipevent::Unload)
+            vm_.runActions(codeFor(a.actions, c), clip);
+    vm_.callMethodIfPresent(clip, "onUnload", {});
+}
+
+void Avm1Engine::runLoads()
+{
+    std::vector<LoadRequest> loads = std::move(loads_);
+    loads_.clear();
+    for (LoadRequest& r : loads) {
+        MovieClip* c = clipOf(r.clip);
+        std::string bytes;
+        std::shared_ptr<MovieDef> def;
+        if (c && c->parent && readMovieFile(r.url, bytes)) {
+            def = std::make_shared<MovieDef>();
+            if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+                def->baseFolder = movie_.def().baseFolder;
+            else
+                def.reset();
+        }
+        if (!def) {
+            if (r.loader)
+                broadcast(r.loader, "onLoadError", {Avm1Value(r.clip), Avm1Value("URLNotFound")});
+        } else {
+            // The clip starts over as the loaded movie: its variables go with the old content.
+            r.clip->ownProperties().clear();
+            c->loadMovie(def);
+            double size = static_cast<double>(bytes.size());
+            if (r.loader) {
+                broadcast(r.loader, "onLoadStart", {Avm1Value(r.clip)});
+                broadcast(r.loader, "onLoadProgress", {Avm1Value(r.clip), Avm1Value(size), Avm1Value(size)});
+                broadcast(r.loader, "onLoadComplete", {Avm1Value(r.clip), Avm1Value(0.0)});
+            }
+            if (clipOf(r.clip) == c) {
+                c->enterFirstFrame();
+                if (r.loader) {
+                    Pending p;
+                    p.target = c;
+                    p.object = r.loader;
+                    p.method = "broadcastMessage";
+                    p.args = {Avm1Value("onLoadInit"), Avm1Value(r.clip)};
+                    enqueue(std::move(p));
+                }
+            }
+        }
+        vm_.removeRoot(r.clip);
+        if (r.loader)
+            vm_.removeRoot(r.loader);
+    }
 }
 
 void Avm1Engine::clipFrameStarted(MovieClip& clip)
@@ -194,7 +272,7 @@ void Avm1Engine::runQueue()
             continue;
         }
         if (!p.method.empty()) {
-            vm_.callMethodIfPresent(self, p.method, {});
+            vm_.callMethodIfPresent(self, p.method, std::move(p.args));
             continue;
         }
         vm_.runActions(p.code, self);
@@ -207,7 +285,7 @@ void Avm1Engine::runQueue()
 void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 {
     Pending p;
-    p.code = codeFor(block.bytes);
+    p.code = codeFor(block.bytes, &clip);
     p.target = &clip;
     p.object = objectFor(&clip);
     enqueue(std::move(p), Init);
@@ -223,7 +301,7 @@ void Avm1Engine::frameEntered(MovieClip& clip, int frame)
     Avm1Object* self = objectFor(&clip);
     for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
         Pending p;
-        p.code = codeFor(b.bytes);
+        p.code = codeFor(b.bytes, &clip);
         p.target = &clip;
         p.object = self;
         enqueue(std::move(p));
@@ -236,7 +314,7 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
         if (!(a.events & event))
             continue;
         Pending p;
-        p.code = codeFor(a.actions);
+        p.code = codeFor(a.actions, obj);
         p.target = obj;
         p.object = objectFor(obj);
         enqueue(std::move(p), prio);
@@ -297,7 +375,7 @@ void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
                 runUnloadHandlers(*child);
     for (const ClipAction& a : obj.clipActions)
         if (a.events & clipevent::Unload)
-            vm_.runActions(codeFor(a.actions), objectFor(&obj));
+            vm_.runActions(codeFor(a.actions, &obj), objectFor(&obj));
     if (auto it = objects_.find(&obj); it != objects_.end())
         vm_.callMethodIfPresent(it->second, "onUnload", {});
 }
@@ -316,7 +394,7 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     if (!owner || insideButton(&b))
         return;
     Pending p;
-    p.code = codeFor(actions);
+    p.code = codeFor(actions, owner);
     p.target = owner;
     p.object = objectFor(owner);
     enqueue(std::move(p));
@@ -549,7 +627,7 @@ void Avm1Engine::callFrame(Avm1Object* clip, int frame)
     if (!c || !c->timeline() || frame < 0 || frame >= static_cast<int>(c->timeline()->frames.size()))
         return;
     for (const ActionBlock& b : c->timeline()->frames[static_cast<size_t>(frame)].actions)
-        vm_.runActions(codeFor(b.bytes), clip);
+        vm_.runActions(codeFor(b.bytes, c), clip);
 }
 
 int Avm1Engine::frameOfLabel(Avm1Object* clip, const std::string& label)
@@ -645,8 +723,16 @@ void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
     d->scriptCreated = true;
 }
 
-void Avm1Engine::getUrl(Avm1Object*, const std::string& url, const std::string& target, int)
+void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method)
 {
+    // loadMovie into a clip (an empty address unloads it).
+    if ((method & 0x200) && !(method & 0x100)) {
+        if (url.empty())
+            unloadMovie(clip);
+        else
+            loadMovie(clip, url, nullptr);
+        return;
+    }
     // Only fscommand reaches the host; nothing a frame script asks for opens a page.
     if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:"))
         fsCommand(url.substr(10), target);

@@ -67,6 +67,8 @@ public:
                             int depth) override;
     Avm1Object* createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth) override;
     void swapDepths(Avm1Object* clip, int depth) override;
+    void loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader) override;
+    void unloadMovie(Avm1Object* clip) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;
@@ -101,11 +103,21 @@ private:
         Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
         std::string method;               // a handler name to call instead of code
         bool construct = false;           // run the registered class's constructor instead
+        std::vector<Avm1Value> args;      // arguments of the handler call
     };
     void enqueue(Pending p, Priority prio = Normal);
     DisplayObject* displayOf(Avm1Object* clip) const;
     MovieClip* clipOf(Avm1Object* clip) const;
-    std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes);
+    /// Code of an action block of the movie `owner` belongs to.
+    std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes, const DisplayObject* owner);
+    struct LoadRequest {
+        Avm1Object* clip = nullptr;
+        Avm1Object* loader = nullptr;
+        std::string url;
+    };
+    /// Loads requested last frame go in at the start of this one.
+    void runLoads();
+    void broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args);
     void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio = Normal);
     void runUnloadHandlers(DisplayObject& obj);
     Avm1Object* registeredClassOf(const DisplayObject& obj);
@@ -121,6 +133,7 @@ private:
     std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;
     bool running_ = false;
+    std::vector<LoadRequest> loads_;
 };
 
 }  // namespace player

@@ -71,6 +71,12 @@ public:
     virtual Avm1Object* attachMovie(Avm1Object*, const std::string& /*exportName*/, const std::string&, int) { return nullptr; }
     virtual Avm1Object* createEmptyMovieClip(Avm1Object*, const std::string&, int) { return nullptr; }
     virtual void swapDepths(Avm1Object*, int) { }
+    /// loadMovie / MovieClipLoader.loadClip: the movie at `url` (next to the running
+    /// one) replaces the clip's content on the next frame; `loader`, when given,
+    /// hears the progress events through its broadcastMessage.
+    virtual void loadMovie(Avm1Object* /*clip*/, const std::string& /*url*/, Avm1Object* /*loader*/) { }
+    /// unloadMovie: empties the clip.
+    virtual void unloadMovie(Avm1Object*) { }
     virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
     virtual void stopDrag() { }
 

@@ -433,8 +433,12 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField) {
         if (host_->isAlive(o))
             return targetPath(o);
+        // A reference to a removed clip names whatever now lives at its path, or nothing.
         auto* c = static_cast<Avm1ClipObject*>(o);
-        return c->lastPath;
+        if (!c->lastPath.empty())
+            if (Avm1Object* again = resolveTarget(nullptr, c->lastPath); again && again != c && host_->isAlive(again))
+                return targetPath(again);
+        return "";
     }
     Avm1Value fn;
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {

@@ -180,6 +180,15 @@ public:
     }
     /// Extra objects the host keeps alive (listeners, clips awaiting events).
     void addRoot(Avm1Object* o) { extraRoots_.push_back(o); }
+    /// Drops one addRoot() of the object.
+    void removeRoot(Avm1Object* o)
+    {
+        for (auto it = extraRoots_.begin(); it != extraRoots_.end(); ++it)
+            if (*it == o) {
+                extraRoots_.erase(it);
+                return;
+            }
+    }
 
     /// Trace output (also used by built-ins that report).
     void emitTrace(const std::string& line);

@@ -299,6 +299,86 @@ Avm1Value mcCreateTextField(Avm1CallArgs& c)
     return t ? Avm1Value(t) : Avm1Value();
 }
 
+Avm1Value mcLoadMovie(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        if (c.size() > 0)
+            c.vm.host().loadMovie(o, c.vm.toString(c.arg(0)), nullptr);
+    return {};
+}
+
+Avm1Value mcUnloadMovie(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().unloadMovie(o);
+    return {};
+}
+
+// MovieClipLoader: a broadcaster that is its own first listener.
+Avm1Value mclCtor(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    if (!self || !c.constructing)
+        return {};
+    Avm1Object* b = c.vm.global()->get(c.vm, "AsBroadcaster").asObject();
+    std::vector<Avm1Value> args{Avm1Value(self)};
+    if (b)
+        c.vm.call(b->get(c.vm, "initialize"), Avm1Value(b), args);
+    if (Avm1Object* list = self->get(c.vm, "_listeners").asObject()) {
+        std::vector<Avm1Value> me{Avm1Value(self)};
+        c.vm.call(list->get(c.vm, "push"), Avm1Value(list), me);
+    }
+    return {};
+}
+
+// The clip a loader call names: a clip, a target path or a level number.
+Avm1Object* mclTarget(Avm1CallArgs& c, size_t i)
+{
+    const Avm1Value& v = c.arg(i);
+    Avm1Object* o = nullptr;
+    if (v.isString())
+        o = c.vm.resolveTarget(nullptr, v.asString());
+    else if (v.isNumber())
+        o = c.vm.host().level(static_cast<int>(v.asNumber()));
+    else
+        o = v.asObject();
+    if (!o || o->kind() != Avm1Kind::Clip || !c.vm.host().isAlive(o))
+        return nullptr;
+    return o;
+}
+
+Avm1Value mclLoadClip(Avm1CallArgs& c)
+{
+    Avm1Object* target = mclTarget(c, 1);
+    if (c.size() < 2 || !target)
+        return Avm1Value(false);
+    c.vm.host().loadMovie(target, c.vm.toString(c.arg(0)), c.thisObject());
+    return Avm1Value(true);
+}
+
+Avm1Value mclUnloadClip(Avm1CallArgs& c)
+{
+    Avm1Object* target = mclTarget(c, 0);
+    if (!target)
+        return Avm1Value(false);
+    c.vm.host().unloadMovie(target);
+    return Avm1Value(true);
+}
+
+Avm1Value mclGetProgress(Avm1CallArgs& c)
+{
+    Avm1Object* target = mclTarget(c, 0);
+    if (!target)
+        return {};
+    Avm1Object* r = c.vm.newObject();
+    std::vector<Avm1Value> none;
+    Avm1Value loaded = c.vm.callMethod(Avm1Value(target), "getBytesLoaded", none);
+    Avm1Value total = c.vm.callMethod(Avm1Value(target), "getBytesTotal", none);
+    r->set(c.vm, "bytesLoaded", loaded);
+    r->set(c.vm, "bytesTotal", total);
+    return Avm1Value(r);
+}
+
 Avm1Value tfRemove(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -338,12 +418,18 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"setMask", mcSetMask}, {"clear", mcAccepted}, {"beginFill", mcAccepted},
         {"beginGradientFill", mcAccepted}, {"beginBitmapFill", mcAccepted}, {"endFill", mcAccepted},
         {"lineStyle", mcAccepted}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcAccepted},
-        {"lineTo", mcAccepted}, {"curveTo", mcAccepted}, {"getURL", mcAccepted}, {"loadMovie", mcAccepted},
-        {"loadVariables", mcAccepted}, {"unloadMovie", mcAccepted}, {"attachAudio", mcAccepted},
+        {"lineTo", mcAccepted}, {"curveTo", mcAccepted}, {"getURL", mcAccepted}, {"loadMovie", mcLoadMovie},
+        {"loadVariables", mcAccepted}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
         {"createTextField", mcCreateTextField},
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);
+
+    Avm1Object* loaderProto = vm.newObject();
+    vm.defineClass(vm.global(), "MovieClipLoader", mclCtor, mclCtor, loaderProto);
+    vm.defineMethod(loaderProto, "loadClip", mclLoadClip);
+    vm.defineMethod(loaderProto, "unloadClip", mclUnloadClip);
+    vm.defineMethod(loaderProto, "getProgress", mclGetProgress);
 
     Avm1Object* buttonProto = vm.newObject();
     vm.builtins().buttonProto = buttonProto;

@@ -123,7 +123,14 @@ std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayO
         if (++nesting > kMaxClipNesting)
             return nullptr;
     }
-    auto c = def_->characterShared(characterId);
+    // Objects inside a loaded movie come from that movie's dictionary.
+    const MovieDef* dict = def_.get();
+    for (DisplayObject* p = parent; p; p = p->parent)
+        if (p->type() == DisplayObject::Type::Sprite) {
+            dict = &static_cast<MovieClip*>(p)->definition();
+            break;
+        }
+    auto c = dict->characterShared(characterId);
     if (!c)
         return nullptr;
     auto obj = ObjectFactory::create(*this, c);

@@ -75,6 +75,28 @@ void MovieClip::enterFirstFrame()
     movie_.sound().frameEntered(*this, 0, true);
 }
 
+void MovieClip::loadMovie(std::shared_ptr<const MovieDef> def)
+{
+    while (!children_.empty())
+        removeObject(std::prev(children_.end()));
+    movie_.sound().clipGone(this);
+    loaded_ = std::move(def);
+    timeline_ = loaded_ ? &loaded_->timeline : nullptr;
+    current_ = -1;
+    playing_ = true;
+    bornTick = movie_.tickCount();
+    movie_.invalidate();
+}
+
+const MovieDef& MovieClip::definition() const
+{
+    for (const DisplayObject* p = this; p; p = p->parent)
+        if (p->type() == Type::Sprite)
+            if (const MovieDef* d = static_cast<const MovieClip*>(p)->loaded_.get())
+                return *d;
+    return movie_.def();
+}
+
 void MovieClip::advance()
 {
     movie_.script().clipFrameStarted(*this);

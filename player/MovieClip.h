@@ -5,6 +5,7 @@
 // from the first frame and keeps objects whose final placement matches.
 
 #include "player/DisplayObject.h"
+#include "player/MovieDef.h"
 
 #include <map>
 #include <memory>
@@ -29,6 +30,14 @@ public:
 
     /// Enters frame 0 (on placement).
     void enterFirstFrame();
+    /// Shows another movie in this clip: its children go, and the movie's timeline
+    /// and dictionary take over (frame 0 is entered by enterFirstFrame()).
+    /// nullptr empties the clip.
+    void loadMovie(std::shared_ptr<const MovieDef> def);
+    /// The movie loaded into this clip, or nullptr for a clip of the movie's own.
+    const MovieDef* loadedMovie() const { return loaded_.get(); }
+    /// The movie whose dictionary objects inside this clip come from.
+    const MovieDef& definition() const;
     /// One frame of time: advances the playhead when playing, then ticks the children.
     void tick() override;
     /// This clip's own part of a frame: its enterFrame, then the playhead step.
@@ -69,6 +78,7 @@ private:
     void removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iterator it);
 
     const Timeline* timeline_;
+    std::shared_ptr<const MovieDef> loaded_;
     int current_ = -1;
     bool playing_ = true;
     std::map<int, std::unique_ptr<DisplayObject>> children_;
