@@ -3,9 +3,12 @@
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -189,4 +192,117 @@ TEST(Avm1Engine, AGotoPastTheLastFrameIsIgnored)
     w.showFrame();
     // Not clamped to the last frame: that frame's script does not run.
     EXPECT_EQ(run(w.finish(), 1), (Lines{"after goto"}));
+}
+
+namespace {
+
+// A folder of its own under the test's temporary folder, removed at the end.
+struct MovieFolder {
+    std::string path;
+    MovieFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kelvane-load-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data()))
+            path = buf.data();
+    }
+    ~MovieFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    void write(const std::string& name, const swfwriter::Bytes& bytes) const
+    {
+        std::ofstream out(path + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+std::vector<std::string> runFile(const std::string& file, int frames)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.load(file));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
+}  // namespace
+
+TEST(Avm1Engine, MovieClipLoaderShowsAMovieFromTheSameFolderOnTheNextFrame)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    SwfWriter child(8, {0, 11000, 0, 8000}, 24);
+    child.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("child runs in "), PushValue::str("this")}).op(0x1C).op(0x47).op(0x26);
+    }));
+    child.showFrame();
+    dir.write("child.swf", child.finish());
+
+    // var l = new MovieClipLoader(); l.onLoadX = trace; l.loadClip("child.swf", createEmptyMovieClip("box", 1));
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("MovieClipLoader")}).op(0x40).op(0x3C);
+        for (const char* ev : {"onLoadStart", "onLoadInit", "onLoadError"}) {
+            std::string name = ev;
+            a.push({PushValue::str("l")}).op(0x1C).push(name);
+            a.defineFunction("", {"target"}, [name](ActionAssembler& f) {
+                f.push({PushValue::str(name + " "), PushValue::str("target")}).op(0x1C).op(0x47).op(0x26);
+            });
+            a.op(0x4F);
+        }
+        // Arguments go on the stack last first.
+        a.push({PushValue::str("_root"), PushValue::str("missing.swf"), PushValue::num(2), PushValue::str("l")})
+            .op(0x1C)
+            .push("loadClip")
+            .op(0x52)
+            .op(0x17);
+        a.push({PushValue::num(1), PushValue::str("box"), PushValue::num(2), PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52);
+        a.push({PushValue::str("child.swf"), PushValue::num(2), PushValue::str("l")})
+            .op(0x1C)
+            .push("loadClip")
+            .op(0x52)
+            .op(0x17);
+        a.trace("requested");
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 1), (Lines{"requested"}));
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 2),
+              (Lines{"requested", "onLoadError _level0", "onLoadStart _level0.box", "child runs in _level0.box",
+                     "onLoadInit _level0.box"}));
+}
+
+TEST(Avm1Engine, LoadingRefusesFilesOutsideTheMoviesFolder)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("MovieClipLoader")}).op(0x40).op(0x3C);
+        a.push({PushValue::str("l")}).op(0x1C).push("onLoadError");
+        a.defineFunction("", {"target", "code"}, [](ActionAssembler& f) {
+            f.push({PushValue::str("error "), PushValue::str("code")}).op(0x1C).op(0x47).op(0x26);
+        });
+        a.op(0x4F);
+        a.push({PushValue::str("_root"), PushValue::str("../main.swf"), PushValue::num(2), PushValue::str("l")})
+            .op(0x1C)
+            .push("loadClip")
+            .op(0x52)
+            .op(0x17);
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"error URLNotFound"}));
 }
