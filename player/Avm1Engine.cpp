@@ -529,7 +529,11 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
     case Avm1ClipProp::DropTarget: return Avm1Value("");
     case Avm1ClipProp::XMouse:
-    case Avm1ClipProp::YMouse: return Avm1Value(0.0);
+    case Avm1ClipProp::YMouse: {
+        double mx = 0, my = 0;
+        mousePosition(clip, mx, my);
+        return Avm1Value(prop == Avm1ClipProp::XMouse ? mx : my);
+    }
     default: return {};
     }
 }
@@ -926,6 +930,27 @@ void Avm1Engine::setColorTransform(Avm1Object* clip, const double* cx)
     c.aa = clamp16(cx[7]);
     d->scriptTransformed = true;
     movie_.invalidate();
+}
+
+void Avm1Engine::mousePosition(Avm1Object* clip, double& x, double& y)
+{
+    x = y = 0;
+    DisplayObject* d = displayOf(clip);
+    double gx = movie_.mouseX(), gy = movie_.mouseY();
+    if (!d || !(std::fabs(gx) < 1e8) || !(std::fabs(gy) < 1e8))
+        return;
+    // The stage position in the clip's own space, in whole twips. A clip scaled to
+    // nothing has no inverse: Flash then reports the window position as twips.
+    Matrix world = d->worldMatrix();
+    if (world.determinant() == 0) {
+        const Matrix& dev = movie_.stageToDevice();
+        x = std::round(dev.mapX(gx, gy)) / 20;
+        y = std::round(dev.mapY(gx, gy)) / 20;
+        return;
+    }
+    Matrix inv = world.inverted();
+    x = std::round(inv.mapX(gx, gy)) / 20;
+    y = std::round(inv.mapY(gx, gy)) / 20;
 }
 
 void Avm1Engine::stageSize(double& w, double& h)

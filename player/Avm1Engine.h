@@ -85,6 +85,7 @@ public:
     int nextHighestDepth(Avm1Object* clip) override;
     void setColorTransform(Avm1Object* clip, const double* cx) override;
     void stageSize(double& w, double& h) override;
+    void mousePosition(Avm1Object* clip, double& x, double& y) override;
     bool readMovieFile(const std::string& url, std::string& out) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;

@@ -78,6 +78,9 @@ public:
     /// Stage twips → target pixels of the last render.
     const Matrix& stageToDevice() const { return stageToDevice_; }
     void mouseMove(double x, double y);
+    /// Last mouse position in stage twips (far away before the mouse was seen).
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
     void key(bool down, int keyCode, int charCode);
 

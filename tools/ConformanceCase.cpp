@@ -358,14 +358,16 @@ CaseResult ConformanceCase::run(int maxFrames) const
             }
         }
     };
+    // The first frame ran when the movie loaded; each batch of input comes
+    // after its frame, before the next one.
     for (int f = 1; f <= total; ++f) {
-        inject();
         if (f > 1)
             p.stepFrame();
         for (const ImageComparison& ic : images) {
             if (ic.trigger && *ic.trigger == f)
                 compare(ic);
         }
+        inject();
     }
     for (const ImageComparison& ic : images) {
         if (!ic.trigger)
