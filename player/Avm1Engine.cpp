@@ -171,6 +171,14 @@ void Avm1Engine::unloadMovie(Avm1Object* clip)
     vm_.callMethodIfPresent(clip, "onUnload", {});
 }
 
+Drawing* Avm1Engine::drawingOf(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? &c->drawing() : nullptr;
+}
+
+void Avm1Engine::drawingChanged(Avm1Object*) { movie_.invalidate(); }
+
 void Avm1Engine::runLoads()
 {
     std::vector<LoadRequest> loads = std::move(loads_);
@@ -672,6 +680,8 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
     copy->matrix = src->matrix;
     copy->cxform = src->cxform;
     copy->clipActions = src->clipActions;
+    if (src->type() == DisplayObject::Type::Sprite && copy->type() == DisplayObject::Type::Sprite)
+        static_cast<MovieClip*>(copy.get())->copyDrawing(static_cast<MovieClip*>(src)->drawingIfAny());
     copy->visible = src->visible;
     copy->scriptTransformed = true;
     return place(src->parentClip(), std::move(copy), name, depth);

@@ -69,6 +69,8 @@ public:
     void swapDepths(Avm1Object* clip, int depth) override;
     void loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader) override;
     void unloadMovie(Avm1Object* clip) override;
+    Drawing* drawingOf(Avm1Object* clip) override;
+    void drawingChanged(Avm1Object* clip) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;

@@ -11,6 +11,7 @@
 namespace player {
 
 class Avm1Object;
+class Drawing;
 
 /// Display properties by their GetProperty/SetProperty index.
 enum class Avm1ClipProp : int {
@@ -77,6 +78,10 @@ public:
     virtual void loadMovie(Avm1Object* /*clip*/, const std::string& /*url*/, Avm1Object* /*loader*/) { }
     /// unloadMovie: empties the clip.
     virtual void unloadMovie(Avm1Object*) { }
+    /// The drawing a clip's drawing methods add to, or nullptr (not a clip).
+    virtual Drawing* drawingOf(Avm1Object*) { return nullptr; }
+    /// A clip's drawing changed: the picture needs redrawing.
+    virtual void drawingChanged(Avm1Object*) { }
     virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
     virtual void stopDrag() { }
 

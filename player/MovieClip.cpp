@@ -2,6 +2,7 @@
 
 #include "player/LayerRecorder.h"
 #include "player/Movie.h"
+#include "player/ShapeObject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,6 +81,7 @@ void MovieClip::loadMovie(std::shared_ptr<const MovieDef> def)
     while (!children_.empty())
         removeObject(std::prev(children_.end()));
     movie_.sound().clipGone(this);
+    drawing_.reset();
     loaded_ = std::move(def);
     timeline_ = loaded_ ? &loaded_->timeline : nullptr;
     current_ = -1;
@@ -449,8 +451,27 @@ int MovieClip::nextHighestDepth() const
     return d;
 }
 
+Drawing& MovieClip::drawing()
+{
+    if (!drawing_)
+        drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+}
+
+void MovieClip::copyDrawing(const Drawing* from)
+{
+    drawing_ = from ? std::make_unique<Drawing>(*from) : nullptr;
+    movie_.invalidate();
+}
+
 void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
 {
+    if (drawing_ && !drawing_->empty()) {
+        std::shared_ptr<const Shape> s = drawing_->shape();
+        Rect b = m.mapRect(s->bounds);
+        if (!(b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax))
+            rc.list->fill(s.get(), m, cx, rc.stageScale);
+    }
     std::vector<int> maskEnds;
     for (auto& [depth, child] : children_) {
         while (!maskEnds.empty() && depth > maskEnds.back()) {
@@ -482,6 +503,8 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
 Rect MovieClip::localBounds() const
 {
     Rect r;
+    if (drawing_ && !drawing_->empty())
+        r = drawing_->bounds();
     for (const auto& [d, c] : children_)
         r = Rect::unite(r, c->matrix.mapRect(c->localBounds()));
     return r;
@@ -489,6 +512,8 @@ Rect MovieClip::localBounds() const
 
 bool MovieClip::hitTest(double x, double y) const
 {
+    if (drawing_ && !drawing_->empty() && shapeContains(*drawing_->shape(), x, y))
+        return true;
     for (const auto& [d, c] : children_) {
         if (!c->visible || c->clipDepth > 0)
             continue;

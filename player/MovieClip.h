@@ -5,6 +5,7 @@
 // from the first frame and keeps objects whose final placement matches.
 
 #include "player/DisplayObject.h"
+#include "player/Drawing.h"
 #include "player/MovieDef.h"
 
 #include <map>
@@ -64,6 +65,12 @@ public:
     /// Highest depth in use + 1 (at least kScriptDepthBase).
     int nextHighestDepth() const;
 
+    /// What scripts drew into the clip (made on first use); drawn below the children.
+    Drawing& drawing();
+    const Drawing* drawingIfAny() const { return drawing_.get(); }
+    /// Replaces the drawing with a copy of another clip's (nullptr: none).
+    void copyDrawing(const Drawing* from);
+
     void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
     Rect localBounds() const override;
     bool hitTest(double x, double y) const override;
@@ -79,6 +86,7 @@ private:
 
     const Timeline* timeline_;
     std::shared_ptr<const MovieDef> loaded_;
+    std::unique_ptr<Drawing> drawing_;
     int current_ = -1;
     bool playing_ = true;
     std::map<int, std::unique_ptr<DisplayObject>> children_;
