@@ -5,6 +5,7 @@
 #include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
+#include "player/SoundCharacter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,101 @@ void Avm1Engine::unloadMovie(Avm1Object* clip)
     vm_.callMethodIfPresent(clip, "onUnload", {});
 }
 
+int Avm1Engine::soundByName(const std::string& name)
+{
+    for (const auto& [n, id] : movie_.def().exports) {
+        if (!avm1::equalsIgnoreCase(n, name))
+            continue;
+        const Character* c = movie_.def().character(id);
+        return c && c->kind == Character::Kind::Sound ? id : 0;
+    }
+    return 0;
+}
+
+double Avm1Engine::soundLength(int soundId)
+{
+    const Character* c = soundId > 0 && soundId < 65536 ? movie_.def().character(static_cast<uint16_t>(soundId)) : nullptr;
+    if (!c || c->kind != Character::Kind::Sound)
+        return -1;
+    return std::round(static_cast<const SoundCharacter*>(c)->duration() * 1000);
+}
+
+int Avm1Engine::startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops)
+{
+    if (soundId <= 0 || soundId >= 65536)
+        return 0;
+    SoundInfo info;
+    if (loops > 1)
+        info.loops = static_cast<uint16_t>(std::min(loops, 65535));
+    int id = movie_.sound().startSound(static_cast<uint16_t>(soundId), info, owner ? displayOf(owner) : nullptr,
+                                       std::max(0.0, offsetSeconds));
+    if (id && sound && playing_.size() < 4096) {
+        vm_.addRoot(sound);
+        if (auto old = playing_.find(id); old != playing_.end())
+            vm_.removeRoot(old->second);
+        playing_[id] = sound;
+    }
+    return id;
+}
+
+void Avm1Engine::stopSound(Avm1Object* owner, int soundId)
+{
+    SoundSystem& s = movie_.sound();
+    if (soundId > 0 && soundId < 65536)
+        s.stopSound(static_cast<uint16_t>(soundId));
+    else if (owner)
+        s.stopOwner(displayOf(owner));
+    else
+        s.stopAll();
+}
+
+double Avm1Engine::soundPosition(int playing)
+{
+    const SoundVoice* v = movie_.sound().voice(playing);
+    return v ? std::round(static_cast<double>(v->position44()) / 44.1) : -1;
+}
+
+void Avm1Engine::soundTransform(Avm1Object* owner, double* five)
+{
+    const SoundTransform& t = movie_.sound().transform(owner ? displayOf(owner) : nullptr);
+    const float v[5] = {t.volume, t.ll, t.lr, t.rl, t.rr};
+    for (int i = 0; i < 5; ++i)
+        five[i] = std::round(v[i] * 100.0);
+}
+
+void Avm1Engine::setSoundTransform(Avm1Object* owner, const double* five)
+{
+    SoundTransform& t = movie_.sound().transform(owner ? displayOf(owner) : nullptr);
+    auto level = [](double p) { return static_cast<float>(std::isfinite(p) ? std::clamp(p, -1e6, 1e6) / 100.0 : 0.0); };
+    t.volume = level(five[0]);
+    t.ll = level(five[1]);
+    t.lr = level(five[2]);
+    t.rl = level(five[3]);
+    t.rr = level(five[4]);
+}
+
+void Avm1Engine::soundsEnded()
+{
+    for (int id : movie_.sound().takeEnded()) {
+        auto it = playing_.find(id);
+        if (it == playing_.end())
+            continue;
+        Avm1Object* sound = it->second;
+        playing_.erase(it);
+        vm_.callMethodIfPresent(sound, "onSoundComplete", {});
+        vm_.removeRoot(sound);
+    }
+    // Sounds stopped by a script end without notice.
+    for (auto it = playing_.begin(); it != playing_.end();) {
+        if (!movie_.sound().voice(it->first)) {
+            vm_.removeRoot(it->second);
+            it = playing_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 Drawing* Avm1Engine::drawingOf(Avm1Object* clip)
 {
     MovieClip* c = clipOf(clip);
@@ -246,6 +342,7 @@ void Avm1Engine::enqueue(Pending p, Priority prio)
 
 void Avm1Engine::endTick()
 {
+    soundsEnded();
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();

@@ -70,6 +70,13 @@ public:
     void loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader) override;
     void unloadMovie(Avm1Object* clip) override;
     Drawing* drawingOf(Avm1Object* clip) override;
+    int soundByName(const std::string& name) override;
+    double soundLength(int soundId) override;
+    int startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops) override;
+    void stopSound(Avm1Object* owner, int soundId) override;
+    double soundPosition(int playing) override;
+    void soundTransform(Avm1Object* owner, double* five) override;
+    void setSoundTransform(Avm1Object* owner, const double* five) override;
     void drawingChanged(Avm1Object* clip) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
@@ -137,6 +144,9 @@ private:
     double clockMs_ = 0;
     bool running_ = false;
     std::vector<LoadRequest> loads_;
+    // Sound objects waiting for their sounds to end (kept alive meanwhile).
+    std::unordered_map<int, Avm1Object*> playing_;
+    void soundsEnded();
 };
 
 }  // namespace player

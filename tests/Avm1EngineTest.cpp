@@ -306,3 +306,33 @@ TEST(Avm1Engine, LoadingRefusesFilesOutsideTheMoviesFolder)
     dir.write("main.swf", w.finish());
     EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"error URLNotFound"}));
 }
+
+TEST(Avm1Engine, SoundObjectsAttachExportedSoundsAndKeepTheOwnersVolume)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    // One second of 16-bit mono silence at 44.1 kHz, exported as "beep".
+    uint16_t sound = w.defineSound(3, 3, true, false, 44100, swfwriter::Bytes(44100 * 2, 0));
+    swfwriter::Bytes exp = {1, 0, uint8_t(sound), uint8_t(sound >> 8), 'b', 'e', 'e', 'p', 0};
+    w.tag(56, exp);
+    w.doAction(actions([](ActionAssembler& a) {
+        auto traceCall = [&](const char* object, const char* method) {
+            a.push({PushValue::num(0), PushValue::str(object)}).op(0x1C).push(method).op(0x52).op(0x26);
+        };
+        a.push({PushValue::str("s"), PushValue::num(0), PushValue::str("Sound")}).op(0x40).op(0x3C);
+        traceCall("s", "getDuration");
+        a.push({PushValue::str("beep"), PushValue::num(1), PushValue::str("s")})
+            .op(0x1C).push("attachSound").op(0x52).op(0x17);
+        traceCall("s", "getDuration");
+        a.push({PushValue::num(40), PushValue::num(1), PushValue::str("s")})
+            .op(0x1C).push("setVolume").op(0x52).op(0x17);
+        // Another Sound of the whole movie sees the same volume.
+        a.push({PushValue::str("t"), PushValue::num(0), PushValue::str("Sound")}).op(0x40).op(0x3C);
+        traceCall("t", "getVolume");
+        // A Sound of a clip that does not exist has no volume.
+        a.push({PushValue::str("u"), PushValue::str("nowhere"), PushValue::num(1), PushValue::str("Sound")})
+            .op(0x40).op(0x3C);
+        traceCall("u", "getVolume");
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"undefined", "1000", "40", "undefined"}));
+}
