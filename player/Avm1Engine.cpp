@@ -160,11 +160,38 @@ void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object*
     loads_.push_back({clip, loader, url});
 }
 
+void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loader)
+{
+    if (level < 0 || level > 0x7fff || loads_.size() >= 256)
+        return;
+    if (loader)
+        vm_.addRoot(loader);
+    loads_.push_back({nullptr, loader, url, level});
+}
+
+void Avm1Engine::unloadMovieNum(int level)
+{
+    if (level == 0) {
+        unloadMovie(objectFor(&movie_.root()));
+        return;
+    }
+    movie_.removeLevel(level);
+}
+
 void Avm1Engine::unloadMovie(Avm1Object* clip)
 {
     MovieClip* c = clipOf(clip);
-    if (!c || !c->parent)
+    if (!c)
         return;
+    if (!c->parent && c != &movie_.root()) {
+        // A level goes away altogether.
+        for (const auto& [n, l] : movie_.levels())
+            if (l.get() == c) {
+                movie_.removeLevel(n);
+                return;
+            }
+        return;
+    }
     c->loadMovie(nullptr);
     for (const ClipAction& a : c->clipActions)
         if (a.events & clipevent::Unload)
@@ -280,10 +307,10 @@ void Avm1Engine::runLoads()
     std::vector<LoadRequest> loads = std::move(loads_);
     loads_.clear();
     for (LoadRequest& r : loads) {
-        MovieClip* c = clipOf(r.clip);
+        MovieClip* c = r.level >= 0 ? movie_.level(r.level) : clipOf(r.clip);
         std::string bytes;
         std::shared_ptr<MovieDef> def;
-        if (c && c->parent && readMovieFile(r.url, bytes)) {
+        if ((c || r.level > 0) && readMovieFile(r.url, bytes)) {
             def = std::make_shared<MovieDef>();
             if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
                 def->baseFolder = movie_.def().baseFolder;
@@ -292,8 +319,14 @@ void Avm1Engine::runLoads()
         }
         if (!def) {
             if (r.loader)
-                broadcast(r.loader, "onLoadError", {Avm1Value(r.clip), Avm1Value("URLNotFound")});
+                broadcast(r.loader, "onLoadError", {r.clip ? Avm1Value(r.clip) : Avm1Value(), Avm1Value("URLNotFound")});
         } else {
+            if (!c)
+                c = &movie_.makeLevel(r.level);
+            if (!r.clip) {
+                r.clip = objectFor(c);
+                vm_.addRoot(r.clip);
+            }
             // The clip starts over as the loaded movie: its variables go with the old content.
             r.clip->ownProperties().clear();
             c->loadMovie(def);
@@ -315,7 +348,8 @@ void Avm1Engine::runLoads()
                 }
             }
         }
-        vm_.removeRoot(r.clip);
+        if (r.clip)
+            vm_.removeRoot(r.clip);
         if (r.loader)
             vm_.removeRoot(r.loader);
     }
@@ -546,7 +580,7 @@ void Avm1Engine::keyEvent(bool down, int, int)
 
 Avm1Object* Avm1Engine::level(int n)
 {
-    return n == 0 ? objectFor(&movie_.root()) : nullptr;
+    return objectFor(movie_.level(n));
 }
 
 Avm1Object* Avm1Engine::parentOf(Avm1Object* clip)
@@ -836,6 +870,21 @@ void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
 
 void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method)
 {
+    // loadMovieNum: a level as the target (an empty address unloads it).
+    int levelNo = -1;
+    if (target.size() > 6 && avm1::equalsIgnoreCase(target.substr(0, 6), "_level") && !(method & 0x100)) {
+        char* end = nullptr;
+        long n = std::strtol(target.c_str() + 6, &end, 10);
+        if (end && *end == '\0' && n >= 0 && n <= 0x7fff)
+            levelNo = static_cast<int>(n);
+    }
+    if (levelNo >= 0 && (!(method & 0x200) || !clip)) {
+        if (url.empty())
+            unloadMovieNum(levelNo);
+        else
+            loadMovieNum(levelNo, url, nullptr);
+        return;
+    }
     // loadMovie into a clip (an empty address unloads it).
     if ((method & 0x200) && !(method & 0x100)) {
         if (url.empty())

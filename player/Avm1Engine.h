@@ -69,6 +69,8 @@ public:
     void swapDepths(Avm1Object* clip, int depth) override;
     void loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader) override;
     void unloadMovie(Avm1Object* clip) override;
+    void loadMovieNum(int level, const std::string& url, Avm1Object* loader) override;
+    void unloadMovieNum(int level) override;
     Drawing* drawingOf(Avm1Object* clip) override;
     int soundByName(const std::string& name) override;
     double soundLength(int soundId) override;
@@ -124,6 +126,7 @@ private:
         Avm1Object* clip = nullptr;
         Avm1Object* loader = nullptr;
         std::string url;
+        int level = -1;  // loading into a level instead of a clip
     };
     /// Loads requested last frame go in at the start of this one.
     void runLoads();

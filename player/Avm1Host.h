@@ -76,6 +76,10 @@ public:
     /// one) replaces the clip's content on the next frame; `loader`, when given,
     /// hears the progress events through its broadcastMessage.
     virtual void loadMovie(Avm1Object* /*clip*/, const std::string& /*url*/, Avm1Object* /*loader*/) { }
+    /// loadMovieNum / loading into a level number (0 replaces the root movie).
+    virtual void loadMovieNum(int /*level*/, const std::string& /*url*/, Avm1Object* /*loader*/) { }
+    /// unloadMovieNum: removes a level (the root only loses its content).
+    virtual void unloadMovieNum(int /*level*/) { }
     /// unloadMovie: empties the clip.
     virtual void unloadMovie(Avm1Object*) { }
     /// The drawing a clip's drawing methods add to, or nullptr (not a clip).

@@ -351,6 +351,13 @@ Avm1Object* mclTarget(Avm1CallArgs& c, size_t i)
 
 Avm1Value mclLoadClip(Avm1CallArgs& c)
 {
+    if (c.size() >= 2 && c.arg(1).isNumber()) {
+        double n = c.arg(1).asNumber();
+        if (!(n >= 0 && n <= 0x7fff))
+            return Avm1Value(false);
+        c.vm.host().loadMovieNum(static_cast<int>(n), c.vm.toString(c.arg(0)), c.thisObject());
+        return Avm1Value(true);
+    }
     Avm1Object* target = mclTarget(c, 1);
     if (c.size() < 2 || !target)
         return Avm1Value(false);

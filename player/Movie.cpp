@@ -29,6 +29,7 @@ Movie::~Movie()
 {
     // Objects may call back into the movie while they go away; take them down first.
     hover_ = pressed_ = nullptr;
+    levels_.clear();
     root_.reset();
     script_ = &defaultScript_;
     ownedScript_.reset();
@@ -67,6 +68,8 @@ void Movie::tick()
     // skipped; objects placed during it already showed their first frame.
     std::vector<DisplayObject*> order;
     collectTickOrder(*root_, order);
+    for (auto& [n, clip] : levels_)
+        collectTickOrder(*clip, order);
     std::sort(order.begin(), order.end(),
               [](const DisplayObject* a, const DisplayObject* b) { return a->serial > b->serial; });
     std::vector<uint64_t> serials;
@@ -78,7 +81,7 @@ void Movie::tick()
         if (it == live_.end() || it->second != order[i])
             continue;
         DisplayObject* o = order[i];
-        if (o->bornTick == ticks_ && o != root_.get())
+        if (o->bornTick == ticks_)
             continue;
         if (o->type() == DisplayObject::Type::Sprite)
             static_cast<MovieClip*>(o)->advance();
@@ -86,6 +89,37 @@ void Movie::tick()
             o->tick();
     }
     script_->endTick();
+}
+
+MovieClip* Movie::level(int n)
+{
+    if (n == 0)
+        return root_.get();
+    auto it = levels_.find(n);
+    return it == levels_.end() ? nullptr : it->second.get();
+}
+
+MovieClip& Movie::makeLevel(int n)
+{
+    auto& slot = levels_[n];
+    if (!slot) {
+        slot = std::make_unique<MovieClip>(*this, nullptr);
+        slot->name = "_level" + std::to_string(n);
+        slot->depth = n;
+    }
+    return *slot;
+}
+
+void Movie::removeLevel(int n)
+{
+    auto it = levels_.find(n);
+    if (n == 0 || it == levels_.end())
+        return;
+    std::unique_ptr<MovieClip> clip = std::move(it->second);
+    levels_.erase(it);
+    script_->objectRemoved(*clip);
+    forget(clip.get());
+    dirty_ = true;
 }
 
 void Movie::collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out)
@@ -224,6 +258,9 @@ void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q
     double sw = (st.xmax - st.xmin) / 20.0, sh = (st.ymax - st.ymin) / 20.0;
     rc.stageScale = (sw > 0 && sh > 0) ? std::min(width / sw, height / sh) : 1.0;
     root_->render(rc, stageToDevice_ * root_->matrix, root_->cxform);
+    for (auto& [n, clip] : levels_)
+        if (clip->visible)
+            clip->render(rc, stageToDevice_ * clip->matrix, clip->cxform);
     RenderSettings settings;
     settings.antialias = q != Quality::Low;
     settings.smoothBitmaps = q == Quality::High || q == Quality::Best;

@@ -9,6 +9,7 @@
 #include "player/ScriptHost.h"
 #include "player/SoundSystem.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -51,6 +52,14 @@ public:
     /// Counts a new object; returns its creation number (later objects get larger ones).
     uint64_t objectCreated(DisplayObject* obj);
     void objectDestroyed(DisplayObject* obj);
+
+    /// The movie in a level: 0 is the root, others exist once a movie was loaded there.
+    MovieClip* level(int n);
+    /// The clip of a level above the root, made empty when it does not exist yet.
+    MovieClip& makeLevel(int n);
+    /// Removes a level above the root (its objects say goodbye first).
+    void removeLevel(int n);
+    const std::map<int, std::unique_ptr<MovieClip>>& levels() const { return levels_; }
 
     /// Clip by target path ("_root", "/", "_root.a.b", "/a/b", "_level0.a"); nullptr when absent.
     MovieClip* resolvePath(const std::string& target);
@@ -96,6 +105,7 @@ private:
     uint64_t serials_ = 0;
     SoundSystem sound_ { *this };  // before root_: clips tell it when they go
     std::unique_ptr<MovieClip> root_;
+    std::map<int, std::unique_ptr<MovieClip>> levels_;  // _level1 and up
     PlayerHost defaultHost_;
     PlayerHost* host_ = &defaultHost_;
     ScriptHost defaultScript_;
