@@ -171,11 +171,9 @@ void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loa
 
 void Avm1Engine::unloadMovieNum(int level)
 {
-    if (level == 0) {
-        unloadMovie(objectFor(&movie_.root()));
-        return;
-    }
-    movie_.removeLevel(level);
+    // Like a load, the level goes at the start of the next frame.
+    if (level >= 0 && level <= 0x7fff && loads_.size() < 256)
+        loads_.push_back({nullptr, nullptr, std::string(), level});
 }
 
 void Avm1Engine::unloadMovie(Avm1Object* clip)
@@ -306,18 +304,46 @@ void Avm1Engine::runLoads()
 {
     std::vector<LoadRequest> loads = std::move(loads_);
     loads_.clear();
+    // onLoadInit follows the first frames of all the loads, the latest load first.
+    std::vector<Pending> inits;
+    auto initEvent = [](MovieClip* c, Avm1Object* loader, Avm1Object* clip) {
+        Pending p;
+        p.target = c;
+        p.object = loader;
+        p.method = "broadcastMessage";
+        p.args = {Avm1Value("onLoadInit"), Avm1Value(clip)};
+        return p;
+    };
     for (LoadRequest& r : loads) {
+        if (r.level >= 0 && r.url.empty()) {
+            if (r.level == 0)
+                unloadMovie(objectFor(&movie_.root()));
+            else
+                movie_.removeLevel(r.level);
+            continue;
+        }
         MovieClip* c = r.level >= 0 ? movie_.level(r.level) : clipOf(r.clip);
         std::string bytes;
         std::shared_ptr<MovieDef> def;
-        if ((c || r.level > 0) && readMovieFile(r.url, bytes)) {
+        bool found = (c || r.level > 0) && readMovieFile(r.url, bytes);
+        if (found) {
             def = std::make_shared<MovieDef>();
             if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
                 def->baseFolder = movie_.def().baseFolder;
             else
                 def.reset();
         }
-        if (!def) {
+        if (found && !def && c) {
+            // A file that is not a movie arrives as nothing: the clip is emptied.
+            Avm1Object* self = objectFor(c);
+            c->loadMovie(nullptr);
+            if (r.loader && self) {
+                broadcast(r.loader, "onLoadStart", {Avm1Value(self)});
+                broadcast(r.loader, "onLoadProgress", {Avm1Value(self), Avm1Value(0.0), Avm1Value(0.0)});
+                broadcast(r.loader, "onLoadComplete", {Avm1Value(self), Avm1Value(0.0)});
+                inits.push_back(initEvent(c, r.loader, self));
+            }
+        } else if (!def) {
             if (r.loader)
                 broadcast(r.loader, "onLoadError", {r.clip ? Avm1Value(r.clip) : Avm1Value(), Avm1Value("URLNotFound")});
         } else {
@@ -338,14 +364,8 @@ void Avm1Engine::runLoads()
             }
             if (clipOf(r.clip) == c) {
                 c->enterFirstFrame();
-                if (r.loader) {
-                    Pending p;
-                    p.target = c;
-                    p.object = r.loader;
-                    p.method = "broadcastMessage";
-                    p.args = {Avm1Value("onLoadInit"), Avm1Value(r.clip)};
-                    enqueue(std::move(p));
-                }
+                if (r.loader)
+                    inits.push_back(initEvent(c, r.loader, r.clip));
             }
         }
         if (r.clip)
@@ -353,6 +373,8 @@ void Avm1Engine::runLoads()
         if (r.loader)
             vm_.removeRoot(r.loader);
     }
+    for (auto it = inits.rbegin(); it != inits.rend(); ++it)
+        enqueue(std::move(*it));
 }
 
 void Avm1Engine::clipFrameStarted(MovieClip& clip)

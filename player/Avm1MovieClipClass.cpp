@@ -339,7 +339,7 @@ Avm1Object* mclTarget(Avm1CallArgs& c, size_t i)
     const Avm1Value& v = c.arg(i);
     Avm1Object* o = nullptr;
     if (v.isString())
-        o = c.vm.resolveTarget(nullptr, v.asString());
+        o = c.vm.resolveTarget(c.vm.host().level(0), v.asString());
     else if (v.isNumber())
         o = c.vm.host().level(static_cast<int>(v.asNumber()));
     else
@@ -351,7 +351,11 @@ Avm1Object* mclTarget(Avm1CallArgs& c, size_t i)
 
 Avm1Value mclLoadClip(Avm1CallArgs& c)
 {
-    if (c.size() >= 2 && c.arg(1).isNumber()) {
+    if (c.size() < 2)
+        return {};
+    if (!c.arg(0).isString())
+        return Avm1Value(false);
+    if (c.arg(1).isNumber()) {
         double n = c.arg(1).asNumber();
         if (!(n >= 0 && n <= 0x7fff))
             return Avm1Value(false);
@@ -359,7 +363,7 @@ Avm1Value mclLoadClip(Avm1CallArgs& c)
         return Avm1Value(true);
     }
     Avm1Object* target = mclTarget(c, 1);
-    if (c.size() < 2 || !target)
+    if (!target)
         return Avm1Value(false);
     c.vm.host().loadMovie(target, c.vm.toString(c.arg(0)), c.thisObject());
     return Avm1Value(true);
