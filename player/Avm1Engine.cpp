@@ -927,11 +927,28 @@ void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
 
 void Avm1Engine::stopSounds() { movie_.sound().stopAll(); }
 
+namespace {
+// Whether an object has bounds at all: a clip with nothing drawn in it (only
+// empty clips, or nothing) has none, unlike one with a zero-sized shape.
+bool hasBounds(const DisplayObject* d)
+{
+    if (d->type() != DisplayObject::Type::Sprite)
+        return true;
+    auto* c = static_cast<const MovieClip*>(d);
+    if (c->drawingIfAny() && !c->drawingIfAny()->empty())
+        return true;
+    for (const auto& [depth, child] : c->children())
+        if (hasBounds(child.get()))
+            return true;
+    return false;
+}
+}  // namespace
+
 bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
 {
     DisplayObject* d = displayOf(clip);
     DisplayObject* s = space ? displayOf(space) : d;
-    if (!d || !s)
+    if (!d || !s || !hasBounds(d))
         return false;
     Rect local = d->localBounds();
     if (local.empty() && !(local.xmax >= local.xmin))

@@ -100,6 +100,11 @@ Avm1Object* Avm1Interpreter::makeClipObject(Avm1Kind kind)
     return o;
 }
 
+int Avm1Interpreter::activeSwfVersion() const
+{
+    return frames_.empty() ? version_ : frames_.back()->version;
+}
+
 void Avm1Interpreter::releaseClipObject(Avm1Object* clip)
 {
     auto it = std::find(clipObjects_.begin(), clipObjects_.end(), clip);

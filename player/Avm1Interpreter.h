@@ -56,6 +56,9 @@ struct Avm1Builtins {
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;
+    /// getBounds of a clip without bounds reports ...35 until Flash 8 code asked
+    /// for bounds once (or the movie is Flash 8 or later); ...4 from then on.
+    bool invalidBoundsRounded = false;
 };
 
 /// Keyboard and mouse state scripts can query (Key, Mouse).
@@ -103,6 +106,8 @@ public:
 
     // --- conversions in the current movie's version
     int swfVersion() const { return version_; }
+    /// SWF version of the code running now (the movie's when none runs).
+    int activeSwfVersion() const;
     bool caseSensitive() const { return version_ >= 7; }
     std::string toString(const Avm1Value& v);
     double toNumber(const Avm1Value& v);

@@ -206,8 +206,17 @@ Avm1Value mcGetBounds(Avm1CallArgs& c)
     if (c.size() > 0 && !space)
         return {};
     Avm1Rect r;
+    bool& rounded = c.vm.builtins().invalidBoundsRounded;
+    if (c.vm.swfVersion() >= 8)
+        rounded = true;
+    // A clip asked about its own space answers before the switch takes effect.
+    const bool before = rounded;
+    if (c.vm.activeSwfVersion() >= 8)
+        rounded = true;
+    // The largest twips coordinate, in pixels.
+    const double none = (space == o ? before : rounded) ? 6710886.4 : 6710886.35;
     if (!c.vm.host().bounds(o, space, r))
-        return boundsObject(c, 6710886.35, 6710886.35, 6710886.35, 6710886.35);
+        return boundsObject(c, none, none, none, none);
     return boundsObject(c, r.xMin, r.yMin, r.xMax, r.yMax);
 }
 
