@@ -8,6 +8,7 @@
 #include "player/SoundCharacter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -353,8 +354,11 @@ void Avm1Engine::runLoads()
                 r.clip = objectFor(c);
                 vm_.addRoot(r.clip);
             }
-            // The clip starts over as the loaded movie: its variables go with the old content.
+            // The clip starts over as the loaded movie: its variables go with the old
+            // content, and the address's query (a=1&b=2) gives it its first ones.
             r.clip->ownProperties().clear();
+            for (const auto& [name, value] : queryVariables(r.url))
+                r.clip->set(vm_, name, Avm1Value(value));
             c->loadMovie(def);
             double size = static_cast<double>(bytes.size());
             if (r.loader) {
@@ -943,6 +947,43 @@ bool hasBounds(const DisplayObject* d)
     return false;
 }
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> Avm1Engine::queryVariables(const std::string& url)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t q = url.find('?');
+    if (q == std::string::npos)
+        return out;
+    std::string query = url.substr(q + 1, url.find('#', q) == std::string::npos ? std::string::npos
+                                                                                 : url.find('#', q) - q - 1);
+    auto decode = [](const std::string& s) {
+        std::string r;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '+') {
+                r += ' ';
+            } else if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1]))
+                       && std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+                r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                r += s[i];
+            }
+        }
+        return r;
+    };
+    size_t pos = 0;
+    while (pos <= query.size() && out.size() < 1000) {
+        size_t amp = query.find('&', pos);
+        std::string part = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+        size_t eq = part.find('=');
+        if (!part.empty())
+            out.emplace_back(decode(part.substr(0, eq)), eq == std::string::npos ? std::string() : decode(part.substr(eq + 1)));
+        if (amp == std::string::npos)
+            break;
+        pos = amp + 1;
+    }
+    return out;
+}
 
 bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
 {

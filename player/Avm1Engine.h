@@ -130,6 +130,8 @@ private:
     };
     /// Loads requested last frame go in at the start of this one.
     void runLoads();
+    /// Variables named by the query part of an address (url-decoded).
+    static std::vector<std::pair<std::string, std::string>> queryVariables(const std::string& url);
     void broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args);
     void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio = Normal);
     void runUnloadHandlers(DisplayObject& obj);

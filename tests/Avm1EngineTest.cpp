@@ -336,3 +336,31 @@ TEST(Avm1Engine, SoundObjectsAttachExportedSoundsAndKeepTheOwnersVolume)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"undefined", "1000", "40", "undefined"}));
 }
+
+TEST(Avm1Engine, ALoadedMovieGetsTheVariablesOfItsAddressQuery)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    SwfWriter child(8, {0, 11000, 0, 8000}, 24);
+    child.doAction(actions([](ActionAssembler& a) {
+        a.traceVariable("greeting");
+        a.traceVariable("n");
+    }));
+    child.showFrame();
+    dir.write("child.swf", child.finish());
+
+    // createEmptyMovieClip("box", 1); loadMovie("child.swf?greeting=hi+there%21&n=7", "box");
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("box"), PushValue::num(2), PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52)
+            .op(0x17);
+        a.push({PushValue::str("child.swf?greeting=hi+there%21&n=7"), PushValue::str("box")}).op(0x9A, {0x40});
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"hi there!", "7"}));
+}
