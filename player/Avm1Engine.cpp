@@ -5,8 +5,10 @@
 #include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
+#include "player/SoundCharacter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -63,14 +65,17 @@ Avm1Engine::~Avm1Engine()
 
 void Avm1Engine::attach(Movie&) { }
 
-std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& bytes)
+std::shared_ptr<const Avm1Code> Avm1Engine::codeFor(const std::vector<uint8_t>& bytes, const DisplayObject* owner)
 {
+    // A movie loaded later may reuse the address of an unloaded one's actions.
     auto it = codeCache_.find(&bytes);
-    if (it != codeCache_.end())
+    if (it != codeCache_.end() && it->second->bytes == bytes)
         return it->second;
     auto code = std::make_shared<Avm1Code>();
     code->bytes = bytes;
-    code->swfVersion = movie_.def().version;
+    const MovieClip* clip = owner && owner->type() == DisplayObject::Type::Sprite
+        ? static_cast<const MovieClip*>(owner) : owner ? owner->parentClip() : nullptr;
+    code->swfVersion = clip ? clip->definition().version : movie_.def().version;
     codeCache_[&bytes] = code;
     return code;
 }
@@ -126,15 +131,10 @@ void Avm1Engine::release(DisplayObject* obj)
         vm_.releaseClipObject(o);
         objects_.erase(it);
     }
-    for (auto& p : queue_)
-        if (p.target == obj)
-            p.target = nullptr;
-    for (auto& p : deferred_) {
-        if (p.target == obj)
-            p.target = nullptr;
-        if (p.owner == obj)
-            p.owner = nullptr;
-    }
+    for (auto& q : queue_)
+        for (auto& p : q)
+            if (p.target == obj)
+                p.target = nullptr;
 }
 
 // --- the timeline's seam
@@ -142,11 +142,249 @@ void Avm1Engine::release(DisplayObject* obj)
 void Avm1Engine::beginTick()
 {
     clockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
-    // enterFrame goes to every clip, newest first, before the playheads move.
-    std::vector<DisplayObject*> clips;
-    collectEnterFrame(movie_.root(), clips);
-    for (DisplayObject* c : clips)
-        queueClipEvent(c, clipevent::EnterFrame, "onEnterFrame");
+    runLoads();
+}
+
+void Avm1Engine::broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args)
+{
+    args.insert(args.begin(), Avm1Value(event));
+    vm_.callMethodIfPresent(loader, "broadcastMessage", std::move(args));
+}
+
+void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader)
+{
+    if (!clip || loads_.size() >= 256)
+        return;
+    vm_.addRoot(clip);
+    if (loader)
+        vm_.addRoot(loader);
+    loads_.push_back({clip, loader, url});
+}
+
+void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loader)
+{
+    if (level < 0 || level > 0x7fff || loads_.size() >= 256)
+        return;
+    if (loader)
+        vm_.addRoot(loader);
+    loads_.push_back({nullptr, loader, url, level});
+}
+
+void Avm1Engine::unloadMovieNum(int level)
+{
+    // Like a load, the level goes at the start of the next frame.
+    if (level >= 0 && level <= 0x7fff && loads_.size() < 256)
+        loads_.push_back({nullptr, nullptr, std::string(), level});
+}
+
+void Avm1Engine::unloadMovie(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c)
+        return;
+    if (!c->parent && c != &movie_.root()) {
+        // A level goes away altogether.
+        for (const auto& [n, l] : movie_.levels())
+            if (l.get() == c) {
+                movie_.removeLevel(n);
+                return;
+            }
+        return;
+    }
+    c->loadMovie(nullptr);
+    for (const ClipAction& a : c->clipActions)
+        if (a.events & clipevent::Unload)
+            vm_.runActions(codeFor(a.actions, c), clip);
+    vm_.callMethodIfPresent(clip, "onUnload", {});
+}
+
+int Avm1Engine::soundByName(const std::string& name)
+{
+    for (const auto& [n, id] : movie_.def().exports) {
+        if (!avm1::equalsIgnoreCase(n, name))
+            continue;
+        const Character* c = movie_.def().character(id);
+        return c && c->kind == Character::Kind::Sound ? id : 0;
+    }
+    return 0;
+}
+
+double Avm1Engine::soundLength(int soundId)
+{
+    const Character* c = soundId > 0 && soundId < 65536 ? movie_.def().character(static_cast<uint16_t>(soundId)) : nullptr;
+    if (!c || c->kind != Character::Kind::Sound)
+        return -1;
+    return std::round(static_cast<const SoundCharacter*>(c)->duration() * 1000);
+}
+
+int Avm1Engine::startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops)
+{
+    if (soundId <= 0 || soundId >= 65536)
+        return 0;
+    SoundInfo info;
+    if (loops > 1)
+        info.loops = static_cast<uint16_t>(std::min(loops, 65535));
+    int id = movie_.sound().startSound(static_cast<uint16_t>(soundId), info, owner ? displayOf(owner) : nullptr,
+                                       std::max(0.0, offsetSeconds));
+    if (id && sound && playing_.size() < 4096) {
+        vm_.addRoot(sound);
+        if (auto old = playing_.find(id); old != playing_.end())
+            vm_.removeRoot(old->second);
+        playing_[id] = sound;
+    }
+    return id;
+}
+
+void Avm1Engine::stopSound(Avm1Object* owner, int soundId)
+{
+    SoundSystem& s = movie_.sound();
+    if (soundId > 0 && soundId < 65536)
+        s.stopSound(static_cast<uint16_t>(soundId));
+    else if (owner)
+        s.stopOwner(displayOf(owner));
+    else
+        s.stopAll();
+}
+
+double Avm1Engine::soundPosition(int playing)
+{
+    const SoundVoice* v = movie_.sound().voice(playing);
+    return v ? std::round(static_cast<double>(v->position44()) / 44.1) : -1;
+}
+
+void Avm1Engine::soundTransform(Avm1Object* owner, double* five)
+{
+    const SoundTransform& t = movie_.sound().transform(owner ? displayOf(owner) : nullptr);
+    const float v[5] = {t.volume, t.ll, t.lr, t.rl, t.rr};
+    for (int i = 0; i < 5; ++i)
+        five[i] = std::round(v[i] * 100.0);
+}
+
+void Avm1Engine::setSoundTransform(Avm1Object* owner, const double* five)
+{
+    SoundTransform& t = movie_.sound().transform(owner ? displayOf(owner) : nullptr);
+    auto level = [](double p) { return static_cast<float>(std::isfinite(p) ? std::clamp(p, -1e6, 1e6) / 100.0 : 0.0); };
+    t.volume = level(five[0]);
+    t.ll = level(five[1]);
+    t.lr = level(five[2]);
+    t.rl = level(five[3]);
+    t.rr = level(five[4]);
+}
+
+void Avm1Engine::soundsEnded()
+{
+    for (int id : movie_.sound().takeEnded()) {
+        auto it = playing_.find(id);
+        if (it == playing_.end())
+            continue;
+        Avm1Object* sound = it->second;
+        playing_.erase(it);
+        vm_.callMethodIfPresent(sound, "onSoundComplete", {});
+        vm_.removeRoot(sound);
+    }
+    // Sounds stopped by a script end without notice.
+    for (auto it = playing_.begin(); it != playing_.end();) {
+        if (!movie_.sound().voice(it->first)) {
+            vm_.removeRoot(it->second);
+            it = playing_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Drawing* Avm1Engine::drawingOf(Avm1Object* clip)
+{
+    MovieClip* c = clipOf(clip);
+    return c ? &c->drawing() : nullptr;
+}
+
+void Avm1Engine::drawingChanged(Avm1Object*) { movie_.invalidate(); }
+
+void Avm1Engine::runLoads()
+{
+    std::vector<LoadRequest> loads = std::move(loads_);
+    loads_.clear();
+    // onLoadInit follows the first frames of all the loads, the latest load first.
+    std::vector<Pending> inits;
+    auto initEvent = [](MovieClip* c, Avm1Object* loader, Avm1Object* clip) {
+        Pending p;
+        p.target = c;
+        p.object = loader;
+        p.method = "broadcastMessage";
+        p.args = {Avm1Value("onLoadInit"), Avm1Value(clip)};
+        return p;
+    };
+    for (LoadRequest& r : loads) {
+        if (r.level >= 0 && r.url.empty()) {
+            if (r.level == 0)
+                unloadMovie(objectFor(&movie_.root()));
+            else
+                movie_.removeLevel(r.level);
+            continue;
+        }
+        MovieClip* c = r.level >= 0 ? movie_.level(r.level) : clipOf(r.clip);
+        std::string bytes;
+        std::shared_ptr<MovieDef> def;
+        bool found = (c || r.level > 0) && readMovieFile(r.url, bytes);
+        if (found) {
+            def = std::make_shared<MovieDef>();
+            if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+                def->baseFolder = movie_.def().baseFolder;
+            else
+                def.reset();
+        }
+        if (found && !def && c) {
+            // A file that is not a movie arrives as nothing: the clip is emptied.
+            Avm1Object* self = objectFor(c);
+            c->loadMovie(nullptr);
+            if (r.loader && self) {
+                broadcast(r.loader, "onLoadStart", {Avm1Value(self)});
+                broadcast(r.loader, "onLoadProgress", {Avm1Value(self), Avm1Value(0.0), Avm1Value(0.0)});
+                broadcast(r.loader, "onLoadComplete", {Avm1Value(self), Avm1Value(0.0)});
+                inits.push_back(initEvent(c, r.loader, self));
+            }
+        } else if (!def) {
+            if (r.loader)
+                broadcast(r.loader, "onLoadError", {r.clip ? Avm1Value(r.clip) : Avm1Value(), Avm1Value("URLNotFound")});
+        } else {
+            if (!c)
+                c = &movie_.makeLevel(r.level);
+            if (!r.clip) {
+                r.clip = objectFor(c);
+                vm_.addRoot(r.clip);
+            }
+            // The clip starts over as the loaded movie: its variables go with the old
+            // content, and the address's query (a=1&b=2) gives it its first ones.
+            r.clip->ownProperties().clear();
+            for (const auto& [name, value] : queryVariables(r.url))
+                r.clip->set(vm_, name, Avm1Value(value));
+            c->loadMovie(def);
+            double size = static_cast<double>(bytes.size());
+            if (r.loader) {
+                broadcast(r.loader, "onLoadStart", {Avm1Value(r.clip)});
+                broadcast(r.loader, "onLoadProgress", {Avm1Value(r.clip), Avm1Value(size), Avm1Value(size)});
+                broadcast(r.loader, "onLoadComplete", {Avm1Value(r.clip), Avm1Value(0.0)});
+            }
+            if (clipOf(r.clip) == c) {
+                c->enterFirstFrame();
+                if (r.loader)
+                    inits.push_back(initEvent(c, r.loader, r.clip));
+            }
+        }
+        if (r.clip)
+            vm_.removeRoot(r.clip);
+        if (r.loader)
+            vm_.removeRoot(r.loader);
+    }
+    for (auto it = inits.rbegin(); it != inits.rend(); ++it)
+        enqueue(std::move(*it));
+}
+
+void Avm1Engine::clipFrameStarted(MovieClip& clip)
+{
+    if (!insideButton(&clip))
+        queueClipEvent(&clip, clipevent::EnterFrame, "onEnterFrame");
 }
 
 void Avm1Engine::collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out)
@@ -157,38 +395,14 @@ void Avm1Engine::collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>&
     out.push_back(&clip);
 }
 
-void Avm1Engine::enqueue(Pending p, DisplayObject* newClip)
+void Avm1Engine::enqueue(Pending p, Priority prio)
 {
-    if (newClip && newClip->parent && newClip->bornTick == movie_.tickCount() && !newClip->scriptCreated) {
-        p.owner = newClip;
-        deferred_.push_back(std::move(p));
-        return;
-    }
-    queue_.push_back(std::move(p));
-}
-
-void Avm1Engine::releaseDeferred(DisplayObject* parent)
-{
-    std::vector<DisplayObject*> owners;
-    for (size_t i = 0; i < deferred_.size();) {
-        if (deferred_[i].owner && deferred_[i].owner->parent == parent) {
-            if (std::find(owners.begin(), owners.end(), deferred_[i].owner) == owners.end())
-                owners.push_back(deferred_[i].owner);
-            queue_.push_back(std::move(deferred_[i]));
-            deferred_.erase(deferred_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
-    for (DisplayObject* o : owners)
-        releaseDeferred(o);
+    queue_[prio].push_back(std::move(p));
 }
 
 void Avm1Engine::endTick()
 {
-    for (auto& p : deferred_)
-        queue_.push_back(std::move(p));
-    deferred_.clear();
+    soundsEnded();
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
@@ -201,29 +415,45 @@ void Avm1Engine::runQueue()
         return;
     running_ = true;
     size_t ran = 0;
-    while (!queue_.empty() && ran++ < kMaxQueuedPerFrame) {
-        Pending p = std::move(queue_.front());
-        queue_.pop_front();
+    while (ran++ < kMaxQueuedPerFrame) {
+        std::deque<Pending>* q = nullptr;
+        for (auto& level : queue_)
+            if (!level.empty()) {
+                q = &level;
+                break;
+            }
+        if (!q)
+            break;
+        Pending p = std::move(q->front());
+        q->pop_front();
         if (!p.target)
             continue;
         Avm1Object* self = p.object ? p.object : objectFor(p.target);
+        if (p.construct) {
+            if (Avm1Object* ctor = registeredClassOf(*p.target)) {
+                std::vector<Avm1Value> none;
+                vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
+            }
+            continue;
+        }
         if (!p.method.empty()) {
-            vm_.callMethodIfPresent(self, p.method, {});
+            vm_.callMethodIfPresent(self, p.method, std::move(p.args));
             continue;
         }
         vm_.runActions(p.code, self);
     }
-    queue_.clear();
+    for (auto& level : queue_)
+        level.clear();
     running_ = false;
 }
 
 void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 {
     Pending p;
-    p.code = codeFor(block.bytes);
+    p.code = codeFor(block.bytes, &clip);
     p.target = &clip;
     p.object = objectFor(&clip);
-    queue_.push_back(std::move(p));
+    enqueue(std::move(p), Init);
 }
 
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
@@ -234,67 +464,91 @@ void Avm1Engine::frameEntered(MovieClip& clip, int frame)
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
-    DisplayObject* newClip = frame == 0 ? &clip : nullptr;
     for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
         Pending p;
-        p.code = codeFor(b.bytes);
+        p.code = codeFor(b.bytes, &clip);
         p.target = &clip;
         p.object = self;
-        enqueue(std::move(p), newClip);
+        enqueue(std::move(p));
     }
-    if (!newClip || !clip.parent || clip.bornTick != movie_.tickCount() || clip.scriptCreated)
-        releaseDeferred(&clip);
 }
 
-void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler)
+void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio)
 {
-    DisplayObject* newClip = (event & (clipevent::Load | clipevent::Initialize)) ? obj : nullptr;
     for (const ClipAction& a : obj->clipActions) {
         if (!(a.events & event))
             continue;
         Pending p;
-        p.code = codeFor(a.actions);
+        p.code = codeFor(a.actions, obj);
         p.target = obj;
         p.object = objectFor(obj);
-        enqueue(std::move(p), newClip);
+        enqueue(std::move(p), prio);
     }
     if (handler) {
         Pending p;
         p.target = obj;
         p.object = objectFor(obj);
         p.method = handler;
-        enqueue(std::move(p), newClip);
+        enqueue(std::move(p), prio);
     }
+}
+
+Avm1Object* Avm1Engine::registeredClassOf(const DisplayObject& obj)
+{
+    if (obj.characterId == 0)
+        return nullptr;
+    for (const auto& [name, id] : movie_.def().exports)
+        if (id == obj.characterId)
+            return vm_.registeredClass(name);
+    return nullptr;
 }
 
 void Avm1Engine::objectPlaced(DisplayObject& obj)
 {
     if (!isScriptable(&obj) || insideButton(&obj))
         return;
-    Avm1Object* self = objectFor(&obj);
-    // A registered class constructs the new instance before its scripts run.
-    for (const auto& [name, id] : movie_.def().exports) {
-        if (id == obj.characterId && obj.characterId != 0) {
-            if (Avm1Object* ctor = vm_.registeredClass(name)) {
-                std::vector<Avm1Value> none;
-                vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
-            }
-            break;
+    objectFor(&obj);
+    // A new instance first gets its initialize events, then its class constructor
+    // and construct events, then (with the frame actions) its load event; a clip
+    // made by a script is constructed at once.
+    queueClipEvent(&obj, clipevent::Initialize, nullptr, Init);
+    if (obj.scriptCreated) {
+        if (Avm1Object* ctor = registeredClassOf(obj)) {
+            std::vector<Avm1Value> none;
+            vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
+        }
+        queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
+    } else {
+        queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
+        if (registeredClassOf(obj)) {
+            Pending p;
+            p.target = &obj;
+            p.object = objectFor(&obj);
+            p.construct = true;
+            enqueue(std::move(p), Construct);
         }
     }
-    queueClipEvent(&obj, clipevent::Initialize, nullptr);
     queueClipEvent(&obj, clipevent::Load, "onLoad");
+}
+
+void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
+{
+    // Children say goodbye before their parent.
+    if (obj.type() == DisplayObject::Type::Sprite)
+        for (auto& [d, child] : static_cast<MovieClip&>(obj).children())
+            if (isScriptable(child.get()))
+                runUnloadHandlers(*child);
+    for (const ClipAction& a : obj.clipActions)
+        if (a.events & clipevent::Unload)
+            vm_.runActions(codeFor(a.actions, &obj), objectFor(&obj));
+    if (auto it = objects_.find(&obj); it != objects_.end())
+        vm_.callMethodIfPresent(it->second, "onUnload", {});
 }
 
 void Avm1Engine::objectRemoved(DisplayObject& obj)
 {
-    if (isScriptable(&obj)) {
-        for (const ClipAction& a : obj.clipActions)
-            if (a.events & clipevent::Unload)
-                vm_.runActions(codeFor(a.actions), objectFor(&obj));
-        if (auto it = objects_.find(&obj); it != objects_.end())
-            vm_.callMethodIfPresent(it->second, "onUnload", {});
-    }
+    if (isScriptable(&obj) && !insideButton(&obj))
+        runUnloadHandlers(obj);
     release(&obj);
 }
 
@@ -305,10 +559,10 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     if (!owner || insideButton(&b))
         return;
     Pending p;
-    p.code = codeFor(actions);
+    p.code = codeFor(actions, owner);
     p.target = owner;
     p.object = objectFor(owner);
-    queue_.push_back(std::move(p));
+    enqueue(std::move(p));
     // AS2 handlers on the button object for the same transition.
     static constexpr struct {
         uint32_t bit;
@@ -321,7 +575,7 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
             m.target = &b;
             m.object = objectFor(&b);
             m.method = h.handler;
-            queue_.push_back(std::move(m));
+            enqueue(std::move(m));
         }
     }
     runQueue();
@@ -352,7 +606,7 @@ void Avm1Engine::keyEvent(bool down, int, int)
 
 Avm1Object* Avm1Engine::level(int n)
 {
-    return n == 0 ? objectFor(&movie_.root()) : nullptr;
+    return objectFor(movie_.level(n));
 }
 
 Avm1Object* Avm1Engine::parentOf(Avm1Object* clip)
@@ -440,7 +694,11 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
     case Avm1ClipProp::DropTarget: return Avm1Value("");
     case Avm1ClipProp::XMouse:
-    case Avm1ClipProp::YMouse: return Avm1Value(0.0);
+    case Avm1ClipProp::YMouse: {
+        double mx = 0, my = 0;
+        mousePosition(clip, mx, my);
+        return Avm1Value(prop == Avm1ClipProp::XMouse ? mx : my);
+    }
     default: return {};
     }
 }
@@ -483,8 +741,18 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
 
 void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
 {
-    if (MovieClip* c = clipOf(clip))
-        c->gotoFrame(frame, play);
+    MovieClip* c = clipOf(clip);
+    if (!c)
+        return;
+    // A frame past the end is ignored (only the play state changes).
+    if (frame >= c->frameCount()) {
+        if (play)
+            c->play();
+        else
+            c->stop();
+        return;
+    }
+    c->gotoFrame(frame, play);
 }
 
 bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)
@@ -528,7 +796,7 @@ void Avm1Engine::callFrame(Avm1Object* clip, int frame)
     if (!c || !c->timeline() || frame < 0 || frame >= static_cast<int>(c->timeline()->frames.size()))
         return;
     for (const ActionBlock& b : c->timeline()->frames[static_cast<size_t>(frame)].actions)
-        vm_.runActions(codeFor(b.bytes), clip);
+        vm_.runActions(codeFor(b.bytes, c), clip);
 }
 
 int Avm1Engine::frameOfLabel(Avm1Object* clip, const std::string& label)
@@ -547,9 +815,9 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
     DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
     if (!raw)
         return nullptr;
+    objectPlaced(*raw);
     if (raw->type() == DisplayObject::Type::Sprite)
         static_cast<MovieClip*>(raw)->enterFirstFrame();
-    objectPlaced(*raw);
     return objectFor(raw);
 }
 
@@ -569,6 +837,8 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
     copy->matrix = src->matrix;
     copy->cxform = src->cxform;
     copy->clipActions = src->clipActions;
+    if (src->type() == DisplayObject::Type::Sprite && copy->type() == DisplayObject::Type::Sprite)
+        static_cast<MovieClip*>(copy.get())->copyDrawing(static_cast<MovieClip*>(src)->drawingIfAny());
     copy->visible = src->visible;
     copy->scriptTransformed = true;
     return place(src->parentClip(), std::move(copy), name, depth);
@@ -624,8 +894,31 @@ void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
     d->scriptCreated = true;
 }
 
-void Avm1Engine::getUrl(Avm1Object*, const std::string& url, const std::string& target, int)
+void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method)
 {
+    // loadMovieNum: a level as the target (an empty address unloads it).
+    int levelNo = -1;
+    if (target.size() > 6 && avm1::equalsIgnoreCase(target.substr(0, 6), "_level") && !(method & 0x100)) {
+        char* end = nullptr;
+        long n = std::strtol(target.c_str() + 6, &end, 10);
+        if (end && *end == '\0' && n >= 0 && n <= 0x7fff)
+            levelNo = static_cast<int>(n);
+    }
+    if (levelNo >= 0 && (!(method & 0x200) || !clip)) {
+        if (url.empty())
+            unloadMovieNum(levelNo);
+        else
+            loadMovieNum(levelNo, url, nullptr);
+        return;
+    }
+    // loadMovie into a clip (an empty address unloads it).
+    if ((method & 0x200) && !(method & 0x100)) {
+        if (url.empty())
+            unloadMovie(clip);
+        else
+            loadMovie(clip, url, nullptr);
+        return;
+    }
     // Only fscommand reaches the host; nothing a frame script asks for opens a page.
     if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:"))
         fsCommand(url.substr(10), target);
@@ -638,11 +931,65 @@ void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
 
 void Avm1Engine::stopSounds() { movie_.sound().stopAll(); }
 
+namespace {
+// Whether an object has bounds at all: a clip with nothing drawn in it (only
+// empty clips, or nothing) has none, unlike one with a zero-sized shape.
+bool hasBounds(const DisplayObject* d)
+{
+    if (d->type() != DisplayObject::Type::Sprite)
+        return true;
+    auto* c = static_cast<const MovieClip*>(d);
+    if (c->drawingIfAny() && !c->drawingIfAny()->empty())
+        return true;
+    for (const auto& [depth, child] : c->children())
+        if (hasBounds(child.get()))
+            return true;
+    return false;
+}
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> Avm1Engine::queryVariables(const std::string& url)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    size_t q = url.find('?');
+    if (q == std::string::npos)
+        return out;
+    std::string query = url.substr(q + 1, url.find('#', q) == std::string::npos ? std::string::npos
+                                                                                 : url.find('#', q) - q - 1);
+    auto decode = [](const std::string& s) {
+        std::string r;
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '+') {
+                r += ' ';
+            } else if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1]))
+                       && std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+                r += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                r += s[i];
+            }
+        }
+        return r;
+    };
+    size_t pos = 0;
+    while (pos <= query.size() && out.size() < 1000) {
+        size_t amp = query.find('&', pos);
+        std::string part = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+        size_t eq = part.find('=');
+        if (!part.empty())
+            out.emplace_back(decode(part.substr(0, eq)), eq == std::string::npos ? std::string() : decode(part.substr(eq + 1)));
+        if (amp == std::string::npos)
+            break;
+        pos = amp + 1;
+    }
+    return out;
+}
+
 bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
 {
     DisplayObject* d = displayOf(clip);
     DisplayObject* s = space ? displayOf(space) : d;
-    if (!d || !s)
+    if (!d || !s || !hasBounds(d))
         return false;
     Rect local = d->localBounds();
     if (local.empty() && !(local.xmax >= local.xmin))
@@ -819,6 +1166,27 @@ void Avm1Engine::setColorTransform(Avm1Object* clip, const double* cx)
     c.aa = clamp16(cx[7]);
     d->scriptTransformed = true;
     movie_.invalidate();
+}
+
+void Avm1Engine::mousePosition(Avm1Object* clip, double& x, double& y)
+{
+    x = y = 0;
+    DisplayObject* d = displayOf(clip);
+    double gx = movie_.mouseX(), gy = movie_.mouseY();
+    if (!d || !(std::fabs(gx) < 1e8) || !(std::fabs(gy) < 1e8))
+        return;
+    // The stage position in the clip's own space, in whole twips. A clip scaled to
+    // nothing has no inverse: Flash then reports the window position as twips.
+    Matrix world = d->worldMatrix();
+    if (world.determinant() == 0) {
+        const Matrix& dev = movie_.stageToDevice();
+        x = std::round(dev.mapX(gx, gy)) / 20;
+        y = std::round(dev.mapY(gx, gy)) / 20;
+        return;
+    }
+    Matrix inv = world.inverted();
+    x = std::round(inv.mapX(gx, gy)) / 20;
+    y = std::round(inv.mapY(gx, gy)) / 20;
 }
 
 void Avm1Engine::stageSize(double& w, double& h)

@@ -33,6 +33,7 @@ public:
     void endTick() override;
     void initActions(MovieClip& clip, const ActionBlock& block) override;
     void frameEntered(MovieClip& clip, int frame) override;
+    void clipFrameStarted(MovieClip& clip) override;
     void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
     void buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions) override;
@@ -66,6 +67,19 @@ public:
                             int depth) override;
     Avm1Object* createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth) override;
     void swapDepths(Avm1Object* clip, int depth) override;
+    void loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader) override;
+    void unloadMovie(Avm1Object* clip) override;
+    void loadMovieNum(int level, const std::string& url, Avm1Object* loader) override;
+    void unloadMovieNum(int level) override;
+    Drawing* drawingOf(Avm1Object* clip) override;
+    int soundByName(const std::string& name) override;
+    double soundLength(int soundId) override;
+    int startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops) override;
+    void stopSound(Avm1Object* owner, int soundId) override;
+    double soundPosition(int playing) override;
+    void soundTransform(Avm1Object* owner, double* five) override;
+    void setSoundTransform(Avm1Object* owner, const double* five) override;
+    void drawingChanged(Avm1Object* clip) override;
     void getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method) override;
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;
@@ -82,6 +96,7 @@ public:
     int nextHighestDepth(Avm1Object* clip) override;
     void setColorTransform(Avm1Object* clip, const double* cx) override;
     void stageSize(double& w, double& h) override;
+    void mousePosition(Avm1Object* clip, double& x, double& y) override;
     bool readMovieFile(const std::string& url, std::string& out) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;
@@ -91,21 +106,36 @@ public:
     Avm1Object* objectFor(DisplayObject* obj);
 
 private:
+    /// Queued work runs highest priority first: init actions and initialize
+    /// events, then constructors, then frame actions and other events.
+    enum Priority { Init = 0, Construct = 1, Normal = 2, PriorityCount = 3 };
     struct Pending {
         std::shared_ptr<const Avm1Code> code;
         DisplayObject* target = nullptr;
         Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
         std::string method;               // a handler name to call instead of code
-        DisplayObject* owner = nullptr;   // new clip whose first-frame work waits for its parent
+        bool construct = false;           // run the registered class's constructor instead
+        std::vector<Avm1Value> args;      // arguments of the handler call
     };
-    /// Queues work, or holds it back while a newly placed clip waits for its parent's frame.
-    void enqueue(Pending p, DisplayObject* newClip);
-    /// Moves held-back work of the children of `parent` to the queue (depth first).
-    void releaseDeferred(DisplayObject* parent);
+    void enqueue(Pending p, Priority prio = Normal);
     DisplayObject* displayOf(Avm1Object* clip) const;
     MovieClip* clipOf(Avm1Object* clip) const;
-    std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes);
-    void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler);
+    /// Code of an action block of the movie `owner` belongs to.
+    std::shared_ptr<const Avm1Code> codeFor(const std::vector<uint8_t>& bytes, const DisplayObject* owner);
+    struct LoadRequest {
+        Avm1Object* clip = nullptr;
+        Avm1Object* loader = nullptr;
+        std::string url;
+        int level = -1;  // loading into a level instead of a clip
+    };
+    /// Loads requested last frame go in at the start of this one.
+    void runLoads();
+    /// Variables named by the query part of an address (url-decoded).
+    static std::vector<std::pair<std::string, std::string>> queryVariables(const std::string& url);
+    void broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args);
+    void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio = Normal);
+    void runUnloadHandlers(DisplayObject& obj);
+    Avm1Object* registeredClassOf(const DisplayObject& obj);
     void runQueue();
     void release(DisplayObject* obj);
     void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);
@@ -115,10 +145,13 @@ private:
     Avm1Interpreter vm_;
     std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
     std::unordered_map<const void*, std::shared_ptr<const Avm1Code>> codeCache_;
-    std::deque<Pending> queue_;
-    std::vector<Pending> deferred_;
+    std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;
     bool running_ = false;
+    std::vector<LoadRequest> loads_;
+    // Sound objects waiting for their sounds to end (kept alive meanwhile).
+    std::unordered_map<int, Avm1Object*> playing_;
+    void soundsEnded();
 };
 
 }  // namespace player

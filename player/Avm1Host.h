@@ -11,6 +11,7 @@
 namespace player {
 
 class Avm1Object;
+class Drawing;
 
 /// Display properties by their GetProperty/SetProperty index.
 enum class Avm1ClipProp : int {
@@ -71,6 +72,20 @@ public:
     virtual Avm1Object* attachMovie(Avm1Object*, const std::string& /*exportName*/, const std::string&, int) { return nullptr; }
     virtual Avm1Object* createEmptyMovieClip(Avm1Object*, const std::string&, int) { return nullptr; }
     virtual void swapDepths(Avm1Object*, int) { }
+    /// loadMovie / MovieClipLoader.loadClip: the movie at `url` (next to the running
+    /// one) replaces the clip's content on the next frame; `loader`, when given,
+    /// hears the progress events through its broadcastMessage.
+    virtual void loadMovie(Avm1Object* /*clip*/, const std::string& /*url*/, Avm1Object* /*loader*/) { }
+    /// loadMovieNum / loading into a level number (0 replaces the root movie).
+    virtual void loadMovieNum(int /*level*/, const std::string& /*url*/, Avm1Object* /*loader*/) { }
+    /// unloadMovieNum: removes a level (the root only loses its content).
+    virtual void unloadMovieNum(int /*level*/) { }
+    /// unloadMovie: empties the clip.
+    virtual void unloadMovie(Avm1Object*) { }
+    /// The drawing a clip's drawing methods add to, or nullptr (not a clip).
+    virtual Drawing* drawingOf(Avm1Object*) { return nullptr; }
+    /// A clip's drawing changed: the picture needs redrawing.
+    virtual void drawingChanged(Avm1Object*) { }
     virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
     virtual void stopDrag() { }
 
@@ -103,6 +118,27 @@ public:
     }
     /// Stage size in pixels.
     virtual void stageSize(double& w, double& h) { w = 550; h = 400; }
+
+    // --- the Sound object; an owner is the clip a Sound object was made for
+    // (nullptr: the whole movie)
+    /// Id of an exported DefineSound, or 0.
+    virtual int soundByName(const std::string&) { return 0; }
+    /// Length of a DefineSound in milliseconds, or -1.
+    virtual double soundLength(int /*soundId*/) { return -1; }
+    /// Starts a sound for an owner on behalf of a Sound object (which hears
+    /// onSoundComplete); returns the playing sound's id, or 0.
+    virtual int startSound(Avm1Object* /*sound*/, Avm1Object* /*owner*/, int /*soundId*/, double /*offsetSeconds*/,
+                           int /*loops*/)
+    {
+        return 0;
+    }
+    /// Stops a sound by id, or (id 0) every sound of the owner (all sounds without one).
+    virtual void stopSound(Avm1Object* /*owner*/, int /*soundId*/) { }
+    /// Milliseconds a started sound has played, or -1 once it ended.
+    virtual double soundPosition(int /*playing*/) { return -1; }
+    /// Volume and channel levels (percent: volume, ll, lr, rl, rr) of an owner.
+    virtual void soundTransform(Avm1Object* /*owner*/, double* five) { five[0] = five[1] = five[4] = 100; five[2] = five[3] = 0; }
+    virtual void setSoundTransform(Avm1Object* /*owner*/, const double* /*five*/) { }
 
     // --- outside services
     /// getURL, loadMovie and loadVariables requests; the host decides what may happen.

@@ -100,6 +100,11 @@ Avm1Object* Avm1Interpreter::makeClipObject(Avm1Kind kind)
     return o;
 }
 
+int Avm1Interpreter::activeSwfVersion() const
+{
+    return frames_.empty() ? version_ : frames_.back()->version;
+}
+
 void Avm1Interpreter::releaseClipObject(Avm1Object* clip)
 {
     auto it = std::find(clipObjects_.begin(), clipObjects_.end(), clip);
@@ -455,8 +460,12 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField) {
         if (host_->isAlive(o))
             return targetPath(o);
+        // A reference to a removed clip names whatever now lives at its path, or nothing.
         auto* c = static_cast<Avm1ClipObject*>(o);
-        return c->lastPath;
+        if (!c->lastPath.empty())
+            if (Avm1Object* again = resolveTarget(nullptr, c->lastPath); again && again != c && host_->isAlive(again))
+                return targetPath(again);
+        return "";
     }
     Avm1Value fn;
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {

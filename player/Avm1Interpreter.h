@@ -56,6 +56,9 @@ struct Avm1Builtins {
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;
+    /// getBounds of a clip without bounds reports ...35 until Flash 8 code asked
+    /// for bounds once (or the movie is Flash 8 or later); ...4 from then on.
+    bool invalidBoundsRounded = false;
 };
 
 /// Keyboard and mouse state scripts can query (Key, Mouse).
@@ -103,6 +106,8 @@ public:
 
     // --- conversions in the current movie's version
     int swfVersion() const { return version_; }
+    /// SWF version of the code running now (the movie's when none runs).
+    int activeSwfVersion() const;
     bool caseSensitive() const { return version_ >= 7; }
     std::string toString(const Avm1Value& v);
     double toNumber(const Avm1Value& v);
@@ -180,6 +185,15 @@ public:
     }
     /// Extra objects the host keeps alive (listeners, clips awaiting events).
     void addRoot(Avm1Object* o) { extraRoots_.push_back(o); }
+    /// Drops one addRoot() of the object.
+    void removeRoot(Avm1Object* o)
+    {
+        for (auto it = extraRoots_.begin(); it != extraRoots_.end(); ++it)
+            if (*it == o) {
+                extraRoots_.erase(it);
+                return;
+            }
+    }
 
     /// Trace output (also used by built-ins that report).
     void emitTrace(const std::string& line);

@@ -1,9 +1,11 @@
-// Sound (calls accepted), Color, TextFormat, SharedObject and LoadVars.
+// Sound, Color, TextFormat, SharedObject and LoadVars.
 #include "player/Avm1Array.h"
 #include "player/Avm1Builtins.h"
+#include "player/Avm1ClipObject.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1TimerQueue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -41,68 +43,208 @@ void setHidden(Avm1CallArgs& c, const char* name, const Avm1Value& v)
 }
 
 // --- Sound
+//
+// A Sound object belongs to a clip (given as a clip or a target path, looked
+// up on every call) or, made without one, to the whole movie. Volume, pan and
+// channel levels are the owner's; a sound attached by its export name is
+// started, stopped and timed through the movie's mixer.
 
 Avm1Value soundCtor(Avm1CallArgs& c)
 {
-    setHidden(c, "__volume", Avm1Value(100.0));
-    setHidden(c, "__pan", Avm1Value(0.0));
-    setHidden(c, "__ll", Avm1Value(100.0));
-    setHidden(c, "__lr", Avm1Value(0.0));
-    setHidden(c, "__rl", Avm1Value(0.0));
-    setHidden(c, "__rr", Avm1Value(100.0));
+    setHidden(c, "__soundObject", Avm1Value(true));
+    if (c.size() == 0 || c.arg(0).isUndefined())
+        return {};
+    // A clip is remembered by its path: a renamed clip loses its sounds' hold.
+    Avm1Object* clip = c.arg(0).asObject();
+    if (clip && clip->kind() == Avm1Kind::Clip && c.vm.host().isAlive(clip))
+        setHidden(c, "__target", Avm1Value(c.vm.targetPath(clip)));
+    else
+        setHidden(c, "__target", c.arg(0));
     return {};
 }
 
-Avm1Value soundGetVolume(Avm1CallArgs& c) { return hidden(c, "__volume"); }
-Avm1Value soundGetPan(Avm1CallArgs& c) { return hidden(c, "__pan"); }
+// The owner of a Sound object: false when its clip cannot be found now;
+// `owner` stays nullptr for a Sound of the whole movie.
+bool soundOwner(Avm1CallArgs& c, Avm1Object*& owner)
+{
+    owner = nullptr;
+    Avm1Object* self = c.thisObject();
+    if (!self || !self->findOwn("__soundObject", true))
+        return false;
+    Avm1Property* p = self->findOwn("__target", true);
+    if (!p)
+        return true;
+    Avm1Host& h = c.vm.host();
+    const Avm1Value& t = p->value;
+    Avm1Object* o = nullptr;
+    if (t.isString()) {
+        o = c.vm.resolveTarget(h.level(0), t.asString());
+    } else if (Avm1Object* clip = t.asObject(); clip && clip->kind() == Avm1Kind::Clip) {
+        o = clip;
+        // A removed clip's Sound finds a clip made again at the same path.
+        if (!h.isAlive(o)) {
+            const std::string& path = static_cast<Avm1ClipObject*>(o)->lastPath;
+            o = path.empty() ? nullptr : c.vm.resolveTarget(h.level(0), path);
+        }
+    }
+    if (!o || o->kind() != Avm1Kind::Clip || !h.isAlive(o))
+        return false;
+    owner = o;
+    return true;
+}
+
+Avm1Value soundGetVolume(Avm1CallArgs& c)
+{
+    Avm1Object* owner;
+    if (!soundOwner(c, owner))
+        return {};
+    double t[5];
+    c.vm.host().soundTransform(owner, t);
+    return Avm1Value(t[0]);
+}
+
+Avm1Value soundGetPan(Avm1CallArgs& c)
+{
+    Avm1Object* owner;
+    if (!soundOwner(c, owner))
+        return {};
+    double t[5];
+    c.vm.host().soundTransform(owner, t);
+    // Pan is read back from the channel levels: the left level's loss, else the right's.
+    return Avm1Value(t[1] != 100 ? 100 - t[1] : t[4] - 100);
+}
 
 Avm1Value soundSetVolume(Avm1CallArgs& c)
 {
+    Avm1Object* owner;
+    if (!soundOwner(c, owner) || c.size() == 0)
+        return {};
     double v = c.vm.toNumber(c.arg(0));
-    setHidden(c, "__volume", Avm1Value(std::isnan(v) ? 0.0 : std::trunc(v)));
+    double t[5];
+    c.vm.host().soundTransform(owner, t);
+    t[0] = std::isfinite(v) ? std::trunc(v) : 0;
+    c.vm.host().setSoundTransform(owner, t);
     return {};
 }
 
 Avm1Value soundSetPan(Avm1CallArgs& c)
 {
+    Avm1Object* owner;
+    if (!soundOwner(c, owner) || c.size() == 0)
+        return {};
     double v = c.vm.toNumber(c.arg(0));
-    setHidden(c, "__pan", Avm1Value(std::isnan(v) ? 0.0 : std::trunc(v)));
+    v = std::isfinite(v) ? std::trunc(v) : 0;
+    double t[5];
+    c.vm.host().soundTransform(owner, t);
+    t[1] = v > 0 ? 100 - v : 100;
+    t[4] = v < 0 ? 100 + v : 100;
+    t[2] = t[3] = 0;
+    c.vm.host().setSoundTransform(owner, t);
     return {};
 }
 
 Avm1Value soundGetTransform(Avm1CallArgs& c)
 {
-    Avm1Object* t = c.vm.newObject();
-    t->set(c.vm, "ll", hidden(c, "__ll"));
-    t->set(c.vm, "lr", hidden(c, "__lr"));
-    t->set(c.vm, "rl", hidden(c, "__rl"));
-    t->set(c.vm, "rr", hidden(c, "__rr"));
-    return Avm1Value(t);
+    Avm1Object* owner;
+    if (!soundOwner(c, owner))
+        return {};
+    double t[5];
+    c.vm.host().soundTransform(owner, t);
+    Avm1Object* r = c.vm.newObject();
+    r->set(c.vm, "ll", Avm1Value(t[1]));
+    r->set(c.vm, "lr", Avm1Value(t[2]));
+    r->set(c.vm, "rr", Avm1Value(t[4]));
+    r->set(c.vm, "rl", Avm1Value(t[3]));
+    return Avm1Value(r);
 }
 
 Avm1Value soundSetTransform(Avm1CallArgs& c)
 {
-    Avm1Object* t = c.arg(0).asObject();
-    if (!t)
+    Avm1Object* owner;
+    Avm1Object* src = c.arg(0).asObject();
+    if (!soundOwner(c, owner) || !src)
         return {};
+    double t[5];
+    c.vm.host().soundTransform(owner, t);
     const char* names[] = {"ll", "lr", "rl", "rr"};
-    const char* slots[] = {"__ll", "__lr", "__rl", "__rr"};
     for (int i = 0; i < 4; ++i) {
         Avm1Value v;
-        if (t->tryGet(c.vm, names[i], v))
-            setHidden(c, slots[i], Avm1Value(c.vm.toNumber(v)));
+        if (src->tryGet(c.vm, names[i], v)) {
+            double n = c.vm.toNumber(v);
+            t[1 + i] = std::isfinite(n) ? std::trunc(n) : 0;
+        }
     }
+    c.vm.host().setSoundTransform(owner, t);
     return {};
+}
+
+Avm1Value soundAttach(Avm1CallArgs& c)
+{
+    Avm1Object* owner;
+    if (!soundOwner(c, owner) || c.size() == 0)
+        return {};
+    int id = c.vm.host().soundByName(c.vm.toString(c.arg(0)));
+    if (id)
+        setHidden(c, "__sound", Avm1Value(static_cast<double>(id)));
+    return {};
+}
+
+Avm1Value soundStart(Avm1CallArgs& c)
+{
+    Avm1Object* owner;
+    Avm1Value id = hidden(c, "__sound");
+    if (!soundOwner(c, owner) || !id.isNumber())
+        return {};
+    double offset = c.size() > 0 ? c.vm.toNumber(c.arg(0)) : 0;
+    double loops = c.size() > 1 ? c.vm.toNumber(c.arg(1)) : 1;
+    int playing = c.vm.host().startSound(c.thisObject(), owner, static_cast<int>(id.asNumber()),
+                                         std::isfinite(offset) ? offset : 0,
+                                         std::isfinite(loops) ? static_cast<int>(std::clamp(loops, 1.0, 65535.0)) : 1);
+    if (playing)
+        setHidden(c, "__playing", Avm1Value(static_cast<double>(playing)));
+    return {};
+}
+
+Avm1Value soundStop(Avm1CallArgs& c)
+{
+    Avm1Object* owner;
+    if (!soundOwner(c, owner))
+        return {};
+    int id = 0;
+    if (c.size() > 0) {
+        id = c.vm.host().soundByName(c.vm.toString(c.arg(0)));
+        if (!id)
+            return {};
+    }
+    c.vm.host().stopSound(owner, id);
+    return {};
+}
+
+Avm1Value soundDuration(Avm1CallArgs& c)
+{
+    Avm1Value id = hidden(c, "__sound");
+    if (!id.isNumber())
+        return {};
+    double ms = c.vm.host().soundLength(static_cast<int>(id.asNumber()));
+    return ms < 0 ? Avm1Value() : Avm1Value(ms);
+}
+
+Avm1Value soundPositionOf(Avm1CallArgs& c)
+{
+    if (!hidden(c, "__sound").isNumber())
+        return {};
+    Avm1Value playing = hidden(c, "__playing");
+    if (!playing.isNumber())
+        return Avm1Value(0.0);
+    double ms = c.vm.host().soundPosition(static_cast<int>(playing.asNumber()));
+    if (ms < 0)  // ended: the position stays at the end
+        ms = std::max(0.0, c.vm.host().soundLength(static_cast<int>(hidden(c, "__sound").asNumber())));
+    return Avm1Value(ms);
 }
 
 Avm1Value soundNothing(Avm1CallArgs&)
 {
     return {};
-}
-
-Avm1Value soundZero(Avm1CallArgs&)
-{
-    return Avm1Value(0.0);
 }
 
 // --- Color
@@ -348,10 +490,15 @@ void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
     Avm1Function* sound = makeClass(vm, "Sound", soundCtor,
         {{"getVolume", soundGetVolume}, {"setVolume", soundSetVolume}, {"getPan", soundGetPan},
          {"setPan", soundSetPan}, {"getTransform", soundGetTransform}, {"setTransform", soundSetTransform},
-         {"start", soundNothing}, {"stop", soundNothing}, {"attachSound", soundNothing},
+         {"start", soundStart}, {"stop", soundStop}, {"attachSound", soundAttach},
          {"loadSound", soundNothing}, {"getBytesLoaded", soundNothing}, {"getBytesTotal", soundNothing},
-         {"getDuration", soundNothing}, {"getPosition", soundZero}});
-    (void)sound;
+         {"getDuration", soundDuration}, {"getPosition", soundPositionOf}});
+    // Flash 6 and later also show the length and position as properties.
+    if (vm.swfVersion() >= 6) {
+        Avm1Object* proto = sound->get(vm, "prototype").asObject();
+        proto->defineAccessor("duration", vm.newNative(soundDuration), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+        proto->defineAccessor("position", vm.newNative(soundPositionOf), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+    }
 
     makeClass(vm, "Color", colorCtor,
         {{"getRGB", colorGetRgb}, {"setRGB", colorSetRgb}, {"getTransform", colorGetTransform},

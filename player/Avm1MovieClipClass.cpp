@@ -2,7 +2,9 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1Interpreter.h"
+#include "player/Drawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -204,8 +206,17 @@ Avm1Value mcGetBounds(Avm1CallArgs& c)
     if (c.size() > 0 && !space)
         return {};
     Avm1Rect r;
+    bool& rounded = c.vm.builtins().invalidBoundsRounded;
+    if (c.vm.swfVersion() >= 8)
+        rounded = true;
+    // A clip asked about its own space answers before the switch takes effect.
+    const bool before = rounded;
+    if (c.vm.activeSwfVersion() >= 8)
+        rounded = true;
+    // The largest twips coordinate, in pixels.
+    const double none = (space == o ? before : rounded) ? 6710886.4 : 6710886.35;
     if (!c.vm.host().bounds(o, space, r))
-        return boundsObject(c, 6710886.35, 6710886.35, 6710886.35, 6710886.35);
+        return boundsObject(c, none, none, none, none);
     return boundsObject(c, r.xMin, r.yMin, r.xMax, r.yMax);
 }
 
@@ -299,6 +310,269 @@ Avm1Value mcCreateTextField(Avm1CallArgs& c)
     return t ? Avm1Value(t) : Avm1Value();
 }
 
+Avm1Value mcLoadMovie(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        if (c.size() > 0)
+            c.vm.host().loadMovie(o, c.vm.toString(c.arg(0)), nullptr);
+    return {};
+}
+
+Avm1Value mcUnloadMovie(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        c.vm.host().unloadMovie(o);
+    return {};
+}
+
+// MovieClipLoader: a broadcaster that is its own first listener.
+Avm1Value mclCtor(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    if (!self || !c.constructing)
+        return {};
+    Avm1Object* b = c.vm.global()->get(c.vm, "AsBroadcaster").asObject();
+    std::vector<Avm1Value> args{Avm1Value(self)};
+    if (b)
+        c.vm.call(b->get(c.vm, "initialize"), Avm1Value(b), args);
+    if (Avm1Object* list = self->get(c.vm, "_listeners").asObject()) {
+        std::vector<Avm1Value> me{Avm1Value(self)};
+        c.vm.call(list->get(c.vm, "push"), Avm1Value(list), me);
+    }
+    return {};
+}
+
+// The clip a loader call names: a clip, a target path or a level number.
+Avm1Object* mclTarget(Avm1CallArgs& c, size_t i)
+{
+    const Avm1Value& v = c.arg(i);
+    Avm1Object* o = nullptr;
+    if (v.isString())
+        o = c.vm.resolveTarget(c.vm.host().level(0), v.asString());
+    else if (v.isNumber())
+        o = c.vm.host().level(static_cast<int>(v.asNumber()));
+    else
+        o = v.asObject();
+    if (!o || o->kind() != Avm1Kind::Clip || !c.vm.host().isAlive(o))
+        return nullptr;
+    return o;
+}
+
+Avm1Value mclLoadClip(Avm1CallArgs& c)
+{
+    if (c.size() < 2)
+        return {};
+    if (!c.arg(0).isString())
+        return Avm1Value(false);
+    if (c.arg(1).isNumber()) {
+        double n = c.arg(1).asNumber();
+        if (!(n >= 0 && n <= 0x7fff))
+            return Avm1Value(false);
+        c.vm.host().loadMovieNum(static_cast<int>(n), c.vm.toString(c.arg(0)), c.thisObject());
+        return Avm1Value(true);
+    }
+    Avm1Object* target = mclTarget(c, 1);
+    if (!target)
+        return Avm1Value(false);
+    c.vm.host().loadMovie(target, c.vm.toString(c.arg(0)), c.thisObject());
+    return Avm1Value(true);
+}
+
+Avm1Value mclUnloadClip(Avm1CallArgs& c)
+{
+    Avm1Object* target = mclTarget(c, 0);
+    if (!target)
+        return Avm1Value(false);
+    c.vm.host().unloadMovie(target);
+    return Avm1Value(true);
+}
+
+Avm1Value mclGetProgress(Avm1CallArgs& c)
+{
+    Avm1Object* target = mclTarget(c, 0);
+    if (!target)
+        return {};
+    Avm1Object* r = c.vm.newObject();
+    std::vector<Avm1Value> none;
+    Avm1Value loaded = c.vm.callMethod(Avm1Value(target), "getBytesLoaded", none);
+    Avm1Value total = c.vm.callMethod(Avm1Value(target), "getBytesTotal", none);
+    r->set(c.vm, "bytesLoaded", loaded);
+    r->set(c.vm, "bytesTotal", total);
+    return Avm1Value(r);
+}
+
+// --- drawing methods
+
+double numberArg(Avm1CallArgs& c, size_t i, double fallback)
+{
+    if (i >= c.size() || c.arg(i).isUndefined())
+        return fallback;
+    double v = c.vm.toNumber(c.arg(i));
+    return std::isfinite(v) ? v : fallback;
+}
+
+Rgba colorArg(Avm1CallArgs& c, size_t rgbIndex, size_t alphaIndex)
+{
+    uint32_t rgb = avm1::toUint32(numberArg(c, rgbIndex, 0));
+    double alpha = std::clamp(numberArg(c, alphaIndex, 100), 0.0, 100.0);
+    return Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(std::lround(alpha * 2.55))};
+}
+
+template <typename F>
+Avm1Value draw(Avm1CallArgs& c, F&& f)
+{
+    Avm1Object* o = clipOf(c);
+    Drawing* d = o ? c.vm.host().drawingOf(o) : nullptr;
+    if (d) {
+        f(*d);
+        c.vm.host().drawingChanged(o);
+    }
+    return {};
+}
+
+Avm1Value mcClear(Avm1CallArgs& c)
+{
+    return draw(c, [](Drawing& d) { d.clear(); });
+}
+
+Avm1Value mcLineStyle(Avm1CallArgs& c)
+{
+    return draw(c, [&c](Drawing& d) {
+        double w = c.size() > 0 && !c.arg(0).isUndefined() ? c.vm.toNumber(c.arg(0)) : NAN;
+        if (!std::isfinite(w)) {
+            d.lineStyle(std::nullopt);
+            return;
+        }
+        LineStyle s;
+        s.width = std::clamp(w, 0.0, 255.0) * 20;
+        s.color = colorArg(c, 1, 2);
+        s.pixelHinting = c.size() > 3 && c.vm.toBoolean(c.arg(3));
+        std::string scale = c.size() > 4 ? c.vm.toString(c.arg(4)) : "normal";
+        s.noHScale = scale == "none" || scale == "horizontal";
+        s.noVScale = scale == "none" || scale == "vertical";
+        std::string caps = c.size() > 5 ? c.vm.toString(c.arg(5)) : "round";
+        s.startCap = s.endCap = caps == "none" ? LineStyle::NoCap : caps == "square" ? LineStyle::SquareCap
+                                                                                    : LineStyle::RoundCap;
+        std::string joint = c.size() > 6 ? c.vm.toString(c.arg(6)) : "round";
+        s.join = joint == "miter" ? LineStyle::MiterJoin : joint == "bevel" ? LineStyle::BevelJoin : LineStyle::RoundJoin;
+        s.miterLimit = std::clamp(numberArg(c, 7, 3), 1.0, 255.0);
+        d.lineStyle(s);
+    });
+}
+
+Avm1Value mcBeginFill(Avm1CallArgs& c)
+{
+    return draw(c, [&c](Drawing& d) {
+        if (c.size() == 0 || c.arg(0).isUndefined()) {
+            d.endFill();
+            return;
+        }
+        FillStyle f;
+        f.color = colorArg(c, 0, 1);
+        d.beginFill(f);
+    });
+}
+
+Avm1Value mcEndFill(Avm1CallArgs& c)
+{
+    return draw(c, [](Drawing& d) { d.endFill(); });
+}
+
+// The gradient matrix of beginGradientFill: a "box" description, a
+// flash.geom.Matrix (a, b, c, d, tx, ty) or a 3x3 matrix (a, b, d, e, g, h), in pixels.
+bool gradientMatrix(Avm1Interpreter& vm, Avm1Object* m, Matrix& out)
+{
+    auto num = [&](const char* name) { return vm.toNumber(m->get(vm, name)); };
+    if (vm.toString(m->get(vm, "matrixType")) == "box") {
+        double x = num("x"), y = num("y"), w = num("w"), h = num("h"), r = num("r");
+        if (!std::isfinite(r))
+            r = 0;
+        double sx = w / 1638.4, sy = h / 1638.4;
+        double cs = std::cos(r), sn = std::sin(r);
+        out = Matrix{sx * cs, sx * sn, -sy * sn, sy * cs, (x + w / 2) * 20, (y + h / 2) * 20};
+    } else if (!m->get(vm, "tx").isUndefined()) {
+        out = Matrix{num("a"), num("b"), num("c"), num("d"), num("tx") * 20, num("ty") * 20};
+    } else {
+        out = Matrix{num("a"), num("b"), num("d"), num("e"), num("g") * 20, num("h") * 20};
+    }
+    for (double v : {out.a, out.b, out.c, out.d, out.tx, out.ty})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+Avm1Value mcBeginGradientFill(Avm1CallArgs& c)
+{
+    return draw(c, [&c](Drawing& d) {
+        Avm1Interpreter& vm = c.vm;
+        std::string type = c.size() > 0 ? vm.toString(c.arg(0)) : "";
+        Avm1Object* colors = c.size() > 1 ? c.arg(1).asObject() : nullptr;
+        Avm1Object* alphas = c.size() > 2 ? c.arg(2).asObject() : nullptr;
+        Avm1Object* ratios = c.size() > 3 ? c.arg(3).asObject() : nullptr;
+        Avm1Object* matrix = c.size() > 4 ? c.arg(4).asObject() : nullptr;
+        if ((type != "linear" && type != "radial") || !colors || !alphas || !ratios || !matrix) {
+            d.endFill();
+            return;
+        }
+        FillStyle f;
+        f.kind = type == "linear" ? FillStyle::Linear : FillStyle::Radial;
+        if (!gradientMatrix(vm, matrix, f.matrix)) {
+            d.endFill();
+            return;
+        }
+        double n = vm.toNumber(colors->get(vm, "length"));
+        if (!(n >= 1) || n != vm.toNumber(alphas->get(vm, "length")) || n != vm.toNumber(ratios->get(vm, "length"))) {
+            d.endFill();
+            return;
+        }
+        int count = static_cast<int>(std::min(n, 15.0));
+        for (int i = 0; i < count; ++i) {
+            std::string k = std::to_string(i);
+            uint32_t rgb = avm1::toUint32(vm.toNumber(colors->get(vm, k)));
+            double a = vm.toNumber(alphas->get(vm, k));
+            double r = vm.toNumber(ratios->get(vm, k));
+            a = std::isfinite(a) ? std::clamp(a, 0.0, 100.0) : 0.0;
+            r = std::isfinite(r) ? std::clamp(r, 0.0, 255.0) : 0.0;
+            GradientStop s;
+            s.ratio = static_cast<uint8_t>(r);
+            s.color = Rgba{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(std::lround(a * 2.55))};
+            f.gradient.stops.push_back(s);
+        }
+        std::string spread = c.size() > 5 ? vm.toString(c.arg(5)) : "pad";
+        f.gradient.spread = spread == "reflect" ? Gradient::Reflect : spread == "repeat" ? Gradient::Repeat : Gradient::Pad;
+        f.gradient.linearRgb = c.size() > 6 && vm.toString(c.arg(6)) == "linearRGB";
+        double focal = numberArg(c, 7, 0);
+        if (f.kind == FillStyle::Radial && focal != 0) {
+            f.kind = FillStyle::Focal;
+            f.gradient.focal = std::clamp(focal, -1.0, 1.0);
+        }
+        d.beginFill(f);
+    });
+}
+
+Avm1Value mcMoveTo(Avm1CallArgs& c)
+{
+    if (c.size() < 2)
+        return {};
+    return draw(c, [&c](Drawing& d) { d.moveTo(numberArg(c, 0, 0) * 20, numberArg(c, 1, 0) * 20); });
+}
+
+Avm1Value mcLineTo(Avm1CallArgs& c)
+{
+    if (c.size() < 2)
+        return {};
+    return draw(c, [&c](Drawing& d) { d.lineTo(numberArg(c, 0, 0) * 20, numberArg(c, 1, 0) * 20); });
+}
+
+Avm1Value mcCurveTo(Avm1CallArgs& c)
+{
+    if (c.size() < 4)
+        return {};
+    return draw(c, [&c](Drawing& d) {
+        d.curveTo(numberArg(c, 0, 0) * 20, numberArg(c, 1, 0) * 20, numberArg(c, 2, 0) * 20, numberArg(c, 3, 0) * 20);
+    });
+}
+
 Avm1Value tfRemove(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -335,15 +609,21 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"getRect", mcGetBounds}, {"localToGlobal", mcLocalToGlobal}, {"globalToLocal", mcGlobalToLocal},
         {"hitTest", mcHitTest}, {"getInstanceAtDepth", mcGetInstanceAtDepth},
         {"getNextHighestDepth", mcGetNextHighestDepth}, {"getSWFVersion", mcGetSwfVersion},
-        {"setMask", mcSetMask}, {"clear", mcAccepted}, {"beginFill", mcAccepted},
-        {"beginGradientFill", mcAccepted}, {"beginBitmapFill", mcAccepted}, {"endFill", mcAccepted},
-        {"lineStyle", mcAccepted}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcAccepted},
-        {"lineTo", mcAccepted}, {"curveTo", mcAccepted}, {"getURL", mcAccepted}, {"loadMovie", mcAccepted},
-        {"loadVariables", mcAccepted}, {"unloadMovie", mcAccepted}, {"attachAudio", mcAccepted},
+        {"setMask", mcSetMask}, {"clear", mcClear}, {"beginFill", mcBeginFill},
+        {"beginGradientFill", mcBeginGradientFill}, {"beginBitmapFill", mcAccepted}, {"endFill", mcEndFill},
+        {"lineStyle", mcLineStyle}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcMoveTo},
+        {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcAccepted}, {"loadMovie", mcLoadMovie},
+        {"loadVariables", mcAccepted}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
         {"createTextField", mcCreateTextField},
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);
+
+    Avm1Object* loaderProto = vm.newObject();
+    vm.defineClass(vm.global(), "MovieClipLoader", mclCtor, mclCtor, loaderProto);
+    vm.defineMethod(loaderProto, "loadClip", mclLoadClip);
+    vm.defineMethod(loaderProto, "unloadClip", mclUnloadClip);
+    vm.defineMethod(loaderProto, "getProgress", mclGetProgress);
 
     Avm1Object* buttonProto = vm.newObject();
     vm.builtins().buttonProto = buttonProto;

@@ -11,9 +11,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-DisplayObject::DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { movie_.objectCreated(); }
+DisplayObject::DisplayObject(Type t, Movie& movie) : movie_(movie), type_(t) { serial = movie_.objectCreated(this); }
 
-DisplayObject::~DisplayObject() { movie_.objectDestroyed(); }
+DisplayObject::~DisplayObject() { movie_.objectDestroyed(this); }
 
 bool DisplayObject::hitTest(double x, double y) const
 {

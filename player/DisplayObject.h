@@ -76,6 +76,8 @@ public:
     bool scriptCreated = false;
     /// The timeline tick on which the object was placed (new clips skip that tick's advance).
     uint64_t bornTick = 0;
+    /// Creation number within the movie: clips run their frames newest first.
+    uint64_t serial = 0;
 
     /// Sets the matrix from the timeline (forgets the scale and rotation a script set).
     void setTimelineMatrix(const Matrix& m)

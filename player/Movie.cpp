@@ -4,6 +4,7 @@
 #include "player/ButtonInput.h"
 #include "player/ObjectFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -28,6 +29,7 @@ Movie::~Movie()
 {
     // Objects may call back into the movie while they go away; take them down first.
     hover_ = pressed_ = nullptr;
+    levels_.clear();
     root_.reset();
     script_ = &defaultScript_;
     ownedScript_.reset();
@@ -61,8 +63,89 @@ void Movie::tick()
     }
     ++ticks_;
     script_->beginTick();
-    root_->tick();
+    // Every clip runs its frame, newest first: children before their parents,
+    // later siblings before earlier ones. Objects removed during the pass are
+    // skipped; objects placed during it already showed their first frame.
+    std::vector<DisplayObject*> order;
+    collectTickOrder(*root_, order);
+    for (auto& [n, clip] : levels_)
+        collectTickOrder(*clip, order);
+    std::sort(order.begin(), order.end(),
+              [](const DisplayObject* a, const DisplayObject* b) { return a->serial > b->serial; });
+    std::vector<uint64_t> serials;
+    serials.reserve(order.size());
+    for (DisplayObject* o : order)
+        serials.push_back(o->serial);
+    for (size_t i = 0; i < order.size(); ++i) {
+        auto it = live_.find(serials[i]);
+        if (it == live_.end() || it->second != order[i])
+            continue;
+        DisplayObject* o = order[i];
+        if (o->bornTick == ticks_)
+            continue;
+        if (o->type() == DisplayObject::Type::Sprite)
+            static_cast<MovieClip*>(o)->advance();
+        else
+            o->tick();
+    }
     script_->endTick();
+}
+
+MovieClip* Movie::level(int n)
+{
+    if (n == 0)
+        return root_.get();
+    auto it = levels_.find(n);
+    return it == levels_.end() ? nullptr : it->second.get();
+}
+
+MovieClip& Movie::makeLevel(int n)
+{
+    auto& slot = levels_[n];
+    if (!slot) {
+        slot = std::make_unique<MovieClip>(*this, nullptr);
+        slot->name = "_level" + std::to_string(n);
+        slot->depth = n;
+    }
+    return *slot;
+}
+
+void Movie::removeLevel(int n)
+{
+    auto it = levels_.find(n);
+    if (n == 0 || it == levels_.end())
+        return;
+    std::unique_ptr<MovieClip> clip = std::move(it->second);
+    levels_.erase(it);
+    script_->objectRemoved(*clip);
+    forget(clip.get());
+    dirty_ = true;
+}
+
+void Movie::collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out)
+{
+    out.push_back(&clip);
+    for (auto& [d, c] : clip.children()) {
+        if (c->type() == DisplayObject::Type::Sprite)
+            collectTickOrder(*static_cast<MovieClip*>(c.get()), out);
+        else if (c->type() == DisplayObject::Type::Button)
+            out.push_back(c.get());
+    }
+}
+
+uint64_t Movie::objectCreated(DisplayObject* obj)
+{
+    ++objects_;
+    uint64_t s = ++serials_;
+    if (obj->type() == DisplayObject::Type::Sprite || obj->type() == DisplayObject::Type::Button)
+        live_[s] = obj;
+    return s;
+}
+
+void Movie::objectDestroyed(DisplayObject* obj)
+{
+    --objects_;
+    live_.erase(obj->serial);
 }
 
 std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayObject* parent)
@@ -74,7 +157,14 @@ std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayO
         if (++nesting > kMaxClipNesting)
             return nullptr;
     }
-    auto c = def_->characterShared(characterId);
+    // Objects inside a loaded movie come from that movie's dictionary.
+    const MovieDef* dict = def_.get();
+    for (DisplayObject* p = parent; p; p = p->parent)
+        if (p->type() == DisplayObject::Type::Sprite) {
+            dict = &static_cast<MovieClip*>(p)->definition();
+            break;
+        }
+    auto c = dict->characterShared(characterId);
     if (!c)
         return nullptr;
     auto obj = ObjectFactory::create(*this, c);
@@ -168,6 +258,9 @@ void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q
     double sw = (st.xmax - st.xmin) / 20.0, sh = (st.ymax - st.ymin) / 20.0;
     rc.stageScale = (sw > 0 && sh > 0) ? std::min(width / sw, height / sh) : 1.0;
     root_->render(rc, stageToDevice_ * root_->matrix, root_->cxform);
+    for (auto& [n, clip] : levels_)
+        if (clip->visible)
+            clip->render(rc, stageToDevice_ * clip->matrix, clip->cxform);
     RenderSettings settings;
     settings.antialias = q != Quality::Low;
     settings.smoothBitmaps = q == Quality::High || q == Quality::Best;

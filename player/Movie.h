@@ -9,7 +9,10 @@
 #include "player/ScriptHost.h"
 #include "player/SoundSystem.h"
 
+#include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace player {
 
@@ -46,8 +49,17 @@ public:
     std::unique_ptr<DisplayObject> instantiate(uint16_t characterId, DisplayObject* parent);
     /// Forgets input state that points at an object going away.
     void forget(DisplayObject* obj);
-    void objectCreated() { ++objects_; }
-    void objectDestroyed() { --objects_; }
+    /// Counts a new object; returns its creation number (later objects get larger ones).
+    uint64_t objectCreated(DisplayObject* obj);
+    void objectDestroyed(DisplayObject* obj);
+
+    /// The movie in a level: 0 is the root, others exist once a movie was loaded there.
+    MovieClip* level(int n);
+    /// The clip of a level above the root, made empty when it does not exist yet.
+    MovieClip& makeLevel(int n);
+    /// Removes a level above the root (its objects say goodbye first).
+    void removeLevel(int n);
+    const std::map<int, std::unique_ptr<MovieClip>>& levels() const { return levels_; }
 
     /// Clip by target path ("_root", "/", "_root.a.b", "/a/b", "_level0.a"); nullptr when absent.
     MovieClip* resolvePath(const std::string& target);
@@ -75,6 +87,9 @@ public:
     /// Stage twips → target pixels of the last render.
     const Matrix& stageToDevice() const { return stageToDevice_; }
     void mouseMove(double x, double y);
+    /// Last mouse position in stage twips (far away before the mouse was seen).
+    double mouseX() const { return mouseX_; }
+    double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
     void key(bool down, int keyCode, int charCode);
 
@@ -82,9 +97,15 @@ private:
     Matrix deviceMatrix(int width, int height) const;
     void updateButtons(double sx, double sy, bool down, bool changed);
 
+    void collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out);
+
     std::shared_ptr<const MovieDef> def_;
+    // Clips and buttons alive, by creation number (before root_: they leave it as they go).
+    std::unordered_map<uint64_t, DisplayObject*> live_;
+    uint64_t serials_ = 0;
     SoundSystem sound_ { *this };  // before root_: clips tell it when they go
     std::unique_ptr<MovieClip> root_;
+    std::map<int, std::unique_ptr<MovieClip>> levels_;  // _level1 and up
     PlayerHost defaultHost_;
     PlayerHost* host_ = &defaultHost_;
     ScriptHost defaultScript_;

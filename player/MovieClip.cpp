@@ -2,7 +2,9 @@
 
 #include "player/LayerRecorder.h"
 #include "player/Movie.h"
+#include "player/ShapeObject.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace player {
@@ -50,6 +52,7 @@ struct MovieClip::DepthState {
     PlaceRecord rec;                // accumulated placement (fresh) or changes (kept object)
     DisplayObject* object = nullptr;  // the existing object this depth still holds, if any
     bool swapped = false;           // character replaced on a kept object
+    uint64_t order = 0;             // frame and command of the placing tag (new objects appear in tag order)
 };
 
 MovieClip::MovieClip(Movie& movie, const Timeline* timeline)
@@ -71,12 +74,34 @@ void MovieClip::enterFirstFrame()
     applyFrames(0, 0, true);
     current_ = 0;
     movie_.sound().frameEntered(*this, 0, true);
-    movie_.script().frameEntered(*this, 0);
 }
 
-void MovieClip::tick()
+void MovieClip::loadMovie(std::shared_ptr<const MovieDef> def)
 {
-    const uint64_t now = movie_.tickCount();
+    while (!children_.empty())
+        removeObject(std::prev(children_.end()));
+    movie_.sound().clipGone(this);
+    drawing_.reset();
+    loaded_ = std::move(def);
+    timeline_ = loaded_ ? &loaded_->timeline : nullptr;
+    current_ = -1;
+    playing_ = true;
+    bornTick = movie_.tickCount();
+    movie_.invalidate();
+}
+
+const MovieDef& MovieClip::definition() const
+{
+    for (const DisplayObject* p = this; p; p = p->parent)
+        if (p->type() == Type::Sprite)
+            if (const MovieDef* d = static_cast<const MovieClip*>(p)->loaded_.get())
+                return *d;
+    return movie_.def();
+}
+
+void MovieClip::advance()
+{
+    movie_.script().clipFrameStarted(*this);
     if (playing_ && frameCount() > 1) {
         int next = current_ + 1;
         if (next >= frameCount())
@@ -87,8 +112,13 @@ void MovieClip::tick()
             applyFrames(current_ + 1, next, false);
         current_ = next;
         movie_.sound().frameEntered(*this, current_, false);
-        movie_.script().frameEntered(*this, current_);
     }
+}
+
+void MovieClip::tick()
+{
+    const uint64_t now = movie_.tickCount();
+    advance();
     // Children placed during this tick already showed their first frame.
     std::vector<std::pair<int, DisplayObject*>> snapshot;
     snapshot.reserve(children_.size());
@@ -119,7 +149,6 @@ void MovieClip::gotoFrame(int frame, bool play)
     current_ = frame;
     movie_.invalidate();
     movie_.sound().frameEntered(*this, current_, true);
-    movie_.script().frameEntered(*this, current_);
 }
 
 bool MovieClip::gotoLabel(const std::string& label, bool play)
@@ -151,11 +180,13 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
     }
     for (int f = from; f <= to; ++f) {
         const Frame& fr = timeline_->frames[f];
+        uint32_t cmdIndex = 0;
         if (fr.background && !parent)
             movie_.setBackground(*fr.background);
         for (const ActionBlock& b : fr.initActions)
             movie_.script().initActions(*this, b);
         for (const DisplayCommand& c : fr.commands) {
+            const uint64_t seq = (static_cast<uint64_t>(f) << 32) | cmdIndex++;
             if (c.kind == DisplayCommand::Remove) {
                 state.erase(c.depth);
                 continue;
@@ -168,6 +199,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
                     continue;
                 DepthState s;
                 s.rec = p;
+                s.order = seq;
                 state[p.depth] = std::move(s);
             } else if (p.move) {
                 if (it == state.end()) {
@@ -175,6 +207,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
                         continue;
                     DepthState s;
                     s.rec = p;
+                    s.order = seq;
                     state[p.depth] = std::move(s);
                     continue;
                 }
@@ -214,31 +247,49 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
             ++it;
         }
     }
+    std::vector<std::pair<uint64_t, int>> added;
     for (auto& [depth, s] : state) {
-        if (s.object) {
-            if (s.swapped && s.rec.characterId) {
-                // Move with a character: the instance stays, its character changes.
-                auto fresh = instantiate(s.rec);
-                if (fresh) {
-                    DisplayObject* old = s.object;
-                    fresh->setTimelineMatrix(old->matrix);
-                    fresh->cxform = old->cxform;
-                    fresh->name = old->name;
-                    fresh->clipDepth = old->clipDepth;
-                    fresh->depth = depth;
-                    applyRecord(*fresh, s.rec, false);
-                    auto it = children_.find(depth);
-                    if (it != children_.end())
-                        removeObject(it);
-                    DisplayObject* raw = fresh.get();
-                    children_[depth] = std::move(fresh);
-                    movie_.script().objectPlaced(*raw);
-                }
-                continue;
-            }
-            applyRecord(*s.object, s.rec, rebuild);
+        if (!s.object) {
+            added.emplace_back(s.order, depth);
             continue;
         }
+        if (s.swapped && s.rec.characterId) {
+            // Move with a character: the instance stays, its character changes.
+            auto fresh = instantiate(s.rec);
+            if (fresh) {
+                DisplayObject* old = s.object;
+                fresh->setTimelineMatrix(old->matrix);
+                fresh->cxform = old->cxform;
+                fresh->name = old->name;
+                fresh->clipDepth = old->clipDepth;
+                fresh->depth = depth;
+                applyRecord(*fresh, s.rec, false);
+                auto it = children_.find(depth);
+                if (it != children_.end())
+                    removeObject(it);
+                DisplayObject* raw = fresh.get();
+                children_[depth] = std::move(fresh);
+                movie_.script().objectPlaced(*raw);
+            }
+            continue;
+        }
+        applyRecord(*s.object, s.rec, rebuild);
+    }
+    // New objects appear in the order of their tags. The last frame's actions are
+    // queued after the objects of the frames passed over but before that frame's
+    // own new clips run their first frames.
+    const uint64_t actionsAt = static_cast<uint64_t>(to) << 32;
+    bool announced = false;
+    auto announce = [&] {
+        if (!announced)
+            movie_.script().frameEntered(*this, to);
+        announced = true;
+    };
+    std::sort(added.begin(), added.end());
+    for (auto& [order, depth] : added) {
+        if (order >= actionsAt)
+            announce();
+        DepthState& s = state[depth];
         auto it = children_.find(depth);
         if (it != children_.end()) {
             if (it->second->scriptCreated)
@@ -253,10 +304,11 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         DisplayObject* raw = obj.get();
         children_[depth] = std::move(obj);
         movie_.invalidate();
+        movie_.script().objectPlaced(*raw);
         if (raw->type() == Type::Sprite)
             static_cast<MovieClip*>(raw)->enterFirstFrame();
-        movie_.script().objectPlaced(*raw);
     }
+    announce();
 }
 
 std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
@@ -399,8 +451,27 @@ int MovieClip::nextHighestDepth() const
     return d;
 }
 
+Drawing& MovieClip::drawing()
+{
+    if (!drawing_)
+        drawing_ = std::make_unique<Drawing>();
+    return *drawing_;
+}
+
+void MovieClip::copyDrawing(const Drawing* from)
+{
+    drawing_ = from ? std::make_unique<Drawing>(*from) : nullptr;
+    movie_.invalidate();
+}
+
 void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
 {
+    if (drawing_ && !drawing_->empty()) {
+        std::shared_ptr<const Shape> s = drawing_->shape();
+        Rect b = m.mapRect(s->bounds);
+        if (!(b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax))
+            rc.list->fill(s.get(), m, cx, rc.stageScale);
+    }
     std::vector<int> maskEnds;
     for (auto& [depth, child] : children_) {
         while (!maskEnds.empty() && depth > maskEnds.back()) {
@@ -432,6 +503,8 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
 Rect MovieClip::localBounds() const
 {
     Rect r;
+    if (drawing_ && !drawing_->empty())
+        r = drawing_->bounds();
     for (const auto& [d, c] : children_)
         r = Rect::unite(r, c->matrix.mapRect(c->localBounds()));
     return r;
@@ -439,6 +512,8 @@ Rect MovieClip::localBounds() const
 
 bool MovieClip::hitTest(double x, double y) const
 {
+    if (drawing_ && !drawing_->empty() && shapeContains(*drawing_->shape(), x, y))
+        return true;
     for (const auto& [d, c] : children_) {
         if (!c->visible || c->clipDepth > 0)
             continue;

@@ -5,6 +5,8 @@
 // from the first frame and keeps objects whose final placement matches.
 
 #include "player/DisplayObject.h"
+#include "player/Drawing.h"
+#include "player/MovieDef.h"
 
 #include <map>
 #include <memory>
@@ -29,8 +31,18 @@ public:
 
     /// Enters frame 0 (on placement).
     void enterFirstFrame();
+    /// Shows another movie in this clip: its children go, and the movie's timeline
+    /// and dictionary take over (frame 0 is entered by enterFirstFrame()).
+    /// nullptr empties the clip.
+    void loadMovie(std::shared_ptr<const MovieDef> def);
+    /// The movie loaded into this clip, or nullptr for a clip of the movie's own.
+    const MovieDef* loadedMovie() const { return loaded_.get(); }
+    /// The movie whose dictionary objects inside this clip come from.
+    const MovieDef& definition() const;
     /// One frame of time: advances the playhead when playing, then ticks the children.
     void tick() override;
+    /// This clip's own part of a frame: its enterFrame, then the playhead step.
+    void advance();
     /// Goes to a 0-based frame (clamped) and plays or stops there; the target frame's
     /// actions are handed to the script host.
     void gotoFrame(int frame, bool play);
@@ -53,18 +65,28 @@ public:
     /// Highest depth in use + 1 (at least kScriptDepthBase).
     int nextHighestDepth() const;
 
+    /// What scripts drew into the clip (made on first use); drawn below the children.
+    Drawing& drawing();
+    const Drawing* drawingIfAny() const { return drawing_.get(); }
+    /// Replaces the drawing with a copy of another clip's (nullptr: none).
+    void copyDrawing(const Drawing* from);
+
     void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
     Rect localBounds() const override;
     bool hitTest(double x, double y) const override;
 
 private:
     struct DepthState;
+    /// Folds frames from..to into the display list. The last frame's actions are
+    /// handed to the script host at their place among that frame's placements.
     void applyFrames(int from, int to, bool rebuild);
     std::unique_ptr<DisplayObject> instantiate(const PlaceRecord& rec);
     void applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fresh);
     void removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iterator it);
 
     const Timeline* timeline_;
+    std::shared_ptr<const MovieDef> loaded_;
+    std::unique_ptr<Drawing> drawing_;
     int current_ = -1;
     bool playing_ = true;
     std::map<int, std::unique_ptr<DisplayObject>> children_;

@@ -4,11 +4,13 @@
 // The timeline never runs action bytes itself. It calls a ScriptHost at the
 // moments actions become due, and the host decides when and how to run them:
 //
-//  - frameEntered(clip, frame): a clip's playhead reached `frame` (by playing or
-//    by a goto); the frame's DoAction blocks are timeline->frames[frame].actions.
+//  - frameEntered(clip, frame): a clip's playhead is reaching `frame` (by playing
+//    or by a goto), told after the placements of frames a goto passes over and
+//    before the frame's own placements; the frame's DoAction blocks are
+//    timeline->frames[frame].actions.
 //    Only the frame finally reached by a goto is reported, never the frames a
 //    goto passes over. Init actions come once per frame and timeline through
-//    initActions() before that frame's frameEntered().
+//    initActions() while that frame is applied.
 //  - objectPlaced(obj) / objectRemoved(obj): an object was put on or taken off a
 //    display list by the timeline; clip actions (obj.clipActions) and events
 //    such as load/unload/construct hang on these.
@@ -55,6 +57,8 @@ public:
     virtual void endTick() { }
     virtual void initActions(MovieClip& /*clip*/, const ActionBlock& /*block*/) { }
     virtual void frameEntered(MovieClip& /*clip*/, int /*frame*/) { }
+    /// A clip starts its part of a frame (before its playhead moves): enterFrame time.
+    virtual void clipFrameStarted(MovieClip& /*clip*/) { }
     virtual void objectPlaced(DisplayObject& /*obj*/) { }
     virtual void objectRemoved(DisplayObject& /*obj*/) { }
     virtual void buttonEvent(ButtonObject& /*button*/, uint32_t /*condition*/, const std::vector<uint8_t>& /*actions*/) { }

@@ -3,9 +3,12 @@
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -111,4 +114,253 @@ TEST(Avm1Engine, IntervalsFollowTheFrameClock)
     w.showFrame();
     // 10 frames a second: frames 1-6 cover 600 ms, enough for two ticks of 250 ms.
     EXPECT_EQ(run(w.finish(), 6), (Lines{"tick", "tick"}));
+}
+
+namespace {
+
+// A two-frame sprite that traces its own path on frame 2 and stops there.
+uint16_t tracingSprite(SwfWriter& w, bool traceFirstFrame)
+{
+    TagList sprite;
+    if (traceFirstFrame)
+        sprite.doAction(actions([](ActionAssembler& a) { a.push({PushValue::str("this")}).op(0x1C).op(0x26); }));
+    sprite.showFrame();
+    sprite.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("this")}).op(0x1C).op(0x26);
+        a.op(0x07);
+    }));
+    sprite.showFrame();
+    return w.defineSprite(sprite);
+}
+
+void placeNamed(TagList& tags, uint16_t character, uint16_t depth, const std::string& name)
+{
+    TagList::Place place;
+    place.depth = depth;
+    place.character = character;
+    place.name = name;
+    tags.placeObject2(place);
+}
+
+}  // namespace
+
+TEST(Avm1Engine, ClipsRunTheirFramesNewestFirstAndBeforeTheirParent)
+{
+    // The clip placed later sits at the lower depth: the order follows creation, not depth.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    uint16_t id = tracingSprite(w, false);
+    placeNamed(w, id, 5, "older");
+    placeNamed(w, id, 1, "newer");
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("root 2");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"_level0.newer", "_level0.older", "root 2"}));
+}
+
+TEST(Avm1Engine, AGotoPlacesTheFramesPassedOverInTagOrderBeforeTheTargetActions)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    uint16_t id = tracingSprite(w, true);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.gotoFrame(2);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    placeNamed(w, id, 9, "first");
+    placeNamed(w, id, 2, "second");
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { a.trace("target frame"); }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0.first", "_level0.second", "target frame"}));
+}
+
+TEST(Avm1Engine, AGotoPastTheLastFrameIsIgnored)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.gotoFrame(40);
+        a.trace("after goto");
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("frame 2");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    // Not clamped to the last frame: that frame's script does not run.
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"after goto"}));
+}
+
+namespace {
+
+// A folder of its own under the test's temporary folder, removed at the end.
+struct MovieFolder {
+    std::string path;
+    MovieFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kelvane-load-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data()))
+            path = buf.data();
+    }
+    ~MovieFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    void write(const std::string& name, const swfwriter::Bytes& bytes) const
+    {
+        std::ofstream out(path + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+};
+
+std::vector<std::string> runFile(const std::string& file, int frames)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.load(file));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
+}  // namespace
+
+TEST(Avm1Engine, MovieClipLoaderShowsAMovieFromTheSameFolderOnTheNextFrame)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    SwfWriter child(8, {0, 11000, 0, 8000}, 24);
+    child.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("child runs in "), PushValue::str("this")}).op(0x1C).op(0x47).op(0x26);
+    }));
+    child.showFrame();
+    dir.write("child.swf", child.finish());
+
+    // var l = new MovieClipLoader(); l.onLoadX = trace; l.loadClip("child.swf", createEmptyMovieClip("box", 1));
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("MovieClipLoader")}).op(0x40).op(0x3C);
+        for (const char* ev : {"onLoadStart", "onLoadInit", "onLoadError"}) {
+            std::string name = ev;
+            a.push({PushValue::str("l")}).op(0x1C).push(name);
+            a.defineFunction("", {"target"}, [name](ActionAssembler& f) {
+                f.push({PushValue::str(name + " "), PushValue::str("target")}).op(0x1C).op(0x47).op(0x26);
+            });
+            a.op(0x4F);
+        }
+        // Arguments go on the stack last first.
+        a.push({PushValue::str("_root"), PushValue::str("missing.swf"), PushValue::num(2), PushValue::str("l")})
+            .op(0x1C)
+            .push("loadClip")
+            .op(0x52)
+            .op(0x17);
+        a.push({PushValue::num(1), PushValue::str("box"), PushValue::num(2), PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52);
+        a.push({PushValue::str("child.swf"), PushValue::num(2), PushValue::str("l")})
+            .op(0x1C)
+            .push("loadClip")
+            .op(0x52)
+            .op(0x17);
+        a.trace("requested");
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 1), (Lines{"requested"}));
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 2),
+              (Lines{"requested", "onLoadError _level0", "onLoadStart _level0.box", "child runs in _level0.box",
+                     "onLoadInit _level0.box"}));
+}
+
+TEST(Avm1Engine, LoadingRefusesFilesOutsideTheMoviesFolder)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("MovieClipLoader")}).op(0x40).op(0x3C);
+        a.push({PushValue::str("l")}).op(0x1C).push("onLoadError");
+        a.defineFunction("", {"target", "code"}, [](ActionAssembler& f) {
+            f.push({PushValue::str("error "), PushValue::str("code")}).op(0x1C).op(0x47).op(0x26);
+        });
+        a.op(0x4F);
+        a.push({PushValue::str("_root"), PushValue::str("../main.swf"), PushValue::num(2), PushValue::str("l")})
+            .op(0x1C)
+            .push("loadClip")
+            .op(0x52)
+            .op(0x17);
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"error URLNotFound"}));
+}
+
+TEST(Avm1Engine, SoundObjectsAttachExportedSoundsAndKeepTheOwnersVolume)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    // One second of 16-bit mono silence at 44.1 kHz, exported as "beep".
+    uint16_t sound = w.defineSound(3, 3, true, false, 44100, swfwriter::Bytes(44100 * 2, 0));
+    swfwriter::Bytes exp = {1, 0, uint8_t(sound), uint8_t(sound >> 8), 'b', 'e', 'e', 'p', 0};
+    w.tag(56, exp);
+    w.doAction(actions([](ActionAssembler& a) {
+        auto traceCall = [&](const char* object, const char* method) {
+            a.push({PushValue::num(0), PushValue::str(object)}).op(0x1C).push(method).op(0x52).op(0x26);
+        };
+        a.push({PushValue::str("s"), PushValue::num(0), PushValue::str("Sound")}).op(0x40).op(0x3C);
+        traceCall("s", "getDuration");
+        a.push({PushValue::str("beep"), PushValue::num(1), PushValue::str("s")})
+            .op(0x1C).push("attachSound").op(0x52).op(0x17);
+        traceCall("s", "getDuration");
+        a.push({PushValue::num(40), PushValue::num(1), PushValue::str("s")})
+            .op(0x1C).push("setVolume").op(0x52).op(0x17);
+        // Another Sound of the whole movie sees the same volume.
+        a.push({PushValue::str("t"), PushValue::num(0), PushValue::str("Sound")}).op(0x40).op(0x3C);
+        traceCall("t", "getVolume");
+        // A Sound of a clip that does not exist has no volume.
+        a.push({PushValue::str("u"), PushValue::str("nowhere"), PushValue::num(1), PushValue::str("Sound")})
+            .op(0x40).op(0x3C);
+        traceCall("u", "getVolume");
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"undefined", "1000", "40", "undefined"}));
+}
+
+TEST(Avm1Engine, ALoadedMovieGetsTheVariablesOfItsAddressQuery)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    SwfWriter child(8, {0, 11000, 0, 8000}, 24);
+    child.doAction(actions([](ActionAssembler& a) {
+        a.traceVariable("greeting");
+        a.traceVariable("n");
+    }));
+    child.showFrame();
+    dir.write("child.swf", child.finish());
+
+    // createEmptyMovieClip("box", 1); loadMovie("child.swf?greeting=hi+there%21&n=7", "box");
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("box"), PushValue::num(2), PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52)
+            .op(0x17);
+        a.push({PushValue::str("child.swf?greeting=hi+there%21&n=7"), PushValue::str("box")}).op(0x9A, {0x40});
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"hi there!", "7"}));
 }

@@ -4,7 +4,7 @@ kelvane_add_test(Avm1InterpreterTest
   LIBS kelvane_player kelvane_swfwriter)
 
 kelvane_add_test(Avm1EngineTest
-  SOURCES Avm1EngineTest.cpp
+  SOURCES Avm1EngineTest.cpp DrawingTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 kelvane_add_fuzzer(Avm1ActionFuzzer

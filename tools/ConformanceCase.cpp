@@ -4,6 +4,7 @@
 #include "tools/JsonLite.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -357,14 +358,16 @@ CaseResult ConformanceCase::run(int maxFrames) const
             }
         }
     };
+    // The first frame ran when the movie loaded; each batch of input comes
+    // after its frame, before the next one.
     for (int f = 1; f <= total; ++f) {
-        inject();
         if (f > 1)
             p.stepFrame();
         for (const ImageComparison& ic : images) {
             if (ic.trigger && *ic.trigger == f)
                 compare(ic);
         }
+        inject();
     }
     for (const ImageComparison& ic : images) {
         if (!ic.trigger)
@@ -372,6 +375,10 @@ CaseResult ConformanceCase::run(int maxFrames) const
     }
     bool haveExpected = false;
     std::string expectedText = readText((fs::path(folder) / outputPath).string(), &haveExpected);
+    // For looking into one case: KELVANE_TRACE_DUMP=1 prints what the movie traced.
+    if (const char* dump = std::getenv("KELVANE_TRACE_DUMP"); dump && *dump)
+        for (const auto& l : host.lines)
+            std::fprintf(stderr, "| %s\n", l.c_str());
     if (haveExpected && !ignoreTrace) {
         std::string diff = compareTrace(host.lines, splitLines(expectedText));
         if (!diff.empty())
