@@ -159,7 +159,11 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                     devPts_[2 * i] = static_cast<float>(m.mapX(x, y) - ox);
                     devPts_[2 * i + 1] = static_cast<float>(m.mapY(x, y) - oy);
                 }
-                if (thin)
+                // Without anti-aliasing a thin line is a one-pixel-wide outline with the
+                // style's joins and caps: corners are filled like those of wider lines.
+                if (thin && !s.antialias)
+                    Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, 0.5, ls, 0);
+                else if (thin)
                     Stroker::pixelLine(ras_, devPts_.data(), n, st.closed && !ls.noClose, 0);
                 else
                     Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, hw, ls, 0);
