@@ -1,5 +1,6 @@
 #include "player/Shape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -50,6 +51,11 @@ double approxInverseIntegral(double x)
 void quadCuts(double x0, double y0, double cx, double cy, double x1, double y1, double tol, std::vector<double>& ts)
 {
     ts.clear();
+    // A curve whose control point lies within twice the tolerance of the chord's line
+    // stays within the tolerance of the chord: one piece.
+    const double chordX = x1 - x0, chordY = y1 - y0, chord = std::hypot(chordX, chordY);
+    if (chord > 0 && std::abs(chordX * (cy - y0) - chordY * (cx - x0)) <= 2 * tol * chord)
+        return;
     const double ddx = 2 * cx - x0 - x1, ddy = 2 * cy - y0 - y1;
     const double cross = (x1 - x0) * ddy - (y1 - y0) * ddx;
     const double dd = std::hypot(ddx, ddy);

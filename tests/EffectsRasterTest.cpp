@@ -167,6 +167,15 @@ TEST(EffectsRaster, CurvesAreCutByCurvature)
     // middle point of the curve's y at t = 1/2 (-926.5).
     EXPECT_LT(f.layers[0].fills[0].y1, -926.5f);
 
+    // A curve whose control point is within 0.2 pixel of the chord's line stays within
+    // a tenth of a pixel of the chord: a single piece.
+    player::Shape gentle(flat);
+    gentle.edges[0] = { 7755, 6025, 7714, 5801, 7705, 5775, true, false, 0, 1, 0 };
+    EXPECT_EQ(gentle.flattened(0.05).layers[0].fills.size(), 1u);
+    player::Shape bent(gentle);
+    bent.edges[0].cx = 7720;  // 0.48 pixel off the line: cut
+    EXPECT_EQ(bent.flattened(0.05).layers[0].fills.size(), 2u);
+
     player::Shape sharp(flat);
     sharp.edges[0].cx = 5000;
     sharp.edges[0].cy = 5000;
