@@ -125,8 +125,10 @@ void flattenInto(const Shape& s, double scale, FlatShape& out)
             // Fills: both sides share one polyline, so neighbours meet without cracks.
             if (e.fill0 != e.fill1) {
                 for (size_t i = 0; i + 3 < pts.size(); i += 2) {
-                    if (pts[i + 1] == pts[i + 3])
-                        continue;  // horizontal lines add no coverage
+                    // Lines level in the shape may slope on the device (rotation, skew):
+                    // only zero-length ones are dropped.
+                    if (pts[i] == pts[i + 2] && pts[i + 1] == pts[i + 3])
+                        continue;
                     fl.fills.push_back({ pts[i], pts[i + 1], pts[i + 2], pts[i + 3], e.fill0, e.fill1 });
                 }
             }

@@ -205,3 +205,31 @@ TEST(EffectsRaster, CurvesAreCutByCurvature)
         EXPECT_LT(distanceToCurve((l.x0 + l.x1) / 2, (l.y0 + l.y1) / 2), 0.12);
     }
 }
+
+TEST(EffectsRaster, LevelEdgesOfARotatedShapeStillBound)
+{
+    // A square turned 45 degrees: its top and bottom sides slope on the device and
+    // close the diamond; nothing spreads sideways from it.
+    auto w = swfwriter::SwfWriter(8, { 0, 100 * 20, 0, 100 * 20 }, 12);
+    w.setBackground({ 255, 255, 255, 255 });
+    const uint16_t id = rectShape(w, { 0, 40 * 20, 0, 40 * 20 }, { 255, 0, 0, 255 });
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = id;
+    swfwriter::Matrix m;
+    m.sx = m.sy = std::sqrt(0.5);
+    m.r0 = std::sqrt(0.5);
+    m.r1 = -std::sqrt(0.5);
+    m.tx = 50 * 20;
+    m.ty = 20 * 20;
+    p.matrix = m;
+    w.placeObject2(p);
+    w.showFrame();
+    for (const char* quality : { "Low", "High" }) {
+        const Picture pic = renderMovie(w.finish(), 100, 100, quality);
+        EXPECT_TRUE(near(pic.at(50, 48), { 255, 0, 0, 255 }, 0)) << quality << ": " << str(pic.at(50, 48));
+        EXPECT_TRUE(near(pic.at(95, 48), { 255, 255, 255, 255 }, 0)) << quality << ": " << str(pic.at(95, 48));
+        EXPECT_TRUE(near(pic.at(5, 48), { 255, 255, 255, 255 }, 0)) << quality << ": " << str(pic.at(5, 48));
+        EXPECT_TRUE(near(pic.at(50, 90), { 255, 255, 255, 255 }, 0)) << quality << ": " << str(pic.at(50, 90));
+    }
+}
