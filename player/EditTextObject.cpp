@@ -373,6 +373,16 @@ void EditTextObject::relayout() const
         return;
     dirty_ = true;
     parse();
+    // Text without outlines of its own is drawn with the desktop's fonts.
+    for (Piece& p : pieces_) {
+        if (p.fmt.font && !p.fmt.font->glyphs.empty())
+            continue;
+        const std::string name = !p.fmt.face.empty() ? p.fmt.face : p.fmt.font ? p.fmt.font->name : "_sans";
+        const bool bold = p.fmt.bold || (p.fmt.font && p.fmt.font->bold);
+        const bool italic = p.fmt.italic || (p.fmt.font && p.fmt.font->italic);
+        if (const FontCharacter* f = movie_.deviceFonts().font(name, bold, italic, p.text))
+            p.fmt.font = f;
+    }
     glyphs_.clear();
     Rect b = bounds_;
     const double left = b.xmin + kGutter + def_->leftMargin;

@@ -2,6 +2,7 @@
 // One running movie: the loaded definition, the root clip with its display
 // lists, the frame clock, input state and the renderer with its caches.
 
+#include "player/DeviceFonts.h"
 #include "player/MovieClip.h"
 #include "player/MovieDef.h"
 #include "player/Player.h"
@@ -84,6 +85,9 @@ public:
         background_ = c;
     }
 
+    /// Desktop fonts for text fields that ask for device fonts.
+    DeviceFonts& deviceFonts() { return deviceFonts_; }
+
     /// Stage twips → target pixels of the last render.
     const Matrix& stageToDevice() const { return stageToDevice_; }
     void mouseMove(double x, double y);
@@ -113,6 +117,7 @@ private:
     ScriptHost* script_ = &defaultScript_;
     Renderer renderer_;
     DrawList drawList_;
+    DeviceFonts deviceFonts_;
     Rgba background_ { 255, 255, 255, 255 };
     Matrix stageToDevice_;
     Quality quality_ = Quality::High;

@@ -66,6 +66,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     movie_->setHost(host_);
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
+    movie_->deviceFonts().setDefaultFamily(deviceFamily_);
     movie_->setScriptHost(makeScriptHost(*movie_));
     movie_->start();
     return true;
@@ -147,6 +148,13 @@ void Player::tPlay(const std::string& target)
         return;
     if (MovieClip* clip = movie_->resolvePath(target))
         clip->play();
+}
+
+void Player::setDeviceFontFamily(const std::string& family)
+{
+    deviceFamily_ = family;
+    if (movie_)
+        movie_->deviceFonts().setDefaultFamily(family);
 }
 
 void Player::setQuality(const std::string& name)

@@ -73,6 +73,9 @@ public:
     void setQuality(const std::string& name);
     void setQuality(Quality q);
     Quality quality() const;
+    /// Draws every device-font text with this desktop family (empty: each name maps
+    /// to its own family, "_sans" to the desktop's sans and so on).
+    void setDeviceFontFamily(const std::string& family);
     /// Background colour of the stage as 0xRRGGBB.
     uint32_t backgroundColor() const;
 
@@ -104,6 +107,7 @@ private:
     PlayerHost* host_ = nullptr;
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
+    std::string deviceFamily_;
     double clock_ = 0;  // seconds since the last frame was due
 };
 

@@ -54,6 +54,10 @@ void Rasterizer::addLine(double x0, double y0, double x1, double y1, int left, i
 
 void Rasterizer::addSide(double x0, double y0, double x1, double y1, int style, float sign)
 {
+    if (!aa_) {
+        sampleCentres(x0, y0, x1, y1, style, sign);
+        return;
+    }
     if (y0 > y1) {
         std::swap(x0, x1);
         std::swap(y0, y1);
@@ -70,21 +74,6 @@ void Rasterizer::addSide(double x0, double y0, double x1, double y1, int style, 
     if (y1 > cy1) {
         x1 -= (y1 - cy1) * dxdy;
         y1 = cy1;
-    }
-    if (!aa_) {
-        // Winding sampled at pixel centres: the first pixel whose centre lies at or
-        // right of the crossing gets the whole step.
-        int rs = static_cast<int>(std::ceil(y0 - 0.5)), re = static_cast<int>(std::ceil(y1 - 0.5));
-        for (int row = rs; row < re; ++row) {
-            double yc = row + 0.5;
-            double x = x0 + (yc - y0) * dxdy;
-            double fx = std::ceil(x - 0.5);
-            int ix = fx < clip_.x0 ? clip_.x0 : fx >= clip_.x1 ? clip_.x1 : static_cast<int>(fx);
-            if (ix >= clip_.x1)
-                continue;
-            addCell(row - clip_.y0, ix, style, sign, sign);
-        }
-        return;
     }
     const double cx0 = clip_.x0, cx1 = clip_.x1;
     if (x0 >= cx1 && x1 >= cx1)
@@ -124,6 +113,49 @@ void Rasterizer::addSide(double x0, double y0, double x1, double y1, int style, 
             xb = std::clamp(xb, cx0, cx1);
         }
         walkAA(xa, ya, xb, yb, style, sign);
+    }
+}
+
+namespace {
+
+// Floor and ceiling of a / b for b > 0.
+inline int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+inline int64_t ceilDiv(int64_t a, int64_t b) { return -floorDiv(-a, b); }
+
+}  // namespace
+
+void Rasterizer::sampleCentres(double x0, double y0, double x1, double y1, int style, float sign)
+{
+    // Winding sampled at pixel centres, with points held to 1/256 pixel as graphics
+    // hardware holds them: the test is exact, so a centre lying on an edge goes to
+    // the side right of (or below) it and shared edges never leave gaps or overlaps.
+    auto fix = [](double v) {
+        const double lim = double(1 << 22);  // keeps the products below within 64 bits
+        return static_cast<int64_t>(std::llround(std::clamp(v, -lim, lim) * 256.0));
+    };
+    int64_t X0 = fix(x0), Y0 = fix(y0), X1 = fix(x1), Y1 = fix(y1);
+    if (Y0 == Y1)
+        return;
+    if (Y0 > Y1) {
+        std::swap(X0, X1);
+        std::swap(Y0, Y1);
+        sign = -sign;
+    }
+    // Rows whose centre (row + 1/2) lies in [y0, y1).
+    int64_t rs = ceilDiv(Y0 - 128, 256), re = ceilDiv(Y1 - 128, 256);
+    rs = std::max<int64_t>(rs, clip_.y0);
+    re = std::min<int64_t>(re, clip_.y1);
+    const int64_t dX = X1 - X0, dY = Y1 - Y0;
+    for (int64_t row = rs; row < re; ++row) {
+        const int64_t yc = row * 256 + 128;
+        // The first pixel whose centre lies at or right of the crossing.
+        const int64_t num = X0 * dY + (yc - Y0) * dX;
+        int64_t ix = ceilDiv(num - 128 * dY, 256 * dY);
+        if (ix >= clip_.x1)
+            continue;
+        if (ix < clip_.x0)
+            ix = clip_.x0;
+        addCell(static_cast<int>(row) - clip_.y0, static_cast<int>(ix), style, sign, sign);
     }
 }
 

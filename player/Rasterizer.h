@@ -52,6 +52,7 @@ private:
     };
     void addCell(int y, int x, int style, float cover, float area);
     void addSide(double x0, double y0, double x1, double y1, int style, float sign);
+    void sampleCentres(double x0, double y0, double x1, double y1, int style, float sign);
     void walkAA(double x0, double y0, double x1, double y1, int style, float sign);
     void rowPiece(int row, double xa, double xb, double dy, int style);
 

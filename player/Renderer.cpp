@@ -82,7 +82,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
     itemBitmap_ = item.bitmap.get();
     // Offscreen layers start at their own device position: points are moved after
     // mapping, so that they land exactly where they would on the full target.
-    const double ox = originX_, oy = originY_;
+    const double ox = originX_ - shiftX_, oy = originY_ - shiftY_;
     Matrix pm = m;
     pm.tx -= ox;
     pm.ty -= oy;
@@ -159,7 +159,11 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                     devPts_[2 * i] = static_cast<float>(m.mapX(x, y) - ox);
                     devPts_[2 * i + 1] = static_cast<float>(m.mapY(x, y) - oy);
                 }
-                if (thin)
+                // Without anti-aliasing a thin line is a one-pixel-wide outline with the
+                // style's joins and caps: corners are filled like those of wider lines.
+                if (thin && !s.antialias)
+                    Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, 0.5, ls, 0);
+                else if (thin)
                     Stroker::pixelLine(ras_, devPts_.data(), n, st.closed && !ls.noClose, 0);
                 else
                     Stroker::stroke(ras_, devPts_.data(), n, st.closed && !ls.noClose, hw, ls, 0);
@@ -186,6 +190,7 @@ void Renderer::execute(const DrawList& list, const RasterTarget& target, const R
         }
     }
     originX_ = originY_ = 0;
+    shiftX_ = shiftY_ = 0;
     layerDepth_ = 0;
     width_ = target.width;
     clip_ = { 0, 0, target.width, target.height };
@@ -224,7 +229,8 @@ void Renderer::run(const DrawList& list, size_t begin, size_t end, const RasterT
             if (isBuilding) {
                 RasterTarget mt { building.coverage.data(), target.width, target.height, target.width, true };
                 Rect b = item.matrix.mapRect(item.shape->bounds);
-                b = { b.xmin - originX_, b.ymin - originY_, b.xmax - originX_, b.ymax - originY_ };
+                const double ox = originX_ - shiftX_, oy = originY_ - shiftY_;
+                b = { b.xmin - ox, b.ymin - oy, b.xmax - ox, b.ymax - oy };
                 PixelRect pb { static_cast<int>(std::floor(std::max(b.xmin, -1e9))),
                     static_cast<int>(std::floor(std::max(b.ymin, -1e9))),
                     static_cast<int>(std::ceil(std::min(b.xmax, 1e9))) + 1,
@@ -298,7 +304,21 @@ size_t Renderer::layer(const DrawList& list, size_t begin, const RasterTarget& t
     if (blendNeedsParentLayer(params.blend) && layerDepth_ == 0)
         return end;
     const FilterPadding pad = filterPadding(params.filters, params.filterScale);
-    const PixelRect full = LayerCompositor::layerRect(LayerCompositor::contentBounds(list.items, begin + 1, end), pad);
+    Rect content = LayerCompositor::contentBounds(list.items, begin + 1, end);
+    // An object kept as a bitmap (filtered or cached) is drawn offscreen with its
+    // top-left corner moved to the nearest whole pixel: the bitmap sits on the
+    // device's pixel grid, as the Flash Player places cached bitmaps.
+    double shiftX = shiftX_, shiftY = shiftY_;
+    if (!content.empty() && (params.reuse || !params.filters.empty())) {
+        const double cx = content.xmin + shiftX_, cy = content.ymin + shiftY_;
+        if (std::isfinite(cx) && std::isfinite(cy) && std::fabs(cx) < 1e8 && std::fabs(cy) < 1e8) {
+            shiftX += std::round(cx) - cx;
+            shiftY += std::round(cy) - cy;
+        }
+    }
+    if (!content.empty())
+        content = { content.xmin + shiftX, content.ymin + shiftY, content.xmax + shiftX, content.ymax + shiftY };
+    const PixelRect full = LayerCompositor::layerRect(content, pad);
     // What can show: the current clip (in device pixels), grown by the reach of the filters.
     const PixelRect visible { clip_.x0 + originX_ - pad.left, clip_.y0 + originY_ - pad.top,
         clip_.x1 + originX_ + pad.right, clip_.y1 + originY_ + pad.bottom };
@@ -334,6 +354,9 @@ size_t Renderer::layer(const DrawList& list, size_t begin, const RasterTarget& t
     const int savedWidth = width_, savedX = originX_, savedY = originY_;
     originX_ = drawn.x0;
     originY_ = drawn.y0;
+    const double savedShiftX = shiftX_, savedShiftY = shiftY_;
+    shiftX_ = shiftX;
+    shiftY_ = shiftY;
     ++layerDepth_;
     width_ = img.width;
     clip_ = { 0, 0, img.width, img.height };
@@ -345,6 +368,8 @@ size_t Renderer::layer(const DrawList& list, size_t begin, const RasterTarget& t
     --layerDepth_;
     originX_ = savedX;
     originY_ = savedY;
+    shiftX_ = savedShiftX;
+    shiftY_ = savedShiftY;
     width_ = savedWidth;
     clip_ = savedClip;
     LayerCompositor::finish(img, params);

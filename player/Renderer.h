@@ -63,6 +63,7 @@ private:
     PixelRect clip_;
     int width_ = 0;
     int originX_ = 0, originY_ = 0;  // device position of the current target's first pixel
+    double shiftX_ = 0, shiftY_ = 0;  // sub-pixel move of what the current layer draws
     int layerDepth_ = 0;             // layers open around the current target
     std::vector<size_t> layerEnd_;   // LayerBegin index → matching LayerEnd index
     LayerCache layers_;

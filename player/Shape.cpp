@@ -1,5 +1,6 @@
 #include "player/Shape.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -18,14 +19,71 @@ int curveSteps(double x0, double y0, double cx, double cy, double x1, double y1,
 
 namespace {
 
-// Scale buckets a quarter octave apart: moving and rotating reuse the polylines,
-// zooming re-flattens only when the detail needed changes noticeably.
+// Scale buckets 1/64 octave apart: moving and rotating reuse the polylines; the
+// subdivision follows the scale closely enough that a curve gets the same points
+// at any scale of its bucket's width.
+constexpr double kBucketsPerOctave = 64;
 int bucketOf(double scale)
 {
     if (!(scale > 1e-6))
-        return -1000;
-    double b = std::floor(std::log2(scale) * 4);
-    return static_cast<int>(std::clamp(b, -200.0, 200.0));
+        return -100000;
+    double b = std::round(std::log2(scale) * kBucketsPerOctave);
+    return static_cast<int>(std::clamp(b, -200.0 * kBucketsPerOctave, 200.0 * kBucketsPerOctave));
+}
+
+// The integral that maps a parabola's arc to evenly spaced flattening error, and
+// its inverse, in the closed-form approximations of R. Levien's "Flattening
+// quadratic Béziers" (2019).
+double approxIntegral(double x)
+{
+    const double d = 0.67;
+    return x / (1 - d + std::sqrt(std::sqrt(d * d * d * d + 0.25 * x * x)));
+}
+double approxInverseIntegral(double x)
+{
+    const double b = 0.39;
+    return x * (1 - b + std::sqrt(b * b + 0.25 * x * x));
+}
+
+// Parameters t in (0, 1) where a quadratic is cut so that every chord stays within
+// `tol` of the curve, with as few chords as possible (at most 64). The chords are
+// spaced by curvature, as graphics libraries flatten curves.
+void quadCuts(double x0, double y0, double cx, double cy, double x1, double y1, double tol, std::vector<double>& ts)
+{
+    ts.clear();
+    // A curve whose control point lies within twice the tolerance of the chord's line
+    // stays within the tolerance of the chord: one piece.
+    const double chordX = x1 - x0, chordY = y1 - y0, chord = std::hypot(chordX, chordY);
+    if (chord > 0 && std::abs(chordX * (cy - y0) - chordY * (cx - x0)) <= 2 * tol * chord)
+        return;
+    const double ddx = 2 * cx - x0 - x1, ddy = 2 * cy - y0 - y1;
+    const double cross = (x1 - x0) * ddy - (y1 - y0) * ddx;
+    const double dd = std::hypot(ddx, ddy);
+    double u0 = 0, u2 = 0, a0 = 0, a2 = 0, scale = 0;
+    bool ok = tol > 0 && std::abs(cross) > 1e-9 * (dd * std::hypot(x1 - x0, y1 - y0) + 1e-30);
+    if (ok) {
+        const double px0 = ((cx - x0) * ddx + (cy - y0) * ddy) / cross;
+        const double px2 = ((x1 - cx) * ddx + (y1 - cy) * ddy) / cross;
+        scale = std::abs(cross / (dd * (px2 - px0)));
+        a0 = approxIntegral(px0);
+        a2 = approxIntegral(px2);
+        u0 = approxInverseIntegral(a0);
+        u2 = approxInverseIntegral(a2);
+        ok = std::isfinite(scale) && std::isfinite(a0) && std::isfinite(a2) && u2 != u0;
+    }
+    if (!ok) {
+        // Straight or degenerate (control point on the chord's line): even steps.
+        const int n = curveSteps(x0, y0, cx, cy, x1, y1, tol);
+        for (int i = 1; i < n; ++i)
+            ts.push_back(double(i) / n);
+        return;
+    }
+    const double count = 0.5 * std::abs(a2 - a0) * std::sqrt(scale / tol);
+    const int n = !(count > 1) ? 1 : static_cast<int>(std::min(std::ceil(count), 64.0));
+    for (int i = 1; i < n; ++i) {
+        const double u = approxInverseIntegral(a0 + (a2 - a0) * i / n);
+        ts.push_back(std::clamp((u - u0) / (u2 - u0), 0.0, 1.0));
+    }
 }
 
 // Most line segments one flattened shape may hold; curves past it stay chords.
@@ -36,8 +94,9 @@ constexpr size_t kMaxBuckets = 6;
 void flattenInto(const Shape& s, double scale, FlatShape& out)
 {
     size_t total = 0;
-    // Device tolerance of a fifth of a pixel, measured in twips of the shape.
+    // Device tolerance of a tenth of a pixel, measured in twips of the shape.
     const double tol = 0.1 / scale;
+    std::vector<double> ts;
     out.layers.resize(s.layers.size());
     std::vector<float> pts;
     for (size_t li = 0; li < s.layers.size(); ++li) {
@@ -50,10 +109,13 @@ void flattenInto(const Shape& s, double scale, FlatShape& out)
             pts.push_back(e.x0);
             pts.push_back(e.y0);
             if (e.curve) {
-                int n = total < kMaxFlatSegments ? curveSteps(e.x0, e.y0, e.cx, e.cy, e.x1, e.y1, tol) : 1;
-                total += static_cast<size_t>(n);
-                for (int i = 1; i < n; ++i) {
-                    double t = double(i) / n, u = 1 - t;
+                if (total < kMaxFlatSegments)
+                    quadCuts(e.x0, e.y0, e.cx, e.cy, e.x1, e.y1, tol, ts);
+                else
+                    ts.clear();
+                total += ts.size() + 1;
+                for (double t : ts) {
+                    const double u = 1 - t;
                     pts.push_back(static_cast<float>(u * u * e.x0 + 2 * u * t * e.cx + t * t * e.x1));
                     pts.push_back(static_cast<float>(u * u * e.y0 + 2 * u * t * e.cy + t * t * e.y1));
                 }
@@ -63,8 +125,10 @@ void flattenInto(const Shape& s, double scale, FlatShape& out)
             // Fills: both sides share one polyline, so neighbours meet without cracks.
             if (e.fill0 != e.fill1) {
                 for (size_t i = 0; i + 3 < pts.size(); i += 2) {
-                    if (pts[i + 1] == pts[i + 3])
-                        continue;  // horizontal lines add no coverage
+                    // Lines level in the shape may slope on the device (rotation, skew):
+                    // only zero-length ones are dropped.
+                    if (pts[i] == pts[i + 2] && pts[i + 1] == pts[i + 3])
+                        continue;
                     fl.fills.push_back({ pts[i], pts[i + 1], pts[i + 2], pts[i + 3], e.fill0, e.fill1 });
                 }
             }
@@ -103,8 +167,8 @@ const FlatShape& Shape::flattened(double scale) const
         cacheBytes_ = 0;
     }
     auto fs = std::make_unique<FlatShape>();
-    // Flatten for the finest scale of the bucket so every member is within tolerance.
-    double bucketScale = b <= -1000 ? 1e-6 : std::exp2((b + 1) / 4.0);
+    // Flatten for the bucket's middle scale: its members are within half a percent of it.
+    double bucketScale = b <= -100000 ? 1e-6 : std::exp2(b / kBucketsPerOctave);
     flattenInto(*this, bucketScale, *fs);
     for (const FlatLayer& l : fs->layers) {
         cacheBytes_ += l.fills.size() * sizeof(FlatLine);

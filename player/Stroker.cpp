@@ -1,5 +1,6 @@
 #include "player/Stroker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +28,28 @@ void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style)
         else
             ras.addLine(xy[2 * i], xy[2 * i + 1], xy[2 * j], xy[2 * j + 1], -1, style);
     }
+}
+
+void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style)
+{
+    // The shorter way round from `from` to `to`, cut into chords a tenth of a pixel
+    // deep with their ends on the circle, closed through the centre.
+    double sweep = to - from;
+    while (sweep > kPi)
+        sweep -= 2 * kPi;
+    while (sweep < -kPi)
+        sweep += 2 * kPi;
+    const double step = r > 0.1 ? 2 * std::acos(1 - 0.1 / r) : kPi;
+    const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / step), 1.0, 64.0));
+    double xy[2 * 66];
+    xy[0] = cx;
+    xy[1] = cy;
+    for (int i = 0; i <= n; ++i) {
+        const double t = from + sweep * i / n;
+        xy[2 + 2 * i] = cx + r * std::cos(t);
+        xy[3 + 2 * i] = cy + r * std::sin(t);
+    }
+    polygon(ras, xy, n + 2, style);
 }
 
 void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style)
@@ -147,7 +170,7 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
                 double t[6] = { px, py, px + n0x, py + n0y, px + n1x, py + n1y };
                 polygon(ras, t, 3, style);
             } else {
-                circle(ras, px, py, hw, style);
+                arcFan(ras, px, py, hw, std::atan2(n0y, n0x), std::atan2(n1y, n1x), style);
             }
             continue;
         }

@@ -21,6 +21,8 @@ public:
 private:
     static void polygon(Rasterizer& ras, const double* xy, int n, int style);
     static void circle(Rasterizer& ras, double cx, double cy, double r, int style);
+    /// A fan from the centre over the arc between two angles (radians), the shorter way.
+    static void arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style);
 };
 
 }  // namespace player

@@ -354,3 +354,34 @@ TEST(EffectsLayer, HostileFiltersStayBounded)
     ASSERT_EQ(pic.width, 400);
     EXPECT_EQ(pic.at(200, 200).a, 255);
 }
+
+TEST(EffectsLayer, BitmapsOfFilteredOrCachedObjectsSitOnWholePixels)
+{
+    // A square placed 0.4 pixel right of a pixel edge: drawn directly its edges are
+    // partly covered pixels; kept as a bitmap (a filter that changes nothing, or
+    // cacheAsBitmap) it moves to the nearest whole pixel and its edges are crisp.
+    Filter identity;
+    identity.kind = Filter::ColorMatrix;
+    identity.colorMatrix = { 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0 };
+    for (int variant = 0; variant < 3; ++variant) {
+        SwfWriter w = stage100();
+        const uint16_t square = spriteOf(w, rectShape(w, px(0, 0, 20, 20), { 0, 0, 0, 255 }));
+        Place3 p = place3(1, square, Matrix::translate(30 * kTw + 8, 30 * kTw + 8));
+        if (variant == 1)
+            p.filters = swfwriter::encodeFilterList({ identity });
+        if (variant == 2)
+            p.cacheAsBitmap = true;
+        swfwriter::placeObject3(w, p);
+        w.showFrame();
+        Picture pic = renderMovie(w.finish(), 100, 100, "High");
+        if (variant == 0) {
+            EXPECT_GT(pic.at(30, 40).r, 100) << str(pic.at(30, 40));  // 60 % covered
+            EXPECT_LT(pic.at(50, 40).r, 200) << str(pic.at(50, 40));  // 40 % covered
+        } else {
+            EXPECT_TRUE(near(pic.at(30, 40), { 0, 0, 0, 255 }, 0)) << variant << ": " << str(pic.at(30, 40));
+            EXPECT_TRUE(near(pic.at(49, 49), { 0, 0, 0, 255 }, 0)) << variant << ": " << str(pic.at(49, 49));
+            EXPECT_TRUE(near(pic.at(50, 40), { 255, 255, 255, 255 }, 0)) << variant << ": " << str(pic.at(50, 40));
+            EXPECT_TRUE(near(pic.at(40, 50), { 255, 255, 255, 255 }, 0)) << variant << ": " << str(pic.at(40, 50));
+        }
+    }
+}

@@ -2,7 +2,7 @@
 # grids, device fonts and HTML text.
 
 kelvane_add_test(effects_test
-  SOURCES EffectsKernelTest.cpp EffectsBlendTest.cpp EffectsLayerTest.cpp
+  SOURCES EffectsKernelTest.cpp EffectsBlendTest.cpp EffectsLayerTest.cpp EffectsRasterTest.cpp EffectsDeviceFontTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 # Hostile filter parameters and layer sizes: bounded memory and time.

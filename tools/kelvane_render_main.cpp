@@ -19,7 +19,7 @@ struct StdoutTrace : player::PlayerHost {
 
 int usage()
 {
-    std::cerr << "usage: kelvane-render MOVIE [--frames N] [--size WxH] [--quality Q] [-o OUT.png] [--trace]\n";
+    std::cerr << "usage: kelvane-render MOVIE [--frames N] [--size WxH] [--quality Q] [--device-font FAMILY] [-o OUT.png] [--trace]\n";
     return 2;
 }
 
@@ -33,7 +33,7 @@ bool parseInt(const std::string& s, int& out)
 
 int main(int argc, char** argv)
 {
-    std::string movie, out, quality = "High";
+    std::string movie, out, quality = "High", deviceFont;
     int frames = 1, width = 0, height = 0;
     bool trace = false;
     for (int i = 1; i < argc; ++i) {
@@ -58,6 +58,9 @@ int main(int argc, char** argv)
         } else if (a == "--quality") {
             if (!next(quality))
                 return usage();
+        } else if (a == "--device-font") {
+            if (!next(deviceFont))
+                return usage();
         } else if (a == "-o") {
             if (!next(out))
                 return usage();
@@ -78,6 +81,7 @@ int main(int argc, char** argv)
     if (trace)
         p.setHost(&host);
     p.setQuality(quality);
+    p.setDeviceFontFamily(deviceFont);
     if (!p.load(movie)) {
         std::cerr << "kelvane-render: cannot load " << movie << ": not a readable movie\n";
         return 1;

@@ -1,0 +1,86 @@
+// Text fields whose font has no outlines are drawn with the desktop's fonts,
+// found through fontconfig and read with FreeType.
+
+#include "player/DeviceFonts.h"
+#include "tests/EffectsTestMovies.h"
+
+#include <gtest/gtest.h>
+
+using namespace effectstest;
+
+TEST(EffectsDeviceFont, FlashNamesMapToDesktopFamilies)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { "_sans", "sans" },
+        { "_serif", "serif" },
+        { "_typewriter", "monospace" },
+        { "_SANS", "sans" },
+        { std::string("_serif\0", 7), "serif" },
+        { "", "sans" },
+        { "Courier New", "Courier New" },
+    };
+    for (const auto& [name, family] : cases)
+        EXPECT_EQ(player::DeviceFonts::familyFor(name), family) << name;
+}
+
+TEST(EffectsDeviceFont, GlyphsComeFromTheDesktopFont)
+{
+    player::DeviceFonts fonts;
+    const player::FontCharacter* f = fonts.font("_sans", false, false, U"Hi!");
+    if (!f)
+        GTEST_SKIP() << "no scalable desktop font";
+    EXPECT_GT(f->emSize, 0);
+    EXPECT_GT(f->ascent, 0);
+    EXPECT_GT(f->descent, 0);
+    for (char32_t c : std::u32string(U"Hi!")) {
+        const int g = f->glyphFor(static_cast<uint16_t>(c));
+        ASSERT_GE(g, 0);
+        EXPECT_FALSE(f->glyphs[g]->edges.empty());
+        EXPECT_GT(f->advances[g], 0);
+        // Glyphs stand on the baseline: y grows downwards, so outlines lie above 0.
+        EXPECT_LT(f->glyphs[g]->bounds.ymin, 0);
+    }
+    // Later text adds glyphs to the same font.
+    const player::FontCharacter* again = fonts.font("_sans", false, false, U"W");
+    EXPECT_EQ(again, f);
+    EXPECT_GE(f->glyphFor('W'), 0);
+    EXPECT_GE(f->glyphFor('H'), 0);
+}
+
+TEST(EffectsDeviceFont, FieldWithADeviceFontShowsItsText)
+{
+    for (const char* quality : { "Low", "High" }) {
+        swfwriter::SwfWriter w(8, { 0, 200 * 20, 0, 60 * 20 }, 12);
+        w.setBackground({ 255, 255, 255, 255 });
+        swfwriter::EditText e;
+        e.bounds = { 0, 200 * 20, 0, 60 * 20 };
+        e.fontId = swfwriter::defineDeviceFont(w, "_sans");
+        e.fontHeight = 40 * 20;
+        e.color = Rgba { 0, 0, 0, 255 };
+        e.initialText = "HHHH";
+        const uint16_t id = swfwriter::defineEditText(w, e);
+        swfwriter::TagList::Place p;
+        p.depth = 1;
+        p.character = id;
+        p.matrix = swfwriter::Matrix {};
+        w.placeObject2(p);
+        w.showFrame();
+        const Picture pic = renderMovie(w.finish(), 200, 60, quality);
+        int dark = 0, darkRight = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (pic.at(x, y).r < 128) {
+                    ++dark;
+                    darkRight += x >= 100;
+                }
+            }
+        }
+        player::DeviceFonts probe;
+        if (!probe.font("_sans", false, false, U"H"))
+            GTEST_SKIP() << "no scalable desktop font";
+        // Four capital H of 40 px: strokes cover a good part, left of the middle.
+        EXPECT_GT(dark, 300) << quality;
+        EXPECT_LT(dark, 200 * 60 / 2) << quality;
+        EXPECT_LT(darkRight, dark / 2) << quality;
+    }
+}
