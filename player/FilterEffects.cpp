@@ -14,8 +14,9 @@ inline uint8_t clamp8(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ?
 
 inline uint8_t clamp8f(float v) { return static_cast<uint8_t>(v <= 0.f ? 0 : v >= 255.f ? 255 : static_cast<int>(v + 0.5f)); }
 
-// Pixel-passes one filter may run (about a second of work on a slow core).
-constexpr size_t kPassBudget = size_t(1) << 26;
+// Pixel-passes one filter may run (a fraction of a second on a slow core, so
+// that a hostile blur cannot stall the frame).
+constexpr size_t kPassBudget = size_t(1) << 24;
 // Multiply-adds one convolution may run; beyond it the filter is left out.
 constexpr size_t kConvolutionBudget = size_t(1) << 28;
 

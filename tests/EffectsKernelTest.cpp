@@ -388,6 +388,10 @@ TEST(EffectsKernel, HostilePassCountsAreCutOnLargeLayers)
     EXPECT_GE(FilterEffects::affordablePasses(15, size_t(16) << 20), 1);
     EXPECT_LT(FilterEffects::affordablePasses(15, size_t(16) << 20), 15);
     EXPECT_EQ(FilterEffects::affordablePasses(0, 10), 0);
+    // A wide blur at quality 15 over a 1024 x 1024 layer (found by fuzzing: it
+    // stalled for seconds): the usual three passes stay, the rest are cut.
+    EXPECT_EQ(FilterEffects::affordablePasses(3, size_t(1024) * 1024 * 4), 3);
+    EXPECT_LE(FilterEffects::affordablePasses(15, size_t(1024) * 1024 * 4), 4);
 }
 
 TEST(EffectsKernel, LayerSizesAreBounded)
