@@ -149,10 +149,18 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
             else
                 paints_.push_back(Paint::solid(item.cx.apply(ls.color)));
             ras_.begin(clip_, s.antialias);
+            // A line of a stretched or skewed shape is stretched with it: its outline is
+            // made in the shape's own space and mapped to the device.
+            const bool stretched = !thin && !ls.noHScale && !ls.noVScale
+                && (std::fabs(sx - sy) > 1e-6 * std::max(sx, sy) || std::fabs(m.a * m.c + m.b * m.d) > 1e-9 * sx * sy);
             for (const FlatStroke& st : fl.strokes) {
                 if (st.line != li2)
                     continue;
                 size_t n = st.pts.size() / 2;
+                if (stretched) {
+                    Stroker::stroke(ras_, st.pts.data(), n, st.closed && !ls.noClose, ls.width / 2.0, ls, 0, &pm);
+                    continue;
+                }
                 devPts_.resize(n * 2);
                 for (size_t i = 0; i < n; ++i) {
                     double x = st.pts[2 * i], y = st.pts[2 * i + 1];

@@ -10,8 +10,20 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 }
 
-void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style)
+void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style, const Matrix* xf)
 {
+    if (xf) {
+        // Outline made in the shape's own space: map it to the device.
+        double mapped[2 * 132];
+        if (n > 132)
+            return;
+        for (int i = 0; i < n; ++i) {
+            mapped[2 * i] = xf->mapX(xy[2 * i], xy[2 * i + 1]);
+            mapped[2 * i + 1] = xf->mapY(xy[2 * i], xy[2 * i + 1]);
+        }
+        polygon(ras, mapped, n, style, nullptr);
+        return;
+    }
     double area = 0;
     for (int i = 0; i < n; ++i) {
         int j = (i + 1) % n;
@@ -30,7 +42,7 @@ void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style)
     }
 }
 
-void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style)
+void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style, const Matrix* xf)
 {
     // The shorter way round from `from` to `to`, cut into chords a tenth of a pixel
     // deep with their ends on the circle, closed through the centre.
@@ -39,7 +51,8 @@ void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double fro
         sweep -= 2 * kPi;
     while (sweep < -kPi)
         sweep += 2 * kPi;
-    const double step = r > 0.1 ? 2 * std::acos(1 - 0.1 / r) : kPi;
+    const double tol = 0.1 / (xf ? std::max(xf->maxScale(), 1e-9) : 1.0);
+    const double step = r > tol ? 2 * std::acos(1 - tol / r) : kPi;
     const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / step), 1.0, 64.0));
     double xy[2 * 66];
     xy[0] = cx;
@@ -49,14 +62,15 @@ void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double fro
         xy[2 + 2 * i] = cx + r * std::cos(t);
         xy[3 + 2 * i] = cy + r * std::sin(t);
     }
-    polygon(ras, xy, n + 2, style);
+    polygon(ras, xy, n + 2, style, xf);
 }
 
-void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style)
+void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style, const Matrix* xf)
 {
     int n = 8;
-    if (r > 0.5) {
-        double a = std::acos(std::max(-1.0, 1 - 0.05 / r));
+    const double unit = xf ? 1 / std::max(xf->maxScale(), 1e-9) : 1.0;
+    if (r > 0.5 * unit) {
+        double a = std::acos(std::max(-1.0, 1 - 0.05 * unit / r));
         n = static_cast<int>(std::clamp(std::ceil(kPi / a), 8.0, 128.0));
     }
     // Vertices slightly outside the circle so the polygon's area matches it:
@@ -68,7 +82,7 @@ void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style)
         xy[2 * i] = cx + rr * std::cos(t);
         xy[2 * i + 1] = cy + rr * std::sin(t);
     }
-    polygon(ras, xy, n, style);
+    polygon(ras, xy, n, style, xf);
 }
 
 void Stroker::pixelLine(Rasterizer& ras, const float* pts, size_t count, bool closed, int style)
@@ -92,7 +106,7 @@ void Stroker::pixelLine(Rasterizer& ras, const float* pts, size_t count, bool cl
 }
 
 void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool closed, double hw, const LineStyle& ls,
-    int style)
+    int style, const Matrix* xf)
 {
     if (count == 0 || !(hw > 0))
         return;
@@ -114,10 +128,10 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
     if (n == 1) {
         // A dot: round caps draw a disc, square caps a square.
         if (ls.startCap == LineStyle::RoundCap)
-            circle(ras, p[0], p[1], hw, style);
+            circle(ras, p[0], p[1], hw, style, xf);
         else if (ls.startCap == LineStyle::SquareCap) {
             double q[8] = { p[0] - hw, p[1] - hw, p[0] + hw, p[1] - hw, p[0] + hw, p[1] + hw, p[0] - hw, p[1] + hw };
-            polygon(ras, q, 4, style);
+            polygon(ras, q, 4, style, xf);
         }
         return;
     }
@@ -142,7 +156,7 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
             }
         }
         double q[8] = { x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny };
-        polygon(ras, q, 4, style);
+        polygon(ras, q, 4, style, xf);
     }
     // Joins at inner vertices (every vertex of a closed run).
     size_t firstJoin = closed ? 0 : 1, lastJoin = closed ? n : n - 1;
@@ -168,9 +182,9 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
             // the two segments; a disc is drawn where the turn shows.
             if (dot > 0.96) {
                 double t[6] = { px, py, px + n0x, py + n0y, px + n1x, py + n1y };
-                polygon(ras, t, 3, style);
+                polygon(ras, t, 3, style, xf);
             } else {
-                arcFan(ras, px, py, hw, std::atan2(n0y, n0x), std::atan2(n1y, n1x), style);
+                arcFan(ras, px, py, hw, std::atan2(n0y, n0x), std::atan2(n1y, n1x), style, xf);
             }
             continue;
         }
@@ -184,19 +198,19 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
                     double dist = hw / cosHalf;
                     double q[8] = { px, py, px + n0x, py + n0y, px + mx / ml * dist, py + my / ml * dist, px + n1x,
                         py + n1y };
-                    polygon(ras, q, 4, style);
+                    polygon(ras, q, 4, style, xf);
                     continue;
                 }
             }
         }
         double t[6] = { px, py, px + n0x, py + n0y, px + n1x, py + n1y };
-        polygon(ras, t, 3, style);
+        polygon(ras, t, 3, style, xf);
     }
     if (!closed) {
         if (ls.startCap == LineStyle::RoundCap)
-            circle(ras, p[0], p[1], hw, style);
+            circle(ras, p[0], p[1], hw, style, xf);
         if (ls.endCap == LineStyle::RoundCap)
-            circle(ras, p[2 * n - 2], p[2 * n - 1], hw, style);
+            circle(ras, p[2 * n - 2], p[2 * n - 1], hw, style, xf);
     }
 }
 

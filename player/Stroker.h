@@ -12,17 +12,20 @@ class Stroker {
 public:
     /// Adds the outline of the polyline `pts` (x, y pairs, `count` points) with half
     /// width `hw` pixels to the rasteriser as style `style`.
+    /// With `xf`, the points and `hw` are in the shape's own units and the outline is
+    /// mapped to the device by `xf`: a stretched shape stretches its lines too.
     static void stroke(Rasterizer& ras, const float* pts, size_t count, bool closed, double hw, const LineStyle& ls,
-        int style);
+        int style, const Matrix* xf = nullptr);
 
     /// A line one device pixel thick along its minor axis (hairlines and sub-pixel widths).
     static void pixelLine(Rasterizer& ras, const float* pts, size_t count, bool closed, int style);
 
 private:
-    static void polygon(Rasterizer& ras, const double* xy, int n, int style);
-    static void circle(Rasterizer& ras, double cx, double cy, double r, int style);
+    static void polygon(Rasterizer& ras, const double* xy, int n, int style, const Matrix* xf = nullptr);
+    static void circle(Rasterizer& ras, double cx, double cy, double r, int style, const Matrix* xf = nullptr);
     /// A fan from the centre over the arc between two angles (radians), the shorter way.
-    static void arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style);
+    static void arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style,
+        const Matrix* xf = nullptr);
 };
 
 }  // namespace player

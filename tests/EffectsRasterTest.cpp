@@ -233,3 +233,35 @@ TEST(EffectsRaster, LevelEdgesOfARotatedShapeStillBound)
         EXPECT_TRUE(near(pic.at(50, 90), { 255, 255, 255, 255 }, 0)) << quality << ": " << str(pic.at(50, 90));
     }
 }
+
+TEST(EffectsRaster, StretchedShapesStretchTheirLines)
+{
+    // An L of 2-pixel lines in a shape scaled 1 across and 3 down: the upright line
+    // stays 2 pixels wide, the level one becomes 6 pixels tall.
+    auto w = swfwriter::SwfWriter(8, { 0, 100 * 20, 0, 100 * 20 }, 12);
+    w.setBackground({ 255, 255, 255, 255 });
+    swfwriter::ShapeBuilder b;
+    b.line(1).moveTo(20 * 20, 2 * 20).lineTo(20 * 20, 20 * 20).lineTo(80 * 20, 20 * 20);
+    swfwriter::LineStyle ls;
+    ls.width = 2 * 20;
+    ls.color = { 0, 0, 0, 255 };
+    const uint16_t id = w.defineShape(1, { 0, 100 * 20, 0, 30 * 20 }, {}, { ls }, b);
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = id;
+    swfwriter::Matrix m;
+    m.sy = 3;
+    p.matrix = m;
+    w.placeObject2(p);
+    w.showFrame();
+    const Picture pic = renderMovie(w.finish(), 100, 100, "Low");
+    auto dark = [&](int x, int y) { return pic.at(x, y).r < 128; };
+    // Upright line around x = 20, from y = 6 to 60.
+    EXPECT_TRUE(dark(19, 30) && dark(20, 30));
+    EXPECT_FALSE(dark(17, 30) || dark(22, 30));
+    // Level line around y = 60: three times as tall.
+    int rows = 0;
+    for (int y = 50; y < 70; ++y)
+        rows += dark(50, y);
+    EXPECT_EQ(rows, 6);
+}
