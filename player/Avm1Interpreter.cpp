@@ -893,13 +893,14 @@ std::string Avm1Interpreter::encodeVariables(Avm1Object* o)
     std::vector<std::string> names;
     o->enumerableNames(*this, names);
     std::string out;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        Avm1Value v = o->get(*this, *it);
+    // In for..in order (newest first), as the player writes them.
+    for (const std::string& name : names) {
+        Avm1Value v = o->get(*this, name);
         if (v.isObject() && v.asObject()->isCallable())
             continue;
         if (!out.empty())
             out += '&';
-        out += urlEscape(*it) + "=" + urlEscape(v.isUndefined() ? std::string("undefined") : toString(v));
+        out += urlEscape(name) + "=" + urlEscape(v.isUndefined() ? std::string("undefined") : toString(v));
     }
     return out;
 }

@@ -202,6 +202,8 @@ public:
     Avm1Object* registeredClass(const std::string& exportName) const;
     /// Depth of nested calls now running.
     int callDepth() const { return depth_; }
+    /// Getter and setter calls now running inside each other (the player stops at 65).
+    int accessorDepth = 0;
 
 private:
     friend struct Avm1Frame;

@@ -641,3 +641,35 @@ TEST(Avm1Language, XmlAttributesEntitiesNamespacesAndIds)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"<p:n xmlns:p=\"urn:a\" id=\"first\" b=\"2\" a=\"&amp;&amp;\" />", "urn:a", "p", "true"}));
 }
+
+TEST(Avm1Language, GettersNestAtMost65Deep)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // o.addProperty("v", function() { trace("g"); return this.v; }, null)
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({PushValue::null()});
+    a.defineFunction("", {}, [](ActionAssembler& f) {
+        f.trace("g");
+        f.push({S("this")}).op(kGetVariable).push({S("v")}).op(kGetMember).op(kReturn);
+    });
+    a.push({S("v"), N(3), S("o")}).op(kGetVariable).push({S("addProperty")}).op(kCallMethod).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("v")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    ASSERT_EQ(m.lines.size(), 66u);
+    EXPECT_EQ(m.lines.front(), "g");
+    EXPECT_EQ(m.lines.back(), "undefined");
+}
+
+TEST(Avm1Language, LoadVarsWritesVariablesNewestFirst)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("lv"), N(0), S("LoadVars")}).op(kNewObject).op(kSetVariable);
+    a.push({S("lv")}).op(kGetVariable).push({S("a"), S("1")}).op(kSetMember);
+    a.push({S("lv")}).op(kGetVariable).push({S("b"), S("x y")}).op(kSetMember);
+    a.push({N(0), S("lv")}).op(kGetVariable).push({S("toString")}).op(kCallMethod).op(kTrace);
+    a.push({N(0), S("lv")}).op(kGetVariable).push({S("getBytesLoaded")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"b=x%20y&a=1", "undefined"}));
+}
