@@ -167,8 +167,9 @@ void Avm1Interpreter::runActions(const std::shared_ptr<const Avm1Code>& code, Av
     try {
         size_t jump = 0;
         execute(f, 0, code->bytes.size(), jump);
-    } catch (const Avm1Thrown&) {
+    } catch (const Avm1Thrown& t) {
         // An uncaught exception ends this action block only.
+        reportUncaught(t.value);
     } catch (const Avm1Abort& a) {
         // Endless loops and runaway recursion stop every script of this run.
         frames_.pop_back();
@@ -184,6 +185,20 @@ void Avm1Interpreter::runActions(const std::shared_ptr<const Avm1Code>& code, Av
         stack_.clear();
 }
 
+void Avm1Interpreter::reportUncaught(const Avm1Value& value)
+{
+    // The player reports an exception nobody caught in the script output.
+    std::string text;
+    try {
+        text = toString(value);
+    } catch (const Avm1Thrown&) {
+        text = "[type Object]";
+    } catch (const Avm1Abort&) {
+        text = "[type Object]";
+    }
+    emitTrace("Warning: Uncaught exception, " + text);
+}
+
 Avm1Value Avm1Interpreter::callFunctionSafely(const Avm1Value& fn, const Avm1Value& thisValue,
                                               std::vector<Avm1Value> args)
 {
@@ -195,7 +210,8 @@ Avm1Value Avm1Interpreter::callFunctionSafely(const Avm1Value& fn, const Avm1Val
     Avm1Value result;
     try {
         result = call(fn, thisValue, args);
-    } catch (const Avm1Thrown&) {
+    } catch (const Avm1Thrown& t) {
+        reportUncaught(t.value);
     } catch (const Avm1Abort&) {
         --runNesting_;
         if (runNesting_ > 0)

@@ -208,6 +208,8 @@ public:
 private:
     friend struct Avm1Frame;
     void adopt(Avm1Object* o);
+    /// Writes the player's warning for an exception that left a script.
+    void reportUncaught(const Avm1Value& value);
     void installBuiltins();
     /// Executes [start, end) of a frame's code; returns the pc where control left.
     enum class Exit { End, Return, Jump };

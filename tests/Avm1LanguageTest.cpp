@@ -673,3 +673,13 @@ TEST(Avm1Language, LoadVarsWritesVariablesNewestFirst)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"b=x%20y&a=1", "undefined"}));
 }
+
+TEST(Avm1Language, UncaughtExceptionsAreReported)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("Oh no!")}).op(0x2A);  // Throw
+    a.trace("not reached");
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"Warning: Uncaught exception, Oh no!"}));
+}
