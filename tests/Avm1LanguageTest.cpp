@@ -683,3 +683,33 @@ TEST(Avm1Language, UncaughtExceptionsAreReported)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"Warning: Uncaught exception, Oh no!"}));
 }
+
+TEST(Avm1Language, TimersNeedAnInterval)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.defineFunction("tick", {}, [](ActionAssembler&) {});
+    a.push({U(), S("tick")}).op(kGetVariable).push({N(2), S("setInterval")}).op(kCallFunction).op(kTrace);
+    a.push({PushValue::null(), S("tick")}).op(kGetVariable).push({N(2), S("setTimeout")}).op(kCallFunction);
+    a.op(kTypeOf).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"undefined", "number"}));
+}
+
+TEST(Avm1Language, DefineLocalInWithSkipsPrototypeProperties)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // n = {__proto__: {d: 20}, b: 20}; with (n) { var b = 10; var d = 10; }
+    a.push({S("n"), S("__proto__"), S("d"), N(20), N(1)}).op(kInitObject);
+    a.push({S("b"), N(20), N(2)}).op(kInitObject).op(kSetVariable);
+    a.push({S("n")}).op(kGetVariable);
+    a.with([](ActionAssembler& w) {
+        w.push({S("b"), N(10)}).op(0x3C);
+        w.push({S("d"), N(10)}).op(0x3C);
+    });
+    a.push({S("n")}).op(kGetVariable).push({S("b")}).op(kGetMember).op(kTrace);
+    a.push({S("n")}).op(kGetVariable).push({S("__proto__")}).op(kGetMember).push({S("d")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"10", "20"}));
+}
