@@ -59,6 +59,11 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
             return true;
         }
     }
+    // A variable of that name on the clip hides _parent, _root and _global.
+    if ((avm1::equalsIgnoreCase(name, "_parent") || avm1::equalsIgnoreCase(name, "_root") ||
+         avm1::equalsIgnoreCase(name, "_global")) &&
+        findOwn(name, vm.caseSensitive()))
+        return false;
     if (avm1::equalsIgnoreCase(name, "_parent")) {
         Avm1Object* p = host.parentOf(this);
         if (!p)

@@ -361,8 +361,9 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
         else if (!(fl & 0x20)) activation->defineValue("super", makeSuper());
         if (fl & 0x40) put(Avm1Value(resolveTarget(f.baseClip, "_root")));
         if (fl & 0x80) {
-            Avm1Object* p = f.baseClip ? host_->parentOf(f.baseClip) : nullptr;
-            put(p ? Avm1Value(p) : Avm1Value());
+            // A timeline without a parent takes no register for it.
+            if (Avm1Object* p = f.baseClip ? host_->parentOf(f.baseClip) : nullptr)
+                put(Avm1Value(p));
         }
         if (fl & 0x100) put(Avm1Value(global_));
         for (size_t i = 0; i < d.params.size(); ++i) {

@@ -232,11 +232,11 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             return Avm1Value(t);
         return f.thisValue;
     }
-    if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
-        return Avm1Value(global_);
     Avm1Value out;
     if (lookupScope(f, name, out))
         return out;
+    if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
+        return Avm1Value(global_);
     if (name[0] == '_') {
         Avm1Object* base = f.target ? f.target : f.baseClip;
         if (avm1::equalsIgnoreCase(name, "_root") || levelNumber(name) >= 0) {

@@ -713,3 +713,17 @@ TEST(Avm1Language, DefineLocalInWithSkipsPrototypeProperties)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"10", "20"}));
 }
+
+TEST(Avm1Language, PreloadedGlobalRegister)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // function f() with preloaded parent (none here, so no register) and _global.
+    a.defineFunction2("f", 3, 0x100 | 0x80 | 0x20 | 0x08 | 0x02, {}, [](ActionAssembler& b) {
+        b.push({PushValue::reg(1)}).op(kTrace);
+        b.push({PushValue::reg(2)}).op(kTrace);
+    });
+    a.push({N(0), S("f")}).op(kCallFunction).op(kPop);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"[type Object]", "undefined"}));
+}
