@@ -776,7 +776,36 @@ Avm1Value Avm1Interpreter::getMember(const Avm1Value& obj, const std::string& na
                 o = again;
         }
     }
-    return o->get(*this, name);
+    Avm1Value out;
+    if (o->tryGet(*this, name, out))
+        return out;
+    return resolveMissing(o, name);
+}
+
+Avm1Value Avm1Interpreter::resolveMissing(Avm1Object* o, const std::string& name)
+{
+    // A missing member asks the first __resolve object along the chain (values
+    // that are not plain objects or functions are passed over).
+    bool cs = caseSensitive();
+    int guard = 0;
+    for (Avm1Object* p = o; p && guard < 256; p = p->proto(), ++guard) {
+        Avm1Property* r = p->findOwn("__resolve", cs);
+        if (!r)
+            continue;
+        if (r->isAccessor())
+            return {};
+        Avm1Object* fn = r->value.asObject();
+        if (!fn)
+            continue;
+        Avm1Kind k = fn->kind();
+        if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
+            continue;
+        if (!fn->isCallable())
+            return {};
+        std::vector<Avm1Value> args{Avm1Value(name)};
+        return call(Avm1Value(fn), Avm1Value(o), args);
+    }
+    return {};
 }
 
 void Avm1Interpreter::setMember(const Avm1Value& obj, const std::string& name, const Avm1Value& v)

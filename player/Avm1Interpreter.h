@@ -191,6 +191,8 @@ public:
     /// Property lookup on any value (primitives through their prototypes).
     Avm1Value getMember(const Avm1Value& obj, const std::string& name);
     void setMember(const Avm1Value& obj, const std::string& name, const Avm1Value& v);
+    /// What a member missing from `o` and its prototypes reads as (__resolve).
+    Avm1Value resolveMissing(Avm1Object* o, const std::string& name);
 
     /// Name lookup through the current scope chain (used by eval and paths).
     Avm1Value getVariable(const std::string& name);

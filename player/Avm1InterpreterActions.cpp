@@ -635,7 +635,15 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x26: {  // Trace
             Avm1Value v = pop();
-            emitTrace(v.isUndefined() ? std::string("undefined") : toString(v));
+            std::string text;
+            try {
+                text = v.isUndefined() ? std::string("undefined") : toString(v);
+            } catch (const Avm1Thrown&) {
+                // The line is still written (with the type name) before the error goes on.
+                emitTrace(v.isObject() && v.asObject()->isCallable() ? "[type Function]" : "[type Object]");
+                throw;
+            }
+            emitTrace(text);
             break;
         }
         case 0x34: {  // GetTime

@@ -727,3 +727,21 @@ TEST(Avm1Language, PreloadedGlobalRegister)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"[type Object]", "undefined"}));
 }
+
+TEST(Avm1Language, ResolveAnswersMissingMembers)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // o = {__resolve: function(n) { return "got " + n; }}
+    a.push({S("o"), S("__resolve")});
+    a.defineFunction("", {"n"}, [](ActionAssembler& f) {
+        f.push({S("got "), S("n")}).op(kGetVariable).op(kAdd2).op(kReturn);
+    });
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o")}).op(kGetVariable).push({S("missing")}).op(kGetMember).op(kTrace);
+    // A non-function object as __resolve answers undefined.
+    a.push({S("o")}).op(kGetVariable).push({S("__resolve"), N(0)}).op(kInitObject).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).push({S("missing")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"got missing", "undefined"}));
+}
