@@ -75,7 +75,8 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         out = Avm1Value(vm.resolveTarget(this, "_root"));
         return true;
     }
-    if (name.size() > 6 && avm1::equalsIgnoreCase(name.substr(0, 6), "_level")) {
+    if (name.size() > 6 && (vm.caseSensitive() ? name.compare(0, 6, "_level") == 0
+                                               : avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))) {
         int n = 0;
         for (size_t i = 6; i < name.size(); ++i) {
             if (name[i] < '0' || name[i] > '9' || n > 100000)

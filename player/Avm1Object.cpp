@@ -161,6 +161,9 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
         out = p->value;
         return true;
     }
+    // A chain that never ends (a.__proto__ = a) stops the scripts, as in the player.
+    if (o)
+        throw Avm1Abort{"prototype chain too long"};
     return false;
 }
 

@@ -745,3 +745,15 @@ TEST(Avm1Language, ResolveAnswersMissingMembers)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"got missing", "undefined"}));
 }
+
+TEST(Avm1Language, EndlessPrototypeChainStopsTheScript)
+{
+    Machine m(6);
+    ActionAssembler a;
+    a.push({S("a"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("a")}).op(kGetVariable).push({S("__proto__"), S("a")}).op(kGetVariable).op(kSetMember);
+    a.push({S("a")}).op(kGetVariable).push({S("foo")}).op(kGetMember).op(kTrace);
+    a.trace("not reached");
+    m.run(a);
+    EXPECT_TRUE(m.lines.empty());
+}
