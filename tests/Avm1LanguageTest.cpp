@@ -757,3 +757,20 @@ TEST(Avm1Language, EndlessPrototypeChainStopsTheScript)
     m.run(a);
     EXPECT_TRUE(m.lines.empty());
 }
+
+TEST(Avm1Language, ColorTransformFieldsAreNumbersBehindAccessors)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("ct")});
+    newGeom(a, "ColorTransform", {});
+    a.op(kSetVariable);
+    a.push({S("ct")}).op(kGetVariable).push({S("redMultiplier"), S("Test123")}).op(kSetMember);
+    a.push({S("ct")}).op(kGetVariable).push({S("redMultiplier")}).op(kGetMember).op(kTrace);
+    a.push({S("ct")}).op(kGetVariable).push({S("redMultiplier")}).op(0x3A).op(kTrace);  // Delete
+    // concat() without a ColorTransform changes nothing.
+    a.push({N(0), S("ct")}).op(kGetVariable).push({S("concat")}).op(kCallMethod).op(kPop);
+    a.push({S("ct")}).op(kGetVariable).push({S("greenMultiplier")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"NaN", "false", "1"}));
+}
