@@ -315,7 +315,10 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     f.activation = activation;
     std::shared_ptr<Avm1Scope> parent = fn->scope();
     if (f.version < 6 && f.baseClip) {
-        // SWF 5 functions do not close over their defining function's locals.
+        // SWF 5 functions do not close over their defining function's locals,
+        // and a method called on a clip runs on that clip's timeline.
+        if (Avm1Object* t = thisValue.asObject(); t && t->kind() == Avm1Kind::Clip && host_->isAlive(t))
+            f.baseClip = t;
         auto globalScope = std::make_shared<Avm1Scope>(Avm1Scope{global_, nullptr});
         parent = std::make_shared<Avm1Scope>(Avm1Scope{f.baseClip, globalScope});
     }
