@@ -4,6 +4,16 @@
 namespace player {
 
 class Avm1Interpreter;
+class Avm1Object;
+struct Avm1CallArgs;
+class Avm1Value;
+
+/// Load progress of XML and LoadVars objects, kept in _bytesLoaded and
+/// _bytesTotal (which scripts cannot delete); a negative total leaves it unknown.
+void avm1SetLoadProgress(Avm1Interpreter& vm, Avm1Object* o, double loaded, double total);
+/// getBytesLoaded() / getBytesTotal(): the recorded progress, undefined before a load.
+Avm1Value avm1BytesLoaded(Avm1CallArgs& c);
+Avm1Value avm1BytesTotal(Avm1CallArgs& c);
 
 /// The built-in library of the ActionScript 1/2 machine, by area.
 class Avm1BuiltinsInstaller {

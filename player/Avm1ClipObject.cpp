@@ -59,6 +59,11 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
             return true;
         }
     }
+    // A variable of that name on the clip hides _parent, _root and _global.
+    if ((avm1::equalsIgnoreCase(name, "_parent") || avm1::equalsIgnoreCase(name, "_root") ||
+         avm1::equalsIgnoreCase(name, "_global")) &&
+        findOwn(name, vm.caseSensitive()))
+        return false;
     if (avm1::equalsIgnoreCase(name, "_parent")) {
         Avm1Object* p = host.parentOf(this);
         if (!p)
@@ -70,7 +75,8 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         out = Avm1Value(vm.resolveTarget(this, "_root"));
         return true;
     }
-    if (name.size() > 6 && avm1::equalsIgnoreCase(name.substr(0, 6), "_level")) {
+    if (name.size() > 6 && (vm.caseSensitive() ? name.compare(0, 6, "_level") == 0
+                                               : avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))) {
         int n = 0;
         for (size_t i = 6; i < name.size(); ++i) {
             if (name[i] < '0' || name[i] > '9' || n > 100000)

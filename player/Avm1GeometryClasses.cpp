@@ -3,6 +3,7 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1Interpreter.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -540,6 +541,44 @@ Avm1Value cxCtor(Avm1CallArgs& c)
     return {};
 }
 
+// A ColorTransform keeps its eight numbers inside the instance; the named
+// properties are getters and setters on the prototype (setters convert to numbers).
+Avm1Array* cxStore(Avm1CallArgs& c, bool create)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return nullptr;
+    Avm1Object* st = o->primitive().asObject();
+    if (st && st->kind() == Avm1Kind::Array)
+        return static_cast<Avm1Array*>(st);
+    if (!create)
+        return nullptr;
+    Avm1Array* a = c.vm.newArray();
+    for (int i = 0; i < 8; ++i)
+        a->push(c.vm, Avm1Value(i < 4 ? 1.0 : 0.0));
+    o->setPrimitive(Avm1Value(a));
+    return a;
+}
+
+int cxField(Avm1CallArgs& c)
+{
+    auto* fn = static_cast<Avm1Function*>(c.callee);
+    return std::clamp(avm1::toInt32(c.vm.toNumber(fn->slot)), 0, 7);
+}
+
+Avm1Value cxGetField(Avm1CallArgs& c)
+{
+    Avm1Array* st = cxStore(c, false);
+    return st ? st->at(c.vm, cxField(c)) : Avm1Value();
+}
+
+Avm1Value cxSetField(Avm1CallArgs& c)
+{
+    if (Avm1Array* st = cxStore(c, true))
+        st->put(c.vm, cxField(c), Avm1Value(c.vm.toNumber(c.arg(0))));
+    return {};
+}
+
 Avm1Value cxToString(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -685,9 +724,19 @@ void Avm1BuiltinsInstaller::installGeometry(Avm1Interpreter& vm)
          {"createGradientBox", matrixCreateGradientBox}, {"transformPoint", matrixTransformPoint},
          {"deltaTransformPoint", matrixDeltaTransformPoint}});
 
-    Avm1Function* cx = makeClass(vm, geom, "ColorTransform", cxCtor,
-        {{"toString", cxToString}, {"concat", cxConcat}});
-    accessor(vm, cx->get(vm, "prototype").asObject(), "rgb", cxGetRgb, cxSetRgb);
+    // The prototype lists (for..in, newest first) toString, concat, rgb, then the fields.
+    Avm1Function* cx = makeClass(vm, geom, "ColorTransform", cxCtor, {});
+    Avm1Object* cxp = cx->get(vm, "prototype").asObject();
+    for (int i : {3, 0, 1, 2, 7, 4, 5, 6}) {
+        Avm1Function* get = vm.newNative(cxGetField);
+        Avm1Function* set = vm.newNative(cxSetField);
+        get->slot = Avm1Value(static_cast<double>(i));
+        set->slot = Avm1Value(static_cast<double>(i));
+        cxp->defineAccessor(kCxNames[i], get, set, 0);
+    }
+    cxp->defineAccessor("rgb", vm.newNative(cxGetRgb), vm.newNative(cxSetRgb), 0);
+    vm.defineMethod(cxp, "concat", cxConcat, 0);
+    vm.defineMethod(cxp, "toString", cxToString, 0);
 
     // Filters keep their settings as plain properties (drawing them is the renderer's part).
     Avm1Object* filters = vm.newObject();

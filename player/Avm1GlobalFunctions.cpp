@@ -195,10 +195,15 @@ Avm1Value addTimer(Avm1CallArgs& c, bool repeat)
     Avm1TimerQueue::Timer t;
     size_t argStart;
     if (Avm1Object* fn = c.arg(0).asObject(); fn && fn->isCallable()) {
+        // An undefined interval starts no timer (null counts as 0).
+        if (c.arg(1).isUndefined())
+            return {};
         t.target = c.arg(0);
         argStart = 2;
         t.intervalMs = c.vm.toNumber(c.arg(1));
     } else if (fn && c.size() >= 3) {
+        if (c.arg(2).isUndefined())
+            return {};
         t.target = c.arg(0);
         t.method = c.vm.toString(c.arg(1));
         argStart = 3;

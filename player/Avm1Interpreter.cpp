@@ -172,8 +172,9 @@ void Avm1Interpreter::runActions(const std::shared_ptr<const Avm1Code>& code, Av
     try {
         size_t jump = 0;
         execute(f, 0, code->bytes.size(), jump);
-    } catch (const Avm1Thrown&) {
+    } catch (const Avm1Thrown& t) {
         // An uncaught exception ends this action block only.
+        reportUncaught(t.value);
     } catch (const Avm1Abort& a) {
         // Endless loops and runaway recursion stop every script of this run.
         frames_.pop_back();
@@ -189,6 +190,20 @@ void Avm1Interpreter::runActions(const std::shared_ptr<const Avm1Code>& code, Av
         stack_.clear();
 }
 
+void Avm1Interpreter::reportUncaught(const Avm1Value& value)
+{
+    // The player reports an exception nobody caught in the script output.
+    std::string text;
+    try {
+        text = toString(value);
+    } catch (const Avm1Thrown&) {
+        text = "[type Object]";
+    } catch (const Avm1Abort&) {
+        text = "[type Object]";
+    }
+    emitTrace("Warning: Uncaught exception, " + text);
+}
+
 Avm1Value Avm1Interpreter::callFunctionSafely(const Avm1Value& fn, const Avm1Value& thisValue,
                                               std::vector<Avm1Value> args)
 {
@@ -200,7 +215,8 @@ Avm1Value Avm1Interpreter::callFunctionSafely(const Avm1Value& fn, const Avm1Val
     Avm1Value result;
     try {
         result = call(fn, thisValue, args);
-    } catch (const Avm1Thrown&) {
+    } catch (const Avm1Thrown& t) {
+        reportUncaught(t.value);
     } catch (const Avm1Abort&) {
         --runNesting_;
         if (runNesting_ > 0)
@@ -304,7 +320,10 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     f.activation = activation;
     std::shared_ptr<Avm1Scope> parent = fn->scope();
     if (f.version < 6 && f.baseClip) {
-        // SWF 5 functions do not close over their defining function's locals.
+        // SWF 5 functions do not close over their defining function's locals,
+        // and a method called on a clip runs on that clip's timeline.
+        if (Avm1Object* t = thisValue.asObject(); t && t->kind() == Avm1Kind::Clip && host_->isAlive(t))
+            f.baseClip = t;
         auto globalScope = std::make_shared<Avm1Scope>(Avm1Scope{global_, nullptr});
         parent = std::make_shared<Avm1Scope>(Avm1Scope{f.baseClip, globalScope});
     }
@@ -350,8 +369,9 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
         else if (!(fl & 0x20)) activation->defineValue("super", makeSuper());
         if (fl & 0x40) put(Avm1Value(resolveTarget(f.baseClip, "_root")));
         if (fl & 0x80) {
-            Avm1Object* p = f.baseClip ? host_->parentOf(f.baseClip) : nullptr;
-            put(p ? Avm1Value(p) : Avm1Value());
+            // A timeline without a parent takes no register for it.
+            if (Avm1Object* p = f.baseClip ? host_->parentOf(f.baseClip) : nullptr)
+                put(Avm1Value(p));
         }
         if (fl & 0x100) put(Avm1Value(global_));
         for (size_t i = 0; i < d.params.size(); ++i) {
@@ -768,7 +788,36 @@ Avm1Value Avm1Interpreter::getMember(const Avm1Value& obj, const std::string& na
                 o = again;
         }
     }
-    return o->get(*this, name);
+    Avm1Value out;
+    if (o->tryGet(*this, name, out))
+        return out;
+    return resolveMissing(o, name);
+}
+
+Avm1Value Avm1Interpreter::resolveMissing(Avm1Object* o, const std::string& name)
+{
+    // A missing member asks the first __resolve object along the chain (values
+    // that are not plain objects or functions are passed over).
+    bool cs = caseSensitive();
+    int guard = 0;
+    for (Avm1Object* p = o; p && guard < 256; p = p->proto(), ++guard) {
+        Avm1Property* r = p->findOwn("__resolve", cs);
+        if (!r)
+            continue;
+        if (r->isAccessor())
+            return {};
+        Avm1Object* fn = r->value.asObject();
+        if (!fn)
+            continue;
+        Avm1Kind k = fn->kind();
+        if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
+            continue;
+        if (!fn->isCallable())
+            return {};
+        std::vector<Avm1Value> args{Avm1Value(name)};
+        return call(Avm1Value(fn), Avm1Value(o), args);
+    }
+    return {};
 }
 
 void Avm1Interpreter::setMember(const Avm1Value& obj, const std::string& name, const Avm1Value& v)
@@ -902,13 +951,14 @@ std::string Avm1Interpreter::encodeVariables(Avm1Object* o)
     std::vector<std::string> names;
     o->enumerableNames(*this, names);
     std::string out;
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        Avm1Value v = o->get(*this, *it);
+    // In for..in order (newest first), as the player writes them.
+    for (const std::string& name : names) {
+        Avm1Value v = o->get(*this, name);
         if (v.isObject() && v.asObject()->isCallable())
             continue;
         if (!out.empty())
             out += '&';
-        out += urlEscape(*it) + "=" + urlEscape(v.isUndefined() ? std::string("undefined") : toString(v));
+        out += urlEscape(name) + "=" + urlEscape(v.isUndefined() ? std::string("undefined") : toString(v));
     }
     return out;
 }

@@ -205,6 +205,8 @@ public:
     /// Property lookup on any value (primitives through their prototypes).
     Avm1Value getMember(const Avm1Value& obj, const std::string& name);
     void setMember(const Avm1Value& obj, const std::string& name, const Avm1Value& v);
+    /// What a member missing from `o` and its prototypes reads as (__resolve).
+    Avm1Value resolveMissing(Avm1Object* o, const std::string& name);
 
     /// Name lookup through the current scope chain (used by eval and paths).
     Avm1Value getVariable(const std::string& name);
@@ -216,10 +218,14 @@ public:
     Avm1Object* registeredClass(const std::string& exportName) const;
     /// Depth of nested calls now running.
     int callDepth() const { return depth_; }
+    /// Getter and setter calls now running inside each other (the player stops at 65).
+    int accessorDepth = 0;
 
 private:
     friend struct Avm1Frame;
     void adopt(Avm1Object* o);
+    /// Writes the player's warning for an exception that left a script.
+    void reportUncaught(const Avm1Value& value);
     void installBuiltins();
     /// Executes [start, end) of a frame's code; returns the pc where control left.
     enum class Exit { End, Return, Jump };

@@ -635,7 +635,15 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x26: {  // Trace
             Avm1Value v = pop();
-            emitTrace(v.isUndefined() ? std::string("undefined") : toString(v));
+            std::string text;
+            try {
+                text = v.isUndefined() ? std::string("undefined") : toString(v);
+            } catch (const Avm1Thrown&) {
+                // The line is still written (with the type name) before the error goes on.
+                emitTrace(v.isObject() && v.asObject()->isCallable() ? "[type Function]" : "[type Object]");
+                throw;
+            }
+            emitTrace(text);
             break;
         }
         case 0x34: {  // GetTime
@@ -715,10 +723,26 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x3C: {  // DefineLocal
             Avm1Value v = pop();
             std::string name = toString(pop());
-            if (f.activation)
+            if (f.activation) {
                 f.activation->set(*this, name, v);
-            else
+            } else if (name.find_first_of(":/.") != std::string::npos) {
                 setVariableIn(f, name, v);
+            } else {
+                // Outside functions the name lands on the first scope object that
+                // owns it (prototypes do not count), else on the timeline.
+                Avm1Object* owner = nullptr;
+                for (Avm1Scope* s = f.scope.get(); s && !owner; s = s->parent.get()) {
+                    Avm1Object* o = s->object;
+                    if (o == f.baseClip && f.target)
+                        o = f.target;
+                    if (o && o != global_ && o->hasOwn(*this, name))
+                        owner = o;
+                }
+                if (owner)
+                    owner->set(*this, name, v);
+                else
+                    setVariableIn(f, name, v);
+            }
             break;
         }
         case 0x41: {  // DefineLocal2

@@ -14,10 +14,12 @@ bool isClip(Avm1Object* o)
     return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField;
 }
 
-int levelNumber(const std::string& name)
+int levelNumber(const std::string& name, bool caseSensitive)
 {
-    // "_levelN" (any case) → N, else -1.
-    if (name.size() <= 6 || !avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))
+    // "_levelN" → N, else -1 (any case before SWF 7).
+    if (name.size() <= 6)
+        return -1;
+    if (caseSensitive ? name.compare(0, 6, "_level") != 0 : !avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))
         return -1;
     int n = 0;
     for (size_t i = 6; i < name.size(); ++i) {
@@ -73,7 +75,7 @@ Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::stri
         return isClip(base) ? host_->parentOf(base) : base->get(*this, "_parent").asObject();
     if (avm1::equalsIgnoreCase(name, "_root"))
         return resolveTarget(base, "_root");
-    if (int l = levelNumber(name); l >= 0)
+    if (int l = levelNumber(name, caseSensitive()); l >= 0)
         return host_->level(l);
     if (name == "this")
         return base;
@@ -149,7 +151,7 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         ++j;
     std::string first = path.substr(0, j);
     Avm1Object* start = nullptr;
-    if (avm1::equalsIgnoreCase(first, "_root") || levelNumber(first) >= 0 || first == "this" ||
+    if (avm1::equalsIgnoreCase(first, "_root") || levelNumber(first, caseSensitive()) >= 0 || first == "this" ||
         avm1::equalsIgnoreCase(first, "_parent")) {
         start = first == "this" ? f.thisValue.asObject() : resolveClipMember(base, first);
     } else {
@@ -232,14 +234,14 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             return Avm1Value(t);
         return f.thisValue;
     }
-    if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
-        return Avm1Value(global_);
     Avm1Value out;
     if (lookupScope(f, name, out))
         return out;
+    if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
+        return Avm1Value(global_);
     if (name[0] == '_') {
         Avm1Object* base = f.target ? f.target : f.baseClip;
-        if (avm1::equalsIgnoreCase(name, "_root") || levelNumber(name) >= 0) {
+        if (avm1::equalsIgnoreCase(name, "_root") || levelNumber(name, caseSensitive()) >= 0) {
             Avm1Object* t = resolveTarget(base ? base : host_->level(0), name);
             return t ? Avm1Value(t) : Avm1Value();
         }

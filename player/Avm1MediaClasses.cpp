@@ -429,6 +429,10 @@ Avm1Value deliverLoad(Avm1CallArgs& c)
     if (!target)
         return {};
     bool ok = c.vm.toBoolean(c.arg(1));
+    if (ok) {
+        double size = static_cast<double>(c.vm.toString(c.arg(2)).size());
+        avm1SetLoadProgress(c.vm, target, size, size);
+    }
     std::vector<Avm1Value> args;
     args.push_back(ok ? c.arg(2) : Avm1Value());
     Avm1Value onData = target->get(c.vm, "onData");
@@ -438,6 +442,7 @@ Avm1Value deliverLoad(Avm1CallArgs& c)
     }
     if (ok)
         c.vm.decodeVariables(target, c.vm.toString(c.arg(2)));
+    target->set(c.vm, "loaded", Avm1Value(ok));
     std::vector<Avm1Value> okArgs{Avm1Value(ok)};
     c.vm.callMethod(Avm1Value(target), "onLoad", okArgs);
     return {};
@@ -448,6 +453,7 @@ Avm1Value loadVarsLoadInto(Avm1CallArgs& c, Avm1Object* target, const std::strin
     std::string body;
     bool ok = c.vm.host().readMovieFile(url, body);
     target->defineValue("loaded", Avm1Value(false));
+    avm1SetLoadProgress(c.vm, target, 0, -1);
     Avm1TimerQueue::Timer t;
     t.target = Avm1Value(c.vm.newNative(deliverLoad));
     t.args = {Avm1Value(target), Avm1Value(ok), Avm1Value(body)};
@@ -478,12 +484,31 @@ Avm1Value loadVarsSend(Avm1CallArgs&)
     return Avm1Value(false);
 }
 
-Avm1Value loadVarsBytes(Avm1CallArgs&)
-{
-    return {};
-}
 
 }  // namespace
+
+void avm1SetLoadProgress(Avm1Interpreter& vm, Avm1Object* o, double loaded, double total)
+{
+    (void)vm;
+    const uint32_t flags = kAvm1DontEnum | kAvm1DontDelete;
+    o->defineValue("_bytesLoaded", Avm1Value(loaded), flags);
+    if (total >= 0)
+        o->defineValue("_bytesTotal", Avm1Value(total), flags);
+}
+
+Avm1Value avm1BytesLoaded(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Property* p = o ? o->findOwn("_bytesLoaded", true) : nullptr;
+    return p ? p->value : Avm1Value();
+}
+
+Avm1Value avm1BytesTotal(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Property* p = o ? o->findOwn("_bytesTotal", true) : nullptr;
+    return p ? p->value : Avm1Value();
+}
 
 void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
 {
@@ -514,8 +539,8 @@ void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
 
     makeClass(vm, "LoadVars", loadVarsCtor,
         {{"toString", loadVarsToString}, {"decode", loadVarsDecode}, {"load", loadVarsLoad},
-         {"sendAndLoad", loadVarsSendAndLoad}, {"send", loadVarsSend}, {"getBytesLoaded", loadVarsBytes},
-         {"getBytesTotal", loadVarsBytes}, {"addRequestHeader", soundNothing}});
+         {"sendAndLoad", loadVarsSendAndLoad}, {"send", loadVarsSend}, {"getBytesLoaded", avm1BytesLoaded},
+         {"getBytesTotal", avm1BytesTotal}, {"addRequestHeader", soundNothing}});
 }
 
 }  // namespace player

@@ -10,6 +10,27 @@ constexpr int kMaxChain = 256;
 // Objects with more own properties than this get name indexes.
 constexpr size_t kIndexThreshold = 12;
 
+// Getters and setters nest at most this deep; a deeper read gives undefined
+// and a deeper assignment is dropped.
+constexpr int kMaxAccessorDepth = 65;
+
+struct AccessorGuard {
+    explicit AccessorGuard(Avm1Interpreter& vm) : depth(vm.accessorDepth), entered(depth < kMaxAccessorDepth)
+    {
+        if (entered)
+            ++depth;
+    }
+    ~AccessorGuard()
+    {
+        if (entered)
+            --depth;
+    }
+    AccessorGuard(const AccessorGuard&) = delete;
+    AccessorGuard& operator=(const AccessorGuard&) = delete;
+    int& depth;
+    bool entered;
+};
+
 bool isProtoName(const std::string& name, bool caseSensitive)
 {
     return caseSensitive ? name == "__proto__" : avm1::equalsIgnoreCase(name, "__proto__");
@@ -128,6 +149,11 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
                 out = Avm1Value();
                 return true;
             }
+            AccessorGuard guard(vm);
+            if (!guard.entered) {
+                out = Avm1Value();
+                return true;
+            }
             std::vector<Avm1Value> none;
             out = vm.call(Avm1Value(p->getter), Avm1Value(this), none);
             return true;
@@ -135,6 +161,9 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
         out = p->value;
         return true;
     }
+    // A chain that never ends (a.__proto__ = a) stops the scripts, as in the player.
+    if (o)
+        throw Avm1Abort{"prototype chain too long"};
     return false;
 }
 
@@ -233,7 +262,9 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
-                vm.call(Avm1Value(setter), Avm1Value(this), args);
+                AccessorGuard guard(vm);
+                if (guard.entered)
+                    vm.call(Avm1Value(setter), Avm1Value(this), args);
             }
             return;
         }
@@ -251,7 +282,9 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
-                vm.call(Avm1Value(setter), Avm1Value(this), args);
+                AccessorGuard guard(vm);
+                if (guard.entered)
+                    vm.call(Avm1Value(setter), Avm1Value(this), args);
             }
             return;
         }

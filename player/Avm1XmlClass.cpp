@@ -350,6 +350,10 @@ Avm1Value xmlDeliver(Avm1CallArgs& c)
     Avm1Object* target = c.arg(0).asObject();
     if (!target)
         return {};
+    if (c.vm.toBoolean(c.arg(1))) {
+        double size = static_cast<double>(c.vm.toString(c.arg(2)).size());
+        avm1SetLoadProgress(c.vm, target, size, size);
+    }
     std::vector<Avm1Value> args{c.vm.toBoolean(c.arg(1)) ? c.arg(2) : Avm1Value()};
     c.vm.callMethod(Avm1Value(target), "onData", args);
     return {};
@@ -379,6 +383,7 @@ Avm1Value xmlLoad(Avm1CallArgs& c)
     std::string body;
     bool ok = c.vm.host().readMovieFile(c.vm.toString(c.arg(0)), body);
     self->set(c.vm, "loaded", Avm1Value(false));
+    avm1SetLoadProgress(c.vm, self, 0, -1);
     Avm1TimerQueue::Timer t;
     t.target = Avm1Value(c.vm.newNative(xmlDeliver));
     t.args = {c.thisValue, Avm1Value(ok), Avm1Value(body)};
@@ -391,11 +396,6 @@ Avm1Value xmlLoad(Avm1CallArgs& c)
 Avm1Value xmlZero(Avm1CallArgs&)
 {
     return Avm1Value(0.0);
-}
-
-Avm1Value xmlUndefined(Avm1CallArgs&)
-{
-    return {};
 }
 
 Avm1Value xmlFalse(Avm1CallArgs&)
@@ -498,7 +498,7 @@ void Avm1BuiltinsInstaller::installXml(Avm1Interpreter& vm)
     vm.defineClass(vm.global(), "XML", xmlCtor, xmlCtor, xmlProto);
     for (const M& m : {M{"parseXML", xmlParse}, M{"createElement", xmlCreateElement},
                        M{"createTextNode", xmlCreateTextNode}, M{"load", xmlLoad}, M{"onData", xmlOnData},
-                       M{"getBytesLoaded", xmlUndefined}, M{"getBytesTotal", xmlUndefined}, M{"send", xmlFalse},
+                       M{"getBytesLoaded", avm1BytesLoaded}, M{"getBytesTotal", avm1BytesTotal}, M{"send", xmlFalse},
                        M{"sendAndLoad", xmlFalse}, M{"addRequestHeader", xmlZero}})
         vm.defineMethod(xmlProto, m.name, m.fn);
     xmlProto->defineValue("ignoreWhite", Avm1Value(false), kAvm1DontEnum);

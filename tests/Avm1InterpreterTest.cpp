@@ -144,7 +144,7 @@ TEST(Avm1Interpreter, UncaughtThrowEndsOnlyThatBlock)
     ActionAssembler b;
     b.trace("next block");
     m.run(b);
-    EXPECT_EQ(m.lines, (Lines{"next block"}));
+    EXPECT_EQ(m.lines, (Lines{"Warning: Uncaught exception, x", "next block"}));
 }
 
 TEST(Avm1Interpreter, EndlessRecursionStopsAtTheLimit)

@@ -641,3 +641,136 @@ TEST(Avm1Language, XmlAttributesEntitiesNamespacesAndIds)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"<p:n xmlns:p=\"urn:a\" id=\"first\" b=\"2\" a=\"&amp;&amp;\" />", "urn:a", "p", "true"}));
 }
+
+TEST(Avm1Language, GettersNestAtMost65Deep)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // o.addProperty("v", function() { trace("g"); return this.v; }, null)
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({PushValue::null()});
+    a.defineFunction("", {}, [](ActionAssembler& f) {
+        f.trace("g");
+        f.push({S("this")}).op(kGetVariable).push({S("v")}).op(kGetMember).op(kReturn);
+    });
+    a.push({S("v"), N(3), S("o")}).op(kGetVariable).push({S("addProperty")}).op(kCallMethod).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("v")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    ASSERT_EQ(m.lines.size(), 66u);
+    EXPECT_EQ(m.lines.front(), "g");
+    EXPECT_EQ(m.lines.back(), "undefined");
+}
+
+TEST(Avm1Language, LoadVarsWritesVariablesNewestFirst)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("lv"), N(0), S("LoadVars")}).op(kNewObject).op(kSetVariable);
+    a.push({S("lv")}).op(kGetVariable).push({S("a"), S("1")}).op(kSetMember);
+    a.push({S("lv")}).op(kGetVariable).push({S("b"), S("x y")}).op(kSetMember);
+    a.push({N(0), S("lv")}).op(kGetVariable).push({S("toString")}).op(kCallMethod).op(kTrace);
+    a.push({N(0), S("lv")}).op(kGetVariable).push({S("getBytesLoaded")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"b=x%20y&a=1", "undefined"}));
+}
+
+TEST(Avm1Language, UncaughtExceptionsAreReported)
+{
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("Oh no!")}).op(0x2A);  // Throw
+    a.trace("not reached");
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"Warning: Uncaught exception, Oh no!"}));
+}
+
+TEST(Avm1Language, TimersNeedAnInterval)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.defineFunction("tick", {}, [](ActionAssembler&) {});
+    a.push({U(), S("tick")}).op(kGetVariable).push({N(2), S("setInterval")}).op(kCallFunction).op(kTrace);
+    a.push({PushValue::null(), S("tick")}).op(kGetVariable).push({N(2), S("setTimeout")}).op(kCallFunction);
+    a.op(kTypeOf).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"undefined", "number"}));
+}
+
+TEST(Avm1Language, DefineLocalInWithSkipsPrototypeProperties)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // n = {__proto__: {d: 20}, b: 20}; with (n) { var b = 10; var d = 10; }
+    a.push({S("n"), S("__proto__"), S("d"), N(20), N(1)}).op(kInitObject);
+    a.push({S("b"), N(20), N(2)}).op(kInitObject).op(kSetVariable);
+    a.push({S("n")}).op(kGetVariable);
+    a.with([](ActionAssembler& w) {
+        w.push({S("b"), N(10)}).op(0x3C);
+        w.push({S("d"), N(10)}).op(0x3C);
+    });
+    a.push({S("n")}).op(kGetVariable).push({S("b")}).op(kGetMember).op(kTrace);
+    a.push({S("n")}).op(kGetVariable).push({S("__proto__")}).op(kGetMember).push({S("d")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"10", "20"}));
+}
+
+TEST(Avm1Language, PreloadedGlobalRegister)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // function f() with preloaded parent (none here, so no register) and _global.
+    a.defineFunction2("f", 3, 0x100 | 0x80 | 0x20 | 0x08 | 0x02, {}, [](ActionAssembler& b) {
+        b.push({PushValue::reg(1)}).op(kTrace);
+        b.push({PushValue::reg(2)}).op(kTrace);
+    });
+    a.push({N(0), S("f")}).op(kCallFunction).op(kPop);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"[type Object]", "undefined"}));
+}
+
+TEST(Avm1Language, ResolveAnswersMissingMembers)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // o = {__resolve: function(n) { return "got " + n; }}
+    a.push({S("o"), S("__resolve")});
+    a.defineFunction("", {"n"}, [](ActionAssembler& f) {
+        f.push({S("got "), S("n")}).op(kGetVariable).op(kAdd2).op(kReturn);
+    });
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o")}).op(kGetVariable).push({S("missing")}).op(kGetMember).op(kTrace);
+    // A non-function object as __resolve answers undefined.
+    a.push({S("o")}).op(kGetVariable).push({S("__resolve"), N(0)}).op(kInitObject).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).push({S("missing")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"got missing", "undefined"}));
+}
+
+TEST(Avm1Language, EndlessPrototypeChainStopsTheScript)
+{
+    Machine m(6);
+    ActionAssembler a;
+    a.push({S("a"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("a")}).op(kGetVariable).push({S("__proto__"), S("a")}).op(kGetVariable).op(kSetMember);
+    a.push({S("a")}).op(kGetVariable).push({S("foo")}).op(kGetMember).op(kTrace);
+    a.trace("not reached");
+    m.run(a);
+    EXPECT_TRUE(m.lines.empty());
+}
+
+TEST(Avm1Language, ColorTransformFieldsAreNumbersBehindAccessors)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("ct")});
+    newGeom(a, "ColorTransform", {});
+    a.op(kSetVariable);
+    a.push({S("ct")}).op(kGetVariable).push({S("redMultiplier"), S("Test123")}).op(kSetMember);
+    a.push({S("ct")}).op(kGetVariable).push({S("redMultiplier")}).op(kGetMember).op(kTrace);
+    a.push({S("ct")}).op(kGetVariable).push({S("redMultiplier")}).op(0x3A).op(kTrace);  // Delete
+    // concat() without a ColorTransform changes nothing.
+    a.push({N(0), S("ct")}).op(kGetVariable).push({S("concat")}).op(kCallMethod).op(kPop);
+    a.push({S("ct")}).op(kGetVariable).push({S("greenMultiplier")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"NaN", "false", "1"}));
+}
