@@ -1039,7 +1039,11 @@ bool Avm1Engine::hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFl
 Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)
 {
     MovieClip* c = clipOf(clip);
-    return c ? objectFor(c->childAtDepth(depth + kScriptDepthBase)) : nullptr;
+    DisplayObject* d = c ? c->childAtDepth(depth + kScriptDepthBase) : nullptr;
+    if (!d)
+        return nullptr;
+    // A shape or static text answers with the clip that holds it.
+    return isScriptable(d) ? objectFor(d) : clip;
 }
 
 int Avm1Engine::nextHighestDepth(Avm1Object* clip)

@@ -364,3 +364,49 @@ TEST(Avm1Engine, ALoadedMovieGetsTheVariablesOfItsAddressQuery)
     dir.write("main.swf", w.finish());
     EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"hi there!", "7"}));
 }
+
+TEST(Avm1Engine, UnnamedClipsAreNumberedAndShapesAnswerWithTheirClip)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    TagList empty;
+    empty.showFrame();
+    uint16_t sprite = w.defineSprite(empty);
+    swfwriter::ShapeBuilder sb;
+    sb.fill1(1).moveTo(0, 0).lineTo(200, 0).lineTo(200, 200).lineTo(0, 200).lineTo(0, 0);
+    swfwriter::FillStyle red;
+    red.color = {255, 0, 0, 255};
+    uint16_t shape = w.defineShape(1, {0, 200, 0, 200}, {red}, {}, sb);
+    w.placeObject(shape, 1, {});
+    TagList::Place p;
+    p.depth = 2;
+    p.character = sprite;
+    w.placeObject2(p);
+    p.depth = 3;
+    w.placeObject2(p);
+    w.doAction(actions([](ActionAssembler& a) {
+        for (int depth : {1, 2, 3}) {
+            a.push({PushValue::num(depth - 16384), PushValue::num(1), PushValue::str("_root")})
+                .op(0x1C)
+                .push("getInstanceAtDepth")
+                .op(0x52)
+                .op(0x26);
+        }
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0", "_level0.instance1", "_level0.instance2"}));
+}
+
+TEST(Avm1Engine, StageAlignKeepsTheEdgeLettersInOrder)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        for (const char* v : {"br", "xyz", "TllB"}) {
+            a.push({PushValue::str("Stage")}).op(0x1C).push("align").push(v).op(0x4F);
+            a.push({PushValue::str("Stage")}).op(0x1C).push("align").op(0x4E).op(0x26);
+        }
+        a.push({PushValue::str("Stage")}).op(0x1C).push("scaleMode").push("NOSCALE").op(0x4F);
+        a.push({PushValue::str("Stage")}).op(0x1C).push("scaleMode").op(0x4E).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"RB", "", "LTB", "noScale"}));
+}
