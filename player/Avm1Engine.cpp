@@ -1141,6 +1141,20 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     return place(parent, std::move(obj), name, depth);
 }
 
+int Avm1Engine::blendMode(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    return d ? d->blendMode : 0;
+}
+
+void Avm1Engine::setBlendMode(Avm1Object* clip, int mode)
+{
+    if (DisplayObject* d = displayOf(clip)) {
+        d->blendMode = static_cast<uint8_t>(std::clamp(mode, 0, 14));
+        movie_.invalidate();
+    }
+}
+
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)
 {
     DisplayObject* d = displayOf(clip);

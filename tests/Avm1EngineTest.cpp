@@ -410,3 +410,28 @@ TEST(Avm1Engine, StageAlignKeepsTheEdgeLettersInOrder)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"RB", "", "LTB", "noScale"}));
 }
+
+TEST(Avm1Engine, BlendModeTakesNamesAndNumbersAndIgnoresTheRest)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("mc"), PushValue::num(1), PushValue::str("mc"), PushValue::num(2),
+                PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52)
+            .op(0x3C);
+        auto setAndTrace = [&](PushValue v) {
+            a.push({PushValue::str("mc")}).op(0x1C).push("blendMode");
+            a.push({v}).op(0x4F);
+            a.push({PushValue::str("mc")}).op(0x1C).push("blendMode").op(0x4E).op(0x26);
+        };
+        setAndTrace(PushValue::str("screen"));
+        setAndTrace(PushValue::str("SCREEN"));  // names are exact: ignored
+        setAndTrace(PushValue::num(259));       // 259 & 255 = 3
+        setAndTrace(PushValue::num(-1));        // out of range: ignored
+        setAndTrace(PushValue::null());
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"screen", "screen", "multiply", "multiply", "normal"}));
+}
