@@ -105,8 +105,7 @@ Avm1Value keyGetAscii(Avm1CallArgs& c)
 
 Avm1Value keyIsToggled(Avm1CallArgs& c)
 {
-    (void)c;
-    return Avm1Value(false);
+    return Avm1Value(c.size() > 0 && c.vm.input().isToggled(c.vm.toInt32(c.arg(0))));
 }
 
 // --- Mouse

@@ -581,6 +581,19 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     runQueue();
 }
 
+void Avm1Engine::queueBroadcast(const char* object, const char* event)
+{
+    Avm1Object* o = vm_.global()->get(vm_, object).asObject();
+    if (!o)
+        return;
+    Pending p;
+    p.target = &movie_.root();
+    p.object = o;
+    p.method = "broadcastMessage";
+    p.args = {Avm1Value(event)};
+    enqueue(std::move(p));
+}
+
 void Avm1Engine::mouseEvent(uint32_t kind, double, double)
 {
     std::vector<DisplayObject*> clips;
@@ -588,17 +601,28 @@ void Avm1Engine::mouseEvent(uint32_t kind, double, double)
     const char* handler = kind == clipevent::MouseDown ? "onMouseDown"
                           : kind == clipevent::MouseUp ? "onMouseUp"
                                                        : "onMouseMove";
+    // The left button counts as key 1.
+    if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)
+        vm_.input().key(1, kind == clipevent::MouseDown);
     for (DisplayObject* c : clips)
         queueClipEvent(c, kind, handler);
+    queueBroadcast("Mouse", handler);
     runQueue();
 }
 
-void Avm1Engine::keyEvent(bool down, int, int)
+void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
 {
+    vm_.input().key(keyCode, down);
+    if (down) {
+        vm_.input().lastKeyCode = keyCode;
+        vm_.input().lastCharCode = charCode;
+    }
     std::vector<DisplayObject*> clips;
     collectEnterFrame(movie_.root(), clips);
+    const char* handler = down ? "onKeyDown" : "onKeyUp";
     for (DisplayObject* c : clips)
-        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, down ? "onKeyDown" : "onKeyUp");
+        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, handler);
+    queueBroadcast("Key", handler);
     runQueue();
 }
 

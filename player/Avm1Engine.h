@@ -132,6 +132,8 @@ private:
     };
     /// Loads requested last frame go in at the start of this one.
     void runLoads();
+    /// Queues broadcastMessage(event) on a global broadcaster (Key, Mouse).
+    void queueBroadcast(const char* object, const char* event);
     /// Variables named by the query part of an address (url-decoded).
     static std::vector<std::pair<std::string, std::string>> queryVariables(const std::string& url);
     void broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args);

@@ -435,3 +435,34 @@ TEST(Avm1Engine, BlendModeTakesNamesAndNumbersAndIgnoresTheRest)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"screen", "screen", "multiply", "multiply", "normal"}));
 }
+
+TEST(Avm1Engine, KeyListenersHearKeysAndToggledStatesFlipOnEachPress)
+{
+    // Key.addListener({onKeyDown: function () { trace(Key.isToggled(20)); }});
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x3C);
+        a.push({PushValue::str("l")}).op(0x1C).push("onKeyDown");
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::num(20), PushValue::num(1), PushValue::str("Key")})
+                .op(0x1C)
+                .push("isToggled")
+                .op(0x52)
+                .op(0x26);
+        });
+        a.op(0x4F);
+        a.push({PushValue::str("l")}).op(0x1C);
+        a.push({PushValue::num(1), PushValue::str("Key")}).op(0x1C).push("addListener").op(0x52).op(0x17);
+    }));
+    w.showFrame();
+    w.showFrame();
+    auto swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    p.keyDown(20, 0);
+    p.keyUp(20, 0);
+    p.keyDown(20, 0);
+    EXPECT_EQ(host.lines, (Lines{"true", "false"}));
+}
