@@ -449,6 +449,9 @@ void Avm1Engine::runQueue()
 
 void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 {
+    // A loaded ActionScript 3 movie shows, but its AS1/2 actions never run.
+    if (clip.definition().usesAs3)
+        return;
     Pending p;
     p.code = codeFor(block.bytes, &clip);
     p.target = &clip;
@@ -459,7 +462,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
 {
     const Timeline* tl = clip.timeline();
-    if (insideButton(&clip))
+    if (insideButton(&clip) || clip.definition().usesAs3)
         return;
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
