@@ -113,8 +113,7 @@ Avm1Value keyGetAscii(Avm1CallArgs& c)
 
 Avm1Value keyIsToggled(Avm1CallArgs& c)
 {
-    (void)c;
-    return Avm1Value(false);
+    return Avm1Value(c.size() > 0 && c.vm.input().isToggled(c.vm.toInt32(c.arg(0))));
 }
 
 // --- Mouse
@@ -147,6 +146,69 @@ Avm1Value stageHeight(Avm1CallArgs& c)
     double w = 0, h = 0;
     c.vm.host().stageSize(w, h);
     return Avm1Value(h);
+}
+
+// Stage settings live in hidden slots of the Stage object.
+Avm1Value stageSlot(Avm1CallArgs& c, const char* slot, const char* fallback)
+{
+    Avm1Object* s = c.thisObject();
+    Avm1Property* p = s ? s->findOwn(slot, true) : nullptr;
+    return p ? p->value : Avm1Value(fallback);
+}
+
+void setStageSlot(Avm1CallArgs& c, const char* slot, const std::string& v)
+{
+    if (Avm1Object* s = c.thisObject())
+        s->defineValue(slot, Avm1Value(v), kAvm1DontEnum | kAvm1DontDelete);
+}
+
+Avm1Value stageAlign(Avm1CallArgs& c) { return stageSlot(c, "__align", ""); }
+
+Avm1Value stageSetAlign(Avm1CallArgs& c)
+{
+    // Only the edge letters count, in the order L, T, R, B.
+    std::string v = avm1::lowerAscii(c.vm.toString(c.arg(0)));
+    std::string out;
+    for (char edge : {'l', 't', 'r', 'b'})
+        if (v.find(edge) != std::string::npos)
+            out += static_cast<char>(edge - 'a' + 'A');
+    setStageSlot(c, "__align", out);
+    return {};
+}
+
+Avm1Value stageScaleMode(Avm1CallArgs& c) { return stageSlot(c, "__scaleMode", "showAll"); }
+
+Avm1Value stageSetScaleMode(Avm1CallArgs& c)
+{
+    std::string v = c.vm.toString(c.arg(0));
+    std::string mode = "showAll";
+    for (const char* known : {"showAll", "exactFit", "noBorder", "noScale"})
+        if (avm1::equalsIgnoreCase(v, known))
+            mode = known;
+    setStageSlot(c, "__scaleMode", mode);
+    return {};
+}
+
+Avm1Value stageDisplayState(Avm1CallArgs& c) { return stageSlot(c, "__displayState", "normal"); }
+
+Avm1Value stageSetDisplayState(Avm1CallArgs& c)
+{
+    std::string v = c.vm.toString(c.arg(0));
+    std::string state;
+    if (avm1::equalsIgnoreCase(v, "fullScreen"))
+        state = "fullScreen";
+    else if (avm1::equalsIgnoreCase(v, "normal"))
+        state = "normal";
+    else
+        return {};
+    std::string old = c.vm.toString(stageDisplayState(c));
+    setStageSlot(c, "__displayState", state);
+    if (old != state) {
+        // The movie hears the change at once (the window itself keeps its size).
+        std::vector<Avm1Value> args{Avm1Value("onFullScreen"), Avm1Value(state == "fullScreen")};
+        c.vm.callMethod(c.thisValue, "broadcastMessage", args);
+    }
+    return {};
 }
 
 Avm1Value stageGetSlot(Avm1CallArgs& c)
@@ -227,10 +289,12 @@ void Avm1BuiltinsInstaller::installBroadcasters(Avm1Interpreter& vm)
     Avm1Object* stage = makeBroadcaster(vm, "Stage");
     stage->defineAccessor("width", vm.newNative(stageWidth), nullptr, kAvm1DontEnum | kAvm1DontDelete);
     stage->defineAccessor("height", vm.newNative(stageHeight), nullptr, kAvm1DontEnum | kAvm1DontDelete);
-    stage->defineValue("scaleMode", Avm1Value("showAll"), kAvm1DontEnum);
-    stage->defineValue("align", Avm1Value(""), kAvm1DontEnum);
+    stage->defineAccessor("scaleMode", vm.newNative(stageScaleMode), vm.newNative(stageSetScaleMode),
+                          kAvm1DontEnum | kAvm1DontDelete);
+    stage->defineAccessor("align", vm.newNative(stageAlign), vm.newNative(stageSetAlign), kAvm1DontEnum | kAvm1DontDelete);
     stage->defineValue("showMenu", Avm1Value(true), kAvm1DontEnum);
-    stage->defineValue("displayState", Avm1Value("normal"), kAvm1DontEnum);
+    stage->defineAccessor("displayState", vm.newNative(stageDisplayState), vm.newNative(stageSetDisplayState),
+                          kAvm1DontEnum | kAvm1DontDelete);
 
     Avm1Object* sel = makeBroadcaster(vm, "Selection");
     vm.defineMethod(sel, "getFocus", selectionGetFocus);

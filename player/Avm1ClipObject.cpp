@@ -2,6 +2,8 @@
 
 #include "player/Avm1Interpreter.h"
 
+#include <cmath>
+
 namespace player {
 
 namespace {
@@ -27,10 +29,26 @@ const char* Avm1ClipObject::propertyName(int index)
     return index >= 0 && index < static_cast<int>(std::size(kPropNames)) ? kPropNames[index] : "";
 }
 
+namespace {
+const char* const kBlendModes[] = {"normal", "normal", "layer", "multiply", "screen", "lighten", "darken",
+                                   "difference", "add", "subtract", "invert", "alpha", "erase", "overlay",
+                                   "hardlight"};
+
+bool isBlendModeName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
+{
+    return kind != Avm1Kind::TextField && vm.swfVersion() >= 8 && name == "blendMode";
+}
+}  // namespace
+
 bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
 {
     if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_')
         return vm.host().textFieldGet(this, name, out);
+    if (isBlendModeName(vm, kind_, name) && vm.host().isAlive(this)) {
+        int m = vm.host().blendMode(this);
+        out = Avm1Value(kBlendModes[m >= 0 && m <= 14 ? m : 0]);
+        return true;
+    }
     if (name.empty() || name[0] != '_')
         return false;
     int idx = propertyIndex(name);
@@ -100,6 +118,27 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
 {
     if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_')
         return vm.host().textFieldSet(this, name, v);
+    if (isBlendModeName(vm, kind_, name)) {
+        if (!vm.host().isAlive(this))
+            return true;
+        // A name (exactly), a number 1-14 (modulo 256), or nothing for normal;
+        // anything else leaves the mode as it is.
+        int mode = -1;
+        if (v.isUndefined() || v.isNull()) {
+            mode = 0;
+        } else if (v.isString()) {
+            for (int i = 1; i <= 14; ++i)
+                if (v.asString() == kBlendModes[i])
+                    mode = i;
+        } else if (v.isNumber() && std::isfinite(v.asNumber())) {
+            int n = static_cast<int>(avm1::toUint32(std::trunc(v.asNumber())) & 0xFF);
+            if (n >= 1 && n <= 14)
+                mode = n;
+        }
+        if (mode >= 0)
+            vm.host().setBlendMode(this, mode);
+        return true;
+    }
     if (name.empty() || name[0] != '_')
         return false;
     int idx = propertyIndex(name);

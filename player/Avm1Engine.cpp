@@ -449,6 +449,9 @@ void Avm1Engine::runQueue()
 
 void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 {
+    // A loaded ActionScript 3 movie shows, but its AS1/2 actions never run.
+    if (clip.definition().usesAs3)
+        return;
     Pending p;
     p.code = codeFor(block.bytes, &clip);
     p.target = &clip;
@@ -459,7 +462,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
 {
     const Timeline* tl = clip.timeline();
-    if (insideButton(&clip))
+    if (insideButton(&clip) || clip.definition().usesAs3)
         return;
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
@@ -581,6 +584,19 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     runQueue();
 }
 
+void Avm1Engine::queueBroadcast(const char* object, const char* event)
+{
+    Avm1Object* o = vm_.global()->get(vm_, object).asObject();
+    if (!o)
+        return;
+    Pending p;
+    p.target = &movie_.root();
+    p.object = o;
+    p.method = "broadcastMessage";
+    p.args = {Avm1Value(event)};
+    enqueue(std::move(p));
+}
+
 void Avm1Engine::mouseEvent(uint32_t kind, double, double)
 {
     std::vector<DisplayObject*> clips;
@@ -588,17 +604,28 @@ void Avm1Engine::mouseEvent(uint32_t kind, double, double)
     const char* handler = kind == clipevent::MouseDown ? "onMouseDown"
                           : kind == clipevent::MouseUp ? "onMouseUp"
                                                        : "onMouseMove";
+    // The left button counts as key 1.
+    if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)
+        vm_.input().key(1, kind == clipevent::MouseDown);
     for (DisplayObject* c : clips)
         queueClipEvent(c, kind, handler);
+    queueBroadcast("Mouse", handler);
     runQueue();
 }
 
-void Avm1Engine::keyEvent(bool down, int, int)
+void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
 {
+    vm_.input().key(keyCode, down);
+    if (down) {
+        vm_.input().lastKeyCode = keyCode;
+        vm_.input().lastCharCode = charCode;
+    }
     std::vector<DisplayObject*> clips;
     collectEnterFrame(movie_.root(), clips);
+    const char* handler = down ? "onKeyDown" : "onKeyUp";
     for (DisplayObject* c : clips)
-        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, down ? "onKeyDown" : "onKeyUp");
+        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, handler);
+    queueBroadcast("Key", handler);
     runQueue();
 }
 
@@ -1039,7 +1066,11 @@ bool Avm1Engine::hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFl
 Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)
 {
     MovieClip* c = clipOf(clip);
-    return c ? objectFor(c->childAtDepth(depth + kScriptDepthBase)) : nullptr;
+    DisplayObject* d = c ? c->childAtDepth(depth + kScriptDepthBase) : nullptr;
+    if (!d)
+        return nullptr;
+    // A shape or static text answers with the clip that holds it.
+    return isScriptable(d) ? objectFor(d) : clip;
 }
 
 int Avm1Engine::nextHighestDepth(Avm1Object* clip)
@@ -1135,6 +1166,20 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));
     return place(parent, std::move(obj), name, depth);
+}
+
+int Avm1Engine::blendMode(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    return d ? d->blendMode : 0;
+}
+
+void Avm1Engine::setBlendMode(Avm1Object* clip, int mode)
+{
+    if (DisplayObject* d = displayOf(clip)) {
+        d->blendMode = static_cast<uint8_t>(std::clamp(mode, 0, 14));
+        movie_.invalidate();
+    }
 }
 
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)

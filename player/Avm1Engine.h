@@ -84,6 +84,8 @@ public:
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
+    int blendMode(Avm1Object* clip) override;
+    void setBlendMode(Avm1Object* clip, int mode) override;
     bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
@@ -130,6 +132,8 @@ private:
     };
     /// Loads requested last frame go in at the start of this one.
     void runLoads();
+    /// Queues broadcastMessage(event) on a global broadcaster (Key, Mouse).
+    void queueBroadcast(const char* object, const char* event);
     /// Variables named by the query part of an address (url-decoded).
     static std::vector<std::pair<std::string, std::string>> queryVariables(const std::string& url);
     void broadcast(Avm1Object* loader, const char* event, std::vector<Avm1Value> args);

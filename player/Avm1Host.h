@@ -89,6 +89,9 @@ public:
     virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
     virtual void stopDrag() { }
 
+    /// Blend mode of a clip or button (SWF numbering: 0 and 1 normal ... 14 hardlight).
+    virtual int blendMode(Avm1Object*) { return 0; }
+    virtual void setBlendMode(Avm1Object*, int) { }
     /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
     virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }

@@ -781,11 +781,14 @@ Avm1Value Avm1Interpreter::getMember(const Avm1Value& obj, const std::string& na
         return out;
     }
     if (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::Button || o->kind() == Avm1Kind::TextField) {
-        // A reference to a removed clip finds its replacement by path.
+        // A reference to a removed clip finds its replacement by path; with none
+        // there it reaches nothing.
         auto* c = static_cast<Avm1ClipObject*>(o);
         if (!host_->isAlive(c) && !c->lastPath.empty()) {
-            if (Avm1Object* again = resolveTarget(nullptr, c->lastPath); again && again != c)
-                o = again;
+            Avm1Object* again = resolveTarget(nullptr, c->lastPath);
+            if (!again || again == c || !host_->isAlive(again))
+                return {};
+            o = again;
         }
     }
     Avm1Value out;

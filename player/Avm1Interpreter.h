@@ -64,10 +64,21 @@ struct Avm1Builtins {
 /// Keyboard and mouse state scripts can query (Key, Mouse).
 struct Avm1InputState {
     bool keys[256] = {};
+    bool toggled[256] = {};  // flips on every press (caps lock and the like)
     int lastKeyCode = 0;
     int lastCharCode = 0;
     bool mouseVisible = true;
     bool isKeyDown(int code) const { return code >= 0 && code < 256 && keys[code]; }
+    bool isToggled(int code) const { return code >= 0 && code < 256 && toggled[code]; }
+    /// A key (or mouse button 1) went down or up.
+    void key(int code, bool down)
+    {
+        if (code < 0 || code >= 256)
+            return;
+        if (down && !keys[code])
+            toggled[code] = !toggled[code];
+        keys[code] = down;
+    }
 };
 
 /// One running activation: a top-level action block or a function call.

@@ -98,7 +98,7 @@ void Drawing::addEdge(double cx, double cy, double x, double y, bool curve, bool
     y = clampCoord(y);
     cx = clampCoord(cx);
     cy = clampCoord(cy);
-    if (!filling_ && !stroked) {
+    if ((!filling_ && !stroked) || shape_.edges.size() >= kMaxDrawingEdges) {
         penX_ = x;
         penY_ = y;
         runStart_ = true;

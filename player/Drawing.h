@@ -12,6 +12,9 @@
 
 namespace player {
 
+/// Most edges one clip's drawing keeps; a script drawing more draws nothing further.
+constexpr size_t kMaxDrawingEdges = 1000000;
+
 class Drawing {
 public:
     /// Forgets everything drawn and the line style.

@@ -42,6 +42,8 @@ public:
     /// One frame of time.
     void tick();
     uint64_t tickCount() const { return ticks_; }
+    /// Numbers the names of unnamed instances (instance1, instance2, ...).
+    uint64_t nextInstanceNumber() { return ++instances_; }
     /// Marks the picture as changed.
     void invalidate() { dirty_ = true; }
     bool dirty() const { return dirty_; }
@@ -124,6 +126,7 @@ private:
     std::vector<uint8_t> lastFrame_;
     int lastW_ = 0, lastH_ = 0;
     uint64_t ticks_ = 0;
+    uint64_t instances_ = 0;
     size_t objects_ = 0;
     bool started_ = false;
     bool dirty_ = true;

@@ -364,3 +364,105 @@ TEST(Avm1Engine, ALoadedMovieGetsTheVariablesOfItsAddressQuery)
     dir.write("main.swf", w.finish());
     EXPECT_EQ(runFile(dir.path + "/main.swf", 2), (Lines{"hi there!", "7"}));
 }
+
+TEST(Avm1Engine, UnnamedClipsAreNumberedAndShapesAnswerWithTheirClip)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    TagList empty;
+    empty.showFrame();
+    uint16_t sprite = w.defineSprite(empty);
+    swfwriter::ShapeBuilder sb;
+    sb.fill1(1).moveTo(0, 0).lineTo(200, 0).lineTo(200, 200).lineTo(0, 200).lineTo(0, 0);
+    swfwriter::FillStyle red;
+    red.color = {255, 0, 0, 255};
+    uint16_t shape = w.defineShape(1, {0, 200, 0, 200}, {red}, {}, sb);
+    w.placeObject(shape, 1, {});
+    TagList::Place p;
+    p.depth = 2;
+    p.character = sprite;
+    w.placeObject2(p);
+    p.depth = 3;
+    w.placeObject2(p);
+    w.doAction(actions([](ActionAssembler& a) {
+        for (int depth : {1, 2, 3}) {
+            a.push({PushValue::num(depth - 16384), PushValue::num(1), PushValue::str("_root")})
+                .op(0x1C)
+                .push("getInstanceAtDepth")
+                .op(0x52)
+                .op(0x26);
+        }
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0", "_level0.instance1", "_level0.instance2"}));
+}
+
+TEST(Avm1Engine, StageAlignKeepsTheEdgeLettersInOrder)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        for (const char* v : {"br", "xyz", "TllB"}) {
+            a.push({PushValue::str("Stage")}).op(0x1C).push("align").push(v).op(0x4F);
+            a.push({PushValue::str("Stage")}).op(0x1C).push("align").op(0x4E).op(0x26);
+        }
+        a.push({PushValue::str("Stage")}).op(0x1C).push("scaleMode").push("NOSCALE").op(0x4F);
+        a.push({PushValue::str("Stage")}).op(0x1C).push("scaleMode").op(0x4E).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"RB", "", "LTB", "noScale"}));
+}
+
+TEST(Avm1Engine, BlendModeTakesNamesAndNumbersAndIgnoresTheRest)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("mc"), PushValue::num(1), PushValue::str("mc"), PushValue::num(2),
+                PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52)
+            .op(0x3C);
+        auto setAndTrace = [&](PushValue v) {
+            a.push({PushValue::str("mc")}).op(0x1C).push("blendMode");
+            a.push({v}).op(0x4F);
+            a.push({PushValue::str("mc")}).op(0x1C).push("blendMode").op(0x4E).op(0x26);
+        };
+        setAndTrace(PushValue::str("screen"));
+        setAndTrace(PushValue::str("SCREEN"));  // names are exact: ignored
+        setAndTrace(PushValue::num(259));       // 259 & 255 = 3
+        setAndTrace(PushValue::num(-1));        // out of range: ignored
+        setAndTrace(PushValue::null());
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"screen", "screen", "multiply", "multiply", "normal"}));
+}
+
+TEST(Avm1Engine, KeyListenersHearKeysAndToggledStatesFlipOnEachPress)
+{
+    // Key.addListener({onKeyDown: function () { trace(Key.isToggled(20)); }});
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x3C);
+        a.push({PushValue::str("l")}).op(0x1C).push("onKeyDown");
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::num(20), PushValue::num(1), PushValue::str("Key")})
+                .op(0x1C)
+                .push("isToggled")
+                .op(0x52)
+                .op(0x26);
+        });
+        a.op(0x4F);
+        a.push({PushValue::str("l")}).op(0x1C);
+        a.push({PushValue::num(1), PushValue::str("Key")}).op(0x1C).push("addListener").op(0x52).op(0x17);
+    }));
+    w.showFrame();
+    w.showFrame();
+    auto swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    p.keyDown(20, 0);
+    p.keyUp(20, 0);
+    p.keyDown(20, 0);
+    EXPECT_EQ(host.lines, (Lines{"true", "false"}));
+}

@@ -85,3 +85,13 @@ TEST(Drawing, EveryChangeGivesANewShapeObject)
         EXPECT_TRUE(std::isfinite(e.y1));
     }
 }
+
+TEST(Drawing, StopsGrowingAtItsEdgeLimit)
+{
+    Drawing d;
+    LineStyle l;
+    d.lineStyle(l);
+    for (size_t i = 0; i < player::kMaxDrawingEdges + 10; ++i)
+        d.lineTo(static_cast<double>(i % 2000), static_cast<double>(i % 7));
+    EXPECT_EQ(d.shape()->edges.size(), player::kMaxDrawingEdges);
+}

@@ -85,7 +85,7 @@ int flashKeyCode(const JsonValue& key, int& charCode)
         { "Space", 32 }, { "Backspace", 8 }, { "Delete", 46 }, { "Insert", 45 }, { "Home", 36 }, { "End", 35 },
         { "PageUp", 33 }, { "PageDown", 34 }, { "ArrowLeft", 37 }, { "ArrowUp", 38 }, { "ArrowRight", 39 },
         { "ArrowDown", 40 }, { "LeftShift", 16 }, { "RightShift", 16 }, { "LeftControl", 17 },
-        { "RightControl", 17 }, { "LeftAlt", 18 }, { "RightAlt", 18 } };
+        { "RightControl", 17 }, { "LeftAlt", 18 }, { "RightAlt", 18 }, { "CapsLock", 20 } };
     for (auto& [n, code] : names) {
         if (key.text == n) {
             if (code == 13 || code == 27 || code == 9 || code == 32 || code == 8)
