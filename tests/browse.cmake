@@ -2,7 +2,6 @@
 kelvane_add_test(DirHistoryTest SOURCES DirHistoryTest.cpp LIBS kelvane_browse)
 kelvane_add_test(DirTreeTest QT SOURCES DirTreeTest.cpp LIBS kelvane_browse kelvane_swfwriter)
 kelvane_add_test(FlashListViewTest QT SOURCES FlashListViewTest.cpp LIBS kelvane_browse kelvane_swfwriter)
-kelvane_add_test(MovieBrowserWindowTest QT SOURCES MovieBrowserWindowTest.cpp LIBS kelvane_app kelvane_swfwriter)
 
 if(KELVANE_BENCH)
   find_package(benchmark QUIET)

@@ -16,11 +16,11 @@ kelvane_add_test(CatalogueTest
   SOURCES CatalogueTest.cpp FoundationSandbox.h
   LIBS kelvane_browse kelvane_settings)
 
-kelvane_add_test(MovieListWindowTest QT
-  SOURCES MovieListWindowTest.cpp FoundationSandbox.h
+kelvane_add_test(RegisterHelpTest QT
+  SOURCES RegisterHelpTest.cpp FoundationSandbox.h
   LIBS kelvane_app)
-target_compile_definitions(MovieListWindowTest PRIVATE KELVANE_PROGRAM="$<TARGET_FILE:kelvane>")
-add_dependencies(MovieListWindowTest kelvane)
+target_compile_definitions(RegisterHelpTest PRIVATE KELVANE_PROGRAM="$<TARGET_FILE:kelvane>")
+add_dependencies(RegisterHelpTest kelvane)
 
 kelvane_add_fuzzer(SwfHeaderFuzzer SOURCES fuzz/SwfHeaderFuzzer.cpp LIBS kelvane_viewer)
 kelvane_add_fuzzer(HeaderFactsFuzzer SOURCES fuzz/HeaderFactsFuzzer.cpp LIBS kelvane_player)
