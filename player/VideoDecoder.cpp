@@ -59,6 +59,11 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     d->ctx_->max_pixels = kMaxVideoPixels;
     // Damaged frames still give a picture where the decoder can make one.
     d->ctx_->err_recognition = 0;
+    // Sorenson pictures come out of the Flash Player as a floating-point AAN
+    // inverse transform makes them; the library's default integer transform
+    // differs by one level of luma in busy blocks.
+    if (id == AV_CODEC_ID_FLV1)
+        d->ctx_->idct_algo = FF_IDCT_FAAN;
     if (avcodec_open2(d->ctx_, c, nullptr) < 0)
         return nullptr;
     return d;
