@@ -1,6 +1,10 @@
 #pragma once
 // Installs the built-in classes and global functions into a machine.
 
+#include "player/Amf0Reader.h"
+
+#include <string>
+
 namespace player {
 
 class Avm1Interpreter;
@@ -14,6 +18,11 @@ void avm1SetLoadProgress(Avm1Interpreter& vm, Avm1Object* o, double loaded, doub
 /// getBytesLoaded() / getBytesTotal(): the recorded progress, undefined before a load.
 Avm1Value avm1BytesLoaded(Avm1CallArgs& c);
 Avm1Value avm1BytesTotal(Avm1CallArgs& c);
+
+/// An AMF value (FLV script data) as a script value.
+Avm1Value avm1FromAmf(Avm1Interpreter& vm, const Amf0Reader::Value& v);
+/// The info object of an onStatus call: {code, level}.
+Avm1Object* avm1NetStatusInfo(Avm1Interpreter& vm, const std::string& code, const std::string& level);
 
 /// The built-in library of the ActionScript 1/2 machine, by area.
 class Avm1BuiltinsInstaller {
@@ -34,6 +43,7 @@ public:
     static void installGeometry(Avm1Interpreter& vm);
     static void installMedia(Avm1Interpreter& vm);
     static void installXml(Avm1Interpreter& vm);
+    static void installNetStream(Avm1Interpreter& vm);
 };
 
 }  // namespace player

@@ -1,11 +1,14 @@
 #include "player/Avm1Engine.h"
 
+#include "player/Avm1Builtins.h"
 #include "player/Avm1ClipObject.h"
+#include "player/Avm1NetStreamObject.h"
 #include "player/ButtonObject.h"
 #include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
 #include "player/SoundCharacter.h"
+#include "player/VideoObject.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +29,8 @@ bool isScriptable(const DisplayObject* o)
     if (!o)
         return false;
     auto t = o->type();
-    return t == DisplayObject::Type::Sprite || t == DisplayObject::Type::Button || t == DisplayObject::Type::EditText;
+    return t == DisplayObject::Type::Sprite || t == DisplayObject::Type::Button || t == DisplayObject::Type::EditText ||
+           t == DisplayObject::Type::Video;
 }
 
 // Objects inside a button's state are rebuilt by the button without notice; scripts
@@ -44,6 +48,7 @@ Avm1Kind kindOf(const DisplayObject* o)
     switch (o->type()) {
     case DisplayObject::Type::Button: return Avm1Kind::Button;
     case DisplayObject::Type::EditText: return Avm1Kind::TextField;
+    case DisplayObject::Type::Video: return Avm1Kind::Video;
     default: return Avm1Kind::Clip;
     }
 }
@@ -107,7 +112,7 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
 DisplayObject* Avm1Engine::displayOf(Avm1Object* clip) const
 {
     if (!clip || (clip->kind() != Avm1Kind::Clip && clip->kind() != Avm1Kind::Button &&
-                  clip->kind() != Avm1Kind::TextField))
+                  clip->kind() != Avm1Kind::TextField && clip->kind() != Avm1Kind::Video))
         return nullptr;
     return static_cast<DisplayObject*>(static_cast<Avm1ClipObject*>(clip)->display);
 }
@@ -403,6 +408,8 @@ void Avm1Engine::enqueue(Pending p, Priority prio)
 void Avm1Engine::endTick()
 {
     soundsEnded();
+    runQueue();
+    runNetStreams();
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
@@ -1241,19 +1248,82 @@ void Avm1Engine::stageSize(double& w, double& h)
     h = (r.ymax - r.ymin) / 20;
 }
 
-bool Avm1Engine::readMovieFile(const std::string& url, std::string& out)
+std::string Avm1Engine::movieFilePath(const std::string& url)
 {
     // Only files in the movie's own folder or below it; nothing from the network.
     const std::string& base = movie_.def().baseFolder;
     if (base.empty() || url.empty() || url.find(':') != std::string::npos || url[0] == '/' || url[0] == '\\')
-        return false;
+        return {};
     std::filesystem::path rel(url.substr(0, url.find_first_of("?#")));
     for (const auto& part : rel)
         if (part == "..")
-            return false;
+            return {};
     std::error_code ec;
     std::filesystem::path full = std::filesystem::path(base) / rel;
-    if (!std::filesystem::is_regular_file(full, ec) || std::filesystem::file_size(full, ec) > (16u << 20))
+    if (!std::filesystem::is_regular_file(full, ec))
+        return {};
+    return full.string();
+}
+
+void Avm1Engine::netStreamStarted(Avm1Object* stream)
+{
+    if (!stream || std::find(netStreams_.begin(), netStreams_.end(), stream) != netStreams_.end())
+        return;
+    auto* ns = static_cast<Avm1NetStreamObject*>(stream);
+    Movie* movie = &movie_;
+    // The stream's sound plays through the movie's mixer while the stream lives.
+    ns->playback->audio = [movie, key = ns->playback.get()](const uint8_t* body, size_t size, bool restart) {
+        movie->sound().pushOutsideBlock(key, body, size, restart);
+    };
+    netStreams_.push_back(stream);
+    vm_.addRoot(stream);
+}
+
+void Avm1Engine::runNetStreams()
+{
+    const double ms = 1000.0 / std::max(1.0, movie_.def().frameRate);
+    std::vector<NetStreamPlayback::Event> events;
+    for (size_t i = 0; i < netStreams_.size();) {
+        auto* ns = static_cast<Avm1NetStreamObject*>(netStreams_[i]);
+        const uint64_t serial = ns->playback->pictureSerial();
+        events.clear();
+        ns->playback->advance(ms, events);
+        if (ns->playback->pictureSerial() != serial)
+            movie_.invalidate();
+        for (auto& e : events) {
+            if (e.kind == NetStreamPlayback::Event::Kind::Status) {
+                vm_.callMethodIfPresent(ns, "onStatus", {Avm1Value(avm1NetStatusInfo(vm_, e.code, e.level))});
+            } else {
+                std::vector<Avm1Value> args;
+                for (const auto& a : e.args)
+                    args.push_back(avm1FromAmf(vm_, a));
+                vm_.callMethodIfPresent(ns, e.code, std::move(args));
+            }
+        }
+        if (!ns->playback->active()) {
+            movie_.sound().dropOutside(ns->playback.get());
+            ns->playback->audio = nullptr;
+            vm_.removeRoot(ns);
+            netStreams_.erase(netStreams_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void Avm1Engine::attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlayback> stream)
+{
+    DisplayObject* d = displayOf(video);
+    if (d && d->type() == DisplayObject::Type::Video)
+        static_cast<VideoObject*>(d)->attachStream(std::move(stream));
+}
+
+bool Avm1Engine::readMovieFile(const std::string& url, std::string& out)
+{
+    const std::string path = movieFilePath(url);
+    std::error_code ec;
+    std::filesystem::path full(path);
+    if (path.empty() || std::filesystem::file_size(full, ec) > (16u << 20))
         return false;
     std::ifstream in(full, std::ios::binary);
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -100,6 +100,9 @@ public:
     void stageSize(double& w, double& h) override;
     void mousePosition(Avm1Object* clip, double& x, double& y) override;
     bool readMovieFile(const std::string& url, std::string& out) override;
+    std::string movieFilePath(const std::string& url) override;
+    void netStreamStarted(Avm1Object* stream) override;
+    void attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlayback> stream) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;
 
@@ -156,6 +159,9 @@ private:
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;
     void soundsEnded();
+    // NetStreams whose clocks run with the frames (kept alive meanwhile).
+    std::vector<Avm1Object*> netStreams_;
+    void runNetStreams();
 };
 
 }  // namespace player

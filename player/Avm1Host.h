@@ -5,6 +5,7 @@
 
 #include "player/Avm1Value.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace player {
 
 class Avm1Object;
 class Drawing;
+class NetStreamPlayback;
 
 /// Display properties by their GetProperty/SetProperty index.
 enum class Avm1ClipProp : int {
@@ -152,6 +154,12 @@ public:
     virtual void toggleQuality() { }
     /// Reads a file next to the movie (or below its folder); false when not allowed or absent.
     virtual bool readMovieFile(const std::string& /*url*/, std::string& /*out*/) { return false; }
+    /// The full path of a file next to the movie (or below its folder); empty when not allowed.
+    virtual std::string movieFilePath(const std::string& /*url*/) { return {}; }
+    /// A NetStream was told to play: the host runs its clock with the movie's frames.
+    virtual void netStreamStarted(Avm1Object* /*stream*/) { }
+    /// A Video object shows a stream's pictures (nullptr: its own again).
+    virtual void attachVideo(Avm1Object* /*video*/, std::shared_ptr<NetStreamPlayback> /*stream*/) { }
 };
 
 }  // namespace player

@@ -94,6 +94,7 @@ Avm1Object* Avm1Interpreter::makeClipObject(Avm1Kind kind)
 {
     Avm1Object* proto = kind == Avm1Kind::Button ? builtins_.buttonProto
                         : kind == Avm1Kind::TextField ? builtins_.textFieldProto
+                        : kind == Avm1Kind::Video     ? builtins_.videoProto
                                                       : builtins_.movieClipProto;
     auto* o = make<Avm1ClipObject>(proto, kind);
     clipObjects_.push_back(o);
@@ -853,7 +854,7 @@ void Avm1Interpreter::collectGarbage()
     Avm1Object* roots[] = {builtins_.objectProto, builtins_.functionProto, builtins_.arrayProto,
                            builtins_.stringProto, builtins_.numberProto, builtins_.booleanProto,
                            builtins_.dateProto, builtins_.errorProto, builtins_.movieClipProto,
-                           builtins_.buttonProto, builtins_.textFieldProto, builtins_.object,
+                           builtins_.buttonProto, builtins_.textFieldProto, builtins_.videoProto, builtins_.object,
                            builtins_.function, builtins_.array};
     for (Avm1Object* r : roots)
         t.mark(r);

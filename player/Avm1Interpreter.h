@@ -53,6 +53,7 @@ struct Avm1Builtins {
     Avm1Object* movieClipProto = nullptr;
     Avm1Object* buttonProto = nullptr;
     Avm1Object* textFieldProto = nullptr;
+    Avm1Object* videoProto = nullptr;
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;

@@ -41,7 +41,7 @@ struct Avm1Property {
 /// What kind of built-in an object is; decides typeof, instanceof quirks and casts.
 enum class Avm1Kind : uint8_t {
     Object, Function, Array, String, Number, Boolean, Date, Error, Clip, Button, TextField,
-    Super, XmlNode, Xml, Sound, Color, TextFormat, SharedObject, LoadVars, BitmapData, Other
+    Super, XmlNode, Xml, Sound, Color, TextFormat, SharedObject, LoadVars, BitmapData, Other, NetStream, Video
 };
 
 /// Marks objects that a garbage-collection pass found alive.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -45,10 +46,11 @@ bool Player::load(const std::string& path)
     std::vector<uint8_t> bytes(static_cast<size_t>(len));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), len))
         return false;
-    std::string folder;
-    size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos)
-        folder = path.substr(0, slash + 1);
+    // Files the movie loads are looked up next to it, wherever the caller's
+    // working folder is ("movie.swf" alone names the current folder).
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    std::string folder = ec ? std::string() : full.parent_path().string() + "/";
     return loadBytes(bytes.data(), bytes.size(), folder);
 }
 

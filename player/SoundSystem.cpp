@@ -179,6 +179,40 @@ void SoundSystem::stopAll()
     voices_.clear();
     for (auto& [clip, s] : streams_)
         s->restart();
+    for (auto& [key, s] : outside_)
+        s.voice->restart();
+}
+
+void SoundSystem::pushOutsideBlock(const void* key, const uint8_t* body, size_t size, bool restart)
+{
+    if (!sink_ || !body || size < 2)
+        return;
+    OutsideStream& s = outside_[key];
+    if (!s.voice || s.formatByte != body[0]) {
+        SoundStreamHead head;
+        head.format = SoundFormat::fromBits(body[0] >> 4, (body[0] >> 2) & 3, body[0] & 2, body[0] & 1);
+        s.voice = std::make_unique<SoundStreamVoice>(head);
+        s.voice->owner = key;
+        s.formatByte = body[0];
+    } else if (restart) {
+        s.voice->restart();
+    }
+    if (!s.voice->playable())
+        return;
+    if ((body[0] >> 4) == soundcodec::Mp3) {
+        // Stream blocks of a movie carry a sample count and seek before the MP3
+        // frames; FLV sound tags hold the frames alone.
+        std::vector<uint8_t> block(4, 0);
+        block.insert(block.end(), body + 1, body + size);
+        s.voice->pushBlock(block.data(), block.size());
+    } else {
+        s.voice->pushBlock(body + 1, size - 1);
+    }
+}
+
+void SoundSystem::dropOutside(const void* key)
+{
+    outside_.erase(key);
 }
 
 bool SoundSystem::isPlaying(uint16_t soundId) const
@@ -245,7 +279,8 @@ double SoundSystem::timeToNextEvent() const
     if (!sink_)
         return 1e9;
     double t = 1e9;
-    bool streaming = std::any_of(streams_.begin(), streams_.end(), [](const auto& s) { return s.second->queuedFrames() > 0; });
+    bool streaming = std::any_of(streams_.begin(), streams_.end(), [](const auto& s) { return s.second->queuedFrames() > 0; }) ||
+                     std::any_of(outside_.begin(), outside_.end(), [](const auto& s) { return s.second.voice->queuedFrames() > 0; });
     if (!voices_.empty() || streaming)
         t = kMixInterval;
     if (pacing()) {
@@ -287,6 +322,8 @@ void SoundSystem::mix(size_t frames)
     if (sink_) {
         for (auto& [clip, s] : streams_)
             s->render(acc, frames, effectiveTransform(clip));
+        for (auto& [key, s] : outside_)
+            s.voice->render(acc, frames, effectiveTransform(nullptr));
         out_.resize(frames * 2);
         for (size_t i = 0; i < frames * 2; ++i) {
             float x = acc_[i];

@@ -66,6 +66,10 @@ public:
     void stopSound(uint16_t soundId);
     void stopOwner(const DisplayObject* owner);
     void stopAll();
+    /// Sound of an outside stream (a script's NetStream), keyed by its owner: one
+    /// FLV sound tag body (format byte first); `restart` forgets what was queued.
+    void pushOutsideBlock(const void* key, const uint8_t* body, size_t size, bool restart);
+    void dropOutside(const void* key);
     bool isPlaying(uint16_t soundId) const;
     /// A playing voice, or nullptr when it has ended.
     const SoundVoice* voice(int id) const;
@@ -102,6 +106,11 @@ private:
     std::vector<std::unique_ptr<SoundVoice>> voices_;
     std::map<const MovieClip*, std::unique_ptr<SoundStreamVoice>> streams_;
     std::map<const void*, SoundTransform> transforms_;
+    struct OutsideStream {
+        uint8_t formatByte = 0;
+        std::unique_ptr<SoundStreamVoice> voice;
+    };
+    std::map<const void*, OutsideStream> outside_;
     std::vector<int> ended_;
     int nextVoiceId_ = 1;
     uint64_t produced_ = 0;   // output frames mixed

@@ -1,6 +1,7 @@
 #include "player/VideoObject.h"
 
 #include "player/Movie.h"
+#include "player/NetStreamPlayback.h"
 
 namespace player {
 
@@ -23,8 +24,17 @@ bool VideoObject::hitTest(double x, double y) const
     return x >= b.xmin && x < b.xmax && y >= b.ymin && y < b.ymax;
 }
 
+void VideoObject::attachStream(std::shared_ptr<NetStreamPlayback> stream)
+{
+    stream_ = std::move(stream);
+    shape_.reset();
+    movie_.invalidate();
+}
+
 std::shared_ptr<const Bitmap> VideoObject::currentPicture()
 {
+    if (stream_)
+        return stream_->picture();
     if (broken_)
         return nullptr;
     if (wanted_ < decoded_ || !decoder_) {
@@ -60,7 +70,7 @@ std::shared_ptr<Shape> VideoObject::frameShape(const Bitmap& bm)
     f.repeat = false;
     f.smoothed = def_->smoothing;
     f.matrix = Matrix::scale(bm.width > 0 ? w / bm.width : 20, bm.height > 0 ? h / bm.height : 20);
-    if (def_->width > 0 && def_->height > 0 && bm.width >= def_->width && bm.height >= def_->height) {
+    if (!stream_ && def_->width > 0 && def_->height > 0 && bm.width >= def_->width && bm.height >= def_->height) {
         // Coded pictures padded to whole macroblocks show only the declared size.
         f.matrix = Matrix::scale(20, 20);
     }

@@ -6,7 +6,11 @@
 #include "player/VideoCharacter.h"
 #include "player/VideoDecoder.h"
 
+#include <memory>
+
 namespace player {
+
+class NetStreamPlayback;
 
 class VideoObject : public DisplayObject {
 public:
@@ -20,10 +24,13 @@ public:
     /// The picture for the frame now due (decoding up to it); nullptr before any.
     std::shared_ptr<const Bitmap> currentPicture();
     int decodedFrame() const { return decoded_; }
+    /// Shows a script's stream instead of the embedded frames (nullptr: the frames again).
+    void attachStream(std::shared_ptr<NetStreamPlayback> stream);
 
 private:
     std::shared_ptr<Shape> frameShape(const Bitmap& bm);
     std::shared_ptr<const VideoCharacter> def_;
+    std::shared_ptr<NetStreamPlayback> stream_;
     std::unique_ptr<VideoDecoder> decoder_;
     int decoded_ = -1;  // last frame number fed to the decoder
     int wanted_ = 0;

@@ -3,88 +3,14 @@
 
 #include "player/Player.h"
 #include "player/VideoDecoder.h"
+#include "tests/VideoEncode.h"
 #include "tools/SwfWriter.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-// Codes `frames` frames of a `w`×`h` picture of one colour per frame with the
-// given encoder; empty when the encoder is not available.
-std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h, const std::vector<Rgb>& colours)
-{
-    std::vector<std::vector<uint8_t>> out;
-    const AVCodec* codec = avcodec_find_encoder(id);
-    if (!codec)
-        return out;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->width = w;
-    ctx->height = h;
-    ctx->time_base = { 1, 12 };
-    ctx->pix_fmt = id == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
-    ctx->gop_size = 100;
-    ctx->flags |= AV_CODEC_FLAG_QSCALE;
-    ctx->global_quality = FF_QP2LAMBDA * 2;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return out;
-    }
-    AVFrame* f = av_frame_alloc();
-    f->format = ctx->pix_fmt;
-    f->width = w;
-    f->height = h;
-    av_frame_get_buffer(f, 0);
-    AVPacket* pkt = av_packet_alloc();
-    int pts = 0;
-    for (const Rgb& c : colours) {
-        av_frame_make_writable(f);
-        if (ctx->pix_fmt == AV_PIX_FMT_BGR24) {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    uint8_t* p = f->data[0] + y * f->linesize[0] + 3 * x;
-                    p[0] = uint8_t(c.b);
-                    p[1] = uint8_t(c.g);
-                    p[2] = uint8_t(c.r);
-                }
-        } else {
-            // BT.601 video range.
-            int Y = ((66 * c.r + 129 * c.g + 25 * c.b + 128) >> 8) + 16;
-            int U = ((-38 * c.r - 74 * c.g + 112 * c.b + 128) >> 8) + 128;
-            int V = ((112 * c.r - 94 * c.g - 18 * c.b + 128) >> 8) + 128;
-            for (int y = 0; y < h; ++y)
-                std::fill_n(f->data[0] + y * f->linesize[0], w, uint8_t(Y));
-            for (int y = 0; y < h / 2; ++y) {
-                std::fill_n(f->data[1] + y * f->linesize[1], w / 2, uint8_t(U));
-                std::fill_n(f->data[2] + y * f->linesize[2], w / 2, uint8_t(V));
-            }
-        }
-        f->pts = pts++;
-        avcodec_send_frame(ctx, f);
-        while (avcodec_receive_packet(ctx, pkt) == 0) {
-            out.emplace_back(pkt->data, pkt->data + pkt->size);
-            av_packet_unref(pkt);
-        }
-    }
-    avcodec_send_frame(ctx, nullptr);
-    while (avcodec_receive_packet(ctx, pkt) == 0) {
-        out.emplace_back(pkt->data, pkt->data + pkt->size);
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    av_frame_free(&f);
-    avcodec_free_context(&ctx);
-    return out;
-}
 
 // A 64×48 stage showing a video stream placed at (0,0); frame k of the movie shows video frame k.
 swfwriter::Bytes videoMovie(uint8_t codec, const std::vector<std::vector<uint8_t>>& frames, int w, int h)

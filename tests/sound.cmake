@@ -34,3 +34,9 @@ kelvane_add_test(AudioOutputTest
 
 kelvane_add_fuzzer(SoundDecoderFuzzer SOURCES fuzz/SoundDecoderFuzzer.cpp LIBS kelvane_player)
 kelvane_add_fuzzer(VideoDecoderFuzzer SOURCES fuzz/VideoDecoderFuzzer.cpp LIBS kelvane_player)
+
+kelvane_add_test(NetStreamTest
+  SOURCES NetStreamTest.cpp VideoEncode.h
+  LIBS kelvane_player kelvane_swfwriter)
+
+kelvane_add_fuzzer(FlvStreamFuzzer SOURCES fuzz/FlvStreamFuzzer.cpp LIBS kelvane_player)
