@@ -230,8 +230,14 @@ bool Player::advance(double seconds)
 
 void Player::stepFrame()
 {
-    if (movie_)
-        movie_->tick();
+    if (!movie_)
+        return;
+    // One frame's worth of sound time passes with the frame, so sounds end (and
+    // say so) as they would when played in time.
+    SoundSystem& sound = movie_->sound();
+    sound.beginAdvance(1.0 / effectiveRate(movie_->def().frameRate));
+    movie_->tick();
+    sound.endAdvance();
 }
 
 double Player::timeToNextFrame() const
