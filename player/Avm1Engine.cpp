@@ -216,20 +216,36 @@ int Avm1Engine::soundByName(const std::string& name)
 
 double Avm1Engine::soundLength(int soundId)
 {
-    const Character* c = soundId > 0 && soundId < 65536 ? movie_.def().character(static_cast<uint16_t>(soundId)) : nullptr;
-    if (!c || c->kind != Character::Kind::Sound)
-        return -1;
-    return std::round(static_cast<const SoundCharacter*>(c)->duration() * 1000);
+    const SoundCharacter* c = movie_.sound().soundById(soundId);
+    return c ? std::round(c->duration() * 1000) : -1;
+}
+
+int Avm1Engine::loadSound(const std::string& url)
+{
+    std::string bytes;
+    if (!readMovieFile(url, bytes) || bytes.empty())
+        return 0;
+    auto sound = std::make_shared<SoundCharacter>();
+    sound->format.codec = soundcodec::Mp3;
+    sound->data.assign(bytes.begin(), bytes.end());
+    // The file says nothing of its length up front: decoding it once tells.
+    auto pcm = SoundCharacter::decodeAll(sound->format, sound->data.data(), sound->data.size(), kMaxSoundFrames);
+    if (pcm->frames() == 0)
+        return 0;
+    sound->format.rate = pcm->rate;
+    sound->format.stereo = pcm->channels > 1;
+    sound->sampleCount = static_cast<uint32_t>(pcm->frames());
+    return movie_.sound().addLoadedSound(std::move(sound));
 }
 
 int Avm1Engine::startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops)
 {
-    if (soundId <= 0 || soundId >= 65536)
+    if (soundId <= 0)
         return 0;
     SoundInfo info;
     if (loops > 1)
         info.loops = static_cast<uint16_t>(std::min(loops, 65535));
-    int id = movie_.sound().startSound(static_cast<uint16_t>(soundId), info, owner ? displayOf(owner) : nullptr,
+    int id = movie_.sound().startSound(soundId, info, owner ? displayOf(owner) : nullptr,
                                        std::max(0.0, offsetSeconds));
     if (id && sound && playing_.size() < 4096) {
         vm_.addRoot(sound);
@@ -243,8 +259,8 @@ int Avm1Engine::startSound(Avm1Object* sound, Avm1Object* owner, int soundId, do
 void Avm1Engine::stopSound(Avm1Object* owner, int soundId)
 {
     SoundSystem& s = movie_.sound();
-    if (soundId > 0 && soundId < 65536)
-        s.stopSound(static_cast<uint16_t>(soundId));
+    if (soundId > 0)
+        s.stopSound(soundId);
     else if (owner)
         s.stopOwner(displayOf(owner));
     else

@@ -74,6 +74,7 @@ public:
     Drawing* drawingOf(Avm1Object* clip) override;
     int soundByName(const std::string& name) override;
     double soundLength(int soundId) override;
+    int loadSound(const std::string& url) override;
     int startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops) override;
     void stopSound(Avm1Object* owner, int soundId) override;
     double soundPosition(int playing) override;

@@ -130,6 +130,8 @@ public:
     virtual int soundByName(const std::string&) { return 0; }
     /// Length of a DefineSound in milliseconds, or -1.
     virtual double soundLength(int /*soundId*/) { return -1; }
+    /// Loads an MP3 file next to the movie as a sound; its id, or 0 when it cannot be had.
+    virtual int loadSound(const std::string& /*url*/) { return 0; }
     /// Starts a sound for an owner on behalf of a Sound object (which hears
     /// onSoundComplete); returns the playing sound's id, or 0.
     virtual int startSound(Avm1Object* /*sound*/, Avm1Object* /*owner*/, int /*soundId*/, double /*offsetSeconds*/,

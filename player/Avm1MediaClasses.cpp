@@ -242,6 +242,42 @@ Avm1Value soundPositionOf(Avm1CallArgs& c)
     return Avm1Value(ms);
 }
 
+// loadSound(url, streaming): an MP3 file next to the movie becomes the sound;
+// a streaming one plays at once. onLoad(success) follows after the frame.
+Avm1Value deliverSoundLoad(Avm1CallArgs& c)
+{
+    if (Avm1Object* sound = c.arg(0).asObject())
+        c.vm.callMethodIfPresent(sound, "onLoad", {Avm1Value(c.vm.toBoolean(c.arg(1)))});
+    return {};
+}
+
+Avm1Value soundLoad(Avm1CallArgs& c)
+{
+    Avm1Object* owner;
+    if (!soundOwner(c, owner) || c.size() == 0)
+        return {};
+    // What the object played before stops: the object now stands for the new file.
+    Avm1Value previous = hidden(c, "__sound");
+    if (previous.isNumber() && hidden(c, "__playing").isNumber())
+        c.vm.host().stopSound(owner, static_cast<int>(previous.asNumber()));
+    int id = c.vm.host().loadSound(c.vm.toString(c.arg(0)));
+    if (id) {
+        setHidden(c, "__sound", Avm1Value(static_cast<double>(id)));
+        if (c.size() > 1 && c.vm.toBoolean(c.arg(1))) {
+            std::vector<Avm1Value> none;
+            Avm1CallArgs start{c.vm, c.thisValue, none, nullptr, false};
+            soundStart(start);
+        }
+    }
+    Avm1TimerQueue::Timer t;
+    t.target = Avm1Value(c.vm.newNative(deliverSoundLoad));
+    t.args = {Avm1Value(c.thisObject()), Avm1Value(id != 0)};
+    t.repeat = false;
+    t.dueMs = c.vm.nowMs();
+    c.vm.timers().add(std::move(t));
+    return {};
+}
+
 Avm1Value soundNothing(Avm1CallArgs&)
 {
     return {};
@@ -516,7 +552,7 @@ void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
         {{"getVolume", soundGetVolume}, {"setVolume", soundSetVolume}, {"getPan", soundGetPan},
          {"setPan", soundSetPan}, {"getTransform", soundGetTransform}, {"setTransform", soundSetTransform},
          {"start", soundStart}, {"stop", soundStop}, {"attachSound", soundAttach},
-         {"loadSound", soundNothing}, {"getBytesLoaded", soundNothing}, {"getBytesTotal", soundNothing},
+         {"loadSound", soundLoad}, {"getBytesLoaded", soundNothing}, {"getBytesTotal", soundNothing},
          {"getDuration", soundDuration}, {"getPosition", soundPositionOf}});
     // Flash 6 and later also show the length and position as properties.
     if (vm.swfVersion() >= 6) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace player {
 
@@ -41,9 +42,15 @@ void SoundSystem::setSink(AudioSink* sink)
     paceActive_ = false;
 }
 
-const SoundCharacter* SoundSystem::soundById(uint16_t id) const
+const SoundCharacter* SoundSystem::soundById(int id) const
 {
-    const Character* c = movie_.def().character(id);
+    if (id >= 0x10000) {
+        auto it = loaded_.find(id);
+        return it == loaded_.end() ? nullptr : it->second.get();
+    }
+    if (id <= 0)
+        return nullptr;
+    const Character* c = movie_.def().character(static_cast<uint16_t>(id));
     if (!c || c->kind != Character::Kind::Sound)
         return nullptr;
     return dynamic_cast<const SoundCharacter*>(c);
@@ -127,7 +134,7 @@ void SoundSystem::buttonStateChanged(ButtonObject& button, int from, int to)
     startSound(id, SoundInfo::parse(raw.data(), raw.size()), button.parentClip());
 }
 
-int SoundSystem::startSound(uint16_t soundId, const SoundInfo& info, const DisplayObject* owner, double offsetSeconds)
+int SoundSystem::startSound(int soundId, const SoundInfo& info, const DisplayObject* owner, double offsetSeconds)
 {
     const SoundCharacter* sc = soundById(soundId);
     if (!sc)
@@ -162,7 +169,7 @@ int SoundSystem::startSound(uint16_t soundId, const SoundInfo& info, const Displ
     return voices_.back()->id;
 }
 
-void SoundSystem::stopSound(uint16_t soundId)
+void SoundSystem::stopSound(int soundId)
 {
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const auto& v) { return v->soundId == soundId; }),
         voices_.end());
@@ -210,12 +217,23 @@ void SoundSystem::pushOutsideBlock(const void* key, const uint8_t* body, size_t 
     }
 }
 
+int SoundSystem::addLoadedSound(std::shared_ptr<const SoundCharacter> sound)
+{
+    if (!sound || nextLoadedId_ == std::numeric_limits<int>::max())
+        return 0;
+    // A movie that loads sounds over and over keeps only its latest few hundred.
+    if (loaded_.size() >= 256)
+        loaded_.erase(loaded_.begin());
+    loaded_[nextLoadedId_] = std::move(sound);
+    return nextLoadedId_++;
+}
+
 void SoundSystem::dropOutside(const void* key)
 {
     outside_.erase(key);
 }
 
-bool SoundSystem::isPlaying(uint16_t soundId) const
+bool SoundSystem::isPlaying(int soundId) const
 {
     return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) { return v->soundId == soundId; });
 }

@@ -62,15 +62,20 @@ public:
     /// Starts a DefineSound by id (after the info's stop/no-multiple rules);
     /// returns the voice id, or 0 when nothing started. `offsetSeconds` starts
     /// later in the sound (a script's start(offset)).
-    int startSound(uint16_t soundId, const SoundInfo& info, const DisplayObject* owner, double offsetSeconds = 0);
-    void stopSound(uint16_t soundId);
+    int startSound(int soundId, const SoundInfo& info, const DisplayObject* owner, double offsetSeconds = 0);
+    void stopSound(int soundId);
+    /// A sound a script loaded from a file; its id (above every DefineSound id) plays
+    /// like a DefineSound's.
+    int addLoadedSound(std::shared_ptr<const SoundCharacter> sound);
+    /// The DefineSound or loaded sound of an id; nullptr when there is none.
+    const SoundCharacter* soundById(int id) const;
     void stopOwner(const DisplayObject* owner);
     void stopAll();
     /// Sound of an outside stream (a script's NetStream), keyed by its owner: one
     /// FLV sound tag body (format byte first); `restart` forgets what was queued.
     void pushOutsideBlock(const void* key, const uint8_t* body, size_t size, bool restart);
     void dropOutside(const void* key);
-    bool isPlaying(uint16_t soundId) const;
+    bool isPlaying(int soundId) const;
     /// A playing voice, or nullptr when it has ended.
     const SoundVoice* voice(int id) const;
     /// Voice ids that ended since the last call.
@@ -97,7 +102,6 @@ public:
     uint64_t pacedSamples() const { return produced_ - paceStart_; }
 
 private:
-    const SoundCharacter* soundById(uint16_t id) const;
     SoundTransform effectiveTransform(const void* owner) const;
     void mix(size_t frames);
 
@@ -112,6 +116,8 @@ private:
     };
     std::map<const void*, OutsideStream> outside_;
     std::vector<int> ended_;
+    std::map<int, std::shared_ptr<const SoundCharacter>> loaded_;
+    int nextLoadedId_ = 0x10000;
     int nextVoiceId_ = 1;
     uint64_t produced_ = 0;   // output frames mixed
     uint64_t target_ = 0;     // output frames due by the end of the current advance

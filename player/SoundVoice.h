@@ -27,7 +27,7 @@ public:
     int loopsLeft() const { return loopsLeft_; }
 
     int id = 0;
-    uint16_t soundId = 0;
+    int soundId = 0;
     const void* owner = nullptr;  // the clip or script object whose transform applies
 
 private:

@@ -19,6 +19,11 @@ if(KELVANE_LAME)
   add_custom_target(sound_test_mp3 DEPENDS ${tone_mp3})
   add_dependencies(SoundTest sound_test_mp3)
   target_compile_definitions(SoundTest PRIVATE KELVANE_TEST_MP3="${tone_mp3}")
+  kelvane_add_test(SoundLoadTest
+    SOURCES SoundLoadTest.cpp
+    LIBS kelvane_player kelvane_swfwriter)
+  add_dependencies(SoundLoadTest sound_test_mp3)
+  target_compile_definitions(SoundLoadTest PRIVATE KELVANE_TEST_MP3="${tone_mp3}")
 else()
   message(STATUS "lame not found: the MP3 decoding test is left out")
 endif()
