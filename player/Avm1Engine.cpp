@@ -220,11 +220,12 @@ double Avm1Engine::soundLength(int soundId)
     return c ? std::round(c->duration() * 1000) : -1;
 }
 
-int Avm1Engine::loadSound(const std::string& url)
+int Avm1Engine::loadSound(const std::string& url, Id3Tag::Frames& id3)
 {
     std::string bytes;
     if (!readMovieFile(url, bytes) || bytes.empty())
         return 0;
+    id3 = Id3Tag::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     auto sound = std::make_shared<SoundCharacter>();
     sound->format.codec = soundcodec::Mp3;
     sound->data.assign(bytes.begin(), bytes.end());
@@ -427,6 +428,7 @@ void Avm1Engine::endTick()
     runQueue();
     runNetStreams();
     runQueue();
+    runLater();
     vm_.runTimers(clockMs_);
     runQueue();
     vm_.collectGarbageIfDue();
@@ -1293,6 +1295,36 @@ void Avm1Engine::netStreamStarted(Avm1Object* stream)
     };
     netStreams_.push_back(stream);
     vm_.addRoot(stream);
+}
+
+void Avm1Engine::callLater(const Avm1Value& fn, std::vector<Avm1Value> args)
+{
+    if (later_.size() >= 4096)
+        return;
+    if (Avm1Object* f = fn.asObject())
+        vm_.addRoot(f);
+    for (const Avm1Value& a : args)
+        if (Avm1Object* o = a.asObject())
+            vm_.addRoot(o);
+    later_.emplace_back(fn, std::move(args));
+}
+
+void Avm1Engine::runLater()
+{
+    // Calls queued by these calls run too, up to a bound: a movie that keeps
+    // loading from its load handlers goes on next frame.
+    for (int n = 0; n < 256 && !later_.empty(); ++n) {
+        auto [fn, args] = std::move(later_.front());
+        later_.pop_front();
+        std::vector<Avm1Value> call = args;
+        vm_.callFunctionSafely(fn, Avm1Value(), std::move(call));
+        runQueue();
+        if (Avm1Object* f = fn.asObject())
+            vm_.removeRoot(f);
+        for (const Avm1Value& a : args)
+            if (Avm1Object* o = a.asObject())
+                vm_.removeRoot(o);
+    }
 }
 
 void Avm1Engine::runNetStreams()

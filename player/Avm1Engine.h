@@ -74,7 +74,7 @@ public:
     Drawing* drawingOf(Avm1Object* clip) override;
     int soundByName(const std::string& name) override;
     double soundLength(int soundId) override;
-    int loadSound(const std::string& url) override;
+    int loadSound(const std::string& url, Id3Tag::Frames& id3) override;
     int startSound(Avm1Object* sound, Avm1Object* owner, int soundId, double offsetSeconds, int loops) override;
     void stopSound(Avm1Object* owner, int soundId) override;
     double soundPosition(int playing) override;
@@ -103,6 +103,7 @@ public:
     bool readMovieFile(const std::string& url, std::string& out) override;
     std::string movieFilePath(const std::string& url) override;
     void netStreamStarted(Avm1Object* stream) override;
+    void callLater(const Avm1Value& fn, std::vector<Avm1Value> args) override;
     void attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlayback> stream) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;
@@ -162,6 +163,9 @@ private:
     void soundsEnded();
     // NetStreams whose clocks run with the frames (kept alive meanwhile).
     std::vector<Avm1Object*> netStreams_;
+    // Calls waiting for the end of the frame's scripts (kept alive meanwhile).
+    std::deque<std::pair<Avm1Value, std::vector<Avm1Value>>> later_;
+    void runLater();
     void runNetStreams();
 };
 

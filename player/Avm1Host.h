@@ -4,6 +4,7 @@
 // every operation has a harmless default so the machine also runs without a stage.
 
 #include "player/Avm1Value.h"
+#include "player/Id3Tag.h"
 
 #include <memory>
 #include <string>
@@ -130,8 +131,9 @@ public:
     virtual int soundByName(const std::string&) { return 0; }
     /// Length of a DefineSound in milliseconds, or -1.
     virtual double soundLength(int /*soundId*/) { return -1; }
-    /// Loads an MP3 file next to the movie as a sound; its id, or 0 when it cannot be had.
-    virtual int loadSound(const std::string& /*url*/) { return 0; }
+    /// Loads an MP3 file next to the movie as a sound; its id, or 0 when it cannot be
+    /// had. The file's ID3 frames go to `id3`.
+    virtual int loadSound(const std::string& /*url*/, Id3Tag::Frames& /*id3*/) { return 0; }
     /// Starts a sound for an owner on behalf of a Sound object (which hears
     /// onSoundComplete); returns the playing sound's id, or 0.
     virtual int startSound(Avm1Object* /*sound*/, Avm1Object* /*owner*/, int /*soundId*/, double /*offsetSeconds*/,
@@ -158,6 +160,9 @@ public:
     virtual bool readMovieFile(const std::string& /*url*/, std::string& /*out*/) { return false; }
     /// The full path of a file next to the movie (or below its folder); empty when not allowed.
     virtual std::string movieFilePath(const std::string& /*url*/) { return {}; }
+    /// Calls `fn` with `args` once the frame's scripts have run (finished loads of
+    /// files next to the movie); calls made from there run in the same frame.
+    virtual void callLater(const Avm1Value& /*fn*/, std::vector<Avm1Value> /*args*/) { }
     /// A NetStream was told to play: the host runs its clock with the movie's frames.
     virtual void netStreamStarted(Avm1Object* /*stream*/) { }
     /// A Video object shows a stream's pictures (nullptr: its own again).

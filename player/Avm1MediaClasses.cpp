@@ -117,7 +117,8 @@ Avm1Value soundGetPan(Avm1CallArgs& c)
 Avm1Value soundSetVolume(Avm1CallArgs& c)
 {
     Avm1Object* owner;
-    if (!soundOwner(c, owner) || c.size() == 0)
+    // No argument counts as undefined: a level of 0.
+    if (!soundOwner(c, owner))
         return {};
     double v = c.vm.toNumber(c.arg(0));
     double t[5];
@@ -130,7 +131,8 @@ Avm1Value soundSetVolume(Avm1CallArgs& c)
 Avm1Value soundSetPan(Avm1CallArgs& c)
 {
     Avm1Object* owner;
-    if (!soundOwner(c, owner) || c.size() == 0)
+    // No argument counts as undefined: a level of 0.
+    if (!soundOwner(c, owner))
         return {};
     double v = c.vm.toNumber(c.arg(0));
     v = std::isfinite(v) ? std::trunc(v) : 0;
@@ -178,6 +180,26 @@ Avm1Value soundSetTransform(Avm1CallArgs& c)
     return {};
 }
 
+Avm1Value soundDuration(Avm1CallArgs& c);
+Avm1Value soundPositionOf(Avm1CallArgs& c);
+
+// Flash 6 and later also show a sound's length and position as properties of
+// every Sound object, from the first time a sound is attached or loaded; values a
+// script gave those names before then stay and hide them.
+void showTimingProperties(Avm1CallArgs& c)
+{
+    if (c.vm.swfVersion() < 6)
+        return;
+    Avm1Object* self = c.thisObject();
+    Avm1Object* proto = self ? self->proto() : nullptr;
+    while (proto && proto->proto() && !proto->findOwn("attachSound", true))
+        proto = proto->proto();
+    if (!proto || proto->findOwn("duration", true))
+        return;
+    proto->defineAccessor("duration", c.vm.newNative(soundDuration), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+    proto->defineAccessor("position", c.vm.newNative(soundPositionOf), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+}
+
 Avm1Value soundAttach(Avm1CallArgs& c)
 {
     Avm1Object* owner;
@@ -186,6 +208,7 @@ Avm1Value soundAttach(Avm1CallArgs& c)
     int id = c.vm.host().soundByName(c.vm.toString(c.arg(0)));
     if (id)
         setHidden(c, "__sound", Avm1Value(static_cast<double>(id)));
+    showTimingProperties(c);
     return {};
 }
 
@@ -225,6 +248,9 @@ Avm1Value soundDuration(Avm1CallArgs& c)
     Avm1Value id = hidden(c, "__sound");
     if (!id.isNumber())
         return {};
+    // A file being loaded has no length yet (its ID3 tag may already be known).
+    if (hidden(c, "__loading").isBool() && hidden(c, "__loading").asBool())
+        return Avm1Value(0.0);
     double ms = c.vm.host().soundLength(static_cast<int>(id.asNumber()));
     return ms < 0 ? Avm1Value() : Avm1Value(ms);
 }
@@ -246,9 +272,45 @@ Avm1Value soundPositionOf(Avm1CallArgs& c)
 // a streaming one plays at once. onLoad(success) follows after the frame.
 Avm1Value deliverSoundLoad(Avm1CallArgs& c)
 {
-    if (Avm1Object* sound = c.arg(0).asObject())
-        c.vm.callMethodIfPresent(sound, "onLoad", {Avm1Value(c.vm.toBoolean(c.arg(1)))});
+    Avm1Object* sound = c.arg(0).asObject();
+    if (!sound)
+        return {};
+    // The file's ID3 tag comes first, as sound.id3 (unless the object already has
+    // one of its own, which stays) and a call to onID3.
+    if (Avm1Object* id3 = c.arg(2).asObject()) {
+        if (!sound->findOwn("id3", true))
+            sound->defineValue("id3", Avm1Value(id3), kAvm1ReadOnly);
+        c.vm.callMethodIfPresent(sound, "onID3", {Avm1Value(true)});
+    }
+    sound->defineValue("__loading", Avm1Value(false), kAvm1DontEnum | kAvm1DontDelete);
+    c.vm.callMethodIfPresent(sound, "onLoad", {Avm1Value(c.vm.toBoolean(c.arg(1)))});
     return {};
+}
+
+// The frames of an ID3 tag as an object without a prototype: each frame under its
+// id, the common ones also under their plain names, comments in a list.
+Avm1Object* id3Object(Avm1Interpreter& vm, const Id3Tag::Frames& frames)
+{
+    static const std::pair<const char*, const char*> plain[] = {{"TIT2", "songname"}, {"TPE1", "artist"},
+        {"TALB", "album"}, {"TYER", "year"}, {"COMM", "comment"}, {"TRCK", "track"}, {"TCON", "genre"}};
+    Avm1Object* o = vm.make<Avm1Object>(nullptr);
+    for (const auto& [id, text] : frames) {
+        for (const auto& [frameId, name] : plain)
+            if (id == frameId)
+                o->set(vm, name, Avm1Value(text));
+        if (id == "COMM") {
+            Avm1Property* list = o->findOwn("COMM", true);
+            Avm1Object* a = list ? list->value.asObject() : nullptr;
+            if (!a || a->kind() != Avm1Kind::Array) {
+                a = vm.newArray();
+                o->set(vm, "COMM", Avm1Value(a));
+            }
+            static_cast<Avm1Array*>(a)->push(vm, Avm1Value(text));
+        } else {
+            o->set(vm, id, Avm1Value(text));
+        }
+    }
+    return o;
 }
 
 Avm1Value soundLoad(Avm1CallArgs& c)
@@ -260,21 +322,21 @@ Avm1Value soundLoad(Avm1CallArgs& c)
     Avm1Value previous = hidden(c, "__sound");
     if (previous.isNumber() && hidden(c, "__playing").isNumber())
         c.vm.host().stopSound(owner, static_cast<int>(previous.asNumber()));
-    int id = c.vm.host().loadSound(c.vm.toString(c.arg(0)));
+    showTimingProperties(c);
+    Id3Tag::Frames frames;
+    int id = c.vm.host().loadSound(c.vm.toString(c.arg(0)), frames);
     if (id) {
         setHidden(c, "__sound", Avm1Value(static_cast<double>(id)));
+        setHidden(c, "__loading", Avm1Value(true));
         if (c.size() > 1 && c.vm.toBoolean(c.arg(1))) {
             std::vector<Avm1Value> none;
             Avm1CallArgs start{c.vm, c.thisValue, none, nullptr, false};
             soundStart(start);
         }
     }
-    Avm1TimerQueue::Timer t;
-    t.target = Avm1Value(c.vm.newNative(deliverSoundLoad));
-    t.args = {Avm1Value(c.thisObject()), Avm1Value(id != 0)};
-    t.repeat = false;
-    t.dueMs = c.vm.nowMs();
-    c.vm.timers().add(std::move(t));
+    c.vm.host().callLater(Avm1Value(c.vm.newNative(deliverSoundLoad)),
+                          {Avm1Value(c.thisObject()), Avm1Value(id != 0),
+                           frames.empty() ? Avm1Value() : Avm1Value(id3Object(c.vm, frames))});
     return {};
 }
 
@@ -551,14 +613,16 @@ void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
     Avm1Function* sound = makeClass(vm, "Sound", soundCtor,
         {{"getVolume", soundGetVolume}, {"setVolume", soundSetVolume}, {"getPan", soundGetPan},
          {"setPan", soundSetPan}, {"getTransform", soundGetTransform}, {"setTransform", soundSetTransform},
-         {"start", soundStart}, {"stop", soundStop}, {"attachSound", soundAttach},
-         {"loadSound", soundLoad}, {"getBytesLoaded", soundNothing}, {"getBytesTotal", soundNothing},
-         {"getDuration", soundDuration}, {"getPosition", soundPositionOf}});
-    // Flash 6 and later also show the length and position as properties.
-    if (vm.swfVersion() >= 6) {
+         {"start", soundStart}, {"stop", soundStop}, {"attachSound", soundAttach}});
+    // Loading and timing came with Flash 6: older movies do not see them.
+    {
         Avm1Object* proto = sound->get(vm, "prototype").asObject();
-        proto->defineAccessor("duration", vm.newNative(soundDuration), nullptr, kAvm1DontEnum | kAvm1DontDelete);
-        proto->defineAccessor("position", vm.newNative(soundPositionOf), nullptr, kAvm1DontEnum | kAvm1DontDelete);
+        const Method later[] = {{"loadSound", soundLoad}, {"getBytesLoaded", soundNothing},
+                                {"getBytesTotal", soundNothing}, {"getDuration", soundDuration},
+                                {"setDuration", soundNothing}, {"getPosition", soundPositionOf},
+                                {"setPosition", soundNothing}};
+        for (const Method& m : later)
+            vm.defineMethod(proto, m.name, m.fn, kAvm1DontEnum | kAvm1Version6);
     }
 
     makeClass(vm, "Color", colorCtor,

@@ -45,3 +45,7 @@ kelvane_add_test(NetStreamTest
   LIBS kelvane_player kelvane_swfwriter)
 
 kelvane_add_fuzzer(FlvStreamFuzzer SOURCES fuzz/FlvStreamFuzzer.cpp LIBS kelvane_player)
+
+kelvane_add_test(Id3TagTest
+  SOURCES Id3TagTest.cpp
+  LIBS kelvane_player)

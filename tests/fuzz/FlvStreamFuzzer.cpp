@@ -1,5 +1,7 @@
 // Any bytes as an FLV file a script plays: the tag index, AMF script data,
-// video and sound tags, with the clock run on, a seek and a pause on the way.
+// video and sound tags, with the clock run on, a seek and a pause on the way;
+// and as the ID3 tag of an MP3 file a script loads.
+#include "player/Id3Tag.h"
 #include "player/NetStreamPlayback.h"
 
 #include <cstdlib>
@@ -7,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    player::Id3Tag::read(data, size);
     player::NetStreamPlayback p;
     size_t soundBytes = 0;
     p.audio = [&](const uint8_t*, size_t n, bool) { soundBytes += n; };
