@@ -25,7 +25,7 @@ struct TraceLines : player::PlayerHost {
     void trace(const std::string& l) override { lines.push_back(l); }
 };
 
-// s = new Sound(); s.onLoad = function(ok) { trace("load " + ok); };
+// s = new Sound(); s.onLoad = function(ok) { trace("load " + ok + " " + s.duration); };
 // s.onSoundComplete = function() { trace("complete"); };
 // s.loadSound(url, false); s.start(); trace("duration " + s.duration); stop();
 std::vector<uint8_t> script(const std::string& url)
@@ -34,7 +34,8 @@ std::vector<uint8_t> script(const std::string& url)
     a.push({PushValue::str("s"), PushValue::num(0), PushValue::str("Sound")}).op(0x40).op(0x1D);
     a.push({PushValue::str("s")}).op(0x1C).push("onLoad");
     a.defineFunction("", {"ok"}, [](ActionAssembler& f) {
-        f.push({PushValue::str("load "), PushValue::str("ok")}).op(0x1C).op(0x47).op(0x26);
+        f.push({PushValue::str("load "), PushValue::str("ok")}).op(0x1C).op(0x47);
+        f.push({PushValue::str(" "), PushValue::str("s")}).op(0x1C).push("duration").op(0x4E).op(0x47).op(0x47).op(0x26);
     });
     a.op(0x4F);
     a.push({PushValue::str("s")}).op(0x1C).push("onSoundComplete");
@@ -103,12 +104,13 @@ TEST(SoundLoad, AnMp3NextToTheMoviePlaysAndEndsInTime)
     std::filesystem::copy_file(KELVANE_TEST_MP3, dir + "/movies/music/tone.mp3");
     Played r = play(dir, "music/tone.mp3", 20);
     ASSERT_EQ(r.lines.size(), 3u);
+    // Until the load is told, the sound has no length.
+    EXPECT_EQ(r.lines[0], "duration 0");
     // The tone lasts a second (and the encoder's padding): ten frames at 10 fps.
-    ASSERT_EQ(r.lines[0].rfind("duration ", 0), 0u);
-    const double ms = std::atof(r.lines[0].c_str() + 9);
+    ASSERT_EQ(r.lines[1].rfind("load true ", 0), 0u);
+    const double ms = std::atof(r.lines[1].c_str() + 10);
     EXPECT_GE(ms, 1000);
     EXPECT_LT(ms, 1100);
-    EXPECT_EQ(r.lines[1], "load true");
     EXPECT_EQ(r.frameOf[1], 1);
     EXPECT_EQ(r.lines[2], "complete");
     EXPECT_GE(r.frameOf[2], 10);
@@ -123,7 +125,7 @@ TEST(SoundLoad, MissingAndOutsideFilesFailTheLoad)
     std::filesystem::copy_file(KELVANE_TEST_MP3, dir + "/tone.mp3");
     for (const std::string url : {"../tone.mp3", "missing.mp3", "/etc/passwd", "http://example.org/tone.mp3"}) {
         Played r = play(dir, url, 15);
-        EXPECT_EQ(r.lines, (std::vector<std::string>{"duration undefined", "load false"})) << url;
+        EXPECT_EQ(r.lines, (std::vector<std::string>{"duration undefined", "load false undefined"})) << url;
     }
     std::filesystem::remove_all(dir);
 }
