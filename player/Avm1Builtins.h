@@ -34,6 +34,7 @@ public:
     static void installGeometry(Avm1Interpreter& vm);
     static void installMedia(Avm1Interpreter& vm);
     static void installXml(Avm1Interpreter& vm);
+    static void installBitmapData(Avm1Interpreter& vm);
 };
 
 }  // namespace player

@@ -201,6 +201,7 @@ void Avm1BuiltinsInstaller::installAll(Avm1Interpreter& vm)
     installGeometry(vm);
     installMedia(vm);
     installXml(vm);
+    installBitmapData(vm);
 }
 
 }  // namespace player
