@@ -6,6 +6,7 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1Interpreter.h"
 #include "player/BitmapDataObject.h"
+#include "player/FilterEffects.h"
 
 #include <algorithm>
 #include <cmath>
@@ -536,12 +537,239 @@ Avm1Value bitmapHitTest(Avm1CallArgs& c)
     return Avm1Value(opaqueAt(*b, px - fx, py - fy, t1));
 }
 
+// --- drawing through the stage's rasteriser
+
+/// Matrix fields a, b, c, d, tx, ty of a flash.geom.Matrix-like object; false when not one.
+bool readMatrix(Avm1CallArgs& c, const Avm1Value& v, double out[6])
+{
+    Avm1Object* o = v.asObject();
+    if (!o)
+        return false;
+    const char* names[6] = {"a", "b", "c", "d", "tx", "ty"};
+    for (int i = 0; i < 6; ++i)
+        out[i] = c.vm.toNumber(o->get(c.vm, names[i]));
+    return true;
+}
+
+int blendModeNumber(Avm1CallArgs& c, const Avm1Value& v)
+{
+    static const char* const kNames[] = {"normal", "normal", "layer", "multiply", "screen", "lighten", "darken",
+                                         "difference", "add", "subtract", "invert", "alpha", "erase", "overlay",
+                                         "hardlight"};
+    if (v.isString()) {
+        for (int i = 1; i <= 14; ++i)
+            if (v.asString() == kNames[i])
+                return i;
+        return 1;
+    }
+    if (v.isNumber()) {
+        const int n = c.vm.toInt32(v);
+        return n >= 1 && n <= 14 ? n : 1;
+    }
+    return 1;
+}
+
+Avm1Value bitmapDraw(Avm1CallArgs& c)
+{
+    BitmapDataObject* b = self(c);
+    if (!b || c.size() < 1)
+        return Avm1Value(kRefused);
+    Avm1Object* source = c.arg(0).asObject();
+    if (!source)
+        return Avm1Value(-2);
+    double m[6];
+    const bool hasMatrix = readMatrix(c, c.arg(1), m);
+    double cx[8];
+    const bool hasCx = c.vm.instanceOf(c.arg(2), geomClass(c.vm, "ColorTransform"));
+    if (hasCx) {
+        Avm1Object* ct = c.arg(2).asObject();
+        const char* names[8] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
+                                "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
+        for (int i = 0; i < 8; ++i) {
+            const double v = c.vm.toNumber(ct->get(c.vm, names[i]));
+            cx[i] = std::isfinite(v) ? (i < 4 ? v * 256 : v) : 0;
+        }
+    }
+    Avm1Rect clip;
+    BitmapArea r;
+    const bool hasClip = readRect(c, c.arg(4), r);
+    if (hasClip)
+        clip = {double(r.x), double(r.y), double(r.x) + r.w, double(r.y) + r.h};
+    c.vm.host().drawInto(b, source, hasMatrix ? m : nullptr, hasCx ? cx : nullptr, blendModeNumber(c, c.arg(3)),
+                         hasClip ? &clip : nullptr, c.vm.toBoolean(c.arg(5)));
+    return Avm1Value(0);
+}
+
+Avm1Value bitmapLoadBitmap(Avm1CallArgs& c)
+{
+    auto pic = c.vm.host().exportedBitmap(c.vm.toString(c.arg(0)));
+    if (!pic || !pic->valid())
+        return {};
+    BitmapDataObject* b = makeBitmap(c.vm, bitmapProto(c.vm), pic->width, pic->height, !pic->opaque, 0);
+    if (!b)
+        return {};
+    b->assign(*pic);
+    return Avm1Value(b);
+}
+
+// --- filters
+
+bool isFilter(Avm1CallArgs& c, const Avm1Value& v, const char* cls)
+{
+    Avm1Object* flash = c.vm.global()->get(c.vm, "flash").asObject();
+    Avm1Object* filters = flash ? flash->get(c.vm, "filters").asObject() : nullptr;
+    Avm1Object* ctor = filters ? filters->get(c.vm, cls).asObject() : nullptr;
+    return ctor && c.vm.instanceOf(v, ctor);
+}
+
+Rgba colorWithAlpha(Avm1CallArgs& c, Avm1Object* o, const char* color, const char* alpha)
+{
+    const uint32_t rgb = static_cast<uint32_t>(c.vm.toInt32(o->get(c.vm, color)));
+    const double a = std::clamp(c.vm.toNumber(o->get(c.vm, alpha)), 0.0, 1.0);
+    return Rgba{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb),
+                static_cast<uint8_t>(std::isfinite(a) ? std::lround(a * 255) : 0)};
+}
+
+/// The settings of a flash.filters object; false when the value is not a filter drawn here.
+bool readFilter(Avm1CallArgs& c, const Avm1Value& v, Filter& f)
+{
+    Avm1Object* o = v.asObject();
+    if (!o)
+        return false;
+    auto num = [&](const char* n, double lo, double hi) {
+        const double x = c.vm.toNumber(o->get(c.vm, n));
+        return std::isfinite(x) ? std::clamp(x, lo, hi) : lo;
+    };
+    auto blurs = [&] {
+        f.blurX = num("blurX", 0, kMaxBlur);
+        f.blurY = num("blurY", 0, kMaxBlur);
+        f.passes = static_cast<int>(num("quality", 0, kMaxBlurPasses));
+    };
+    if (isFilter(c, v, "ColorMatrixFilter")) {
+        f.kind = Filter::ColorMatrix;
+        Avm1Object* m = o->get(c.vm, "matrix").asObject();
+        for (int i = 0; i < 20; ++i) {
+            const double x = m ? c.vm.toNumber(m->get(c.vm, std::to_string(i))) : (i % 6 == 0 ? 1 : 0);
+            f.colorMatrix[static_cast<size_t>(i)] = std::isfinite(x) ? static_cast<float>(x) : 0.f;
+        }
+        return true;
+    }
+    if (isFilter(c, v, "BlurFilter")) {
+        f.kind = Filter::Blur;
+        blurs();
+        return true;
+    }
+    const bool glow = isFilter(c, v, "GlowFilter"), shadow = isFilter(c, v, "DropShadowFilter");
+    if (glow || shadow) {
+        f.kind = glow ? Filter::Glow : Filter::DropShadow;
+        blurs();
+        f.strength = num("strength", 0, 255);
+        f.inner = c.vm.toBoolean(o->get(c.vm, "inner"));
+        f.knockout = c.vm.toBoolean(o->get(c.vm, "knockout"));
+        f.color = colorWithAlpha(c, o, "color", "alpha");
+        if (shadow) {
+            f.distance = num("distance", -1e4, 1e4);
+            f.angle = num("angle", -1e6, 1e6) * 3.14159265358979323846 / 180;
+            f.compositeSource = !c.vm.toBoolean(o->get(c.vm, "hideObject"));
+        }
+        return true;
+    }
+    if (isFilter(c, v, "ConvolutionFilter")) {
+        f.kind = Filter::Convolution;
+        f.matrixX = static_cast<int>(num("matrixX", 0, kMaxConvolutionSide));
+        f.matrixY = static_cast<int>(num("matrixY", 0, kMaxConvolutionSide));
+        Avm1Object* m = o->get(c.vm, "matrix").asObject();
+        f.matrix.assign(static_cast<size_t>(f.matrixX * f.matrixY), 0.f);
+        for (size_t i = 0; m && i < f.matrix.size(); ++i) {
+            const double x = c.vm.toNumber(m->get(c.vm, std::to_string(i)));
+            f.matrix[i] = std::isfinite(x) ? static_cast<float>(x) : 0.f;
+        }
+        f.divisor = static_cast<float>(num("divisor", -1e9, 1e9));
+        f.bias = static_cast<float>(num("bias", -1e9, 1e9));
+        f.preserveAlpha = c.vm.toBoolean(o->get(c.vm, "preserveAlpha"));
+        f.clamp = c.vm.toBoolean(o->get(c.vm, "clamp"));
+        f.defaultColor = colorWithAlpha(c, o, "color", "alpha");
+        return true;
+    }
+    return false;
+}
+
+Avm1Value bitmapApplyFilter(Avm1CallArgs& c)
+{
+    BitmapDataObject* b = self(c);
+    if (!b || c.size() < 4)
+        return Avm1Value(kRefused);
+    BitmapDataObject* src;
+    BitmapArea r;
+    if (int status = readSource(c, src, r))
+        return Avm1Value(status);
+    int dx, dy;
+    readPointOrOrigin(c, c.arg(2), dx, dy);
+    Filter f;
+    if (!readFilter(c, c.arg(3), f))
+        return Avm1Value(-5);
+    r = src->clip(r);
+    if (r.w <= 0 || r.h <= 0)
+        return Avm1Value(0);
+    LayerImage img;
+    if (!img.reset(0, 0, r.w, r.h))
+        return Avm1Value(0);
+    for (int y = 0; y < r.h; ++y) {
+        for (int x = 0; x < r.w; ++x) {
+            const uint32_t p = src->raw(r.x + x, r.y + y);
+            uint8_t* d = &img.px[(static_cast<size_t>(y) * r.w + x) * 4];
+            d[0] = static_cast<uint8_t>(p >> 16);
+            d[1] = static_cast<uint8_t>(p >> 8);
+            d[2] = static_cast<uint8_t>(p);
+            d[3] = static_cast<uint8_t>(p >> 24);
+        }
+    }
+    FilterEffects::apply(f, img, 1.0);
+    for (int y = 0; y < r.h; ++y) {
+        for (int x = 0; x < r.w; ++x) {
+            if (!b->contains(dx + x, dy + y))
+                continue;
+            const uint8_t* d = &img.px[(static_cast<size_t>(y) * r.w + x) * 4];
+            uint32_t pm = (uint32_t(d[3]) << 24) | (uint32_t(d[0]) << 16) | (uint32_t(d[1]) << 8) | d[2];
+            if (!b->transparent())
+                pm = BitmapDataObject::unpremultiply(pm) | 0xff000000u;
+            b->setRaw(dx + x, dy + y, pm);
+        }
+    }
+    return Avm1Value(0);
+}
+
+Avm1Value bitmapGenerateFilterRect(Avm1CallArgs& c)
+{
+    BitmapDataObject* b = self(c);
+    if (!b || c.size() < 2)
+        return Avm1Value(kRefused);
+    BitmapArea r;
+    if (!readRect(c, c.arg(0), r))
+        return Avm1Value(-2);
+    Filter f;
+    if (!readFilter(c, c.arg(1), f))
+        return newRectangle(c, r);
+    const FilterPadding pad = FilterEffects::padding(f, 1.0);
+    return newRectangle(c, {r.x - pad.left, r.y - pad.top, r.w + pad.left + pad.right, r.h + pad.top + pad.bottom});
+}
+
 struct Method {
     const char* name;
     Avm1NativeFn fn;
 };
 
 }  // namespace
+
+Avm1Value avm1AttachBitmap(Avm1CallArgs& c)
+{
+    BitmapDataObject* b = bitmapOf(c.arg(0));
+    Avm1Object* clip = c.thisObject();
+    if (!b || b->disposed() || !clip || c.size() < 2)
+        return {};
+    c.vm.host().attachBitmap(clip, b, c.vm.toInt32(c.arg(1)), c.vm.toBoolean(c.arg(3)));
+    return {};
+}
 
 void Avm1BuiltinsInstaller::installBitmapData(Avm1Interpreter& vm)
 {
@@ -560,10 +788,12 @@ void Avm1BuiltinsInstaller::installBitmapData(Avm1Interpreter& vm)
         {"copyChannel", bitmapCopyChannel}, {"merge", bitmapMerge}, {"paletteMap", bitmapPaletteMap},
         {"threshold", bitmapThreshold}, {"pixelDissolve", bitmapPixelDissolve}, {"noise", bitmapNoise},
         {"perlinNoise", bitmapPerlinNoise}, {"getColorBoundsRect", bitmapGetColorBoundsRect},
-        {"compare", bitmapCompare}, {"hitTest", bitmapHitTest},
+        {"compare", bitmapCompare}, {"hitTest", bitmapHitTest}, {"draw", bitmapDraw},
+        {"applyFilter", bitmapApplyFilter}, {"generateFilterRect", bitmapGenerateFilterRect},
     };
     for (const auto& m : methods)
         vm.defineMethod(proto, m.name, m.fn);
+    vm.defineMethod(cls, "loadBitmap", bitmapLoadBitmap);
     proto->defineAccessor("width", vm.newNative(bitmapWidth), nullptr, 0);
     proto->defineAccessor("height", vm.newNative(bitmapHeight), nullptr, 0);
     proto->defineAccessor("transparent", vm.newNative(bitmapTransparent), nullptr, 0);

@@ -15,6 +15,9 @@ void avm1SetLoadProgress(Avm1Interpreter& vm, Avm1Object* o, double loaded, doub
 Avm1Value avm1BytesLoaded(Avm1CallArgs& c);
 Avm1Value avm1BytesTotal(Avm1CallArgs& c);
 
+/// MovieClip.attachBitmap(bitmap, depth, pixelSnapping, smoothing).
+Avm1Value avm1AttachBitmap(Avm1CallArgs& c);
+
 /// The built-in library of the ActionScript 1/2 machine, by area.
 class Avm1BuiltinsInstaller {
 public:

@@ -614,7 +614,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"lineStyle", mcLineStyle}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcMoveTo},
         {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcAccepted}, {"loadMovie", mcLoadMovie},
         {"loadVariables", mcAccepted}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
-        {"createTextField", mcCreateTextField},
+        {"createTextField", mcCreateTextField}, {"attachBitmap", avm1AttachBitmap},
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);

@@ -104,7 +104,7 @@ uint32_t BitmapDataObject::unpremultiply(uint32_t pm)
     if (a == 0)
         return 0;
     // Nearest value, halves going down.
-    auto d = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2 - 1) / a); };
+    auto d = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 510 + a - 1) / (2 * a)); };
     return pack(a, d(chan(pm, 16)), d(chan(pm, 8)), d(chan(pm, 0)));
 }
 
@@ -341,16 +341,26 @@ void BitmapDataObject::merge(const BitmapDataObject& from, BitmapArea src, int d
 
 void BitmapDataObject::colorTransform(BitmapArea r, const double mult[4], const double add[4])
 {
+    // Multipliers in 8.8 fixed point and whole offsets; the sum saturates only at the end.
+    int m[4], o[4];
+    for (int i = 0; i < 4; ++i) {
+        m[i] = std::isfinite(mult[i]) ? static_cast<int>(std::clamp(mult[i] * 256.0, -32768.0, 32767.0)) : 0;
+        o[i] = std::isfinite(add[i]) ? static_cast<int>(std::clamp(add[i], -32768.0, 32767.0)) : 0;
+    }
+    // A transform that only raises alpha leaves the pixels alone in the Flash Player.
+    if (m[0] == 256 && m[1] == 256 && m[2] == 256 && m[3] >= 256 && !o[0] && !o[1] && !o[2] && !o[3])
+        return;
     r = clip(r);
     const int shifts[4] = {16, 8, 0, 24};
     for (int y = r.y; y < r.y + r.h; ++y) {
         for (int x = r.x; x < r.x + r.w; ++x) {
             const uint32_t c = getPixel32(x, y);
+            if (surf_->transparent && chan(c, 24) == 0)
+                continue;  // fully transparent pixels stay so
             uint32_t out = 0;
             for (int i = 0; i < 4; ++i) {
-                const double v = chan(c, shifts[i]) * mult[i] + add[i];
-                const int iv = std::isfinite(v) ? static_cast<int>(std::clamp(v, 0.0, 255.0)) : 0;
-                out |= static_cast<uint32_t>(iv) << shifts[i];
+                const int v = ((static_cast<int>(chan(c, shifts[i])) * m[i]) >> 8) + o[i];
+                out |= static_cast<uint32_t>(std::clamp(v, 0, 255)) << shifts[i];
             }
             setRaw(x, y, premultiply(storable(out)));
         }
