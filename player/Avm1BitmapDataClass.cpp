@@ -488,12 +488,13 @@ Avm1Value bitmapCompare(Avm1CallArgs& c)
     return Avm1Value(diff);
 }
 
-/// Alpha test at one pixel of a bitmap.
-bool opaqueAt(const BitmapDataObject& b, int x, int y, int threshold)
+/// Alpha test at one pixel of a bitmap. Point and bitmap tests never hit a fully
+/// transparent pixel; the rectangle test takes the threshold as it is.
+bool opaqueAt(const BitmapDataObject& b, int x, int y, int threshold, bool rectangle = false)
 {
     if (!b.contains(x, y))
         return false;
-    return static_cast<int>(b.raw(x, y) >> 24) >= threshold;
+    return static_cast<int>(b.raw(x, y) >> 24) >= (rectangle ? threshold : std::max(threshold, 1));
 }
 
 Avm1Value bitmapHitTest(Avm1CallArgs& c)
@@ -527,7 +528,7 @@ Avm1Value bitmapHitTest(Avm1CallArgs& c)
         const int x0 = r.x - fx, y0 = r.y - fy;
         for (int y = std::max(0, y0); y < std::min(b->height(), y0 + r.h); ++y)
             for (int x = std::max(0, x0); x < std::min(b->width(), x0 + r.w); ++x)
-                if (opaqueAt(*b, x, y, t1))
+                if (opaqueAt(*b, x, y, t1, true))
                     return Avm1Value(true);
         return Avm1Value(false);
     }
@@ -794,6 +795,10 @@ void Avm1BuiltinsInstaller::installBitmapData(Avm1Interpreter& vm)
     for (const auto& m : methods)
         vm.defineMethod(proto, m.name, m.fn);
     vm.defineMethod(cls, "loadBitmap", bitmapLoadBitmap);
+    cls->defineValue("RED_CHANNEL", Avm1Value(1));
+    cls->defineValue("GREEN_CHANNEL", Avm1Value(2));
+    cls->defineValue("BLUE_CHANNEL", Avm1Value(4));
+    cls->defineValue("ALPHA_CHANNEL", Avm1Value(8));
     proto->defineAccessor("width", vm.newNative(bitmapWidth), nullptr, 0);
     proto->defineAccessor("height", vm.newNative(bitmapHeight), nullptr, 0);
     proto->defineAccessor("transparent", vm.newNative(bitmapTransparent), nullptr, 0);

@@ -31,6 +31,24 @@ struct SeededRandom {
     int range(int low, int high) { return low + static_cast<int>(next() % static_cast<uint32_t>(high - low + 1)); }
 };
 
+// The "minimal standard" generator of Park and Miller (multiplier 16807 modulo
+// 2^31 - 1), which the Flash Player's noise follows.
+struct MinimalStandardRandom {
+    uint32_t state;
+    explicit MinimalStandardRandom(int32_t seed)
+    {
+        // Seeds of 0 and below count as 1 - seed.
+        int64_t s = seed > 0 ? seed : 1 - static_cast<int64_t>(seed);
+        s %= 2147483647;
+        state = static_cast<uint32_t>(s == 0 ? 1 : s);
+    }
+    uint32_t next()
+    {
+        state = static_cast<uint32_t>((static_cast<uint64_t>(state) * 16807u) % 2147483647u);
+        return state;
+    }
+};
+
 }  // namespace
 
 BitmapDataObject::~BitmapDataObject()
@@ -462,25 +480,28 @@ void BitmapDataObject::noise(int32_t seed, int low, int high, int channels, bool
         return;
     low = std::clamp(low, 0, 255);
     high = std::clamp(high, 0, 255);
-    if (high < low)
-        std::swap(low, high);
-    SeededRandom rnd(seed);
+    // A range upside down gives its low end everywhere.
+    const uint32_t span = high < low ? 1 : static_cast<uint32_t>(high - low + 1);
+    MinimalStandardRandom rnd(seed);
+    auto value = [&] { return static_cast<uint32_t>(low) + rnd.next() % span; };
     for (int y = 0; y < surf_->h; ++y) {
         for (int x = 0; x < surf_->w; ++x) {
             uint32_t a = 255, r = 0, g = 0, b = 0;
             if (gray) {
-                r = g = b = static_cast<uint32_t>(rnd.range(low, high));
+                r = g = b = value();
             } else {
                 if (channels & 1)
-                    r = static_cast<uint32_t>(rnd.range(low, high));
+                    r = value();
                 if (channels & 2)
-                    g = static_cast<uint32_t>(rnd.range(low, high));
+                    g = value();
                 if (channels & 4)
-                    b = static_cast<uint32_t>(rnd.range(low, high));
+                    b = value();
             }
-            if (channels & 8)
-                a = static_cast<uint32_t>(rnd.range(low, high));
-            surf_->pixels[static_cast<size_t>(y) * surf_->w + x] = premultiply(storable(pack(a, r, g, b)));
+            if ((channels & 8) && surf_->transparent)
+                a = value();
+            // Noise premultiplies with the player's quick (c * a + 128) / 256.
+            auto pm = [a](uint32_t v) { return a == 255 ? v : (v * a + 128) >> 8; };
+            surf_->pixels[static_cast<size_t>(y) * surf_->w + x] = pack(a, pm(r), pm(g), pm(b));
         }
     }
     ++surf_->version;
