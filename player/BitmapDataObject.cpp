@@ -261,7 +261,7 @@ uint32_t over(uint32_t s, uint32_t d)
     if (sa == 0)
         return d;
     const uint32_t inv = 255 - sa;
-    auto mix = [&](int sh) { return std::min<uint32_t>(255, chan(s, sh) + (chan(d, sh) * inv + 127) / 255); };
+    auto mix = [&](int sh) { return std::min<uint32_t>(255, chan(s, sh) + chan(d, sh) * inv / 255); };
     return pack(mix(24), mix(16), mix(8), mix(0));
 }
 
@@ -272,6 +272,9 @@ void BitmapDataObject::copyPixels(const BitmapDataObject& from, BitmapArea src, 
 {
     if (disposed() || from.disposed() || !clipCopy(from, *this, src, dx, dy))
         return;
+    // An alpha bitmap without alpha changes nothing.
+    if (alpha && (alpha->disposed() || !alpha->transparent()))
+        alpha = nullptr;
     // Read everything first: the source may be this very bitmap.
     std::vector<uint32_t> block(static_cast<size_t>(src.w) * src.h);
     for (int y = 0; y < src.h; ++y)
@@ -283,17 +286,19 @@ void BitmapDataObject::copyPixels(const BitmapDataObject& from, BitmapArea src, 
             if (!from.transparent())
                 s |= 0xff000000u;
             if (alpha) {
-                const int px = ax + x, py = ay + y;
-                const uint32_t m = alpha->contains(px, py) ? chan(alpha->raw(px, py), 24) : 0;
-                auto scale = [m](uint32_t c) { return (c * m + 127) / 255; };
+                // Only the area the alpha bitmap covers is copied.
+                const long long px = static_cast<long long>(ax) + x, py = static_cast<long long>(ay) + y;
+                if (px < 0 || py < 0 || px >= alpha->width() || py >= alpha->height())
+                    continue;
+                const uint32_t m = chan(alpha->raw(static_cast<int>(px), static_cast<int>(py)), 24);
+                auto scale = [m](uint32_t c) { return (c * m) >> 8; };
                 s = pack(scale(chan(s, 24)), scale(chan(s, 16)), scale(chan(s, 8)), scale(chan(s, 0)));
             }
             const uint32_t d = raw(dx + x, dy + y);
-            uint32_t out = (mergeAlpha || alpha) && surf_->transparent ? over(s, d) : s;
-            if (!surf_->transparent) {
-                out = alpha || mergeAlpha ? over(s, d) : s;
-                out = unpremultiply(out) | 0xff000000u;
-            }
+            // An opaque bitmap always composites the source over its pixels.
+            uint32_t out = mergeAlpha || !surf_->transparent ? over(s, d) : s;
+            if (!surf_->transparent)
+                out |= 0xff000000u;
             surf_->pixels[static_cast<size_t>(dy + y) * surf_->w + dx + x] = out;
         }
     }
