@@ -6,6 +6,7 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1Interpreter.h"
 #include "player/BitmapDataObject.h"
+#include "player/Drawing.h"
 #include "player/FilterEffects.h"
 
 #include <algorithm>
@@ -760,6 +761,16 @@ struct Method {
     Avm1NativeFn fn;
 };
 
+/// A method that may change pixels: the stage is redrawn afterwards, since the
+/// bitmap may be attached or fill a drawing.
+template <Avm1NativeFn F>
+Avm1Value changing(Avm1CallArgs& c)
+{
+    Avm1Value r = F(c);
+    c.vm.host().drawingChanged(nullptr);
+    return r;
+}
+
 }  // namespace
 
 Avm1Value avm1AttachBitmap(Avm1CallArgs& c)
@@ -769,6 +780,35 @@ Avm1Value avm1AttachBitmap(Avm1CallArgs& c)
     if (!b || b->disposed() || !clip || c.size() < 2)
         return {};
     c.vm.host().attachBitmap(clip, b, c.vm.toInt32(c.arg(1)), c.vm.toBoolean(c.arg(3)));
+    return {};
+}
+
+Avm1Value avm1BeginBitmapFill(Avm1CallArgs& c)
+{
+    BitmapDataObject* b = bitmapOf(c.arg(0));
+    Avm1Object* clip = c.thisObject();
+    Drawing* d = clip ? c.vm.host().drawingOf(clip) : nullptr;
+    if (!d)
+        return {};
+    if (!b || b->disposed()) {
+        d->endFill();
+        c.vm.host().drawingChanged(clip);
+        return {};
+    }
+    // The matrix maps bitmap pixels to the clip's pixels; fills work in twips.
+    double m[6] = {1, 0, 0, 1, 0, 0};
+    if (readMatrix(c, c.arg(1), m))
+        for (double& v : m)
+            if (!std::isfinite(v))
+                v = 0;
+    FillStyle f;
+    f.kind = FillStyle::Bitmap;
+    f.matrix = Matrix{m[0] * 20, m[1] * 20, m[2] * 20, m[3] * 20, m[4] * 20, m[5] * 20};
+    f.repeat = c.size() > 2 ? c.vm.toBoolean(c.arg(2)) : true;
+    f.smoothed = c.size() > 3 && c.vm.toBoolean(c.arg(3));
+    d->setFillBitmap(b->surface());
+    d->beginFill(f);
+    c.vm.host().drawingChanged(clip);
     return {};
 }
 
@@ -782,15 +822,17 @@ void Avm1BuiltinsInstaller::installBitmapData(Avm1Interpreter& vm)
     Avm1Function* cls = vm.defineClass(display, "BitmapData", bitmapCtor, bitmapCtor, nullptr);
     Avm1Object* proto = cls->get(vm, "prototype").asObject();
     const Method methods[] = {
-        {"getPixel", bitmapGetPixel}, {"getPixel32", bitmapGetPixel32}, {"setPixel", bitmapSetPixel},
-        {"setPixel32", bitmapSetPixel32}, {"fillRect", bitmapFillRect}, {"floodFill", bitmapFloodFill},
-        {"scroll", bitmapScroll}, {"dispose", bitmapDispose}, {"clone", bitmapClone},
-        {"colorTransform", bitmapColorTransform}, {"copyPixels", bitmapCopyPixels},
-        {"copyChannel", bitmapCopyChannel}, {"merge", bitmapMerge}, {"paletteMap", bitmapPaletteMap},
-        {"threshold", bitmapThreshold}, {"pixelDissolve", bitmapPixelDissolve}, {"noise", bitmapNoise},
-        {"perlinNoise", bitmapPerlinNoise}, {"getColorBoundsRect", bitmapGetColorBoundsRect},
-        {"compare", bitmapCompare}, {"hitTest", bitmapHitTest}, {"draw", bitmapDraw},
-        {"applyFilter", bitmapApplyFilter}, {"generateFilterRect", bitmapGenerateFilterRect},
+        {"getPixel", bitmapGetPixel}, {"getPixel32", bitmapGetPixel32}, {"setPixel", changing<bitmapSetPixel>},
+        {"setPixel32", changing<bitmapSetPixel32>}, {"fillRect", changing<bitmapFillRect>},
+        {"floodFill", changing<bitmapFloodFill>}, {"scroll", changing<bitmapScroll>},
+        {"dispose", changing<bitmapDispose>}, {"clone", bitmapClone},
+        {"colorTransform", changing<bitmapColorTransform>}, {"copyPixels", changing<bitmapCopyPixels>},
+        {"copyChannel", changing<bitmapCopyChannel>}, {"merge", changing<bitmapMerge>},
+        {"paletteMap", changing<bitmapPaletteMap>}, {"threshold", changing<bitmapThreshold>},
+        {"pixelDissolve", changing<bitmapPixelDissolve>}, {"noise", changing<bitmapNoise>},
+        {"perlinNoise", changing<bitmapPerlinNoise>}, {"getColorBoundsRect", bitmapGetColorBoundsRect},
+        {"compare", bitmapCompare}, {"hitTest", bitmapHitTest}, {"draw", changing<bitmapDraw>},
+        {"applyFilter", changing<bitmapApplyFilter>}, {"generateFilterRect", bitmapGenerateFilterRect},
     };
     for (const auto& m : methods)
         vm.defineMethod(proto, m.name, m.fn);

@@ -17,6 +17,8 @@ Avm1Value avm1BytesTotal(Avm1CallArgs& c);
 
 /// MovieClip.attachBitmap(bitmap, depth, pixelSnapping, smoothing).
 Avm1Value avm1AttachBitmap(Avm1CallArgs& c);
+/// MovieClip.beginBitmapFill(bitmap, matrix, repeat, smoothing).
+Avm1Value avm1BeginBitmapFill(Avm1CallArgs& c);
 
 /// The built-in library of the ActionScript 1/2 machine, by area.
 class Avm1BuiltinsInstaller {

@@ -543,8 +543,12 @@ struct GradientNoise {
     }
     double at(double x, double y, int wrapX, int wrapY) const
     {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return 0;
         const double fx = std::floor(x), fy = std::floor(y);
-        int xi = static_cast<int>(static_cast<long long>(fx) & 255), yi = static_cast<int>(static_cast<long long>(fy) & 255);
+        // Lattice cells repeat every 256; fmod keeps huge coordinates in range.
+        const int xi = static_cast<int>(std::fmod(fx, 256.0)) & 255;
+        const int yi = static_cast<int>(std::fmod(fy, 256.0)) & 255;
         const double xf = x - fx, yf = y - fy;
         auto wrap = [](int v, int n) { return n > 0 ? ((v % n) + n) % n & 255 : v & 255; };
         const int x0 = wrap(xi, wrapX), x1 = wrap(xi + 1, wrapX), y0 = wrap(yi, wrapY), y1 = wrap(yi + 1, wrapY);
@@ -564,6 +568,10 @@ void BitmapDataObject::perlinNoise(double baseX, double baseY, int octaves, int3
     if (disposed())
         return;
     octaves = std::clamp(octaves, 0, 16);
+    if (!std::isfinite(baseX))
+        baseX = 0;
+    if (!std::isfinite(baseY))
+        baseY = 0;
     const int order[4] = {16, 8, 0, 24};
     const int bits[4] = {1, 2, 4, 8};
     std::vector<GradientNoise> noises;
@@ -582,8 +590,10 @@ void BitmapDataObject::perlinNoise(double baseX, double baseY, int octaves, int3
                 for (int o = 0; o < octaves; ++o) {
                     const double ox = o < static_cast<int>(offsets.size()) ? offsets[o].first : 0;
                     const double oy = o < static_cast<int>(offsets.size()) ? offsets[o].second : 0;
-                    const int wx = stitch && baseX != 0 ? std::max(1, static_cast<int>(surf_->w * freqX)) : 0;
-                    const int wy = stitch && baseY != 0 ? std::max(1, static_cast<int>(surf_->h * freqY)) : 0;
+                    const int wx = stitch && baseX != 0
+                                       ? static_cast<int>(std::clamp(surf_->w * freqX, 1.0, 65536.0)) : 0;
+                    const int wy = stitch && baseY != 0
+                                       ? static_cast<int>(std::clamp(surf_->h * freqY, 1.0, 65536.0)) : 0;
                     double n = noises[ch].at((x + ox) * freqX, (y + oy) * freqY, wx, wy);
                     sum += (fractal ? n : std::fabs(n)) * amp;
                     total += amp;
@@ -632,31 +642,6 @@ int BitmapDataObject::pixelDissolve(const BitmapDataObject& from, BitmapArea src
             setRaw(dx + x, dy + y, premultiply(storable(from.getPixel32(src.x + x, src.y + y))));
     }
     return static_cast<int>(rnd.next() & 0x7fffffff);
-}
-
-std::shared_ptr<const Bitmap> BitmapSurface::picture() const
-{
-    if (pixels.empty())
-        return nullptr;
-    if (picture_ && pictureVersion_ == version)
-        return picture_;
-    auto bm = std::make_shared<Bitmap>();
-    bm->width = w;
-    bm->height = h;
-    bm->pixels.resize(pixels.size() * 4);
-    bool opaque = true;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint32_t p = pixels[i];
-        bm->pixels[i * 4] = static_cast<uint8_t>(chan(p, 16));
-        bm->pixels[i * 4 + 1] = static_cast<uint8_t>(chan(p, 8));
-        bm->pixels[i * 4 + 2] = static_cast<uint8_t>(chan(p, 0));
-        bm->pixels[i * 4 + 3] = static_cast<uint8_t>(chan(p, 24));
-        opaque = opaque && chan(p, 24) == 255;
-    }
-    bm->opaque = opaque;
-    picture_ = bm;
-    pictureVersion_ = version;
-    return picture_;
 }
 
 void BitmapDataObject::assign(const Bitmap& from)

@@ -7,6 +7,7 @@
 
 #include "player/Avm1Object.h"
 #include "player/Bitmap.h"
+#include "player/BitmapSurface.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,20 +24,6 @@ struct BitmapArea {
 struct BitmapBudget {
     size_t used = 0;
     size_t limit = size_t(512) << 20;
-};
-
-/// The pixels of a BitmapData, shared with the stage objects that show them.
-struct BitmapSurface {
-    std::vector<uint32_t> pixels;  // premultiplied 0xAARRGGBB, rows tightly packed
-    int w = 0, h = 0;
-    bool transparent = true;
-    uint64_t version = 1;
-    /// A read-only premultiplied RGBA picture of the current pixels; nullptr when empty.
-    std::shared_ptr<const Bitmap> picture() const;
-
-private:
-    mutable std::shared_ptr<const Bitmap> picture_;
-    mutable uint64_t pictureVersion_ = 0;
 };
 
 class BitmapDataObject : public Avm1Object {
@@ -72,7 +59,11 @@ public:
     void setPixel(int x, int y, uint32_t rgb);
     /// Premultiplied storage word of a pixel (no bounds check).
     uint32_t raw(int x, int y) const { return surf_->pixels[static_cast<size_t>(y) * surf_->w + x]; }
-    void setRaw(int x, int y, uint32_t pm) { surf_->pixels[static_cast<size_t>(y) * surf_->w + x] = pm; ++surf_->version; }
+    void setRaw(int x, int y, uint32_t pm)
+    {
+        surf_->pixels[static_cast<size_t>(y) * surf_->w + x] = pm;
+        ++surf_->version;
+    }
     /// A colour as this bitmap stores it (alpha forced opaque when it has none).
     uint32_t storable(uint32_t argb) const;
 

@@ -71,7 +71,8 @@ TEST(BitmapDataObject, SizeRulesFollowTheSwfVersion)
         {std::numeric_limits<double>::infinity(), 1, 10, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BitmapDataObject::sizeAllowed(c.w, c.h, c.version), c.allowed) << c.w << "x" << c.h << " v" << c.version;
+        EXPECT_EQ(BitmapDataObject::sizeAllowed(c.w, c.h, c.version), c.allowed)
+            << c.w << "x" << c.h << " v" << c.version;
 }
 
 TEST(BitmapDataObject, BudgetRefusesBitmapsBeyondItAndDisposeGivesItBack)
@@ -424,6 +425,35 @@ TEST(BitmapDataStage, DrawCopiesAnotherBitmapWithinTheClipRectangle)
         }
     });
     EXPECT_EQ(got, (Lines{"16711680", "16711680", "255", "255"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapDataStage, BitmapFillOfADrawingTilesTheBitmap)
+{
+    auto px = renderAfterScript([](ActionAssembler& a) {
+        setVar(a, "b", [&] { newBitmap(a, {P::num(4), P::num(4), P::boolean(false), P::num(0x00FF00)}); });
+        callOn(a, "b", "setPixel", {P::num(0), P::num(0), P::num(0xFF0000)});
+        a.op(0x17);
+        // this.beginBitmapFill(b); a 40 x 40 square; this.endFill()
+        a.push("b").op(0x1C).push({P::integerValue(1)});
+        a.push("this").op(0x1C).push("beginBitmapFill").op(0x52).op(0x17);
+        auto call = [&](const char* m, std::vector<PushValue> args) {
+            pushArgs(a, args);
+            a.push("this").op(0x1C).push(m).op(0x52).op(0x17);
+        };
+        call("moveTo", {P::num(0), P::num(0)});
+        call("lineTo", {P::num(40), P::num(0)});
+        call("lineTo", {P::num(40), P::num(40)});
+        call("lineTo", {P::num(0), P::num(40)});
+        call("endFill", {});
+    });
+    EXPECT_EQ(pixelAt(px, 2, 2), 0x00FF00u);
+    EXPECT_EQ(pixelAt(px, 4, 4), 0xFF0000u);   // the tile repeats every 4 pixels
+    EXPECT_EQ(pixelAt(px, 37, 37), 0x00FF00u);
+    EXPECT_EQ(pixelAt(px, 45, 10), 0xFFFFFFu);  // outside the square
 }
 
 }  // namespace
