@@ -155,6 +155,15 @@ void BitmapDataObject::setPixel(int x, int y, uint32_t rgb)
 
 void BitmapDataObject::fillRect(BitmapArea r, uint32_t argb)
 {
+    // A rectangle of negative size reaches back from its corner.
+    if (r.w < 0) {
+        r.x = static_cast<int>(std::clamp<long long>(static_cast<long long>(r.x) + r.w, INT32_MIN, INT32_MAX));
+        r.w = r.w == INT32_MIN ? INT32_MAX : -r.w;
+    }
+    if (r.h < 0) {
+        r.y = static_cast<int>(std::clamp<long long>(static_cast<long long>(r.y) + r.h, INT32_MIN, INT32_MAX));
+        r.h = r.h == INT32_MIN ? INT32_MAX : -r.h;
+    }
     r = clip(r);
     const uint32_t pm = premultiply(storable(argb));
     for (int y = r.y; y < r.y + r.h; ++y)

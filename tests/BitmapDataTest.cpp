@@ -98,6 +98,13 @@ TEST(BitmapDataObject, FillRectClipsToTheBitmap)
     EXPECT_EQ(b->getPixel32(2, 1), 0xFF000000u);
     b->fillRect({2, 0, std::numeric_limits<int>::max(), 1}, 0xFFFF0000);
     EXPECT_EQ(b->getPixel32(3, 0), 0xFFFF0000u);
+    // A negative size reaches back from the corner.
+    b->fillRect({4, 3, -1, -2}, 0xFF0000FF);
+    EXPECT_EQ(b->getPixel32(3, 2), 0xFF0000FFu);
+    EXPECT_EQ(b->getPixel32(3, 1), 0xFF0000FFu);
+    EXPECT_EQ(b->getPixel32(2, 2), 0xFF000000u);
+    b->fillRect({0, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}, 0xFF0000FF);
+    EXPECT_EQ(b->getPixel32(0, 0), 0xFF000000u);
 }
 
 TEST(BitmapDataObject, FloodFillStopsAtOtherColours)
