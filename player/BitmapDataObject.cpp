@@ -633,24 +633,36 @@ int BitmapDataObject::pixelDissolve(const BitmapDataObject& from, BitmapArea src
 {
     if (disposed() || from.disposed() || !clipCopy(from, *this, src, dx, dy))
         return seed;
-    const long long area = static_cast<long long>(src.w) * src.h;
-    count = static_cast<int>(std::clamp<long long>(count, 0, area));
-    // Visit pixels in a seeded order without repeats: a permutation of the area.
-    std::vector<uint32_t> order(static_cast<size_t>(area));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<uint32_t>(i);
-    SeededRandom rnd(seed);
-    for (int i = 0; i < count; ++i) {
-        const size_t j = i + rnd.next() % static_cast<uint32_t>(area - i);
-        std::swap(order[static_cast<size_t>(i)], order[j]);
-        const int x = static_cast<int>(order[static_cast<size_t>(i)] % static_cast<uint32_t>(src.w));
-        const int y = static_cast<int>(order[static_cast<size_t>(i)] / static_cast<uint32_t>(src.w));
-        if (&from == this)
-            setRaw(dx + x, dy + y, premultiply(storable(fillColor)));
-        else
-            setRaw(dx + x, dy + y, premultiply(storable(from.getPixel32(src.x + x, src.y + y))));
+    // Pixels are visited in the order of a maximal-length Galois shift register
+    // over the area's indices (states above the area are skipped), so every
+    // pixel comes once per period. A call writes the pixel of its seed and
+    // `count` more, and returns the last state, from which the next call goes on.
+    static constexpr uint32_t kTaps[25] = {0, 0, 0x3, 0x6, 0xC, 0x14, 0x30, 0x60, 0xB8, 0x110, 0x240, 0x500,
+                                           0x829, 0x100D, 0x2015, 0x6000, 0xD008, 0x12000, 0x20400, 0x40023,
+                                           0x90000, 0x140000, 0x300000, 0x420000, 0xE10000};
+    const uint32_t area = static_cast<uint32_t>(src.w) * static_cast<uint32_t>(src.h);
+    int bits = 2;
+    while (bits < 24 && ((1u << bits) - 1) < area)
+        ++bits;
+    const uint32_t period = (1u << bits) - 1, taps = kTaps[bits];
+    uint32_t state = seed >= 1 && static_cast<uint32_t>(seed) <= period
+                         ? static_cast<uint32_t>(seed)
+                         : static_cast<uint32_t>(((static_cast<int64_t>(seed) % period) + period) % period) + 1;
+    auto next = [taps](uint32_t v) { return (v >> 1) ^ ((v & 1) ? taps : 0u); };
+    const uint32_t writes = count < 0 || static_cast<uint32_t>(count) >= area ? area
+                                                                               : static_cast<uint32_t>(count) + 1;
+    const bool fill = &from == this;
+    const uint32_t fillWord = premultiply(storable(fillColor));
+    for (uint32_t done = 0; done < writes;) {
+        while (state > area)
+            state = next(state);
+        const int x = static_cast<int>((state - 1) % static_cast<uint32_t>(src.w));
+        const int y = static_cast<int>((state - 1) / static_cast<uint32_t>(src.w));
+        setRaw(dx + x, dy + y, fill ? fillWord : premultiply(storable(from.getPixel32(src.x + x, src.y + y))));
+        if (++done < writes)
+            state = next(state);
     }
-    return static_cast<int>(rnd.next() & 0x7fffffff);
+    return static_cast<int>(state);
 }
 
 void BitmapDataObject::assign(const Bitmap& from)

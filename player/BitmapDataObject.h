@@ -23,7 +23,7 @@ struct BitmapArea {
 /// Byte budget all bitmaps of one movie share; a bitmap that would pass it is not made.
 struct BitmapBudget {
     size_t used = 0;
-    size_t limit = size_t(512) << 20;
+    size_t limit = size_t(256) << 20;
 };
 
 class BitmapDataObject : public Avm1Object {

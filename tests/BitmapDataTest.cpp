@@ -206,6 +206,28 @@ TEST(BitmapDataObject, NoiseIsRepeatableForOneSeed)
     EXPECT_TRUE(inRange);
 }
 
+TEST(BitmapDataObject, PixelDissolveReachesEveryPixelOncePerRound)
+{
+    // Sizes on both sides of the shift register's powers of two.
+    const std::pair<int, int> sizes[] = {{2, 2}, {3, 3}, {8, 8}, {7, 9}, {5, 13}, {150, 2}, {61, 67}, {300, 300}};
+    for (auto [w, h] : sizes) {
+        Store s;
+        auto b = s.make(w, h, false, 0xFF000000);
+        int seed = 0, painted = 0;
+        const int step = 5;
+        // Each call repaints the pixel it ended on, then `step` new ones.
+        for (int round = 1; painted < w * h; ++round) {
+            seed = b->pixelDissolve(*b, {0, 0, w, h}, 0, 0, seed, step, 0xFFFFFFFF);
+            int now = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    now += b->getPixel32(x, y) == 0xFFFFFFFFu;
+            ASSERT_EQ(now, std::min(w * h, 1 + round * step)) << w << "x" << h << " round " << round;
+            painted = now;
+        }
+    }
+}
+
 // --- scripts
 
 std::vector<uint8_t> actions(const std::function<void(ActionAssembler&)>& build)
