@@ -132,6 +132,31 @@ TEST(BitmapDataObject, CopyPixelsOntoItselfReadsBeforeWriting)
         EXPECT_EQ(b->getPixel32(x, 0) & 0xff, want[x]) << x;
 }
 
+TEST(BitmapDataObject, CopyPixelsCompositesAsThePlayerDoes)
+{
+    struct Case {
+        const char* what;
+        bool destTransparent, merge, withAlpha, alphaTransparent;
+        uint32_t at0, at3;  // results at x = 0 (under the alpha bitmap) and x = 3 (beyond it)
+    } cases[] = {
+        // A half-transparent red source over an opaque-green / transparent destination.
+        {"replace", true, false, false, false, 0x80FF0000, 0x80FF0000},
+        {"merge", true, true, false, false, 0xFF807F00, 0xFF807F00},
+        {"opaque destination composites anyway", false, false, false, false, 0xFF807F00, 0xFF807F00},
+        {"alpha bitmap limits the area", true, false, true, true, 0x40FF0000, 0xFF00FF00},
+        {"opaque alpha bitmap is ignored", true, false, true, false, 0x80FF0000, 0x80FF0000},
+    };
+    for (const Case& c : cases) {
+        Store s;
+        auto dst = s.make(4, 1, c.destTransparent, 0xFF00FF00);
+        auto src = s.make(4, 1, true, 0x80FF0000);
+        auto alpha = s.make(2, 1, c.alphaTransparent, 0x80000000);
+        dst->copyPixels(*src, {0, 0, 4, 1}, 0, 0, c.withAlpha ? alpha.get() : nullptr, 0, 0, c.merge);
+        EXPECT_EQ(dst->getPixel32(0, 0), c.at0) << c.what;
+        EXPECT_EQ(dst->getPixel32(3, 0), c.at3) << c.what;
+    }
+}
+
 TEST(BitmapDataObject, CopiesClipAgainstBothBitmapsWhateverTheOffsets)
 {
     const int offsets[] = {-1000000, -3, -1, 0, 1, 3, 1000000, std::numeric_limits<int>::min(),
