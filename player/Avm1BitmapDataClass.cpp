@@ -48,14 +48,15 @@ Avm1Object* geomClass(Avm1Interpreter& vm, const char* name)
     return geom ? geom->get(vm, name).asObject() : nullptr;
 }
 
-/// Reads an object with x, y, width and height as whole pixels; false when any is missing.
+/// Reads an object with x, y, width and height as whole pixels; false when any is
+/// missing. The fields must be the object's own: prototypes are not searched.
 bool readRect(Avm1CallArgs& c, const Avm1Value& v, BitmapArea& out)
 {
     Avm1Object* o = v.asObject();
     if (!o)
         return false;
     for (const char* n : {"x", "y", "width", "height"})
-        if (!o->has(c.vm, n))
+        if (!o->hasOwn(c.vm, n))
             return false;
     out.x = c.vm.toInt32(o->get(c.vm, "x"));
     out.y = c.vm.toInt32(o->get(c.vm, "y"));
@@ -68,7 +69,7 @@ bool readRect(Avm1CallArgs& c, const Avm1Value& v, BitmapArea& out)
 bool readPoint(Avm1CallArgs& c, const Avm1Value& v, int& x, int& y)
 {
     Avm1Object* o = v.asObject();
-    if (!o || !o->has(c.vm, "x") || !o->has(c.vm, "y"))
+    if (!o || !o->hasOwn(c.vm, "x") || !o->hasOwn(c.vm, "y"))
         return false;
     x = c.vm.toInt32(o->get(c.vm, "x"));
     y = c.vm.toInt32(o->get(c.vm, "y"));
@@ -523,7 +524,8 @@ Avm1Value bitmapHitTest(Avm1CallArgs& c)
         return Avm1Value(false);
     }
     Avm1Object* o = c.arg(2).asObject();
-    if (o && o->has(c.vm, "width") && o->has(c.vm, "height") && o->has(c.vm, "x") && o->has(c.vm, "y")) {
+    if (o && o->hasOwn(c.vm, "width") && o->hasOwn(c.vm, "height") && o->hasOwn(c.vm, "x") &&
+        o->hasOwn(c.vm, "y")) {
         BitmapArea r;
         readRect(c, c.arg(2), r);
         const int x0 = r.x - fx, y0 = r.y - fy;
