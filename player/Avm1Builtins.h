@@ -23,6 +23,10 @@ Avm1Value avm1BytesTotal(Avm1CallArgs& c);
 Avm1Value avm1FromAmf(Avm1Interpreter& vm, const Amf0Reader::Value& v);
 /// The info object of an onStatus call: {code, level}.
 Avm1Object* avm1NetStatusInfo(Avm1Interpreter& vm, const std::string& code, const std::string& level);
+/// MovieClip.attachBitmap(bitmap, depth, pixelSnapping, smoothing).
+Avm1Value avm1AttachBitmap(Avm1CallArgs& c);
+/// MovieClip.beginBitmapFill(bitmap, matrix, repeat, smoothing).
+Avm1Value avm1BeginBitmapFill(Avm1CallArgs& c);
 
 /// The built-in library of the ActionScript 1/2 machine, by area.
 class Avm1BuiltinsInstaller {
@@ -44,6 +48,7 @@ public:
     static void installMedia(Avm1Interpreter& vm);
     static void installXml(Avm1Interpreter& vm);
     static void installNetStream(Avm1Interpreter& vm);
+    static void installBitmapData(Avm1Interpreter& vm);
 };
 
 }  // namespace player

@@ -66,6 +66,10 @@ public:
     Avm1Object* attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
                             int depth) override;
     Avm1Object* createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth) override;
+    bool attachBitmap(Avm1Object* clip, BitmapDataObject* bitmap, int depth, bool smoothing) override;
+    bool drawInto(BitmapDataObject* target, Avm1Object* source, const double* matrix, const double* cx,
+                  int blendMode, const Avm1Rect* clip, bool smoothing) override;
+    std::shared_ptr<const Bitmap> exportedBitmap(const std::string& name) override;
     void swapDepths(Avm1Object* clip, int depth) override;
     void loadMovie(Avm1Object* clip, const std::string& url, Avm1Object* loader) override;
     void unloadMovie(Avm1Object* clip) override;

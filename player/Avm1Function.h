@@ -21,6 +21,8 @@ struct Avm1CallArgs {
     Avm1Object* callee;
     /// True when called by `new`: thisValue holds the object being built.
     bool constructing;
+    /// Set by a native constructor that refuses its arguments: `new` then gives undefined.
+    bool refused = false;
 
     size_t size() const { return args.size(); }
     /// Argument i, undefined when absent.

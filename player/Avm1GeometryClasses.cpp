@@ -658,6 +658,12 @@ Avm1Value filterClone(Avm1CallArgs& c)
     Avm1Object* o = c.thisObject();
     if (!o)
         return {};
+    // Only filters clone; the method borrowed by another object gives undefined.
+    Avm1Object* flash = c.vm.global()->get(c.vm, "flash").asObject();
+    Avm1Object* filters = flash ? flash->get(c.vm, "filters").asObject() : nullptr;
+    Avm1Object* base = filters ? filters->get(c.vm, "BitmapFilter").asObject() : nullptr;
+    if (!base || !c.vm.instanceOf(Avm1Value(o), base))
+        return {};
     Avm1Object* copy = c.vm.make<Avm1Object>(o->proto());
     for (auto& p : o->ownProperties())
         if (!p.isAccessor())

@@ -13,6 +13,8 @@
 namespace player {
 
 class Avm1Object;
+class Bitmap;
+class BitmapDataObject;
 class Drawing;
 class NetStreamPlayback;
 
@@ -124,6 +126,23 @@ public:
     }
     /// Stage size in pixels.
     virtual void stageSize(double& w, double& h) { w = 550; h = 400; }
+
+    // --- script-made bitmaps
+    /// attachBitmap: shows the bitmap's pixels at a script depth of a clip.
+    virtual bool attachBitmap(Avm1Object* /*clip*/, BitmapDataObject* /*bitmap*/, int /*depth*/, bool /*smoothing*/)
+    {
+        return false;
+    }
+    /// BitmapData.draw: renders a clip or another bitmap over the target's pixels.
+    /// `matrix` is a, b, c, d, tx, ty in pixels; `cx` multipliers (256 = 1) then
+    /// offsets, as a clip's colour transform; `clip`, when given, limits the area.
+    virtual bool drawInto(BitmapDataObject* /*target*/, Avm1Object* /*source*/, const double* /*matrix*/,
+                          const double* /*cx*/, int /*blendMode*/, const Avm1Rect* /*clip*/, bool /*smoothing*/)
+    {
+        return false;
+    }
+    /// BitmapData.loadBitmap: the picture of a bitmap exported under a linkage name.
+    virtual std::shared_ptr<const Bitmap> exportedBitmap(const std::string&) { return nullptr; }
 
     // --- the Sound object; an owner is the clip a Sound object was made for
     // (nullptr: the whole movie)

@@ -434,6 +434,8 @@ Avm1Value Avm1Interpreter::construct(const Avm1Value& ctorValue, std::vector<Avm
         } guard{depth_};
         Avm1CallArgs c{*this, Avm1Value(obj), args, fn, true};
         Avm1Value r = fn->nativeConstructor()(c);
+        if (c.refused)
+            return {};
         if (Avm1Object* ro = r.asObject())
             return Avm1Value(ro);
         return Avm1Value(obj);

@@ -6,6 +6,7 @@
 #include "player/Avm1Host.h"
 #include "player/Avm1Object.h"
 #include "player/Avm1Value.h"
+#include "player/BitmapDataObject.h"
 
 #include <chrono>
 #include <functional>
@@ -232,6 +233,8 @@ public:
     int callDepth() const { return depth_; }
     /// Getter and setter calls now running inside each other (the player stops at 65).
     int accessorDepth = 0;
+    /// Pixel memory the movie's BitmapData objects hold, and its ceiling.
+    BitmapBudget bitmapBudget;
 
 private:
     friend struct Avm1Frame;

@@ -610,11 +610,11 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"hitTest", mcHitTest}, {"getInstanceAtDepth", mcGetInstanceAtDepth},
         {"getNextHighestDepth", mcGetNextHighestDepth}, {"getSWFVersion", mcGetSwfVersion},
         {"setMask", mcSetMask}, {"clear", mcClear}, {"beginFill", mcBeginFill},
-        {"beginGradientFill", mcBeginGradientFill}, {"beginBitmapFill", mcAccepted}, {"endFill", mcEndFill},
+        {"beginGradientFill", mcBeginGradientFill}, {"beginBitmapFill", avm1BeginBitmapFill}, {"endFill", mcEndFill},
         {"lineStyle", mcLineStyle}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcMoveTo},
         {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcAccepted}, {"loadMovie", mcLoadMovie},
         {"loadVariables", mcAccepted}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
-        {"createTextField", mcCreateTextField},
+        {"createTextField", mcCreateTextField}, {"attachBitmap", avm1AttachBitmap},
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);

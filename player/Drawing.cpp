@@ -18,6 +18,7 @@ void Drawing::clear()
     penX_ = penY_ = startX_ = startY_ = 0;
     runStart_ = true;
     haveBounds_ = false;
+    fillBitmap_.reset();
 }
 
 void Drawing::startLayer()

@@ -5,6 +5,7 @@
 // and lines paint over earlier ones; an open fill is closed back to where its
 // outline began.
 
+#include "player/BitmapSurface.h"
 #include "player/Shape.h"
 
 #include <memory>
@@ -30,6 +31,11 @@ public:
     void lineTo(double x, double y);
     void curveTo(double cx, double cy, double x, double y);
 
+    /// The script-made bitmap that bitmap fills show (beginBitmapFill); one per drawing.
+    void setFillBitmap(std::shared_ptr<BitmapSurface> surface) { fillBitmap_ = std::move(surface); }
+    /// Its current picture, or nullptr.
+    std::shared_ptr<const Bitmap> fillPicture() const { return fillBitmap_ ? fillBitmap_->picture() : nullptr; }
+
     bool empty() const { return shape_.edges.empty(); }
     /// Bounds in twips, strokes included (empty when nothing is drawn).
     Rect bounds() const { return shape()->bounds; }
@@ -53,6 +59,7 @@ private:
     double startX_ = 0, startY_ = 0;  // where the open fill's outline began
     bool runStart_ = true;
     bool haveBounds_ = false;
+    std::shared_ptr<BitmapSurface> fillBitmap_;
 };
 
 }  // namespace player

@@ -471,8 +471,10 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
     if (drawing_ && !drawing_->empty()) {
         std::shared_ptr<const Shape> s = drawing_->shape();
         Rect b = m.mapRect(s->bounds);
-        if (!(b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax))
+        if (!(b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax)) {
             rc.list->fill(s.get(), m, cx, rc.stageScale);
+            rc.list->items.back().bitmap = drawing_->fillPicture();
+        }
     }
     std::vector<int> maskEnds;
     for (auto& [depth, child] : children_) {

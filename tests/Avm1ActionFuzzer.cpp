@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     limits.maxObjects = 200000;
     limits.maxStringLength = 1 << 20;
     vm.setLimits(limits);
+    // Scripts may make bitmaps (flash.display.BitmapData); keep them small here.
+    vm.bitmapBudget.limit = size_t(16) << 20;
     auto code = std::make_shared<player::Avm1Code>();
     code->bytes.assign(data + 1, data + size);
     code->swfVersion = 4 + data[0] % 5;

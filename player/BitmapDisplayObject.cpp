@@ -1,0 +1,79 @@
+#include "player/BitmapDisplayObject.h"
+
+#include "player/Movie.h"
+
+namespace player {
+
+BitmapDisplayObject::BitmapDisplayObject(Movie& movie, std::shared_ptr<BitmapSurface> surface, bool smoothing)
+    : DisplayObject(Type::Bitmap, movie), surface_(std::move(surface)), smoothing_(smoothing)
+{
+}
+
+Rect BitmapDisplayObject::localBounds() const
+{
+    if (!surface_ || surface_->pixels.empty())
+        return {};
+    return Rect{0, 0, surface_->w * 20.0, surface_->h * 20.0};
+}
+
+bool BitmapDisplayObject::hitTest(double x, double y) const
+{
+    const Rect b = localBounds();
+    return !b.empty() && x >= b.xmin && x < b.xmax && y >= b.ymin && y < b.ymax;
+}
+
+void BitmapDisplayObject::tick()
+{
+    if (surface_ && surface_->version != shownVersion_)
+        movie_.invalidate();
+}
+
+void BitmapDisplayObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
+{
+    if (!surface_)
+        return;
+    auto pic = surface_->picture();
+    shownVersion_ = surface_->version;
+    if (!pic || !pic->valid())
+        return;
+    if (!shape_ || shapeW_ != pic->width || shapeH_ != pic->height) {
+        // A rectangle over the bitmap filled with it, clamped at the edges.
+        auto s = std::make_shared<Shape>();
+        ShapeLayer layer;
+        FillStyle f;
+        f.kind = FillStyle::Bitmap;
+        f.repeat = false;
+        f.smoothed = smoothing_;
+        f.matrix = Matrix::scale(20, 20);
+        layer.fills.push_back(f);
+        const float w = static_cast<float>(pic->width * 20.0), h = static_cast<float>(pic->height * 20.0);
+        const float pts[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
+        for (int i = 0; i < 4; ++i) {
+            ShapeEdge e;
+            e.x0 = pts[i][0];
+            e.y0 = pts[i][1];
+            e.x1 = pts[i + 1][0];
+            e.y1 = pts[i + 1][1];
+            e.fill1 = 1;
+            e.runStart = i == 0;
+            s->edges.push_back(e);
+        }
+        layer.firstEdge = 0;
+        layer.endEdge = s->edges.size();
+        s->layers.push_back(std::move(layer));
+        s->bounds = Rect{0, 0, w, h};
+        shape_ = s;
+        shapeW_ = pic->width;
+        shapeH_ = pic->height;
+    }
+    DrawItem d;
+    d.shape = shape_.get();
+    d.keep = shape_;
+    d.bitmap = pic;
+    d.matrix = m;
+    d.cx = cx;
+    d.stageScale = rc.stageScale;
+    rc.list->items.push_back(std::move(d));
+}
+
+}  // namespace player

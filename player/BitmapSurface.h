@@ -1,0 +1,26 @@
+#pragma once
+// The pixels of a script-made bitmap (BitmapData), shared with what shows
+// them on the stage: attached bitmaps and bitmap fills of drawings.
+
+#include "player/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace player {
+
+struct BitmapSurface {
+    std::vector<uint32_t> pixels;  // premultiplied 0xAARRGGBB, rows tightly packed
+    int w = 0, h = 0;
+    bool transparent = true;
+    uint64_t version = 1;
+    /// A read-only premultiplied RGBA picture of the current pixels; nullptr when empty.
+    std::shared_ptr<const Bitmap> picture() const;
+
+private:
+    mutable std::shared_ptr<const Bitmap> picture_;
+    mutable uint64_t pictureVersion_ = 0;
+};
+
+}  // namespace player
