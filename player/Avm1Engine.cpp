@@ -2,6 +2,7 @@
 
 #include "player/Avm1ClipObject.h"
 #include "player/ButtonObject.h"
+#include "player/Avm1TextFieldClass.h"
 #include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
@@ -1079,55 +1080,12 @@ int Avm1Engine::nextHighestDepth(Avm1Object* clip)
     return c ? std::max(0, c->nextHighestDepth() - kScriptDepthBase) : 0;
 }
 
-namespace {
-double colorNumber(const Rgba& c)
-{
-    return static_cast<double>((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
-}
-Rgba colorFrom(double v, uint8_t alpha)
-{
-    uint32_t u = avm1::toUint32(v);
-    return Rgba{uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u), alpha};
-}
-}  // namespace
-
 bool Avm1Engine::textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out)
 {
     DisplayObject* d = displayOf(field);
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
-    auto* t = static_cast<EditTextObject*>(d);
-    auto is = [&](const char* n) { return vm_.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
-    if (is("text")) out = Avm1Value(t->text());
-    else if (is("htmlText")) out = Avm1Value(t->htmlText());
-    else if (is("html")) out = Avm1Value(t->isHtml());
-    else if (is("length")) out = Avm1Value(static_cast<double>(avm1::utf16Length(t->text())));
-    else if (is("variable")) out = t->variableName().empty() ? Avm1Value::null() : Avm1Value(t->variableName());
-    else if (is("border")) out = Avm1Value(t->border);
-    else if (is("background")) out = Avm1Value(t->background);
-    else if (is("borderColor")) out = Avm1Value(colorNumber(t->borderColor));
-    else if (is("backgroundColor")) out = Avm1Value(colorNumber(t->backgroundColor));
-    else if (is("textColor")) out = Avm1Value(colorNumber(t->textColor));
-    else if (is("wordWrap")) out = Avm1Value(t->wordWrap);
-    else if (is("multiline")) out = Avm1Value(t->multiline);
-    else if (is("scroll") || is("maxscroll") || is("bottomScroll")) out = Avm1Value(1.0);
-    else if (is("hscroll") || is("maxhscroll")) out = Avm1Value(0.0);
-    else if (is("autoSize")) out = Avm1Value("none");
-    else if (is("type")) out = Avm1Value("dynamic");
-    else if (is("antiAliasType")) out = Avm1Value("normal");
-    else if (is("textWidth") || is("textHeight")) {
-        Rect r;
-        bool any = false;
-        for (const auto& g : t->layout()) {
-            double x1 = g.x + g.size * 0.6, y0 = g.y - g.size;
-            if (!any) { r = {g.x, y0, x1, g.y}; any = true; }
-            r.include(g.x, y0);
-            r.include(x1, g.y);
-        }
-        out = Avm1Value(any ? std::round((is("textWidth") ? r.xmax - r.xmin : r.ymax - r.ymin) / 20) : 0.0);
-    } else
-        return false;
-    return true;
+    return avm1TextFieldGet(vm_, *static_cast<EditTextObject*>(d), name, out);
 }
 
 bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v)
@@ -1135,23 +1093,13 @@ bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const 
     DisplayObject* d = displayOf(field);
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
-    auto* t = static_cast<EditTextObject*>(d);
-    auto is = [&](const char* n) { return vm_.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
-    if (is("text")) t->setText(vm_.toString(v));
-    else if (is("htmlText")) t->setHtmlText(vm_.toString(v));
-    else if (is("border")) t->border = vm_.toBoolean(v);
-    else if (is("background")) t->background = vm_.toBoolean(v);
-    else if (is("borderColor")) t->borderColor = colorFrom(vm_.toNumber(v), 255);
-    else if (is("backgroundColor")) t->backgroundColor = colorFrom(vm_.toNumber(v), 255);
-    else if (is("textColor")) t->textColor = colorFrom(vm_.toNumber(v), t->textColor.a);
-    else if (is("wordWrap")) t->wordWrap = vm_.toBoolean(v);
-    else if (is("multiline")) t->multiline = vm_.toBoolean(v);
-    else if (is("length") || is("textWidth") || is("textHeight"))
-        return true;  // read-only
-    else
-        return false;
-    t->invalidateLayout();
-    return true;
+    return avm1TextFieldSet(vm_, *static_cast<EditTextObject*>(d), name, v);
+}
+
+EditTextObject* Avm1Engine::textFieldOf(Avm1Object* field)
+{
+    DisplayObject* d = displayOf(field);
+    return d && d->type() == DisplayObject::Type::EditText ? static_cast<EditTextObject*>(d) : nullptr;
 }
 
 Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y,

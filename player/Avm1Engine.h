@@ -88,6 +88,7 @@ public:
     void setBlendMode(Avm1Object* clip, int mode) override;
     bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
+    EditTextObject* textFieldOf(Avm1Object* field) override;
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
                                 double h) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;

@@ -12,6 +12,7 @@ namespace player {
 
 class Avm1Object;
 class Drawing;
+class EditTextObject;
 
 /// Display properties by their GetProperty/SetProperty index.
 enum class Avm1ClipProp : int {
@@ -114,6 +115,8 @@ public:
     /// Text field properties (text, htmlText, border, ...); false when the name is not one.
     virtual bool textFieldGet(Avm1Object*, const std::string&, Avm1Value&) { return false; }
     virtual bool textFieldSet(Avm1Object*, const std::string&, const Avm1Value&) { return false; }
+    /// The text field a script object stands for, or nullptr.
+    virtual EditTextObject* textFieldOf(Avm1Object*) { return nullptr; }
     /// createTextField: a new empty field of a clip.
     virtual Avm1Object* createTextField(Avm1Object*, const std::string&, int /*depth*/, double, double, double, double)
     {

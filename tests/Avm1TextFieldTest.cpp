@@ -1,0 +1,329 @@
+// Text fields and TextFormat as scripts see them: value conversions of
+// TextFormat, formatting ranges of a field's text, the htmlText the field writes
+// back, and HTML that does not parse cleanly.
+#include "player/Avm1Function.h"
+#include "player/Avm1Interpreter.h"
+#include "player/Player.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+
+namespace {
+
+enum : uint8_t {
+    kGetVariable = 0x1C, kSetVariable = 0x1D, kGetMember = 0x4E, kSetMember = 0x4F, kCallMethod = 0x52,
+    kNewObject = 0x40, kTrace = 0x26, kPop = 0x17,
+};
+
+PushValue S(const std::string& s) { return PushValue::str(s); }
+PushValue N(double d) { return PushValue::num(d); }
+
+using Lines = std::vector<std::string>;
+
+// variable = new TextFormat(args...)
+void newFormat(ActionAssembler& a, const std::string& variable, const std::vector<PushValue>& args = {})
+{
+    a.push({S(variable)});
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(args.size())), S("TextFormat")}).op(kNewObject).op(kSetVariable);
+}
+
+// object.property = value
+void setMember(ActionAssembler& a, const std::string& object, const std::string& property, const PushValue& value)
+{
+    a.push({S(object)}).op(kGetVariable).push({S(property), value}).op(kSetMember);
+}
+
+// trace(object.property)
+void traceMember(ActionAssembler& a, const std::string& object, const std::string& property)
+{
+    a.push({S(object)}).op(kGetVariable).push({S(property)}).op(kGetMember).op(kTrace);
+}
+
+// object.method(args...), with `args` pushed as given (variables by name when
+// `variables` marks them); leaves the result on the stack.
+void callMethod(ActionAssembler& a, const std::string& object, const std::string& method,
+                const std::vector<PushValue>& args, const std::vector<std::string>& variableArgs = {})
+{
+    for (auto it = variableArgs.rbegin(); it != variableArgs.rend(); ++it)
+        a.push({S(*it)}).op(kGetVariable);
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(args.size() + variableArgs.size()))});
+    a.push({S(object)}).op(kGetVariable).push({S(method)}).op(kCallMethod);
+}
+
+struct Machine {
+    explicit Machine(int version) : vm(version)
+    {
+        vm.setTraceSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    void run(ActionAssembler& a)
+    {
+        auto code = std::make_shared<player::Avm1Code>();
+        code->bytes = a.finish();
+        code->swfVersion = vm.swfVersion();
+        vm.runActions(code, nullptr);
+    }
+    player::Avm1Interpreter vm;
+    Lines lines;
+};
+
+struct TraceLines : player::PlayerHost {
+    Lines lines;
+    void trace(const std::string& l) override { lines.push_back(l); }
+};
+
+// Runs one frame of a movie whose script first makes the text field `t` (200 x 100
+// pixels) on the root, then does `body`.
+Lines runWithField(const std::function<void(ActionAssembler&)>& body, int version = 8)
+{
+    SwfWriter w(version, {0, 11000, 0, 8000}, 24);
+    ActionAssembler a;
+    callMethod(a, "_root", "createTextField", {S("t"), N(1), N(0), N(0), N(200), N(100)});
+    a.op(kPop);
+    body(a);
+    w.doAction(a.finish());
+    w.showFrame();
+    auto swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    return host.lines;
+}
+
+}  // namespace
+
+struct FormatSetCase {
+    int version;
+    const char* property;
+    PushValue value;
+    const char* expected;
+};
+
+TEST(Avm1TextFormat, PropertySettersConvertLikeTheFlashPlayer)
+{
+    const FormatSetCase cases[] = {
+        {8, "size", N(2.5), "2"},          // ties round to even from version 8
+        {8, "size", N(3.5), "4"},
+        {8, "size", N(-3.5), "-4"},
+        {7, "size", N(3.9), "3"},          // older movies drop the fraction
+        {8, "size", N(NAN), "-2147483648"},
+        {8, "size", N(4294967295.0), "-2147483648"},
+        {8, "size", PushValue::null(), "null"},
+        {8, "size", PushValue::undefined(), "null"},
+        {8, "color", N(-3), "4294967293"},
+        {8, "color", N(NAN), "0"},
+        {8, "leftMargin", N(-3), "0"},     // margins never go negative
+        {8, "rightMargin", N(INFINITY), "-2147483648"},
+        {8, "indent", N(-3), "-3"},
+        {7, "indent", N(-3), "0"},         // older movies clamp indent and leading too
+        {7, "leading", N(-2), "0"},
+        {8, "align", S("CENTER"), "center"},
+        {8, "align", S("middle"), "null"}, // not a name: left as it was
+        {8, "display", S("inline"), "inline"},
+        {8, "display", S("Inline"), "block"},
+        {8, "bold", N(0.5), "true"},
+        {8, "bold", S(""), "false"},
+        {8, "kerning", PushValue::null(), "null"},
+        {8, "font", N(12), "12"},
+        {8, "letterSpacing", N(2.5), "2.5"},
+        {8, "url", S("http://x"), "http://x"},
+    };
+    for (const auto& c : cases) {
+        Machine m(c.version);
+        ActionAssembler a;
+        newFormat(a, "tf");
+        setMember(a, "tf", c.property, c.value);
+        traceMember(a, "tf", c.property);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{c.expected})) << "version " << c.version << " " << c.property;
+    }
+}
+
+TEST(Avm1TextFormat, ConstructorTakesArgumentsInOrderAndDropsFractions)
+{
+    Machine m(8);
+    ActionAssembler a;
+    newFormat(a, "tf", {S("Arial"), N(10.9), N(255), PushValue::boolean(true), PushValue::undefined(),
+                        PushValue::null(), S("u"), S("_t"), S("right"), N(-4.5)});
+    for (const char* p : {"font", "size", "color", "bold", "italic", "underline", "url", "target", "align",
+                          "leftMargin", "rightMargin", "display"})
+        traceMember(a, "tf", p);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"Arial", "10", "255", "true", "null", "null", "u", "_t", "right", "-4", "null",
+                              "block"}));
+}
+
+TEST(Avm1TextFormat, FontNamesAreCutTo64Bytes)
+{
+    Machine m(8);
+    ActionAssembler a;
+    newFormat(a, "tf");
+    setMember(a, "tf", "font", S(std::string(70, 'a')));
+    traceMember(a, "tf", "font");
+    m.run(a);
+    ASSERT_EQ(m.lines.size(), 1u);
+    EXPECT_EQ(m.lines[0], std::string(64, 'a'));
+}
+
+TEST(Avm1TextField, NewFieldHasTheDefaultFormatAndEmptyTextHasNone)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        a.push({S("n")});
+        callMethod(a, "t", "getNewTextFormat", {});
+        a.op(kSetVariable);
+        traceMember(a, "n", "font");
+        traceMember(a, "n", "size");
+        traceMember(a, "n", "align");
+        a.push({S("e")});
+        callMethod(a, "t", "getTextFormat", {});
+        a.op(kSetVariable);
+        traceMember(a, "e", "font");
+        traceMember(a, "e", "display");
+    });
+    EXPECT_EQ(lines, (Lines{"Times New Roman", "12", "left", "null", "block"}));
+}
+
+TEST(Avm1TextField, RangeFormatsShowInHtmlTextAndMixedRangesReadAsNull)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "html", PushValue::boolean(true));
+        setMember(a, "t", "text", S("hello world"));
+        newFormat(a, "b");
+        setMember(a, "b", "bold", PushValue::boolean(true));
+        callMethod(a, "t", "setTextFormat", {N(6), N(11)}, {"b"});
+        a.op(kPop);
+        traceMember(a, "t", "htmlText");
+        a.push({S("all")});
+        callMethod(a, "t", "getTextFormat", {N(0), N(11)});
+        a.op(kSetVariable);
+        traceMember(a, "all", "bold");
+        a.push({S("one")});
+        callMethod(a, "t", "getTextFormat", {N(7)});
+        a.op(kSetVariable);
+        traceMember(a, "one", "bold");
+    });
+    EXPECT_EQ(lines, (Lines{"<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
+                            "LETTERSPACING=\"0\" KERNING=\"0\">hello <B>world</B></FONT></P>",
+                            "null", "true"}));
+}
+
+TEST(Avm1TextField, FontTagsNestFromTheFormatBefore)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "html", PushValue::boolean(true));
+        setMember(a, "t", "text", S("hello world"));
+        newFormat(a, "face");
+        setMember(a, "face", "font", S("Other"));
+        callMethod(a, "t", "setTextFormat", {N(4), N(8)}, {"face"});
+        a.op(kPop);
+        newFormat(a, "big");
+        setMember(a, "big", "size", N(14));
+        callMethod(a, "t", "setTextFormat", {N(6), N(10)}, {"big"});
+        a.op(kPop);
+        traceMember(a, "t", "htmlText");
+    });
+    EXPECT_EQ(lines, (Lines{"<P ALIGN=\"LEFT\"><FONT FACE=\"Times New Roman\" SIZE=\"12\" COLOR=\"#000000\" "
+                            "LETTERSPACING=\"0\" KERNING=\"0\">hell<FONT FACE=\"Other\">o <FONT SIZE=\"14\">wo"
+                            "<FONT FACE=\"Times New Roman\">rl</FONT></FONT></FONT>d</FONT></P>"}));
+}
+
+struct HtmlCase {
+    bool multiline;
+    const char* html;
+    Lines traced;  // the text (a trace line per paragraph), then the first paragraph's alignment
+};
+
+TEST(Avm1TextField, HtmlTextParsesParagraphsEntitiesAndDamagedMarkup)
+{
+    const HtmlCase cases[] = {
+        {true, "<p align='center'>a &amp; b</p><p>c</p>", {"a & b", "c", "center"}},
+        {false, "<p align='center'>a &amp; b</p><p>c</p>", {"a & bc", "center"}},
+        {true, "x<br>y", {"x", "y", "left"}},
+        {true, "<font color='#zz' size='-99'>x</font><b", {"x", "left"}},
+        {true, "&#x41;&#1114112;&bogus;<", {"A&#1114112;&bogus;", "left"}},
+        {true, "</p></font></b>plain", {"plain", "left"}},
+        {true, "", {"", "null"}},
+    };
+    for (const auto& c : cases) {
+        Lines lines = runWithField([&](ActionAssembler& a) {
+            setMember(a, "t", "html", PushValue::boolean(true));
+            setMember(a, "t", "multiline", PushValue::boolean(c.multiline));
+            setMember(a, "t", "htmlText", S(c.html));
+            traceMember(a, "t", "text");
+            a.push({S("f")});
+            callMethod(a, "t", "getTextFormat", {N(0)});
+            a.op(kSetVariable);
+            traceMember(a, "f", "align");
+        });
+        EXPECT_EQ(lines, c.traced) << c.html;
+    }
+}
+
+TEST(Avm1TextField, AutoSizeAcceptsTrueAndTheNamesOnly)
+{
+    const std::pair<PushValue, const char*> cases[] = {
+        {PushValue::boolean(true), "left"}, {PushValue::boolean(false), "none"}, {S("RIGHT"), "right"},
+        {S("center"), "center"}, {N(1), "none"}, {S("true"), "none"}, {PushValue::null(), "none"},
+    };
+    for (const auto& [value, expected] : cases) {
+        Lines lines = runWithField([&](ActionAssembler& a) {
+            setMember(a, "t", "autoSize", value);
+            traceMember(a, "t", "autoSize");
+        });
+        EXPECT_EQ(lines, (Lines{expected})) << expected;
+    }
+}
+
+TEST(Avm1TextField, ReplaceTextAndBadRangesKeepTheTextSound)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "text", S("hello world"));
+        callMethod(a, "t", "replaceText", {N(0), N(5), S("bye")});
+        a.op(kPop);
+        traceMember(a, "t", "text");
+        callMethod(a, "t", "replaceText", {N(50), N(90), S("!")});
+        a.op(kPop);
+        traceMember(a, "t", "text");
+        newFormat(a, "b");
+        setMember(a, "b", "bold", PushValue::boolean(true));
+        callMethod(a, "t", "setTextFormat", {N(8), N(2)}, {"b"});
+        a.op(kPop);
+        callMethod(a, "t", "setTextFormat", {N(-5), N(1000)}, {"b"});
+        a.op(kPop);
+        a.push({S("f")});
+        callMethod(a, "t", "getTextFormat", {});
+        a.op(kSetVariable);
+        traceMember(a, "f", "bold");
+        traceMember(a, "t", "length");
+    });
+    EXPECT_EQ(lines, (Lines{"bye world", "bye world!", "true", "10"}));
+}
+
+TEST(Avm1TextField, PrototypeListsThePropertiesAndReadsNothingOffAField)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        a.push({S("TextField")}).op(kGetVariable).push({S("prototype")}).op(kGetMember);
+        a.push({S("text")}).op(kGetMember).op(kTrace);
+        setMember(a, "t", "text", S("x"));
+        traceMember(a, "t", "text");
+        traceMember(a, "t", "maxChars");
+        setMember(a, "t", "maxChars", N(5));
+        traceMember(a, "t", "maxChars");
+    });
+    EXPECT_EQ(lines, (Lines{"undefined", "x", "null", "5"}));
+}
