@@ -93,6 +93,12 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
     auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(kindOf(obj)));
     o->display = obj;
     objects_[obj] = o;
+    if (o->kind() == Avm1Kind::TextField) {
+        avm1InitTextFieldObject(vm_, o);
+        // Scripts may bind a field to a variable later, so every field is kept.
+        boundFields_.push_back(obj);
+        avm1SyncTextVariable(vm_, o, *static_cast<EditTextObject*>(obj), true);
+    }
     // A library symbol with a registered class gets that class's prototype.
     for (const auto& [name, id] : movie_.def().exports) {
         if (id == obj->characterId && obj->characterId != 0) {
@@ -136,6 +142,7 @@ void Avm1Engine::release(DisplayObject* obj)
         for (auto& p : q)
             if (p.target == obj)
                 p.target = nullptr;
+    boundFields_.erase(std::remove(boundFields_.begin(), boundFields_.end(), obj), boundFields_.end());
 }
 
 // --- the timeline's seam
@@ -407,6 +414,10 @@ void Avm1Engine::endTick()
     runQueue();
     vm_.runTimers(clockMs_);
     runQueue();
+    // Fields bound to variables show what the scripts left in them.
+    for (DisplayObject* d : boundFields_)
+        if (auto it = objects_.find(d); it != objects_.end())
+            avm1SyncTextVariable(vm_, it->second, *static_cast<EditTextObject*>(d), false);
     vm_.collectGarbageIfDue();
 }
 
@@ -1085,7 +1096,7 @@ bool Avm1Engine::textFieldGet(Avm1Object* field, const std::string& name, Avm1Va
     DisplayObject* d = displayOf(field);
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
-    return avm1TextFieldGet(vm_, *static_cast<EditTextObject*>(d), name, out);
+    return avm1TextFieldGet(vm_, field, *static_cast<EditTextObject*>(d), name, out);
 }
 
 bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v)
@@ -1093,7 +1104,7 @@ bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const 
     DisplayObject* d = displayOf(field);
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
-    return avm1TextFieldSet(vm_, *static_cast<EditTextObject*>(d), name, v);
+    return avm1TextFieldSet(vm_, field, *static_cast<EditTextObject*>(d), name, v);
 }
 
 EditTextObject* Avm1Engine::textFieldOf(Avm1Object* field)
@@ -1109,7 +1120,8 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     if (!parent)
         return nullptr;
     auto def = std::make_shared<EditTextCharacter>();
-    def->bounds = {0, 0, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
+    // A negative size extends the box the other way from its origin.
+    def->bounds = {std::min(0.0, w) * 20, std::min(0.0, h) * 20, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
     auto obj = std::make_unique<EditTextObject>(movie_, def);
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));

@@ -149,6 +149,7 @@ private:
     Movie& movie_;
     Avm1Interpreter vm_;
     std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
+    std::vector<DisplayObject*> boundFields_;  // text fields showing a variable
     std::unordered_map<const void*, std::shared_ptr<const Avm1Code>> codeCache_;
     std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;

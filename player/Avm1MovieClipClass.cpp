@@ -305,9 +305,10 @@ Avm1Value mcCreateTextField(Avm1CallArgs& c)
     Avm1Object* o = clipOf(c);
     if (!o || c.size() < 6)
         return {};
+    // Position and size are whole pixels.
     Avm1Object* t = c.vm.host().createTextField(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
-                                                c.vm.toNumber(c.arg(2)), c.vm.toNumber(c.arg(3)),
-                                                c.vm.toNumber(c.arg(4)), c.vm.toNumber(c.arg(5)));
+                                                c.vm.toInt32(c.arg(2)), c.vm.toInt32(c.arg(3)),
+                                                c.vm.toInt32(c.arg(4)), c.vm.toInt32(c.arg(5)));
     return t ? Avm1Value(t) : Avm1Value();
 }
 

@@ -93,14 +93,14 @@ Avm1Value protoGet(Avm1CallArgs& c)
 {
     Avm1Value out;
     if (EditTextObject* t = fieldOf(c))
-        avm1TextFieldGet(c.vm, *t, propertyName(c), out);
+        avm1TextFieldGet(c.vm, c.thisObject(), *t, propertyName(c), out);
     return out;
 }
 
 Avm1Value protoSet(Avm1CallArgs& c)
 {
     if (EditTextObject* t = fieldOf(c))
-        avm1TextFieldSet(c.vm, *t, propertyName(c), c.arg(0));
+        avm1TextFieldSet(c.vm, c.thisObject(), *t, propertyName(c), c.arg(0));
     return {};
 }
 
@@ -193,11 +193,72 @@ Avm1Value tfGetDepth(Avm1CallArgs& c)
     return Avm1Value(static_cast<double>(c.vm.host().depthOf(o)));
 }
 
+// The object holding a field's variable and the variable's own name: the path
+// before the last ':' or '.' names a clip from the field's parent.
+Avm1Object* variableHome(Avm1Interpreter& vm, Avm1Object* object, const EditTextObject& t, std::string& name)
+{
+    const std::string& path = t.variableName();
+    if (path.empty())
+        return nullptr;
+    Avm1Object* parent = vm.host().parentOf(object);
+    if (!parent)
+        return nullptr;
+    size_t cut = path.find_last_of(":.");
+    if (cut == std::string::npos) {
+        name = path;
+        return parent;
+    }
+    name = path.substr(cut + 1);
+    if (name.empty())
+        return nullptr;
+    return vm.resolveTarget(parent, path.substr(0, cut));
+}
+
+void storeVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t)
+{
+    std::string name;
+    if (Avm1Object* home = variableHome(vm, object, t, name))
+        home->set(vm, name, Avm1Value(t.isHtml() ? t.htmlText() : t.text()));
+}
+
+bool isTextName(Avm1Interpreter& vm, const std::string& name)
+{
+    for (const char* n : {"text", "htmlText", "length", "textWidth", "textHeight", "maxscroll", "bottomScroll",
+                          "scroll"})
+        if (vm.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n))
+            return true;
+    return false;
+}
+
 }  // namespace
 
-bool avm1TextFieldGet(Avm1Interpreter& vm, EditTextObject& t, const std::string& name, Avm1Value& out)
+void avm1SyncTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t, bool placing)
+{
+    std::string name;
+    Avm1Object* home = variableHome(vm, object, t, name);
+    if (!home)
+        return;
+    Avm1Value v;
+    if (!home->tryGet(vm, name, v) || v.isUndefined()) {
+        if (placing && t.length() > 0)
+            storeVariable(vm, object, t);
+        return;
+    }
+    std::string shown = vm.toString(v);
+    if (t.isHtml()) {
+        if (shown != t.htmlText())
+            t.setHtmlText(shown);
+    } else if (shown != t.text()) {
+        t.setText(shown);
+    }
+}
+
+bool avm1TextFieldGet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t, const std::string& name,
+                      Avm1Value& out)
 {
     auto is = [&](const char* n) { return vm.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
+    if (!t.variableName().empty() && isTextName(vm, name))
+        avm1SyncTextVariable(vm, object, t, false);
     if (is("text")) out = Avm1Value(t.text());
     else if (is("htmlText")) out = Avm1Value(t.htmlText());
     else if (is("html")) out = Avm1Value(t.isHtml());
@@ -235,11 +296,25 @@ bool avm1TextFieldGet(Avm1Interpreter& vm, EditTextObject& t, const std::string&
     return true;
 }
 
-bool avm1TextFieldSet(Avm1Interpreter& vm, EditTextObject& t, const std::string& name, const Avm1Value& v)
+bool avm1TextFieldSet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t, const std::string& name,
+                      const Avm1Value& v)
 {
     auto is = [&](const char* n) { return vm.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
-    if (is("text")) t.setText(vm.toString(v));
-    else if (is("htmlText")) t.setHtmlText(vm.toString(v));
+    if (is("text") || is("htmlText")) {
+        if (is("text"))
+            t.setText(vm.toString(v));
+        else
+            t.setHtmlText(vm.toString(v));
+        storeVariable(vm, object, t);
+    } else if (is("variable")) {
+        // A new binding starts from the field's defined text when the variable is unset.
+        t.setVariableName(v.isUndefined() || v.isNull() ? std::string() : vm.toString(v));
+        std::string var;
+        Avm1Value now;
+        if (Avm1Object* home = variableHome(vm, object, t, var); home && (!home->tryGet(vm, var, now) || now.isUndefined()))
+            t.restoreInitialText();
+        avm1SyncTextVariable(vm, object, t, true);
+    }
     else if (is("html")) t.setHtml(vm.toBoolean(v));
     else if (is("border")) t.border = vm.toBoolean(v);
     else if (is("background")) t.background = vm.toBoolean(v);
@@ -284,13 +359,25 @@ bool avm1TextFieldSet(Avm1Interpreter& vm, EditTextObject& t, const std::string&
     } else if (vm.swfVersion() >= 8 && is("thickness")) {
         t.thickness = vm.toNumber(v);
     } else if (is("length") || is("textWidth") || is("textHeight") || is("maxscroll") || is("bottomScroll") ||
-               is("maxhscroll") || is("variable")) {
+               is("maxhscroll")) {
         return true;  // read-only
     } else {
         return false;
     }
     t.invalidateLayout();
     return true;
+}
+
+void avm1InitTextFieldObject(Avm1Interpreter& vm, Avm1Object* field)
+{
+    Avm1Object* b = vm.global()->get(vm, "AsBroadcaster").asObject();
+    if (!b)
+        return;
+    std::vector<Avm1Value> args { Avm1Value(field) };
+    vm.call(b->get(vm, "initialize"), Avm1Value(b), args);
+    if (Avm1Property* p = field->findOwn("_listeners", true))
+        if (Avm1Object* list = p->value.asObject(); list && list->kind() == Avm1Kind::Array)
+            static_cast<Avm1Array*>(list)->push(vm, Avm1Value(field));
 }
 
 void avm1InstallTextField(Avm1Interpreter& vm, Avm1Object* proto)

@@ -272,6 +272,7 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
     autoSize = def_->autoSize ? AutoSize::Left : AutoSize::None;
     bounds_ = def_->bounds;
     html_ = def_->html;
+    variable_ = def_->variableName;
 
     newFormat_ = TextFormat::defaults();
     const Character* fc = movie_.def().character(def_->fontId);
@@ -292,6 +293,14 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
     newFormat_.indent = whole(def_->indent);
     newFormat_.leading = whole(def_->leading);
     if (html_)
+        parseHtml(def_->initialText);
+    else
+        setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
+}
+
+void EditTextObject::restoreInitialText()
+{
+    if (html_ && def_->html)
         parseHtml(def_->initialText);
     else
         setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);

@@ -34,7 +34,11 @@ public:
     void setHtmlText(const std::string& html);
     bool isHtml() const { return html_; }
     void setHtml(bool on) { html_ = on; }
-    const std::string& variableName() const { return def_->variableName; }
+    /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
+    const std::string& variableName() const { return variable_; }
+    void setVariableName(const std::string& v) { variable_ = v; }
+    /// Puts back the text the field was defined with.
+    void restoreInitialText();
 
     // Field properties a script may change.
     bool border = false, background = false;
@@ -128,6 +132,7 @@ private:
     void buildFrame(double onePx) const;
 
     std::shared_ptr<const EditTextCharacter> def_;
+    std::string variable_;
     std::vector<Run> runs_;
     TextFormat newFormat_;
     bool html_ = false;
