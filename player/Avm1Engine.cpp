@@ -3,6 +3,7 @@
 #include "player/Avm1ClipObject.h"
 #include "player/ButtonObject.h"
 #include "player/Avm1TextFieldClass.h"
+#include "player/TextSnapshot.h"
 #include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
@@ -1105,6 +1106,15 @@ bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const 
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
     return avm1TextFieldSet(vm_, field, *static_cast<EditTextObject*>(d), name, v);
+}
+
+bool Avm1Engine::staticText(Avm1Object* clip, std::vector<std::u32string>& lines)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c)
+        return false;
+    collectStaticText(*c, lines);
+    return true;
 }
 
 EditTextObject* Avm1Engine::textFieldOf(Avm1Object* field)

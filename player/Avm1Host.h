@@ -117,6 +117,8 @@ public:
     virtual bool textFieldSet(Avm1Object*, const std::string&, const Avm1Value&) { return false; }
     /// The text field a script object stands for, or nullptr.
     virtual EditTextObject* textFieldOf(Avm1Object*) { return nullptr; }
+    /// The static text of a clip, a string per line; false when `clip` is not a clip.
+    virtual bool staticText(Avm1Object* /*clip*/, std::vector<std::u32string>& /*lines*/) { return false; }
     /// createTextField: a new empty field of a clip.
     virtual Avm1Object* createTextField(Avm1Object*, const std::string&, int /*depth*/, double, double, double, double)
     {

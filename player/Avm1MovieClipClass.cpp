@@ -1,6 +1,7 @@
 // MovieClip, Button and TextField prototypes: methods that act through the host.
 #include "player/Avm1Builtins.h"
 #include "player/Avm1TextFieldClass.h"
+#include "player/Avm1TextSnapshotClass.h"
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Drawing.h"
@@ -623,6 +624,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.builtins().textFieldProto = textProto;
     vm.defineClass(vm.global(), "TextField", nullptr, nullptr, textProto);
     avm1InstallTextField(vm, textProto);
+    avm1InstallTextSnapshot(vm, proto);
 }
 
 }  // namespace player

@@ -6,6 +6,7 @@
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
+#include "tests/EngineTestMovies.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +327,134 @@ TEST(Avm1TextField, PrototypeListsThePropertiesAndReadsNothingOffAField)
         traceMember(a, "t", "maxChars");
     });
     EXPECT_EQ(lines, (Lines{"undefined", "x", "null", "5"}));
+}
+
+TEST(Avm1TextField, BoundVariableAndTextFollowEachOther)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "variable", S("shown"));
+        a.push({S("shown"), S("abc")}).op(kSetVariable);
+        traceMember(a, "t", "text");
+        setMember(a, "t", "text", S("typed"));
+        a.push({S("shown")}).op(kGetVariable).op(kTrace);
+        setMember(a, "t", "variable", PushValue::null());
+        a.push({S("shown"), S("later")}).op(kSetVariable);
+        traceMember(a, "t", "text");
+        traceMember(a, "t", "variable");
+    });
+    EXPECT_EQ(lines, (Lines{"abc", "typed", "typed", "null"}));
+}
+
+TEST(Avm1TextField, FieldListensToItself)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        a.push({S("t")}).op(kGetVariable).push({S("_listeners")}).op(kGetMember);
+        a.push({S("length")}).op(kGetMember).op(kTrace);
+        a.push({N(0)});
+        a.push({S("t")}).op(kGetVariable).push({S("_listeners")}).op(kGetMember);
+        a.push({N(0)}).op(kGetMember).op(0x49).op(kTrace);  // Equals2 with 0: false, it is the field
+        a.push({S("t")}).op(kGetVariable).push({S("_listeners")}).op(kGetMember);
+        a.push({N(0)}).op(kGetMember);
+        a.push({S("t")}).op(kGetVariable).op(0x66).op(kTrace);  // StrictEquals
+    });
+    EXPECT_EQ(lines, (Lines{"1", "false", "true"}));
+}
+
+namespace {
+
+// DefineFont2 "Box" with glyphs for 'A' and 'B' (a square each).
+uint16_t boxFont(SwfWriter& w)
+{
+    swfwriter::ShapeBuilder g;
+    g.rect({0, 600, -700, 0}, 1);
+    swfwriter::Bytes glyph = g.encode(1, {}, {}, false);
+    swfwriter::BitWriter b;
+    b.u8(0x80);
+    b.u8(0);
+    b.u8(3);
+    b.bytes({'B', 'o', 'x'});
+    b.u16(2);
+    b.u16(6);
+    b.u16(static_cast<uint16_t>(6 + glyph.size()));
+    b.u16(static_cast<uint16_t>(6 + 2 * glyph.size()));
+    b.bytes(glyph);
+    b.bytes(glyph);
+    b.u8('A');
+    b.u8('B');
+    b.u16(800);
+    b.u16(200);
+    b.u16(0);
+    b.u16(700);
+    b.u16(700);
+    swfwriter::writeRect(b, {0, 600, -700, 0});
+    swfwriter::writeRect(b, {0, 600, -700, 0});
+    b.u16(0);
+    return w.defineTag(48, b.data());
+}
+
+// DefineText with one record per line: glyph indices (0 = 'A', 1 = 'B').
+uint16_t staticText(SwfWriter& w, uint16_t font, const std::vector<std::vector<int>>& lines)
+{
+    swfwriter::BitWriter t;
+    swfwriter::writeRect(t, {0, 4000, 0, 4000});
+    swfwriter::writeMatrix(t, {});
+    t.u8(1);   // glyph bits
+    t.u8(11);  // advance bits
+    for (size_t i = 0; i < lines.size(); ++i) {
+        t.u8(0x8F);  // font, colour, x and y
+        t.u16(font);
+        t.u8(0);
+        t.u8(0);
+        t.u8(0);
+        t.u16(0);
+        t.u16(static_cast<uint16_t>(1000 + 600 * i));
+        t.u16(400);
+        t.u8(static_cast<uint8_t>(lines[i].size()));
+        for (int g : lines[i]) {
+            t.ub(static_cast<uint32_t>(g), 1);
+            t.sb(600, 11);
+        }
+        t.align();
+    }
+    t.u8(0);
+    return w.defineTag(11, t.data());
+}
+
+}  // namespace
+
+TEST(Avm1TextSnapshot, ReadsTheStaticTextOfAClipByPosition)
+{
+    auto w = enginetest::stage100();
+    uint16_t font = boxFont(w);
+    enginetest::place(w, staticText(w, font, {{0, 1, 1}, {0, 0}}), 1);
+    ActionAssembler a;
+    a.push({S("ts"), S("_root")}).op(kGetVariable).push({N(1), S("TextSnapshot")}).op(kNewObject).op(kSetVariable);
+    callMethod(a, "ts", "getCount", {});
+    a.op(kTrace);
+    const std::vector<std::vector<PushValue>> calls = {
+        {N(0), N(100)}, {N(3), N(1)}, {N(-5), N(2)}, {N(1), N(4), PushValue::boolean(true)},
+    };
+    for (const auto& args : calls) {
+        callMethod(a, "ts", "getText", args);
+        a.push({S("length")}).op(kGetMember).op(kTrace);
+    }
+    callMethod(a, "ts", "getText", {N(0), N(3)});
+    a.op(kTrace);
+    callMethod(a, "ts", "findText", {N(0), S("ba"), PushValue::boolean(false)});
+    a.op(kTrace);
+    callMethod(a, "ts", "findText", {N(0), S("ba"), PushValue::boolean(true)});
+    a.op(kTrace);
+    callMethod(a, "ts", "findText", {N(-1), S("A"), PushValue::boolean(true)});
+    a.op(kTrace);
+    callMethod(a, "ts", "getText", {N(0)});
+    a.op(kTrace);
+    w.doAction(a.finish());
+    w.showFrame();
+    auto swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    // Five characters on two lines; a line end counts when asked for inside the range.
+    EXPECT_EQ(host.lines, (Lines{"5", "5", "1", "2", "4", "ABB", "2", "-1", "-1", "undefined"}));
 }
