@@ -764,6 +764,11 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
             break;
         Rect r = d->matrix.mapRect(d->localBounds());
         double cur = (prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20;
+        if (d->type() == DisplayObject::Type::EditText) {
+            // A text field changes the size of its box, not its scale.
+            static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n, cur);
+            break;
+        }
         if (cur <= 0)
             break;
         if (prop == Avm1ClipProp::Width)

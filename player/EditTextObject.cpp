@@ -121,18 +121,25 @@ std::string attribute(const std::string& tagText, const std::string& name)
     return {};
 }
 
-Rgba parseColor(const std::string& v, Rgba fallback)
+// A colour attribute: "#", any blanks, then hex digits up to the first other
+// character; the last six digits count. Anything else leaves the colour.
+std::optional<uint32_t> htmlColor(const std::string& v)
 {
-    std::string s = v;
-    if (!s.empty() && s[0] == '#')
-        s = s.substr(1);
-    if (s.empty())
-        return fallback;
-    char* end = nullptr;
-    unsigned long c = std::strtoul(s.c_str(), &end, 16);
-    if (end == s.c_str())
-        return fallback;
-    return { static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255 };
+    if (v.empty() || v[0] != '#')
+        return std::nullopt;
+    size_t i = 1;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t'))
+        ++i;
+    uint32_t c = 0;
+    size_t digits = 0;
+    for (; i < v.size() && std::isxdigit(static_cast<unsigned char>(v[i])); ++i, ++digits) {
+        char h = v[i];
+        uint32_t d = h <= '9' ? uint32_t(h - '0') : uint32_t((h | 0x20) - 'a' + 10);
+        c = ((c << 4) | d) & 0xFFFFFF;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return c;
 }
 
 std::string trimName(std::string n)
@@ -442,11 +449,8 @@ void EditTextObject::parseHtml(const std::string& s)
                     else if (v > 0)
                         f.size = v;
                 }
-                std::string color = attribute(tag, "color");
-                if (!color.empty()) {
-                    Rgba c = parseColor(color, Rgba { 0, 0, 0, 255 });
-                    f.color = (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-                }
+                if (auto c = htmlColor(attribute(tag, "color")))
+                    f.color = *c;
                 std::string ls = attribute(tag, "letterspacing");
                 if (!ls.empty())
                     f.letterSpacing = std::atof(ls.c_str());
@@ -733,6 +737,19 @@ void EditTextObject::replaceText(int begin, int end, const std::string& utf8)
     if (!t.empty())
         runs_.insert(runs_.begin() + static_cast<long>(first), Run { t, newFormat_ });
     mergeRuns();
+    changed();
+}
+
+void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
+{
+    double local = width ? bounds_.xmax - bounds_.xmin : bounds_.ymax - bounds_.ymin;
+    // Local twips per stage pixel, from the size shown now (20 when nothing scales it).
+    double k = shownPixels > 0 && local > 0 ? local / shownPixels : 20;
+    double size = std::max(0.0, pixels * k);
+    if (width)
+        bounds_.xmax = bounds_.xmin + size;
+    else
+        bounds_.ymax = bounds_.ymin + size;
     changed();
 }
 

@@ -458,3 +458,38 @@ TEST(Avm1TextSnapshot, ReadsTheStaticTextOfAClipByPosition)
     // Five characters on two lines; a line end counts when asked for inside the range.
     EXPECT_EQ(host.lines, (Lines{"5", "5", "1", "2", "4", "ABB", "2", "-1", "-1", "undefined"}));
 }
+
+TEST(Avm1TextField, FontColorsTakeTheLastSixHexDigitsAfterTheHash)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"#202020", "2105376"}, {"202020", "0"}, {"#2g", "2"}, {"#1234567", "2311527"},
+        {"# \t12", "18"}, {"#g12", "0"}, {"#", "0"}, {"#abC", "2748"},
+    };
+    for (const auto& [color, expected] : cases) {
+        Lines lines = runWithField([&](ActionAssembler& a) {
+            setMember(a, "t", "html", PushValue::boolean(true));
+            setMember(a, "t", "htmlText", S(std::string("<font color=\"") + color + "\">x</font>"));
+            a.push({S("f")});
+            callMethod(a, "t", "getTextFormat", {N(0)});
+            a.op(kSetVariable);
+            traceMember(a, "f", "color");
+        });
+        EXPECT_EQ(lines, (Lines{expected})) << color;
+    }
+}
+
+TEST(Avm1TextField, SettingWidthOrHeightResizesTheBoxNotTheScale)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "_width", N(50));
+        setMember(a, "t", "_height", N(30));
+        traceMember(a, "t", "_width");
+        traceMember(a, "t", "_height");
+        traceMember(a, "t", "_xscale");
+        setMember(a, "t", "_xscale", N(200));
+        setMember(a, "t", "_width", N(40));
+        traceMember(a, "t", "_width");
+        traceMember(a, "t", "_xscale");
+    });
+    EXPECT_EQ(lines, (Lines{"50", "30", "100", "40", "200"}));
+}
