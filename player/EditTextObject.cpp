@@ -1004,7 +1004,7 @@ void EditTextObject::relayout() const
             if (c == U'\t')
                 c = U' ';
             lineAsc = std::max(lineAsc, asc);
-            lineDesc = std::max(lineDesc, desc + lead);
+            lineDesc = std::max(lineDesc, desc);
             const FontCharacter* font = f.font;
             int gi = font ? font->glyphFor(static_cast<uint16_t>(c)) : -1;
             if (font && static_cast<size_t>(gi) >= font->glyphs.size())
@@ -1045,7 +1045,7 @@ void EditTextObject::relayout() const
                 if (!word.empty())
                     x = line.back().g.x + line.back().advance;
                 lineAsc = std::max(lineAsc, asc);
-                lineDesc = std::max(lineDesc, desc + lead);
+                lineDesc = std::max(lineDesc, desc);
             }
             adv += f.letterSpacing;
             LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space };

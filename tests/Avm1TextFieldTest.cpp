@@ -362,8 +362,9 @@ TEST(Avm1TextField, FieldListensToItself)
 
 namespace {
 
-// DefineFont2 "Box" with glyphs for 'A' and 'B' (a square each).
-uint16_t boxFont(SwfWriter& w)
+// DefineFont2 "Box" with glyphs for 'A' and 'B' (a square each): ascent 800,
+// descent 200 and the given leading, in 1024ths of the em.
+uint16_t boxFont(SwfWriter& w, uint16_t fontLeading = 0)
 {
     swfwriter::ShapeBuilder g;
     g.rect({0, 600, -700, 0}, 1);
@@ -383,7 +384,7 @@ uint16_t boxFont(SwfWriter& w)
     b.u8('B');
     b.u16(800);
     b.u16(200);
-    b.u16(0);
+    b.u16(fontLeading);
     b.u16(700);
     b.u16(700);
     swfwriter::writeRect(b, {0, 600, -700, 0});
@@ -492,4 +493,40 @@ TEST(Avm1TextField, SettingWidthOrHeightResizesTheBoxNotTheScale)
         traceMember(a, "t", "_xscale");
     });
     EXPECT_EQ(lines, (Lines{"50", "30", "100", "40", "200"}));
+}
+
+TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
+{
+    // 20 px text in a font whose em holds 800 up and 200 down: 390.6 twips a line;
+    // the font's own leading does not spread the lines.
+    const std::pair<int16_t, const char*> cases[] = {{0, "39"}, {40, "41"}};
+    for (const auto& [leading, expected] : cases) {
+        auto w = enginetest::stage100();
+        uint16_t font = boxFont(w, 500);
+        swfwriter::EditText e;
+        e.bounds = {0, 4000, 0, 4000};
+        e.multiline = true;
+        e.fontId = font;
+        e.fontHeight = 400;
+        e.align = 0;
+        e.leading = leading;
+        e.useOutlines = true;
+        e.initialText = "A\rB";
+        uint16_t id = swfwriter::defineEditText(w, e);
+        swfwriter::TagList::Place place;
+        place.depth = 1;
+        place.character = id;
+        place.name = std::string("t");
+        w.placeObject2(place);
+        ActionAssembler a;
+        traceMember(a, "t", "textHeight");
+        w.doAction(a.finish());
+        w.showFrame();
+        auto swf = w.finish();
+        TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+        EXPECT_EQ(host.lines, (Lines{expected})) << "leading " << leading;
+    }
 }
