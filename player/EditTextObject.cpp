@@ -527,18 +527,24 @@ void EditTextObject::parseHtml(const std::string& s)
         std::string chunk = s.substr(i, next == std::string::npos ? std::string::npos : next - i);
         i = next == std::string::npos ? s.size() : next;
         for (char32_t c : decode(chunk, utf8)) {
+            if (condenseWhite) {
+                // A run of blanks and line ends shows as one space, none at the start of a paragraph.
+                if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
+                    char32_t before = !pending.empty() ? pending.back()
+                                    : !runs_.empty() ? runs_.back().text.back() : U'\r';
+                    if (before != U' ' && before != U'\r')
+                        pending += U' ';
+                    continue;
+                }
+                pending += c;
+                continue;
+            }
             if (c == U'\n' && !pending.empty() && pending.back() == U'\r')
                 continue;
             pending += c == U'\n' ? U'\r' : c;
         }
     }
     flush();
-    // The last paragraph's end is not part of the text.
-    if (!runs_.empty() && runs_.back().text.back() == U'\r') {
-        runs_.back().text.pop_back();
-        if (runs_.back().text.empty())
-            runs_.pop_back();
-    }
     mergeRuns();
     changed();
 }
@@ -549,6 +555,8 @@ std::string EditTextObject::htmlText() const
         return text();
     std::string out;
     std::u32string all = allText();
+    if (all.empty())
+        return out;
     // Each character's format, by walking the runs alongside the text.
     std::vector<const TextFormat*> fmt;
     fmt.reserve(all.size());
@@ -582,8 +590,13 @@ std::string EditTextObject::htmlText() const
         const bool bullet = pf.bullet.value_or(false);
         out += bullet ? std::string("<LI>") : std::string("<P ALIGN=\"") + upper(TextFormat::alignName(
                                                   pf.align.value_or(TextFormat::Align::Left))) + "\">";
+        // The paragraph's FONT carries its first character's face, size and colour;
+        // styles and links open inside it.
+        TextFormat outer = pf;
+        outer.bold = outer.italic = outer.underline = false;
+        outer.url = outer.target = std::string();
         std::vector<OpenLevel> levels(1);
-        openDiff(out, levels[0], TextFormat(), pf, true);
+        openDiff(out, levels[0], TextFormat(), outer, true);
         for (size_t p = start; p < end;) {
             const TextFormat& f = *fmt[p];
             size_t q = p;

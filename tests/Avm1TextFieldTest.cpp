@@ -252,7 +252,8 @@ struct HtmlCase {
 TEST(Avm1TextField, HtmlTextParsesParagraphsEntitiesAndDamagedMarkup)
 {
     const HtmlCase cases[] = {
-        {true, "<p align='center'>a &amp; b</p><p>c</p>", {"a & b", "c", "center"}},
+        // A closed paragraph keeps its end in a multiline field.
+        {true, "<p align='center'>a &amp; b</p><p>c</p>", {"a & b", "c", "", "center"}},
         {false, "<p align='center'>a &amp; b</p><p>c</p>", {"a & bc", "center"}},
         {true, "x<br>y", {"x", "y", "left"}},
         {true, "<font color='#zz' size='-99'>x</font><b", {"x", "left"}},
@@ -528,5 +529,23 @@ TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
         p.setHost(&host);
         ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
         EXPECT_EQ(host.lines, (Lines{expected})) << "leading " << leading;
+    }
+}
+
+TEST(Avm1TextField, CondenseWhiteFoldsBlankRunsToOneSpace)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"   \n", ""}, {"\n \tasdf \t  \n", "asdf "}, {" a  b ", "a b "}, {"<b>x</b> \n", "x "},
+    };
+    for (const auto& [html, text] : cases) {
+        Lines lines = runWithField([&](ActionAssembler& a) {
+            setMember(a, "t", "html", PushValue::boolean(true));
+            setMember(a, "t", "condenseWhite", PushValue::boolean(true));
+            setMember(a, "t", "htmlText", S(html));
+            a.push({S("[")});
+            a.push({S("t")}).op(kGetVariable).push({S("text")}).op(kGetMember).op(0x47);
+            a.push({S("]")}).op(0x47).op(kTrace);
+        });
+        EXPECT_EQ(lines, (Lines{std::string("[") + text + "]"})) << html;
     }
 }
