@@ -1122,6 +1122,23 @@ bool Avm1Engine::staticText(Avm1Object* clip, std::vector<std::u32string>& lines
     return true;
 }
 
+bool Avm1Engine::measureText(const TextFormat& format, const std::string& text, double width, double* four)
+{
+    auto def = std::make_shared<EditTextCharacter>();
+    def->wordWrap = width > 0;
+    def->multiline = true;
+    def->bounds = {0, 0, width > 0 ? width * 20 : 1e7, 1e7};
+    EditTextObject field(movie_, def);
+    field.setNewTextFormat(format);
+    field.setText(text);
+    four[0] = field.textWidthTwips() / 20;
+    four[1] = field.textHeightTwips() / 20;
+    field.firstLineMetrics(four[2], four[3]);
+    four[2] /= 20;
+    four[3] /= 20;
+    return true;
+}
+
 EditTextObject* Avm1Engine::textFieldOf(Avm1Object* field)
 {
     DisplayObject* d = displayOf(field);

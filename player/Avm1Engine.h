@@ -90,6 +90,7 @@ public:
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
     EditTextObject* textFieldOf(Avm1Object* field) override;
     bool staticText(Avm1Object* clip, std::vector<std::u32string>& lines) override;
+    bool measureText(const TextFormat& format, const std::string& text, double width, double* four) override;
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
                                 double h) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;

@@ -13,6 +13,7 @@ namespace player {
 class Avm1Object;
 class Drawing;
 class EditTextObject;
+struct TextFormat;
 
 /// Display properties by their GetProperty/SetProperty index.
 enum class Avm1ClipProp : int {
@@ -117,6 +118,12 @@ public:
     virtual bool textFieldSet(Avm1Object*, const std::string&, const Avm1Value&) { return false; }
     /// The text field a script object stands for, or nullptr.
     virtual EditTextObject* textFieldOf(Avm1Object*) { return nullptr; }
+    /// Lays out `text` in `format` (wrapped at `width` pixels when above 0): text
+    /// width, height, first line ascent and descent in pixels; false without a stage.
+    virtual bool measureText(const TextFormat&, const std::string& /*text*/, double /*width*/, double* /*four*/)
+    {
+        return false;
+    }
     /// The static text of a clip, a string per line; false when `clip` is not a clip.
     virtual bool staticText(Avm1Object* /*clip*/, std::vector<std::u32string>& /*lines*/) { return false; }
     /// createTextField: a new empty field of a clip.

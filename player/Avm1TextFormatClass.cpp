@@ -2,6 +2,7 @@
 
 #include "player/Avm1Array.h"
 #include "player/Avm1Function.h"
+#include "player/Avm1Host.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1Object.h"
 
@@ -244,6 +245,36 @@ Avm1Value textFormatCtor(Avm1CallArgs& c)
     return Avm1Value(o);
 }
 
+// getTextExtent(text[, width]): the size the text takes in this format, and the
+// size of a field that shows it (two pixels of gutter on each side).
+Avm1Value textFormatGetTextExtent(Avm1CallArgs& c)
+{
+    Avm1TextFormatObject* o = formatOf(c);
+    if (!o || c.size() == 0)
+        return {};
+    std::string text = c.vm.toString(c.arg(0));
+    double width = 0;
+    if (c.size() > 1 && !c.arg(1).isUndefined()) {
+        width = c.vm.toNumber(c.arg(1));
+        if (!std::isfinite(width))
+            width = 0;
+    }
+    TextFormat f = TextFormat::defaults();
+    f.apply(o->format);
+    double m[4] = {0, 0, 0, 0};
+    if (!c.vm.host().measureText(f, text, width, m))
+        return {};
+    // A bare object: no prototype, so it prints as "[type Object]".
+    Avm1Object* r = c.vm.make<Avm1Object>(nullptr);
+    r->set(c.vm, "ascent", Avm1Value(std::round(m[2])));
+    r->set(c.vm, "descent", Avm1Value(std::round(m[3])));
+    r->set(c.vm, "width", Avm1Value(std::round(m[0])));
+    r->set(c.vm, "height", Avm1Value(std::round(m[1])));
+    r->set(c.vm, "textFieldHeight", Avm1Value(std::round(m[1]) + 4));
+    r->set(c.vm, "textFieldWidth", Avm1Value(width > 0 ? width : std::round(m[0]) + 4));
+    return Avm1Value(r);
+}
+
 }  // namespace
 
 void avm1InstallTextFormat(Avm1Interpreter& vm)
@@ -252,6 +283,7 @@ void avm1InstallTextFormat(Avm1Interpreter& vm)
     Avm1Object* proto = ctor->get(vm, "prototype").asObject();
     for (const auto& e : kFields)
         proto->defineAccessor(e.name, vm.newNative(e.get), vm.newNative(e.set), kAvm1DontEnum);
+    vm.defineMethod(proto, "getTextExtent", textFormatGetTextExtent);
 }
 
 Avm1Object* avm1NewTextFormat(Avm1Interpreter& vm, const TextFormat& f)

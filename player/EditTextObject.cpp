@@ -766,6 +766,16 @@ void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
     changed();
 }
 
+void EditTextObject::firstLineMetrics(double& ascent, double& descent) const
+{
+    relayout();
+    ascent = descent = 0;
+    if (lines_.empty() || baselines_.empty())
+        return;
+    ascent = baselines_[0] - lines_[0].first;
+    descent = lines_[0].second - baselines_[0];
+}
+
 uint32_t EditTextObject::textColor() const
 {
     if (!runs_.empty() && runs_.front().format.color)
@@ -933,6 +943,7 @@ void EditTextObject::relayout() const
     }
     glyphs_.clear();
     lines_.clear();
+    baselines_.clear();
     Rect b = bounds_;
     double left = b.xmin + kGutter;
     double right = b.xmax - kGutter;
@@ -993,6 +1004,7 @@ void EditTextObject::relayout() const
             minLeft = std::min(minLeft, start + shift);
         }
         lines_.emplace_back(y, baseline + desc);
+        baselines_.push_back(baseline);
         y = baseline + desc + leading;
         line.clear();
         lineAsc = lineDesc = 0;

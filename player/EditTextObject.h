@@ -89,6 +89,8 @@ public:
     /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
     int lineCount() const;
     int bottomLine(int first) const;
+    /// Ascent and descent of the first line, twips.
+    void firstLineMetrics(double& ascent, double& descent) const;
 
     /// One laid-out glyph, in field twips.
     struct PlacedGlyph {
@@ -145,6 +147,7 @@ private:
     mutable std::vector<Piece> pieces_;
     mutable std::vector<PlacedGlyph> glyphs_;
     mutable std::vector<std::pair<double, double>> lines_;  // top and bottom of each line, twips
+    mutable std::vector<double> baselines_;  // of each line, twips
     mutable double textWidth_ = 0, textHeight_ = 0;
     mutable std::shared_ptr<Shape> frame_;  // border and background
     mutable std::shared_ptr<Shape> clipShape_;

@@ -549,3 +549,25 @@ TEST(Avm1TextField, CondenseWhiteFoldsBlankRunsToOneSpace)
         EXPECT_EQ(lines, (Lines{std::string("[") + text + "]"})) << html;
     }
 }
+
+TEST(Avm1TextFormat, TextExtentAddsTheFieldGutterAndKeepsAGivenWidth)
+{
+    Lines lines = runWithField([](ActionAssembler& a) {
+        newFormat(a, "f");
+        a.push({S("free")});
+        callMethod(a, "f", "getTextExtent", {S("Hello")});
+        a.op(kSetVariable);
+        a.push({S("free")}).op(kGetVariable).push({S("textFieldWidth")}).op(kGetMember);
+        a.push({S("free")}).op(kGetVariable).push({S("width")}).op(kGetMember).op(0x0B).op(kTrace);  // Subtract
+        a.push({S("free")}).op(kGetVariable).push({S("textFieldHeight")}).op(kGetMember);
+        a.push({S("free")}).op(kGetVariable).push({S("height")}).op(kGetMember).op(0x0B).op(kTrace);
+        a.push({S("boxed")});
+        callMethod(a, "f", "getTextExtent", {S("Hello"), N(50)});
+        a.op(kSetVariable);
+        traceMember(a, "boxed", "textFieldWidth");
+        traceMember(a, "boxed", "__proto__");
+        callMethod(a, "f", "getTextExtent", {});
+        a.op(kTrace);
+    });
+    EXPECT_EQ(lines, (Lines{"4", "4", "50", "undefined", "undefined"}));
+}
