@@ -387,6 +387,7 @@ void EditTextObject::parseHtml(const std::string& s)
         runs_.push_back(Run { pending, stack.back().format });
         pending.clear();
     };
+    char32_t previous = 0;  // the last character of the text between tags
     auto atParagraphStart = [&]() {
         if (!pending.empty())
             return pending.back() == U'\r';
@@ -539,9 +540,11 @@ void EditTextObject::parseHtml(const std::string& s)
                 pending += c;
                 continue;
             }
-            if (c == U'\n' && !pending.empty() && pending.back() == U'\r')
-                continue;
-            pending += c == U'\n' ? U'\r' : c;
+            // "\r\n" is one line end.
+            bool pair = c == U'\n' && previous == U'\r';
+            previous = c;
+            if (!pair)
+                pending += c == U'\n' ? U'\r' : c;
         }
     }
     flush();
