@@ -4,6 +4,8 @@
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1NetStreamObject.h"
 #include "player/ButtonObject.h"
+#include "player/Avm1TextFieldClass.h"
+#include "player/TextSnapshot.h"
 #include "player/EditTextObject.h"
 #include "player/Movie.h"
 #include "player/MovieClip.h"
@@ -97,6 +99,12 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
     auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(kindOf(obj)));
     o->display = obj;
     objects_[obj] = o;
+    if (o->kind() == Avm1Kind::TextField) {
+        avm1InitTextFieldObject(vm_, o);
+        // Scripts may bind a field to a variable later, so every field is kept.
+        boundFields_.push_back(obj);
+        avm1SyncTextVariable(vm_, o, *static_cast<EditTextObject*>(obj), true);
+    }
     // A library symbol with a registered class gets that class's prototype.
     for (const auto& [name, id] : movie_.def().exports) {
         if (id == obj->characterId && obj->characterId != 0) {
@@ -140,6 +148,7 @@ void Avm1Engine::release(DisplayObject* obj)
         for (auto& p : q)
             if (p.target == obj)
                 p.target = nullptr;
+    boundFields_.erase(std::remove(boundFields_.begin(), boundFields_.end(), obj), boundFields_.end());
 }
 
 // --- the timeline's seam
@@ -431,6 +440,10 @@ void Avm1Engine::endTick()
     runLater();
     vm_.runTimers(clockMs_);
     runQueue();
+    // Fields bound to variables show what the scripts left in them.
+    for (DisplayObject* d : boundFields_)
+        if (auto it = objects_.find(d); it != objects_.end())
+            avm1SyncTextVariable(vm_, it->second, *static_cast<EditTextObject*>(d), false);
     vm_.collectGarbageIfDue();
 }
 
@@ -776,6 +789,11 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
             break;
         Rect r = d->matrix.mapRect(d->localBounds());
         double cur = (prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20;
+        if (d->type() == DisplayObject::Type::EditText) {
+            // A text field changes the size of its box, not its scale.
+            static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n, cur);
+            break;
+        }
         if (cur <= 0)
             break;
         if (prop == Avm1ClipProp::Width)
@@ -1104,55 +1122,12 @@ int Avm1Engine::nextHighestDepth(Avm1Object* clip)
     return c ? std::max(0, c->nextHighestDepth() - kScriptDepthBase) : 0;
 }
 
-namespace {
-double colorNumber(const Rgba& c)
-{
-    return static_cast<double>((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
-}
-Rgba colorFrom(double v, uint8_t alpha)
-{
-    uint32_t u = avm1::toUint32(v);
-    return Rgba{uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u), alpha};
-}
-}  // namespace
-
 bool Avm1Engine::textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out)
 {
     DisplayObject* d = displayOf(field);
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
-    auto* t = static_cast<EditTextObject*>(d);
-    auto is = [&](const char* n) { return vm_.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
-    if (is("text")) out = Avm1Value(t->text());
-    else if (is("htmlText")) out = Avm1Value(t->htmlText());
-    else if (is("html")) out = Avm1Value(t->isHtml());
-    else if (is("length")) out = Avm1Value(static_cast<double>(avm1::utf16Length(t->text())));
-    else if (is("variable")) out = t->variableName().empty() ? Avm1Value::null() : Avm1Value(t->variableName());
-    else if (is("border")) out = Avm1Value(t->border);
-    else if (is("background")) out = Avm1Value(t->background);
-    else if (is("borderColor")) out = Avm1Value(colorNumber(t->borderColor));
-    else if (is("backgroundColor")) out = Avm1Value(colorNumber(t->backgroundColor));
-    else if (is("textColor")) out = Avm1Value(colorNumber(t->textColor));
-    else if (is("wordWrap")) out = Avm1Value(t->wordWrap);
-    else if (is("multiline")) out = Avm1Value(t->multiline);
-    else if (is("scroll") || is("maxscroll") || is("bottomScroll")) out = Avm1Value(1.0);
-    else if (is("hscroll") || is("maxhscroll")) out = Avm1Value(0.0);
-    else if (is("autoSize")) out = Avm1Value("none");
-    else if (is("type")) out = Avm1Value("dynamic");
-    else if (is("antiAliasType")) out = Avm1Value("normal");
-    else if (is("textWidth") || is("textHeight")) {
-        Rect r;
-        bool any = false;
-        for (const auto& g : t->layout()) {
-            double x1 = g.x + g.size * 0.6, y0 = g.y - g.size;
-            if (!any) { r = {g.x, y0, x1, g.y}; any = true; }
-            r.include(g.x, y0);
-            r.include(x1, g.y);
-        }
-        out = Avm1Value(any ? std::round((is("textWidth") ? r.xmax - r.xmin : r.ymax - r.ymin) / 20) : 0.0);
-    } else
-        return false;
-    return true;
+    return avm1TextFieldGet(vm_, field, *static_cast<EditTextObject*>(d), name, out);
 }
 
 bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v)
@@ -1160,23 +1135,39 @@ bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const 
     DisplayObject* d = displayOf(field);
     if (!d || d->type() != DisplayObject::Type::EditText)
         return false;
-    auto* t = static_cast<EditTextObject*>(d);
-    auto is = [&](const char* n) { return vm_.caseSensitive() ? name == n : avm1::equalsIgnoreCase(name, n); };
-    if (is("text")) t->setText(vm_.toString(v));
-    else if (is("htmlText")) t->setHtmlText(vm_.toString(v));
-    else if (is("border")) t->border = vm_.toBoolean(v);
-    else if (is("background")) t->background = vm_.toBoolean(v);
-    else if (is("borderColor")) t->borderColor = colorFrom(vm_.toNumber(v), 255);
-    else if (is("backgroundColor")) t->backgroundColor = colorFrom(vm_.toNumber(v), 255);
-    else if (is("textColor")) t->textColor = colorFrom(vm_.toNumber(v), t->textColor.a);
-    else if (is("wordWrap")) t->wordWrap = vm_.toBoolean(v);
-    else if (is("multiline")) t->multiline = vm_.toBoolean(v);
-    else if (is("length") || is("textWidth") || is("textHeight"))
-        return true;  // read-only
-    else
+    return avm1TextFieldSet(vm_, field, *static_cast<EditTextObject*>(d), name, v);
+}
+
+bool Avm1Engine::staticText(Avm1Object* clip, std::vector<std::u32string>& lines)
+{
+    MovieClip* c = clipOf(clip);
+    if (!c)
         return false;
-    t->invalidateLayout();
+    collectStaticText(*c, lines);
     return true;
+}
+
+bool Avm1Engine::measureText(const TextFormat& format, const std::string& text, double width, double* four)
+{
+    auto def = std::make_shared<EditTextCharacter>();
+    def->wordWrap = width > 0;
+    def->multiline = true;
+    def->bounds = {0, 0, width > 0 ? width * 20 : 1e7, 1e7};
+    EditTextObject field(movie_, def);
+    field.setNewTextFormat(format);
+    field.setText(text);
+    four[0] = field.textWidthTwips() / 20;
+    four[1] = field.textHeightTwips() / 20;
+    field.firstLineMetrics(four[2], four[3]);
+    four[2] /= 20;
+    four[3] /= 20;
+    return true;
+}
+
+EditTextObject* Avm1Engine::textFieldOf(Avm1Object* field)
+{
+    DisplayObject* d = displayOf(field);
+    return d && d->type() == DisplayObject::Type::EditText ? static_cast<EditTextObject*>(d) : nullptr;
 }
 
 Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y,
@@ -1186,7 +1177,8 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     if (!parent)
         return nullptr;
     auto def = std::make_shared<EditTextCharacter>();
-    def->bounds = {0, 0, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
+    // A negative size extends the box the other way from its origin.
+    def->bounds = {std::min(0.0, w) * 20, std::min(0.0, h) * 20, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
     auto obj = std::make_unique<EditTextObject>(movie_, def);
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));

@@ -93,6 +93,9 @@ public:
     void setBlendMode(Avm1Object* clip, int mode) override;
     bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
+    EditTextObject* textFieldOf(Avm1Object* field) override;
+    bool staticText(Avm1Object* clip, std::vector<std::u32string>& lines) override;
+    bool measureText(const TextFormat& format, const std::string& text, double width, double* four) override;
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
                                 double h) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
@@ -157,6 +160,7 @@ private:
     Movie& movie_;
     Avm1Interpreter vm_;
     std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
+    std::vector<DisplayObject*> boundFields_;  // text fields showing a variable
     std::unordered_map<const void*, std::shared_ptr<const Avm1Code>> codeCache_;
     std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;

@@ -17,6 +17,8 @@ class Bitmap;
 class BitmapDataObject;
 class Drawing;
 class NetStreamPlayback;
+class EditTextObject;
+struct TextFormat;
 
 /// Display properties by their GetProperty/SetProperty index.
 enum class Avm1ClipProp : int {
@@ -119,6 +121,16 @@ public:
     /// Text field properties (text, htmlText, border, ...); false when the name is not one.
     virtual bool textFieldGet(Avm1Object*, const std::string&, Avm1Value&) { return false; }
     virtual bool textFieldSet(Avm1Object*, const std::string&, const Avm1Value&) { return false; }
+    /// The text field a script object stands for, or nullptr.
+    virtual EditTextObject* textFieldOf(Avm1Object*) { return nullptr; }
+    /// Lays out `text` in `format` (wrapped at `width` pixels when above 0): text
+    /// width, height, first line ascent and descent in pixels; false without a stage.
+    virtual bool measureText(const TextFormat&, const std::string& /*text*/, double /*width*/, double* /*four*/)
+    {
+        return false;
+    }
+    /// The static text of a clip, a string per line; false when `clip` is not a clip.
+    virtual bool staticText(Avm1Object* /*clip*/, std::vector<std::u32string>& /*lines*/) { return false; }
     /// createTextField: a new empty field of a clip.
     virtual Avm1Object* createTextField(Avm1Object*, const std::string&, int /*depth*/, double, double, double, double)
     {

@@ -3,6 +3,7 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1Interpreter.h"
+#include "player/Avm1TextFormatClass.h"
 #include "player/Avm1TimerQueue.h"
 
 #include <algorithm>
@@ -423,23 +424,6 @@ Avm1Value colorSetTransform(Avm1CallArgs& c)
     return {};
 }
 
-// --- TextFormat
-
-const char* const kFormatNames[] = {"font", "size", "color", "bold", "italic", "underline", "url", "target",
-                                    "align", "leftMargin", "rightMargin", "indent", "leading"};
-
-Avm1Value textFormatCtor(Avm1CallArgs& c)
-{
-    Avm1Object* o = c.thisObject();
-    if (!o)
-        return {};
-    for (size_t i = 0; i < std::size(kFormatNames); ++i)
-        o->set(c.vm, kFormatNames[i], i < c.size() && !c.arg(i).isUndefined() ? c.arg(i) : Avm1Value::null());
-    for (const char* n : {"blockIndent", "tabStops", "bullet", "kerning", "letterSpacing", "display"})
-        o->set(c.vm, n, Avm1Value::null());
-    return {};
-}
-
 // --- SharedObject
 
 Avm1Value sharedObjectGetLocal(Avm1CallArgs& c)
@@ -629,7 +613,7 @@ void Avm1BuiltinsInstaller::installMedia(Avm1Interpreter& vm)
         {{"getRGB", colorGetRgb}, {"setRGB", colorSetRgb}, {"getTransform", colorGetTransform},
          {"setTransform", colorSetTransform}});
 
-    makeClass(vm, "TextFormat", textFormatCtor, {});
+    avm1InstallTextFormat(vm);
 
     Avm1Function* so = makeClass(vm, "SharedObject", loadVarsCtor,
         {{"flush", sharedObjectFlush}, {"clear", sharedObjectClear}, {"getSize", sharedObjectGetSize},

@@ -1,5 +1,7 @@
 // MovieClip, Button and TextField prototypes: methods that act through the host.
 #include "player/Avm1Builtins.h"
+#include "player/Avm1TextFieldClass.h"
+#include "player/Avm1TextSnapshotClass.h"
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Drawing.h"
@@ -304,9 +306,10 @@ Avm1Value mcCreateTextField(Avm1CallArgs& c)
     Avm1Object* o = clipOf(c);
     if (!o || c.size() < 6)
         return {};
+    // Position and size are whole pixels.
     Avm1Object* t = c.vm.host().createTextField(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
-                                                c.vm.toNumber(c.arg(2)), c.vm.toNumber(c.arg(3)),
-                                                c.vm.toNumber(c.arg(4)), c.vm.toNumber(c.arg(5)));
+                                                c.vm.toInt32(c.arg(2)), c.vm.toInt32(c.arg(3)),
+                                                c.vm.toInt32(c.arg(4)), c.vm.toInt32(c.arg(5)));
     return t ? Avm1Value(t) : Avm1Value();
 }
 
@@ -573,21 +576,6 @@ Avm1Value mcCurveTo(Avm1CallArgs& c)
     });
 }
 
-Avm1Value tfRemove(Avm1CallArgs& c)
-{
-    Avm1Object* o = c.thisObject();
-    if (o && o->kind() == Avm1Kind::TextField && c.vm.host().isAlive(o))
-        c.vm.host().removeClip(o);
-    return {};
-}
-
-Avm1Value tfGetTextFormat(Avm1CallArgs& c)
-{
-    Avm1Object* ctor = c.vm.global()->get(c.vm, "TextFormat").asObject();
-    std::vector<Avm1Value> none;
-    return c.vm.construct(Avm1Value(ctor), none);
-}
-
 }  // namespace
 
 void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
@@ -635,13 +623,8 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     Avm1Object* textProto = vm.newObject();
     vm.builtins().textFieldProto = textProto;
     vm.defineClass(vm.global(), "TextField", nullptr, nullptr, textProto);
-    vm.defineMethod(textProto, "getDepth", mcGetDepth);
-    vm.defineMethod(textProto, "removeTextField", tfRemove);
-    vm.defineMethod(textProto, "getTextFormat", tfGetTextFormat);
-    vm.defineMethod(textProto, "getNewTextFormat", tfGetTextFormat);
-    vm.defineMethod(textProto, "setTextFormat", mcAccepted);
-    vm.defineMethod(textProto, "setNewTextFormat", mcAccepted);
-    vm.defineMethod(textProto, "replaceSel", mcAccepted);
+    avm1InstallTextField(vm, textProto);
+    avm1InstallTextSnapshot(vm, proto);
 }
 
 }  // namespace player

@@ -1,7 +1,12 @@
 #include "player/EditTextObject.h"
 
 #include "player/Movie.h"
+#include "player/Avm1Value.h"
 #include "player/TextObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include <cctype>
 #include <cstdlib>
@@ -79,6 +84,13 @@ std::string lower(std::string s)
     return s;
 }
 
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 // Attribute value of a tag's text ("font color='#ff0000' size=\"12\"").
 std::string attribute(const std::string& tagText, const std::string& name)
 {
@@ -109,18 +121,146 @@ std::string attribute(const std::string& tagText, const std::string& name)
     return {};
 }
 
-Rgba parseColor(const std::string& v, Rgba fallback)
+// A colour attribute: "#", any blanks, then hex digits up to the first other
+// character; the last six digits count. Anything else leaves the colour.
+std::optional<uint32_t> htmlColor(const std::string& v)
 {
-    std::string s = v;
-    if (!s.empty() && s[0] == '#')
-        s = s.substr(1);
-    if (s.empty())
-        return fallback;
-    char* end = nullptr;
-    unsigned long c = std::strtoul(s.c_str(), &end, 16);
-    if (end == s.c_str())
-        return fallback;
-    return { static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c), 255 };
+    if (v.empty() || v[0] != '#')
+        return std::nullopt;
+    size_t i = 1;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t'))
+        ++i;
+    uint32_t c = 0;
+    size_t digits = 0;
+    for (; i < v.size() && std::isxdigit(static_cast<unsigned char>(v[i])); ++i, ++digits) {
+        char h = v[i];
+        uint32_t d = h <= '9' ? uint32_t(h - '0') : uint32_t((h | 0x20) - 'a' + 10);
+        c = ((c << 4) | d) & 0xFFFFFF;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return c;
+}
+
+std::string trimName(std::string n)
+{
+    while (!n.empty() && n.back() == '\0')
+        n.pop_back();
+    return n;
+}
+
+int whole(double twips)
+{
+    return static_cast<int>(std::lround(twips / 20));
+}
+
+bool sameChars(const TextFormat& a, const TextFormat& b)
+{
+    return a.font == b.font && a.size == b.size && a.color == b.color && a.letterSpacing == b.letterSpacing &&
+           a.kerning == b.kerning && a.url == b.url && a.target == b.target && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline;
+}
+
+bool sameParagraph(const TextFormat& a, const TextFormat& b)
+{
+    return a.align == b.align && a.leftMargin == b.leftMargin && a.rightMargin == b.rightMargin &&
+           a.indent == b.indent && a.leading == b.leading && a.blockIndent == b.blockIndent &&
+           a.tabStops == b.tabStops && a.bullet == b.bullet;
+}
+
+void escapeInto(std::string& out, const std::u32string& text)
+{
+    std::u32string plain;
+    for (char32_t c : text) {
+        const char* e = c == U'&' ? "&amp;" : c == U'<' ? "&lt;" : c == U'>' ? "&gt;" : c == U'"' ? "&quot;"
+                      : c == U'\'' ? "&apos;" : nullptr;
+        if (!e) {
+            plain += c;
+            continue;
+        }
+        out += encode(plain);
+        plain.clear();
+        out += e;
+    }
+    out += encode(plain);
+}
+
+std::string hexColor(uint32_t c)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%06X", c & 0xFFFFFF);
+    return buf;
+}
+
+std::string number(double v)
+{
+    return avm1::numberToString(v);
+}
+
+// One level of open tags while writing htmlText: the character format inside
+// them and the tags to close, innermost last.
+struct OpenLevel {
+    TextFormat state;
+    std::vector<const char*> tags;
+};
+
+void openDiff(std::string& out, OpenLevel& level, const TextFormat& from, const TextFormat& to, bool all)
+{
+    std::string font;
+    if (all || from.font != to.font)
+        font += " FACE=\"" + to.font.value_or("") + "\"";
+    if (all || from.size != to.size)
+        font += " SIZE=\"" + std::to_string(to.size.value_or(12)) + "\"";
+    if (all || from.color != to.color)
+        font += " COLOR=\"" + hexColor(to.color.value_or(0)) + "\"";
+    if (all || from.letterSpacing != to.letterSpacing)
+        font += " LETTERSPACING=\"" + number(to.letterSpacing.value_or(0)) + "\"";
+    if (all || from.kerning != to.kerning)
+        font += std::string(" KERNING=\"") + (to.kerning.value_or(false) ? "1" : "0") + "\"";
+    if (!font.empty()) {
+        out += "<FONT" + font + ">";
+        level.tags.push_back("</FONT>");
+    }
+    std::string url = to.url.value_or("");
+    if (!url.empty() && (from.url != to.url || from.target != to.target)) {
+        std::string t;
+        escapeInto(t, decode(url, true));
+        out += "<A HREF=\"" + t + "\" TARGET=\"";
+        t.clear();
+        escapeInto(t, decode(to.target.value_or(""), true));
+        out += t + "\">";
+        level.tags.push_back("</A>");
+    }
+    if (to.bold.value_or(false) && !from.bold.value_or(false)) {
+        out += "<B>";
+        level.tags.push_back("</B>");
+    }
+    if (to.italic.value_or(false) && !from.italic.value_or(false)) {
+        out += "<I>";
+        level.tags.push_back("</I>");
+    }
+    if (to.underline.value_or(false) && !from.underline.value_or(false)) {
+        out += "<U>";
+        level.tags.push_back("</U>");
+    }
+    level.state = to;
+}
+
+// Whether tags opened for `level` can stay open around text of format `f`: the
+// flags they switched on are on in `f` and a link they opened is its link.
+bool canNest(const TextFormat& level, const TextFormat& f)
+{
+    auto on = [](const std::optional<bool>& b) { return b.value_or(false); };
+    if ((on(level.bold) && !on(f.bold)) || (on(level.italic) && !on(f.italic)) ||
+        (on(level.underline) && !on(f.underline)))
+        return false;
+    return level.url.value_or("").empty() || (level.url == f.url && level.target == f.target);
+}
+
+void closeLevel(std::string& out, OpenLevel& level)
+{
+    for (auto it = level.tags.rbegin(); it != level.tags.rend(); ++it)
+        out += *it;
 }
 
 }  // namespace
@@ -129,125 +269,136 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
     : DisplayObject(Type::EditText, movie), def_(std::move(def))
 {
     border = background = def_->border;
-    textColor = def_->color;
     wordWrap = def_->wordWrap;
     multiline = def_->multiline;
+    password = def_->password;
+    editable = !def_->readOnly;
+    selectable = !def_->noSelect;
+    embedFonts = def_->useOutlines;
+    maxChars = def_->maxLength;
+    autoSize = def_->autoSize ? AutoSize::Left : AutoSize::None;
     bounds_ = def_->bounds;
     html_ = def_->html;
-    source_ = def_->initialText;
+    variable_ = def_->variableName;
+
+    newFormat_ = TextFormat::defaults();
+    const Character* fc = movie_.def().character(def_->fontId);
+    if (fc && fc->kind == Character::Kind::Font) {
+        const auto* font = static_cast<const FontCharacter*>(fc);
+        newFormat_.font = trimName(font->name);
+        // HTML states bold and italic with tags; plain text keeps the font as defined.
+        newFormat_.bold = !html_ && font->bold;
+        newFormat_.italic = !html_ && font->italic;
+    } else if (!def_->fontClass.empty()) {
+        newFormat_.font = def_->fontClass;
+    }
+    newFormat_.size = whole(def_->fontHeight);
+    newFormat_.color = (uint32_t(def_->color.r) << 16) | (uint32_t(def_->color.g) << 8) | def_->color.b;
+    newFormat_.align = static_cast<TextFormat::Align>(def_->align & 3);
+    newFormat_.leftMargin = whole(def_->leftMargin);
+    newFormat_.rightMargin = whole(def_->rightMargin);
+    newFormat_.indent = whole(def_->indent);
+    newFormat_.leading = whole(def_->leading);
+    if (html_)
+        parseHtml(def_->initialText);
+    else
+        setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
+}
+
+void EditTextObject::restoreInitialText()
+{
+    if (html_ && def_->html)
+        parseHtml(def_->initialText);
+    else
+        setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
+}
+
+std::u32string EditTextObject::allText() const
+{
+    std::u32string all;
+    for (const Run& r : runs_)
+        all += r.text;
+    return all;
 }
 
 std::string EditTextObject::text() const
 {
-    parse();
-    std::u32string all;
-    for (const Piece& p : pieces_) {
-        all += p.text;
-        if (p.paragraphEnd)
-            all += U'\r';
+    return encode(allText());
+}
+
+int EditTextObject::length() const
+{
+    int n = 0;
+    for (const Run& r : runs_)
+        for (char32_t c : r.text)
+            n += c > 0xFFFF ? 2 : 1;
+    return n;
+}
+
+void EditTextObject::changed()
+{
+    dirty_ = true;
+    movie_.invalidate();
+}
+
+void EditTextObject::setPlain(const std::u32string& text, const TextFormat& f)
+{
+    // "\r\n" and "\n" end paragraphs like "\r".
+    std::u32string t;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
+            ++i;
+        t += c == U'\n' ? U'\r' : c;
     }
-    if (!all.empty() && all.back() == U'\r' && html_)
-        all.pop_back();
-    return encode(all);
+    runs_.clear();
+    if (!t.empty())
+        runs_.push_back(Run { t, f });
+    changed();
 }
 
 void EditTextObject::setText(const std::string& utf8)
 {
-    // Setting plain text on an HTML field shows it literally.
-    std::string escaped;
-    if (html_) {
-        for (char c : utf8) {
-            if (c == '<')
-                escaped += "&lt;";
-            else if (c == '>')
-                escaped += "&gt;";
-            else if (c == '&')
-                escaped += "&amp;";
-            else
-                escaped += c;
-        }
-    }
-    source_ = html_ ? escaped : utf8;
-    dirty_ = true;
-    movie_.invalidate();
+    setPlain(decode(utf8, movie_.def().version >= 6), newFormat_);
 }
 
 void EditTextObject::setHtmlText(const std::string& html)
 {
-    source_ = html;
-    html_ = true;
-    dirty_ = true;
-    movie_.invalidate();
-}
-
-const FontCharacter* EditTextObject::fontByName(const std::string& name, bool bold, bool italic) const
-{
-    std::string want = lower(name);
-    while (!want.empty() && want.back() == '\0')
-        want.pop_back();
-    const FontCharacter* any = nullptr;
-    for (const FontCharacter* f : movie_.def().fonts()) {
-        std::string n = lower(f->name);
-        while (!n.empty() && n.back() == '\0')
-            n.pop_back();
-        if (n != want || f->glyphs.empty())
-            continue;
-        if (f->bold == bold && f->italic == italic)
-            return f;
-        if (!any)
-            any = f;
-    }
-    return any;
-}
-
-void EditTextObject::parse() const
-{
-    if (!dirty_)
-        return;
-    pieces_.clear();
-    Format base;
-    const Character* fc = movie_.def().character(def_->fontId);
-    if (fc && fc->kind == Character::Kind::Font)
-        base.font = static_cast<const FontCharacter*>(fc);
-    base.size = def_->fontHeight;
-    if (base.font) {
-        base.face = base.font->name;
-        // HTML states bold and italic with tags; plain text keeps the font as defined.
-        base.bold = html_ ? false : base.font->bold;
-        base.italic = html_ ? false : base.font->italic;
-        if (html_) {
-            if (const FontCharacter* ff = fontByName(base.face, false, false))
-                base.font = ff;
-        }
-    }
-    base.color = textColor;
-    base.align = def_->align;
-    const bool utf8 = movie_.def().version >= 6;
-    std::vector<Format> stack { base };
-    Piece cur;
-    cur.fmt = base;
-    auto flush = [&](bool paragraph) {
-        if (!cur.text.empty() || paragraph) {
-            cur.paragraphEnd = paragraph;
-            pieces_.push_back(cur);
-        }
-        cur = Piece {};
-        cur.fmt = stack.back();
-    };
     if (!html_) {
-        std::u32string t = decode(source_, utf8);
-        for (char32_t c : t) {
-            if (c == U'\r' || c == U'\n') {
-                flush(true);
-                continue;
-            }
-            cur.text += c;
-        }
-        flush(false);
-        dirty_ = false;
+        setText(html);
         return;
     }
-    const std::string& s = source_;
+    parseHtml(html);
+}
+
+void EditTextObject::parseHtml(const std::string& s)
+{
+    runs_.clear();
+    const bool utf8 = movie_.def().version >= 6;
+    struct Open {
+        std::string tag;
+        TextFormat format;
+    };
+    std::vector<Open> stack { { "", newFormat_ } };
+    std::u32string pending;
+    auto flush = [&]() {
+        if (pending.empty())
+            return;
+        runs_.push_back(Run { pending, stack.back().format });
+        pending.clear();
+    };
+    char32_t previous = 0;  // the last character of the text between tags
+    auto atParagraphStart = [&]() {
+        if (!pending.empty())
+            return pending.back() == U'\r';
+        return runs_.empty() || runs_.back().text.back() == U'\r';
+    };
+    // A single-line field keeps paragraphs from tags on one line.
+    const bool breaks = multiline;
+    auto breakParagraph = [&]() {
+        if (breaks)
+            pending += U'\r';
+    };
     size_t i = 0;
     while (i < s.size()) {
         if (s[i] == '<') {
@@ -257,65 +408,92 @@ void EditTextObject::parse() const
             std::string tag = s.substr(i + 1, e - i - 1);
             i = e + 1;
             bool closing = !tag.empty() && tag[0] == '/';
-            std::string name = lower(tag.substr(closing ? 1 : 0, tag.find_first_of(" \t/", closing ? 1 : 0)));
+            std::string name = lower(tag.substr(closing ? 1 : 0, tag.find_first_of(" \t\r\n/", closing ? 1 : 0) -
+                                                                  (closing ? 1 : 0)));
             if (closing) {
-                if (name == "font" || name == "b" || name == "i" || name == "u" || name == "a" || name == "textformat") {
-                    flush(false);
-                    if (stack.size() > 1)
-                        stack.pop_back();
-                    cur.fmt = stack.back();
-                } else if (name == "p" || name == "li") {
-                    flush(true);
-                    if (stack.size() > 1)
-                        stack.pop_back();
-                    cur.fmt = stack.back();
+                size_t k = stack.size();
+                while (k > 1 && stack[k - 1].tag != name)
+                    --k;
+                if (k <= 1)
+                    continue;
+                if ((name == "p" || name == "li") && breaks) {
+                    // The paragraph's own format ends it.
+                    flush();
+                    pending += U'\r';
+                    runs_.push_back(Run { pending, stack.back().format });
+                    pending.clear();
                 }
+                flush();
+                stack.resize(k - 1);
                 continue;
             }
             if (name == "br" || name == "sbr") {
-                flush(true);
+                breakParagraph();
                 continue;
             }
-            Format f = stack.back();
-            if (name == "b" || name == "i") {
-                (name == "b" ? f.bold : f.italic) = true;
-                if (const FontCharacter* ff = fontByName(f.face, f.bold, f.italic))
-                    f.font = ff;
+            TextFormat f = stack.back().format;
+            if (name == "b") {
+                f.bold = true;
+            } else if (name == "i") {
+                f.italic = true;
+            } else if (name == "u") {
+                f.underline = true;
             } else if (name == "font") {
                 std::string face = attribute(tag, "face");
-                if (!face.empty()) {
-                    f.face = face;
-                    if (const FontCharacter* ff = fontByName(face, f.bold, f.italic))
-                        f.font = ff;
-                }
+                if (!face.empty())
+                    f.font = face;
                 std::string size = attribute(tag, "size");
                 if (!size.empty()) {
-                    double v = std::atof(size.c_str());
+                    int v = std::atoi(size.c_str());
                     if (size[0] == '+' || size[0] == '-')
-                        f.size = std::max(20.0, f.size + v * 20);
+                        f.size = std::max(1, f.size.value_or(12) + v);
                     else if (v > 0)
-                        f.size = v * 20;
+                        f.size = v;
                 }
-                std::string color = attribute(tag, "color");
-                if (!color.empty())
-                    f.color = parseColor(color, f.color);
-            } else if (name == "p") {
-                std::string al = lower(attribute(tag, "align"));
-                if (al == "left")
-                    f.align = EditTextCharacter::Left;
-                else if (al == "right")
-                    f.align = EditTextCharacter::Right;
-                else if (al == "center")
-                    f.align = EditTextCharacter::Center;
-                else if (al == "justify")
-                    f.align = EditTextCharacter::Justify;
-            } else if (name != "b" && name != "i" && name != "u" && name != "a" && name != "li"
-                && name != "textformat") {
+                if (auto c = htmlColor(attribute(tag, "color")))
+                    f.color = *c;
+                std::string ls = attribute(tag, "letterspacing");
+                if (!ls.empty())
+                    f.letterSpacing = std::atof(ls.c_str());
+                std::string kern = attribute(tag, "kerning");
+                if (!kern.empty())
+                    f.kerning = std::atoi(kern.c_str()) != 0;
+            } else if (name == "a") {
+                f.url = attribute(tag, "href");
+                f.target = attribute(tag, "target");
+            } else if (name == "p" || name == "li") {
+                if (!atParagraphStart())
+                    breakParagraph();
+                if (name == "li")
+                    f.bullet = true;
+                if (auto a = TextFormat::alignFromName(attribute(tag, "align")))
+                    f.align = a;
+            } else if (name == "textformat") {
+                auto num = [&](const char* attr, std::optional<int>& into) {
+                    std::string v = attribute(tag, attr);
+                    if (!v.empty())
+                        into = std::atoi(v.c_str());
+                };
+                num("leftmargin", f.leftMargin);
+                num("rightmargin", f.rightMargin);
+                num("indent", f.indent);
+                num("leading", f.leading);
+                num("blockindent", f.blockIndent);
+                std::string tabs = attribute(tag, "tabstops");
+                if (!tabs.empty()) {
+                    std::vector<int> stops;
+                    for (size_t p = 0; p < tabs.size();) {
+                        size_t q = tabs.find(',', p);
+                        stops.push_back(std::atoi(tabs.substr(p, q == std::string::npos ? q : q - p).c_str()));
+                        p = q == std::string::npos ? tabs.size() : q + 1;
+                    }
+                    f.tabStops = stops;
+                }
+            } else {
                 continue;  // unknown tags are ignored
             }
-            flush(false);
-            stack.push_back(f);
-            cur.fmt = f;
+            flush();
+            stack.push_back(Open { name, f });
             continue;
         }
         if (s[i] == '&') {
@@ -335,12 +513,12 @@ void EditTextObject::parse() const
                     c = '\'';
                 else if (ent == "nbsp")
                     c = 0xA0;
-                else if (!ent.empty() && ent[0] == '#')
-                    c = static_cast<char32_t>(ent.size() > 1 && (ent[1] == 'x' || ent[1] == 'X')
+                else if (ent.size() > 1 && ent[0] == '#')
+                    c = static_cast<char32_t>(ent[1] == 'x' || ent[1] == 'X'
                             ? std::strtoul(ent.c_str() + 2, nullptr, 16)
                             : std::strtoul(ent.c_str() + 1, nullptr, 10));
-                if (c) {
-                    cur.text += c;
+                if (c && c <= 0x10FFFF) {
+                    pending += c;
                     i = e + 1;
                     continue;
                 }
@@ -350,14 +528,397 @@ void EditTextObject::parse() const
         std::string chunk = s.substr(i, next == std::string::npos ? std::string::npos : next - i);
         i = next == std::string::npos ? s.size() : next;
         for (char32_t c : decode(chunk, utf8)) {
-            if (c == U'\r' || c == U'\n') {
-                flush(true);
+            if (condenseWhite) {
+                // A run of blanks and line ends shows as one space, none at the start of a paragraph.
+                if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
+                    char32_t before = !pending.empty() ? pending.back()
+                                    : !runs_.empty() ? runs_.back().text.back() : U'\r';
+                    if (before != U' ' && before != U'\r')
+                        pending += U' ';
+                    continue;
+                }
+                pending += c;
                 continue;
             }
-            cur.text += c;
+            // "\r\n" is one line end.
+            bool pair = c == U'\n' && previous == U'\r';
+            previous = c;
+            if (!pair)
+                pending += c == U'\n' ? U'\r' : c;
         }
     }
-    flush(false);
+    flush();
+    mergeRuns();
+    changed();
+}
+
+std::string EditTextObject::htmlText() const
+{
+    if (!html_)
+        return text();
+    std::string out;
+    std::u32string all = allText();
+    if (all.empty())
+        return out;
+    // Each character's format, by walking the runs alongside the text.
+    std::vector<const TextFormat*> fmt;
+    fmt.reserve(all.size());
+    for (const Run& r : runs_)
+        for (size_t k = 0; k < r.text.size(); ++k)
+            fmt.push_back(&r.format);
+    size_t start = 0;
+    do {
+        size_t end = all.find(U'\r', start);
+        if (end == std::u32string::npos)
+            end = all.size();
+        const TextFormat& pf = start < fmt.size() ? *fmt[start] : newFormat_;
+        std::string tf;
+        auto attr = [&](const char* name, const std::optional<int>& v) {
+            if (v.value_or(0) != 0)
+                tf += std::string(" ") + name + "=\"" + std::to_string(*v) + "\"";
+        };
+        attr("LEFTMARGIN", pf.leftMargin);
+        attr("RIGHTMARGIN", pf.rightMargin);
+        attr("INDENT", pf.indent);
+        attr("LEADING", pf.leading);
+        attr("BLOCKINDENT", pf.blockIndent);
+        if (pf.tabStops && !pf.tabStops->empty()) {
+            tf += " TABSTOPS=\"";
+            for (size_t k = 0; k < pf.tabStops->size(); ++k)
+                tf += (k ? "," : "") + std::to_string((*pf.tabStops)[k]);
+            tf += "\"";
+        }
+        if (!tf.empty())
+            out += "<TEXTFORMAT" + tf + ">";
+        const bool bullet = pf.bullet.value_or(false);
+        out += bullet ? std::string("<LI>") : std::string("<P ALIGN=\"") + upper(TextFormat::alignName(
+                                                  pf.align.value_or(TextFormat::Align::Left))) + "\">";
+        // The paragraph's FONT carries its first character's face, size and colour;
+        // styles and links open inside it.
+        TextFormat outer = pf;
+        outer.bold = outer.italic = outer.underline = false;
+        outer.url = outer.target = std::string();
+        std::vector<OpenLevel> levels(1);
+        openDiff(out, levels[0], TextFormat(), outer, true);
+        for (size_t p = start; p < end;) {
+            const TextFormat& f = *fmt[p];
+            size_t q = p;
+            while (q < end && fmt[q] == fmt[p])
+                ++q;
+            if (!sameChars(levels.back().state, f)) {
+                size_t k = levels.size();
+                while (k > 0 && !sameChars(levels[k - 1].state, f))
+                    --k;
+                if (k == 0) {
+                    k = levels.size();
+                    while (k > 1 && !canNest(levels[k - 1].state, f))
+                        --k;
+                }
+                while (levels.size() > std::max<size_t>(k, 1)) {
+                    closeLevel(out, levels.back());
+                    levels.pop_back();
+                }
+                if (!sameChars(levels.back().state, f)) {
+                    OpenLevel l;
+                    openDiff(out, l, levels.back().state, f, false);
+                    levels.push_back(std::move(l));
+                }
+            }
+            escapeInto(out, all.substr(p, q - p));
+            p = q;
+        }
+        while (!levels.empty()) {
+            closeLevel(out, levels.back());
+            levels.pop_back();
+        }
+        out += bullet ? "</LI>" : "</P>";
+        if (!tf.empty())
+            out += "</TEXTFORMAT>";
+        start = end + 1;
+    } while (start < all.size());
+    return out;
+}
+
+void EditTextObject::mergeRuns()
+{
+    std::vector<Run> merged;
+    for (Run& r : runs_) {
+        if (r.text.empty())
+            continue;
+        if (!merged.empty() && sameChars(merged.back().format, r.format) &&
+            sameParagraph(merged.back().format, r.format) && merged.back().format.display == r.format.display)
+            merged.back().text += r.text;
+        else
+            merged.push_back(std::move(r));
+    }
+    runs_ = std::move(merged);
+}
+
+size_t EditTextObject::splitAt(size_t pos)
+{
+    size_t at = 0;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+        size_t n = runs_[i].text.size();
+        if (pos == at)
+            return i;
+        if (pos < at + n) {
+            Run tail { runs_[i].text.substr(pos - at), runs_[i].format };
+            runs_[i].text.resize(pos - at);
+            runs_.insert(runs_.begin() + static_cast<long>(i) + 1, std::move(tail));
+            return i + 1;
+        }
+        at += n;
+    }
+    return runs_.size();
+}
+
+TextFormat EditTextObject::textFormat(int begin, int end) const
+{
+    std::u32string all = allText();
+    size_t b = static_cast<size_t>(std::clamp(begin, 0, static_cast<int>(all.size())));
+    size_t e = static_cast<size_t>(std::clamp(end, 0, static_cast<int>(all.size())));
+    TextFormat result;
+    bool any = false;
+    size_t at = 0;
+    for (const Run& r : runs_) {
+        size_t n = r.text.size();
+        if (at < e && at + n > b) {
+            if (!any)
+                result = r.format;
+            else
+                result.intersect(r.format);
+            any = true;
+        }
+        at += n;
+    }
+    return result;
+}
+
+void EditTextObject::setTextFormat(int begin, int end, const TextFormat& f)
+{
+    std::u32string all = allText();
+    size_t b = static_cast<size_t>(std::clamp(begin, 0, static_cast<int>(all.size())));
+    size_t e = static_cast<size_t>(std::clamp(end, 0, static_cast<int>(all.size())));
+    if (b >= e)
+        return;
+    // Character attributes go to the range.
+    TextFormat chars = f;
+    chars.align.reset();
+    chars.leftMargin.reset();
+    chars.rightMargin.reset();
+    chars.indent.reset();
+    chars.leading.reset();
+    chars.blockIndent.reset();
+    chars.tabStops.reset();
+    chars.bullet.reset();
+    size_t first = splitAt(b);
+    size_t last = splitAt(e);
+    for (size_t i = first; i < last; ++i)
+        runs_[i].format.apply(chars);
+    // Paragraph attributes go to the whole paragraphs touched.
+    size_t pb = b;
+    while (pb > 0 && all[pb - 1] != U'\r')
+        --pb;
+    size_t pe = e;
+    while (pe < all.size() && all[pe - 1] != U'\r')
+        ++pe;
+    TextFormat para;
+    para.align = f.align;
+    para.leftMargin = f.leftMargin;
+    para.rightMargin = f.rightMargin;
+    para.indent = f.indent;
+    para.leading = f.leading;
+    para.blockIndent = f.blockIndent;
+    para.tabStops = f.tabStops;
+    para.bullet = f.bullet;
+    first = splitAt(pb);
+    last = splitAt(pe);
+    for (size_t i = first; i < last; ++i)
+        runs_[i].format.apply(para);
+    mergeRuns();
+    changed();
+}
+
+void EditTextObject::replaceText(int begin, int end, const std::string& utf8)
+{
+    std::u32string all = allText();
+    size_t b = static_cast<size_t>(std::clamp(begin, 0, static_cast<int>(all.size())));
+    size_t e = static_cast<size_t>(std::clamp(end, static_cast<int>(b), static_cast<int>(all.size())));
+    size_t first = splitAt(b);
+    size_t last = splitAt(e);
+    runs_.erase(runs_.begin() + static_cast<long>(first), runs_.begin() + static_cast<long>(last));
+    std::u32string t;
+    for (char32_t c : decode(utf8, movie_.def().version >= 6))
+        t += c == U'\n' ? U'\r' : c;
+    if (!t.empty())
+        runs_.insert(runs_.begin() + static_cast<long>(first), Run { t, newFormat_ });
+    mergeRuns();
+    changed();
+}
+
+void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
+{
+    double local = width ? bounds_.xmax - bounds_.xmin : bounds_.ymax - bounds_.ymin;
+    // Local twips per stage pixel, from the size shown now (20 when nothing scales it).
+    double k = shownPixels > 0 && local > 0 ? local / shownPixels : 20;
+    double size = std::max(0.0, pixels * k);
+    if (width)
+        bounds_.xmax = bounds_.xmin + size;
+    else
+        bounds_.ymax = bounds_.ymin + size;
+    changed();
+}
+
+void EditTextObject::firstLineMetrics(double& ascent, double& descent) const
+{
+    relayout();
+    ascent = descent = 0;
+    if (lines_.empty() || baselines_.empty())
+        return;
+    ascent = baselines_[0] - lines_[0].first;
+    descent = lines_[0].second - baselines_[0];
+}
+
+uint32_t EditTextObject::textColor() const
+{
+    if (!runs_.empty() && runs_.front().format.color)
+        return *runs_.front().format.color;
+    return newFormat_.color.value_or(0);
+}
+
+void EditTextObject::setTextColor(uint32_t rgb)
+{
+    newFormat_.color = rgb & 0xFFFFFF;
+    for (Run& r : runs_)
+        r.format.color = rgb & 0xFFFFFF;
+    mergeRuns();
+    changed();
+}
+
+double EditTextObject::textWidthTwips() const
+{
+    relayout();
+    return textWidth_;
+}
+
+double EditTextObject::textHeightTwips() const
+{
+    relayout();
+    return textHeight_;
+}
+
+int EditTextObject::lineCount() const
+{
+    relayout();
+    return static_cast<int>(lines_.size());
+}
+
+int EditTextObject::bottomLine(int first) const
+{
+    relayout();
+    if (lines_.empty())
+        return 1;
+    int f = std::clamp(first, 1, static_cast<int>(lines_.size()));
+    double top = lines_[f - 1].first;
+    double room = bounds_.ymax - bounds_.ymin - 2 * kGutter;
+    int last = f;
+    for (int i = f; i < static_cast<int>(lines_.size()); ++i)
+        if (lines_[i].second - top <= room + 0.5)
+            last = i + 1;
+    return last;
+}
+
+const FontCharacter* EditTextObject::fontByName(const std::string& name, bool bold, bool italic) const
+{
+    std::string want = lower(trimName(name));
+    const FontCharacter* any = nullptr;
+    for (const FontCharacter* f : movie_.def().fonts()) {
+        if (lower(trimName(f->name)) != want || f->glyphs.empty())
+            continue;
+        if (f->bold == bold && f->italic == italic)
+            return f;
+        if (!any)
+            any = f;
+    }
+    return any;
+}
+
+EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
+{
+    Format f;
+    f.face = tf.font.value_or("");
+    f.bold = tf.bold.value_or(false);
+    f.italic = tf.italic.value_or(false);
+    // The field's own font when the text asks for it as defined.
+    const Character* fc = movie_.def().character(def_->fontId);
+    if (fc && fc->kind == Character::Kind::Font) {
+        const auto* own = static_cast<const FontCharacter*>(fc);
+        if (!own->glyphs.empty() && lower(trimName(own->name)) == lower(f.face) && own->bold == f.bold &&
+            own->italic == f.italic)
+            f.font = own;
+    }
+    if (!f.font && !f.face.empty())
+        f.font = fontByName(f.face, f.bold, f.italic);
+    // The field's own height keeps its fraction of a point.
+    f.size = tf.size && *tf.size == whole(def_->fontHeight) ? def_->fontHeight : std::max(0, tf.size.value_or(12)) * 20.0;
+    uint32_t c = tf.color.value_or(0);
+    f.color = Rgba { uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255 };
+    f.align = static_cast<uint8_t>(tf.align.value_or(TextFormat::Align::Left));
+    double ls = tf.letterSpacing.value_or(0);
+    f.letterSpacing = std::isfinite(ls) ? ls * 20 : 0;
+    // Values the field was defined with keep their fractions of a pixel.
+    auto twips = [](const std::optional<int>& px, double defined) {
+        int v = px.value_or(0);
+        return v == whole(defined) ? defined : v * 20.0;
+    };
+    f.leftMargin = twips(tf.leftMargin, def_->leftMargin);
+    f.rightMargin = twips(tf.rightMargin, def_->rightMargin);
+    f.indent = twips(tf.indent, def_->indent);
+    f.leading = twips(tf.leading, def_->leading);
+    f.blockIndent = tf.blockIndent.value_or(0) * 20.0;
+    return f;
+}
+
+void EditTextObject::parse() const
+{
+    if (!dirty_)
+        return;
+    pieces_.clear();
+    Piece cur;
+    bool paragraphStart = true;
+    Format para;
+    for (const Run& r : runs_) {
+        Format f = formatFor(r.format);
+        size_t p = 0;
+        while (p <= r.text.size()) {
+            if (paragraphStart) {
+                para = f;
+                paragraphStart = false;
+            }
+            size_t q = r.text.find(U'\r', p);
+            Piece piece;
+            piece.fmt = f;
+            piece.fmt.align = para.align;
+            piece.fmt.leftMargin = para.leftMargin;
+            piece.fmt.rightMargin = para.rightMargin;
+            piece.fmt.indent = para.indent;
+            piece.fmt.leading = para.leading;
+            piece.fmt.blockIndent = para.blockIndent;
+            piece.text = r.text.substr(p, q == std::u32string::npos ? std::u32string::npos : q - p);
+            piece.paragraphEnd = q != std::u32string::npos;
+            if (!piece.text.empty() || piece.paragraphEnd)
+                pieces_.push_back(piece);
+            if (q == std::u32string::npos)
+                break;
+            paragraphStart = true;
+            p = q + 1;
+        }
+    }
+    if (pieces_.empty()) {
+        Piece empty;
+        empty.fmt = formatFor(newFormat_);
+        pieces_.push_back(empty);
+    }
     dirty_ = false;
 }
 
@@ -384,9 +945,12 @@ void EditTextObject::relayout() const
             p.fmt.font = f;
     }
     glyphs_.clear();
+    lines_.clear();
+    baselines_.clear();
     Rect b = bounds_;
-    const double left = b.xmin + kGutter + def_->leftMargin;
-    const double right = b.xmax - kGutter - def_->rightMargin;
+    double left = b.xmin + kGutter;
+    double right = b.xmax - kGutter;
+    double leading = 0;
     struct LineGlyph {
         PlacedGlyph g;
         double advance;
@@ -395,8 +959,8 @@ void EditTextObject::relayout() const
     std::vector<LineGlyph> line;
     double y = b.ymin + kGutter;
     bool firstInParagraph = true;
-    uint8_t align = def_->align;
-    double maxRight = left;
+    uint8_t align = 0;
+    double maxRight = left, minLeft = b.xmax;
     auto metrics = [](const Format& f, double& asc, double& desc, double& lead) {
         if (f.font && f.font->hasLayout && f.font->emSize > 0) {
             double k = f.size / f.font->emSize;
@@ -409,8 +973,7 @@ void EditTextObject::relayout() const
             lead = 0;
         }
     };
-    Format lastFmt;
-    lastFmt.size = def_->fontHeight;
+    Format lastFmt = pieces_.front().fmt;
     double lineAsc = 0, lineDesc = 0;
     auto finishLine = [&](bool paragraphEnd) {
         double asc = lineAsc, desc = lineDesc;
@@ -439,20 +1002,28 @@ void EditTextObject::relayout() const
             if (lg.g.glyph >= 0)
                 glyphs_.push_back(lg.g);
         }
-        maxRight = std::max(maxRight, width + shift);
-        y = baseline + desc + def_->leading;
+        if (!line.empty()) {
+            maxRight = std::max(maxRight, width + shift);
+            minLeft = std::min(minLeft, start + shift);
+        }
+        lines_.emplace_back(y, baseline + desc);
+        baselines_.push_back(baseline);
+        y = baseline + desc + leading;
         line.clear();
         lineAsc = lineDesc = 0;
         firstInParagraph = paragraphEnd;
     };
-    double x = left + def_->indent;
+    double x = left;
     for (size_t pi = 0; pi < pieces_.size(); ++pi) {
         const Piece& p = pieces_[pi];
         const Format& f = p.fmt;
         lastFmt = f;
         if (firstInParagraph && line.empty()) {
             align = f.align;
-            x = left + def_->indent;
+            left = b.xmin + kGutter + f.leftMargin + f.blockIndent;
+            right = b.xmax - kGutter - f.rightMargin;
+            leading = f.leading;
+            x = left + f.indent;
         }
         double asc, desc, lead;
         metrics(f, asc, desc, lead);
@@ -461,7 +1032,7 @@ void EditTextObject::relayout() const
             if (c == U'\t')
                 c = U' ';
             lineAsc = std::max(lineAsc, asc);
-            lineDesc = std::max(lineDesc, desc + lead);
+            lineDesc = std::max(lineDesc, desc);
             const FontCharacter* font = f.font;
             int gi = font ? font->glyphFor(static_cast<uint16_t>(c)) : -1;
             if (font && static_cast<size_t>(gi) >= font->glyphs.size())
@@ -502,24 +1073,38 @@ void EditTextObject::relayout() const
                 if (!word.empty())
                     x = line.back().g.x + line.back().advance;
                 lineAsc = std::max(lineAsc, asc);
-                lineDesc = std::max(lineDesc, desc + lead);
+                lineDesc = std::max(lineDesc, desc);
             }
+            adv += f.letterSpacing;
             LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space };
             line.push_back(lg);
             x += adv;
         }
         if (p.paragraphEnd) {
             finishLine(true);
-            x = left + def_->indent;
+            x = left + p.fmt.indent;
         }
     }
     finishLine(true);
+    textWidth_ = maxRight > minLeft ? maxRight - minLeft : 0;
+    textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
     layoutBounds_ = b;
-    if (def_->autoSize && !wordWrap) {
-        double w = maxRight - b.xmin + kGutter;
-        if (def_->align == EditTextCharacter::Left)
-            layoutBounds_.xmax = b.xmin + w;
-        layoutBounds_.ymax = std::max(b.ymax, y + kGutter);
+    if (autoSize != AutoSize::None) {
+        // The box follows the text: its width around the anchored edge (unless
+        // words wrap), its height always.
+        if (!wordWrap) {
+            double w = textWidth_ + 2 * kGutter;
+            if (autoSize == AutoSize::Left)
+                layoutBounds_.xmax = b.xmin + w;
+            else if (autoSize == AutoSize::Right)
+                layoutBounds_.xmin = b.xmax - w;
+            else {
+                double c = (b.xmin + b.xmax) / 2;
+                layoutBounds_.xmin = c - w / 2;
+                layoutBounds_.xmax = c + w / 2;
+            }
+        }
+        layoutBounds_.ymax = b.ymin + textHeight_ + 2 * kGutter;
     }
     frameScale_ = -1;
     laidOut_ = true;

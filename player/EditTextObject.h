@@ -1,12 +1,19 @@
 #pragma once
-// A text field (DefineEditText) drawn with its embedded font: the text (plain
-// or a small HTML subset) is laid out into lines with word wrap, margins and
-// alignment; border and background are drawn as a generated shape.
+// A text field (DefineEditText or createTextField): its text is kept as runs of
+// characters sharing one TextFormat ("\r" ends a paragraph, whose first character
+// carries the paragraph's alignment, margins and leading). HTML text is parsed
+// into runs and written back from them in the Flash Player's htmlText form.
+// Layout wraps words, applies margins and alignment; embedded fonts draw the
+// glyphs, other text uses the desktop's fonts; border and background are drawn
+// as a generated shape.
 
 #include "player/DisplayObject.h"
 #include "player/EditTextCharacter.h"
 #include "player/FontCharacter.h"
 #include "player/Movie.h"
+#include "player/TextFormat.h"
+
+#include <optional>
 
 namespace player {
 
@@ -19,24 +26,71 @@ public:
 
     /// Plain text (paragraphs separated by "\r").
     std::string text() const;
+    /// Replaces the text with plain text in the new text format.
     void setText(const std::string& utf8);
-    /// HTML text as set (html fields) or the plain text.
-    std::string htmlText() const { return html_ ? source_ : text(); }
+    /// The text as HTML (html fields) or the plain text.
+    std::string htmlText() const;
+    /// Replaces the text with parsed HTML (plain text when the field is not an HTML field).
     void setHtmlText(const std::string& html);
     bool isHtml() const { return html_; }
-    const std::string& variableName() const { return def_->variableName; }
+    void setHtml(bool on) { html_ = on; }
+    /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
+    const std::string& variableName() const { return variable_; }
+    void setVariableName(const std::string& v) { variable_ = v; }
+    /// Puts back the text the field was defined with.
+    void restoreInitialText();
 
     // Field properties a script may change.
     bool border = false, background = false;
     Rgba borderColor { 0, 0, 0, 255 }, backgroundColor { 255, 255, 255, 255 };
-    Rgba textColor;
     bool wordWrap = false, multiline = false;
+    enum class AutoSize : uint8_t { None, Left, Right, Center };
+    AutoSize autoSize = AutoSize::None;
+    // Settings scripts read back; drawing here does not depend on them.
+    bool password = false, selectable = true, condenseWhite = false, embedFonts = false, mouseWheelEnabled = true;
+    bool editable = false;  // type "input" rather than "dynamic"
+    int maxChars = 0;  // 0: no limit
+    std::optional<std::string> restrict;
+    std::string antiAliasType = "normal", gridFitType = "pixel";
+    double sharpness = 0, thickness = 0;
+    int scroll = 1;  // first line shown, from 1
+    int hscroll = 0;  // pixels
+
+    /// Sets the box's width (or height) to `pixels` on the stage, its current size
+    /// there being `shownPixels`.
+    void setBoxSize(bool width, double pixels, double shownPixels);
+
     /// Call after changing the properties above.
     void invalidateLayout()
     {
         dirty_ = true;
         movie_.invalidate();
     }
+
+    /// The format new text gets (getNewTextFormat / setNewTextFormat).
+    const TextFormat& newTextFormat() const { return newFormat_; }
+    void setNewTextFormat(const TextFormat& f) { newFormat_.apply(f); }
+    /// Length of the text in UTF-16 units, as scripts count.
+    int length() const;
+    /// The format shared by the characters begin..end (end exclusive); attributes
+    /// that differ inside the range are unset, an empty range has none set.
+    TextFormat textFormat(int begin, int end) const;
+    /// Formats the characters begin..end with the attributes `f` sets; paragraph
+    /// attributes apply to every paragraph the range touches.
+    void setTextFormat(int begin, int end, const TextFormat& f);
+    /// Replaces the characters begin..end with plain text in the new text format.
+    void replaceText(int begin, int end, const std::string& utf8);
+    /// Text colour of the whole field (textColor).
+    uint32_t textColor() const;
+    void setTextColor(uint32_t rgb);
+    /// Size of the laid-out text in twips (textWidth, textHeight).
+    double textWidthTwips() const;
+    double textHeightTwips() const;
+    /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
+    int lineCount() const;
+    int bottomLine(int first) const;
+    /// Ascent and descent of the first line, twips.
+    void firstLineMetrics(double& ascent, double& descent) const;
 
     /// One laid-out glyph, in field twips.
     struct PlacedGlyph {
@@ -56,25 +110,45 @@ private:
         double size = 240;
         Rgba color;
         uint8_t align = 0;
+        double letterSpacing = 0;  // twips
+        double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0, blockIndent = 0;  // twips
     };
     struct Piece {
         std::u32string text;
         Format fmt;
         bool paragraphEnd = false;
     };
+    /// Characters sharing one format.
+    struct Run {
+        std::u32string text;
+        TextFormat format;
+    };
     void parse() const;
     void relayout() const;
     const FontCharacter* fontByName(const std::string& name, bool bold, bool italic) const;
+    Format formatFor(const TextFormat& tf) const;
+    void parseHtml(const std::string& html);
+    void setPlain(const std::u32string& text, const TextFormat& f);
+    /// Splits the runs so that a run starts at `pos`; returns that run's index.
+    size_t splitAt(size_t pos);
+    void mergeRuns();
+    std::u32string allText() const;
+    void changed();
     /// Border and background for a device pixel of `onePx` field twips.
     void buildFrame(double onePx) const;
 
     std::shared_ptr<const EditTextCharacter> def_;
-    std::string source_;
+    std::string variable_;
+    std::vector<Run> runs_;
+    TextFormat newFormat_;
     bool html_ = false;
     Rect bounds_;
     mutable bool dirty_ = true;
     mutable std::vector<Piece> pieces_;
     mutable std::vector<PlacedGlyph> glyphs_;
+    mutable std::vector<std::pair<double, double>> lines_;  // top and bottom of each line, twips
+    mutable std::vector<double> baselines_;  // of each line, twips
+    mutable double textWidth_ = 0, textHeight_ = 0;
     mutable std::shared_ptr<Shape> frame_;  // border and background
     mutable std::shared_ptr<Shape> clipShape_;
     mutable Rect layoutBounds_;

@@ -15,6 +15,7 @@ public:
     void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
     Rect localBounds() const override { return def_->bounds; }
     bool hitTest(double x, double y) const override;
+    const TextCharacter& definition() const { return *def_; }
 
 private:
     std::shared_ptr<const TextCharacter> def_;

@@ -1,0 +1,4 @@
+# Text fields, TextFormat and HTML text of the ActionScript 1/2 machine.
+kelvane_add_test(Avm1TextFieldTest
+  SOURCES Avm1TextFieldTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
