@@ -120,6 +120,8 @@ MovieClip* Avm1Engine::clipOf(Avm1Object* clip) const
 
 void Avm1Engine::release(DisplayObject* obj)
 {
+    if (focus_ == obj)
+        focus_ = nullptr;
     if (obj->type() == DisplayObject::Type::Sprite)
         for (auto& [d, child] : static_cast<MovieClip*>(obj)->children())
             release(child.get());
@@ -550,6 +552,7 @@ void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
 
 void Avm1Engine::objectRemoved(DisplayObject& obj)
 {
+    focusedObjectGone(obj, true);
     if (isScriptable(&obj) && !insideButton(&obj))
         runUnloadHandlers(obj);
     release(&obj);
@@ -623,9 +626,20 @@ void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
     std::vector<DisplayObject*> clips;
     collectEnterFrame(movie_.root(), clips);
     const char* handler = down ? "onKeyDown" : "onKeyUp";
+    // onClipEvent(keyDown) hears every key; the onKeyDown method only the focused object.
     for (DisplayObject* c : clips)
-        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, handler);
+        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, nullptr);
+    if (focus_ && objectFor(focus_)) {
+        Pending p;
+        p.target = focus_;
+        p.object = objectFor(focus_);
+        p.method = handler;
+        enqueue(std::move(p));
+    }
     queueBroadcast("Key", handler);
+    runQueue();
+    if (down && keyCode == 9)
+        tabKey(vm_.input().isKeyDown(16));
     runQueue();
 }
 
@@ -744,7 +758,10 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     case Avm1ClipProp::YScale: if (finite) { d->setYScale(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Alpha: if (finite) { d->setAlpha(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::Visible: d->visible = vm_.toBoolean(v); break;
+    case Avm1ClipProp::Visible:
+        d->visible = vm_.toBoolean(v);
+        visibilityChanged(*d);
+        break;
     case Avm1ClipProp::Width:
     case Avm1ClipProp::Height: {
         if (!finite || n < 0)
@@ -1113,7 +1130,12 @@ bool Avm1Engine::textFieldGet(Avm1Object* field, const std::string& name, Avm1Va
     else if (is("scroll") || is("maxscroll") || is("bottomScroll")) out = Avm1Value(1.0);
     else if (is("hscroll") || is("maxhscroll")) out = Avm1Value(0.0);
     else if (is("autoSize")) out = Avm1Value("none");
-    else if (is("type")) out = Avm1Value("dynamic");
+    else if (is("type")) {
+        // The kind a script chose, else the field's own (read-only fields are "dynamic").
+        Avm1Property* chosen = field->findOwn("__type", true);
+        auto def = std::dynamic_pointer_cast<const EditTextCharacter>(d->character);
+        out = chosen ? chosen->value : Avm1Value(def && !def->readOnly ? "input" : "dynamic");
+    }
     else if (is("antiAliasType")) out = Avm1Value("normal");
     else if (is("textWidth") || is("textHeight")) {
         Rect r;
@@ -1146,7 +1168,12 @@ bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const 
     else if (is("textColor")) t->textColor = colorFrom(vm_.toNumber(v), t->textColor.a);
     else if (is("wordWrap")) t->wordWrap = vm_.toBoolean(v);
     else if (is("multiline")) t->multiline = vm_.toBoolean(v);
-    else if (is("length") || is("textWidth") || is("textHeight"))
+    else if (is("type")) {
+        std::string kind = vm_.toString(v);
+        if (kind == "input" || kind == "dynamic")
+            field->defineValue("__type", Avm1Value(kind), kAvm1DontEnum);
+        return true;
+    } else if (is("length") || is("textWidth") || is("textHeight"))
         return true;  // read-only
     else
         return false;
@@ -1162,6 +1189,7 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
         return nullptr;
     auto def = std::make_shared<EditTextCharacter>();
     def->bounds = {0, 0, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
+    def->readOnly = true;  // script-made fields start as "dynamic"
     auto obj = std::make_unique<EditTextObject>(movie_, def);
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));

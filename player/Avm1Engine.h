@@ -102,6 +102,8 @@ public:
     bool readMovieFile(const std::string& url, std::string& out) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;
+    Avm1Object* focus() override;
+    bool setFocus(Avm1Object* target) override;
 
     /// The script object of a display object (made on first use); nullptr for
     /// objects scripts cannot address (shapes, static text).
@@ -156,6 +158,23 @@ private:
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;
     void soundsEnded();
+
+    // Keyboard focus (Avm1EngineFocus.cpp).
+    DisplayObject* focus_ = nullptr;
+    bool canTakeFocus(DisplayObject& obj);
+    /// Clips with onPress, onRelease, onRollOver ... handlers act as buttons.
+    bool hasButtonHandlers(DisplayObject& obj);
+    bool fieldEditable(DisplayObject& field);
+    /// Moves the focus and tells the objects and the Selection listeners.
+    void moveFocus(DisplayObject* to);
+    /// The focus leaves an object (or its contents) going away; `tell` runs the events.
+    void focusedObjectGone(DisplayObject& obj, bool tell);
+    void visibilityChanged(DisplayObject& obj);
+    bool tabbable(DisplayObject& obj);
+    void collectTabbable(MovieClip& clip, std::vector<DisplayObject*>& out);
+    std::vector<DisplayObject*> tabOrder();
+    /// The Tab key moves the focus on (back with Shift).
+    void tabKey(bool backwards);
 };
 
 }  // namespace player

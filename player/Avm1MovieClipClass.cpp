@@ -168,6 +168,40 @@ Avm1Value mcStopDrag(Avm1CallArgs& c)
     return {};
 }
 
+// tabIndex lives in a hidden slot of the object. Clips and buttons keep a signed
+// 32-bit number (NaN and anything out of range become the smallest one), text
+// fields an unsigned one; undefined takes the index away.
+constexpr const char* kTabIndexSlot = "__tabIndex";
+
+Avm1Value tabIndexGet(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Property* p = o ? o->findOwn(kTabIndexSlot, true) : nullptr;
+    return p ? p->value : Avm1Value();
+}
+
+Avm1Value tabIndexSet(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!o)
+        return {};
+    const Avm1Value& v = c.arg(0);
+    if (v.isUndefined()) {
+        o->remove(c.vm, kTabIndexSlot);
+        return {};
+    }
+    double n = c.vm.toNumber(v);
+    double stored = 0;
+    if (o->kind() == Avm1Kind::TextField)
+        stored = std::isfinite(n) ? static_cast<double>(avm1::toUint32(n)) : 0.0;
+    else if (std::isnan(n) || n >= 2147483648.0 || n < -2147483648.0)
+        stored = -2147483648.0;
+    else
+        stored = std::trunc(n);
+    o->defineValue(kTabIndexSlot, Avm1Value(stored), kAvm1DontEnum);
+    return {};
+}
+
 Avm1Object* anyClipOf(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -618,6 +652,8 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);
+    proto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet),
+                          kAvm1DontEnum | kAvm1DontDelete);
 
     Avm1Object* loaderProto = vm.newObject();
     vm.defineClass(vm.global(), "MovieClipLoader", mclCtor, mclCtor, loaderProto);
@@ -631,6 +667,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.defineMethod(buttonProto, "getDepth", mcGetDepth);
     vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
     vm.defineMethod(buttonProto, "hitTest", mcHitTest);
+    buttonProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
 
     Avm1Object* textProto = vm.newObject();
     vm.builtins().textFieldProto = textProto;
@@ -642,6 +679,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.defineMethod(textProto, "setTextFormat", mcAccepted);
     vm.defineMethod(textProto, "setNewTextFormat", mcAccepted);
     vm.defineMethod(textProto, "replaceSel", mcAccepted);
+    textProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
 }
 
 }  // namespace player

@@ -1,0 +1,220 @@
+// Keyboard focus of the ActionScript engine: Selection.setFocus/getFocus, the
+// focus events (onSetFocus, onKillFocus, Selection listeners) and moving the
+// focus with the Tab key in the Flash Player's tab order.
+#include "player/Avm1ClipObject.h"
+#include "player/Avm1Engine.h"
+#include "player/ButtonObject.h"
+#include "player/EditTextCharacter.h"
+#include "player/EditTextObject.h"
+#include "player/Movie.h"
+#include "player/MovieClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+bool contains(const DisplayObject* outer, const DisplayObject* inner)
+{
+    for (const DisplayObject* p = inner; p; p = p->parent)
+        if (p == outer)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+Avm1Object* Avm1Engine::focus()
+{
+    return focus_ ? objectFor(focus_) : nullptr;
+}
+
+bool Avm1Engine::setFocus(Avm1Object* target)
+{
+    if (!target) {
+        moveFocus(nullptr);
+        return true;
+    }
+    DisplayObject* d = displayOf(target);
+    if (!d || !canTakeFocus(*d))
+        return false;
+    moveFocus(d);
+    return true;
+}
+
+bool Avm1Engine::hasButtonHandlers(DisplayObject& obj)
+{
+    Avm1Object* o = objectFor(&obj);
+    if (!o)
+        return false;
+    for (const char* h : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
+                          "onDragOut"}) {
+        Avm1Value v;
+        if (o->tryGet(vm_, h, v) && !v.isNullish())
+            return true;
+    }
+    return false;
+}
+
+bool Avm1Engine::fieldEditable(DisplayObject& field)
+{
+    Avm1Object* o = objectFor(&field);
+    Avm1Value type;
+    if (o && o->tryGet(vm_, "type", type) && type.isString() && (type.asString() == "input" || type.asString() == "dynamic"))
+        return type.asString() == "input";
+    auto def = std::dynamic_pointer_cast<const EditTextCharacter>(field.character);
+    return def && !def->readOnly;
+}
+
+bool Avm1Engine::canTakeFocus(DisplayObject& obj)
+{
+    switch (obj.type()) {
+    case DisplayObject::Type::EditText:
+    case DisplayObject::Type::Button:
+        return true;
+    case DisplayObject::Type::Sprite: {
+        // A clip takes the focus when it asks for it or acts as a button.
+        Avm1Object* o = objectFor(&obj);
+        return (o && vm_.toBoolean(o->get(vm_, "focusEnabled"))) || hasButtonHandlers(obj);
+    }
+    default:
+        return false;
+    }
+}
+
+void Avm1Engine::moveFocus(DisplayObject* to)
+{
+    if (to == focus_)
+        return;
+    DisplayObject* from = focus_;
+    focus_ = to;
+    Avm1Object* oldObj = from ? objectFor(from) : nullptr;
+    Avm1Object* newObj = to ? objectFor(to) : nullptr;
+    Avm1Value oldValue = oldObj ? Avm1Value(oldObj) : Avm1Value::null();
+    Avm1Value newValue = newObj ? Avm1Value(newObj) : Avm1Value::null();
+    if (oldObj)
+        vm_.callMethodIfPresent(oldObj, "onKillFocus", {newValue});
+    if (newObj)
+        vm_.callMethodIfPresent(newObj, "onSetFocus", {oldValue});
+    if (Avm1Object* sel = vm_.global()->get(vm_, "Selection").asObject())
+        vm_.callMethodIfPresent(sel, "broadcastMessage", {Avm1Value("onSetFocus"), oldValue, newValue});
+    movie_.invalidate();
+}
+
+void Avm1Engine::focusedObjectGone(DisplayObject& obj, bool tell)
+{
+    if (!focus_ || !contains(&obj, focus_))
+        return;
+    if (tell)
+        moveFocus(nullptr);
+    else
+        focus_ = nullptr;
+}
+
+bool Avm1Engine::tabbable(DisplayObject& obj)
+{
+    Avm1Object* o = objectFor(&obj);
+    if (!o)
+        return false;
+    Avm1Value enabled;
+    bool set = o->tryGet(vm_, "tabEnabled", enabled) && !enabled.isUndefined();
+    switch (obj.type()) {
+    case DisplayObject::Type::EditText:
+        // Only fields a user can type into are on the tab path.
+        return fieldEditable(obj) && (!set || vm_.toBoolean(enabled));
+    case DisplayObject::Type::Button:
+        return !set || vm_.toBoolean(enabled);
+    case DisplayObject::Type::Sprite:
+        return set ? vm_.toBoolean(enabled) : hasButtonHandlers(obj);
+    default:
+        return false;
+    }
+}
+
+void Avm1Engine::collectTabbable(MovieClip& clip, std::vector<DisplayObject*>& out)
+{
+    for (auto& [depth, child] : clip.children()) {
+        DisplayObject* c = child.get();
+        if (!c->visible || !objectFor(c))
+            continue;
+        if (tabbable(*c))
+            out.push_back(c);
+        if (c->type() == DisplayObject::Type::Sprite) {
+            // tabChildren = false keeps the focus away from everything inside.
+            Avm1Value children;
+            Avm1Object* o = objectFor(c);
+            if (o->tryGet(vm_, "tabChildren", children) && !children.isUndefined() && !vm_.toBoolean(children))
+                continue;
+            collectTabbable(*static_cast<MovieClip*>(c), out);
+        }
+    }
+}
+
+std::vector<DisplayObject*> Avm1Engine::tabOrder()
+{
+    std::vector<DisplayObject*> all;
+    collectTabbable(movie_.root(), all);
+    for (auto& [n, level] : movie_.levels())
+        if (level->visible)
+            collectTabbable(*level, all);
+    // With any tabIndex given, only the indexed objects take part, lowest first.
+    std::vector<std::pair<double, DisplayObject*>> indexed;
+    for (DisplayObject* d : all) {
+        Avm1Value idx;
+        if (objectFor(d)->tryGet(vm_, "tabIndex", idx) && idx.isNumber())
+            indexed.emplace_back(idx.asNumber(), d);
+    }
+    std::vector<DisplayObject*> order;
+    if (!indexed.empty()) {
+        std::stable_sort(indexed.begin(), indexed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [i, d] : indexed)
+            order.push_back(d);
+        return order;
+    }
+    // Otherwise the screen position decides: rows from the top, left to right.
+    struct Placed {
+        double x, y;
+        DisplayObject* obj;
+    };
+    std::vector<Placed> placed;
+    for (DisplayObject* d : all) {
+        Rect r = d->worldMatrix().mapRect(d->localBounds());
+        placed.push_back({r.xmin, r.ymin, d});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        return a.x < b.x;
+    });
+    for (auto& p : placed)
+        order.push_back(p.obj);
+    return order;
+}
+
+void Avm1Engine::tabKey(bool backwards)
+{
+    std::vector<DisplayObject*> order = tabOrder();
+    if (order.empty())
+        return;
+    auto it = std::find(order.begin(), order.end(), focus_);
+    DisplayObject* next = nullptr;
+    if (it == order.end()) {
+        next = backwards ? order.back() : order.front();
+    } else {
+        size_t i = static_cast<size_t>(it - order.begin());
+        size_t n = order.size();
+        next = order[backwards ? (i + n - 1) % n : (i + 1) % n];
+    }
+    moveFocus(next);
+}
+
+void Avm1Engine::visibilityChanged(DisplayObject& obj)
+{
+    if (!obj.visible)
+        focusedObjectGone(obj, true);
+}
+
+}  // namespace player
