@@ -638,9 +638,6 @@ void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
     }
     queueBroadcast("Key", handler);
     runQueue();
-    if (down && keyCode == 9)
-        tabKey(vm_.input().isKeyDown(16));
-    runQueue();
 }
 
 // --- the machine's view of the display

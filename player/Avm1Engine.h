@@ -39,6 +39,8 @@ public:
     void buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions) override;
     void mouseEvent(uint32_t kind, double x, double y) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
+    void textInput(uint32_t codepoint) override;
+    void focusKey(int keyCode) override;
 
     // --- the machine's view of the display
     Avm1Object* level(int n) override;

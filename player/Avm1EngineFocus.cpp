@@ -3,6 +3,7 @@
 // focus with the Tab key in the Flash Player's tab order.
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1Engine.h"
+#include "player/ButtonInput.h"
 #include "player/ButtonObject.h"
 #include "player/EditTextCharacter.h"
 #include "player/EditTextObject.h"
@@ -181,8 +182,14 @@ std::vector<DisplayObject*> Avm1Engine::tabOrder()
     };
     std::vector<Placed> placed;
     for (DisplayObject* d : all) {
-        Rect r = d->worldMatrix().mapRect(d->localBounds());
-        placed.push_back({r.xmin, r.ymin, d});
+        Matrix m = d->worldMatrix();
+        Rect local = d->localBounds();
+        if (local.empty() || !(local.xmax >= local.xmin))
+            placed.push_back({m.tx, m.ty, d});  // nothing drawn: its origin counts
+        else {
+            Rect r = m.mapRect(local);
+            placed.push_back({r.xmin, r.ymin, d});
+        }
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (a.y != b.y)
@@ -215,6 +222,30 @@ void Avm1Engine::visibilityChanged(DisplayObject& obj)
 {
     if (!obj.visible)
         focusedObjectGone(obj, true);
+}
+
+void Avm1Engine::focusKey(int keyCode)
+{
+    if (keyCode == 9)
+        tabKey(vm_.input().isKeyDown(16));
+    else if (keyCode == 32 && focus_ && focus_->type() == DisplayObject::Type::Button)
+        ButtonInput::pressByKey(movie_, *static_cast<ButtonObject*>(focus_));
+    runQueue();
+}
+
+void Avm1Engine::textInput(uint32_t codepoint)
+{
+    // Typed characters go into an input field that has the focus; control
+    // characters are left to the key events.
+    if (!focus_ || focus_->type() != DisplayObject::Type::EditText || !fieldEditable(*focus_))
+        return;
+    if (codepoint < 32 || codepoint == 127 || codepoint > 0x10FFFF)
+        return;
+    auto* field = static_cast<EditTextObject*>(focus_);
+    field->setText(field->text() + avm1::encodeUtf8(codepoint));
+    if (Avm1Object* o = objectFor(field))
+        vm_.callMethodIfPresent(o, "onChanged", {Avm1Value(o)});
+    runQueue();
 }
 
 }  // namespace player

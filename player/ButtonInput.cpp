@@ -121,7 +121,13 @@ void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool chan
     }
 }
 
-void ButtonInput::keyPress(Movie& movie, int keyCode, int charCode)
+void ButtonInput::pressByKey(Movie& movie, ButtonObject& button)
+{
+    fire(movie, button, buttoncond::OverUpToOverDown);
+    fire(movie, button, buttoncond::OverDownToOverUp);
+}
+
+bool ButtonInput::keyPress(Movie& movie, int keyCode, int charCode)
 {
     // Button key conditions use ASCII for characters and small codes for special keys.
     int code = charCode;
@@ -172,15 +178,27 @@ void ButtonInput::keyPress(Movie& movie, int keyCode, int charCode)
         break;
     }
     if (code <= 0 || code > 127)
-        return;
+        return false;
+    // The first shown button with a condition for the key takes the press.
     std::vector<ButtonObject*> buttons;
     forEachButton(movie.root().children(), [&](ButtonObject& b) { buttons.push_back(&b); });
     for (ButtonObject* b : buttons) {
+        bool shown = true;
+        for (const DisplayObject* p = b; p; p = p->parent)
+            shown = shown && p->visible;
+        if (!shown)
+            continue;
+        bool took = false;
         for (const ButtonAction& a : b->definition().actions) {
-            if (((a.conditions & buttoncond::KeyPressMask) >> 9) == static_cast<uint16_t>(code))
+            if (((a.conditions & buttoncond::KeyPressMask) >> 9) == static_cast<uint16_t>(code)) {
                 movie.script().buttonEvent(*b, a.conditions & buttoncond::KeyPressMask, a.actions);
+                took = true;
+            }
         }
+        if (took)
+            return true;
     }
+    return false;
 }
 
 }  // namespace player

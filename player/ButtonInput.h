@@ -8,14 +8,17 @@ namespace player {
 
 class Movie;
 class DisplayObject;
+class ButtonObject;
 
 class ButtonInput {
 public:
     /// Mouse at stage twips (sx, sy); `changed` when the button state just changed.
     static void mouse(Movie& movie, double sx, double sy, bool down, bool changed, DisplayObject*& hover,
         DisplayObject*& pressed);
-    /// Key press for buttons with key conditions.
-    static void keyPress(Movie& movie, int keyCode, int charCode);
+    /// Key press for buttons with key conditions; true when a button took it.
+    static bool keyPress(Movie& movie, int keyCode, int charCode);
+    /// A key (Space) pressing and releasing a button that has the keyboard focus.
+    static void pressByKey(Movie& movie, ButtonObject& button);
 };
 
 }  // namespace player

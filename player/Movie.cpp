@@ -315,8 +315,18 @@ void Movie::mouseButton(bool down, double x, double y)
 void Movie::key(bool down, int keyCode, int charCode)
 {
     script_->keyEvent(down, keyCode, charCode);
-    if (down)
-        ButtonInput::keyPress(*this, keyCode, charCode);
+    if (!down)
+        return;
+    keyTaken_ = ButtonInput::keyPress(*this, keyCode, charCode);
+    if (!keyTaken_)
+        script_->focusKey(keyCode);
+}
+
+void Movie::textInput(uint32_t codepoint)
+{
+    // The text of a key press that a button took never reaches a field.
+    if (!keyTaken_)
+        script_->textInput(codepoint);
 }
 
 void Movie::updateButtons(double sx, double sy, bool down, bool changed)

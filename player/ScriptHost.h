@@ -66,6 +66,11 @@ public:
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
     /// Key event; `down` distinguishes KeyDown from KeyUp.
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
+    /// A key press no button's key condition took: keyboard navigation (Tab
+    /// moves the focus, Space presses the focused button).
+    virtual void focusKey(int /*keyCode*/) { }
+    /// Typed text (a Unicode code point) for the focused text field.
+    virtual void textInput(uint32_t /*codepoint*/) { }
 };
 
 /// The script engine for a new movie, or nullptr when none is built in.

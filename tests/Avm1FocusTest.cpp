@@ -1,0 +1,210 @@
+// Keyboard focus of movies: Selection.setFocus/getFocus, the focus events, the
+// Tab key walking the tab order, and keys reaching the focused object.
+#include "player/Player.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+
+namespace {
+
+enum : uint8_t {
+    kGetVariable = 0x1C, kSetMember = 0x4F, kGetMember = 0x4E, kCallMethod = 0x52, kPop = 0x17,
+    kTrace = 0x26, kAdd2 = 0x47, kInitObject = 0x43, kSetVariable = 0x1D,
+};
+
+using Lines = std::vector<std::string>;
+
+struct TraceLines : player::PlayerHost {
+    Lines lines;
+    void trace(const std::string& l) override { lines.push_back(l); }
+};
+
+PushValue S(const std::string& s) { return PushValue::str(s); }
+PushValue N(double d) { return PushValue::num(d); }
+PushValue B(bool b) { return PushValue::boolean(b); }
+
+// obj.method(args...) with the result left on the stack.
+void callMethod(ActionAssembler& a, const std::string& obj, const std::string& method, std::vector<PushValue> args)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(args.size())), S(obj)}).op(kGetVariable).push({S(method)}).op(kCallMethod);
+}
+
+void setMember(ActionAssembler& a, const std::string& obj, const std::string& name, const PushValue& v)
+{
+    a.push({S(obj)}).op(kGetVariable).push({S(name), v}).op(kSetMember);
+}
+
+// _root.createEmptyMovieClip(name, depth), placed at (x, y).
+void makeClip(ActionAssembler& a, const std::string& name, int depth, double x, double y)
+{
+    callMethod(a, "_root", "createEmptyMovieClip", {S(name), N(depth)});
+    a.op(kPop);
+    setMember(a, name, "_x", N(x));
+    setMember(a, name, "_y", N(y));
+}
+
+// Selection listener tracing "old>new" on every focus change.
+void listenToFocus(ActionAssembler& a)
+{
+    a.push({S("watcher"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.push({S("watcher")}).op(kGetVariable).push({S("onSetFocus")});
+    a.defineFunction("", {"o", "n"}, [](ActionAssembler& f) {
+        f.push({S("o")}).op(kGetVariable).push({S(">")}).op(kAdd2).push({S("n")}).op(kGetVariable).op(kAdd2);
+        f.op(kTrace);
+    });
+    a.op(kSetMember);
+    // Selection.addListener(watcher)
+    a.push({S("watcher")}).op(kGetVariable).push({N(1), S("Selection")}).op(kGetVariable);
+    a.push({S("addListener")}).op(kCallMethod).op(kPop);
+}
+
+struct Key {
+    int code;
+    bool shift;
+};
+
+Lines runWithKeys(const std::function<void(ActionAssembler&)>& script, const std::vector<Key>& keys)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    ActionAssembler a;
+    script(a);
+    a.op(0x07);  // Stop
+    w.doAction(a.finish());
+    w.showFrame();
+    swfwriter::Bytes swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    std::vector<uint8_t> px(550 * 400 * 4);
+    p.render(px.data(), 550, 400, 550 * 4);
+    for (const Key& k : keys) {
+        if (k.shift)
+            p.keyDown(16, 0);
+        p.keyDown(k.code, k.code == 9 ? 9 : 0);
+        p.keyUp(k.code, 0);
+        if (k.shift)
+            p.keyUp(16, 0);
+    }
+    return host.lines;
+}
+
+struct TabCase {
+    const char* name;
+    std::function<void(ActionAssembler&)> setup;  // after clips a (y 50), b (y 100), c (y 0) exist
+    std::vector<Key> keys;
+    Lines expected;
+};
+
+}  // namespace
+
+TEST(Avm1Focus, TabWalksTheTabOrder)
+{
+    const Key tab{9, false}, backTab{9, true};
+    const std::vector<TabCase> cases = {
+        {"screen position decides without indexes", [](ActionAssembler&) {}, {tab, tab, tab, tab},
+         {"null>_level0.c", "_level0.c>_level0.a", "_level0.a>_level0.b", "_level0.b>_level0.c"}},
+        {"shift goes backwards", [](ActionAssembler&) {}, {backTab, backTab},
+         {"null>_level0.b", "_level0.b>_level0.a"}},
+        {"indexes take over and leave out the rest",
+         [](ActionAssembler& a) {
+             setMember(a, "b", "tabIndex", N(1));
+             setMember(a, "a", "tabIndex", N(2));
+         },
+         {tab, tab, tab}, {"null>_level0.b", "_level0.b>_level0.a", "_level0.a>_level0.b"}},
+        {"tabEnabled false leaves a clip out", [](ActionAssembler& a) { setMember(a, "a", "tabEnabled", B(false)); },
+         {tab, tab, tab}, {"null>_level0.c", "_level0.c>_level0.b", "_level0.b>_level0.c"}},
+        {"hidden clips are left out", [](ActionAssembler& a) { setMember(a, "c", "_visible", B(false)); },
+         {tab, tab}, {"null>_level0.a", "_level0.a>_level0.b"}},
+        {"other keys leave the focus", [](ActionAssembler&) {}, {{65, false}, {13, false}}, {}},
+    };
+    for (const TabCase& tc : cases) {
+        Lines got = runWithKeys(
+            [&](ActionAssembler& a) {
+                makeClip(a, "a", 1, 10, 50);
+                makeClip(a, "b", 2, 10, 100);
+                makeClip(a, "c", 3, 10, 0);
+                for (const char* n : {"a", "b", "c"})
+                    setMember(a, n, "tabEnabled", B(true));
+                tc.setup(a);
+                listenToFocus(a);
+            },
+            tc.keys);
+        EXPECT_EQ(got, tc.expected) << tc.name;
+    }
+}
+
+TEST(Avm1Focus, SetFocusNeedsAFocusableClipAndRemovalTakesTheFocusAway)
+{
+    Lines got = runWithKeys(
+        [](ActionAssembler& a) {
+            makeClip(a, "m", 1, 0, 0);
+            listenToFocus(a);
+            callMethod(a, "Selection", "setFocus", {S("m")});  // by path, not focusable yet
+            a.op(kTrace);
+            setMember(a, "m", "focusEnabled", B(true));
+            callMethod(a, "Selection", "setFocus", {S("m")});
+            a.op(kTrace);
+            callMethod(a, "Selection", "getFocus", {});
+            a.op(kTrace);
+            callMethod(a, "m", "removeMovieClip", {});
+            a.op(kPop);
+            callMethod(a, "Selection", "getFocus", {});
+            a.op(kTrace);
+        },
+        {});
+    EXPECT_EQ(got, (Lines{"false", "null>_level0.m", "true", "_level0.m", "_level0.m>null", "null"}));
+}
+
+TEST(Avm1Focus, OnlyTheFocusedClipHearsItsKeyMethods)
+{
+    Lines got = runWithKeys(
+        [](ActionAssembler& a) {
+            for (const char* n : {"x", "y"}) {
+                makeClip(a, n, n[0] == 'x' ? 1 : 2, 0, 0);
+                setMember(a, n, "focusEnabled", B(true));
+                a.push({S(n)}).op(kGetVariable).push({S("onKeyDown")});
+                std::string who = n;
+                a.defineFunction("", {}, [who](ActionAssembler& f) { f.trace(who + " down"); });
+                a.op(kSetMember);
+            }
+            callMethod(a, "Selection", "setFocus", {S("y")});
+            a.op(kPop);
+        },
+        {{65, false}});
+    EXPECT_EQ(got, (Lines{"y down"}));
+}
+
+TEST(Avm1Focus, TabIndexKeepsAWholeNumber)
+{
+    struct Case {
+        PushValue value;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {N(3.7), "3"}, {N(-4), "-4"}, {S("x"), "-2147483648"}, {N(2147483648.0), "-2147483648"},
+        {PushValue::undefined(), "undefined"},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithKeys(
+            [&](ActionAssembler& a) {
+                makeClip(a, "m", 1, 0, 0);
+                setMember(a, "m", "tabIndex", N(1));
+                setMember(a, "m", "tabIndex", c.value);
+                a.push({S("m")}).op(kGetVariable).push({S("tabIndex")}).op(kGetMember).op(kTrace);
+            },
+            {});
+        EXPECT_EQ(got, (Lines{c.expected})) << c.expected;
+    }
+}
