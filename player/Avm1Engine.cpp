@@ -39,6 +39,14 @@ bool insideButton(const DisplayObject* o)
     return false;
 }
 
+// The AS2 handler of each button transition.
+constexpr struct {
+    uint32_t bit;
+    const char* handler;
+} kButtonHandlers[] = {{0x01, "onRollOver"}, {0x02, "onRollOut"}, {0x04, "onPress"}, {0x08, "onRelease"},
+                       {0x10, "onDragOut"}, {0x20, "onDragOver"}, {0x40, "onReleaseOutside"},
+                       {0x80, "onDragOver"}, {0x100, "onDragOut"}};
+
 Avm1Kind kindOf(const DisplayObject* o)
 {
     switch (o->type()) {
@@ -570,16 +578,38 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     p.object = objectFor(owner);
     enqueue(std::move(p));
     // AS2 handlers on the button object for the same transition.
-    static constexpr struct {
-        uint32_t bit;
-        const char* handler;
-    } kHandlers[] = {{0x01, "onRollOver"}, {0x02, "onRollOut"}, {0x04, "onPress"}, {0x08, "onRelease"},
-                     {0x10, "onDragOut"}, {0x20, "onDragOver"}, {0x40, "onReleaseOutside"}};
-    for (const auto& h : kHandlers) {
+    for (const auto& h : kButtonHandlers) {
         if (condition & h.bit) {
             Pending m;
             m.target = &b;
             m.object = objectFor(&b);
+            m.method = h.handler;
+            enqueue(std::move(m));
+        }
+    }
+    runQueue();
+}
+
+bool Avm1Engine::actsAsButton(DisplayObject& clip)
+{
+    if (clip.type() != DisplayObject::Type::Sprite || insideButton(&clip) || !hasButtonHandlers(clip))
+        return false;
+    // enabled = false keeps the handlers quiet.
+    Avm1Value enabled;
+    Avm1Object* o = objectFor(&clip);
+    return !(o && o->tryGet(vm_, "enabled", enabled) && !enabled.isUndefined() && !vm_.toBoolean(enabled));
+}
+
+void Avm1Engine::clipButtonEvent(DisplayObject& clip, uint32_t condition)
+{
+    Avm1Object* o = objectFor(&clip);
+    if (!o)
+        return;
+    for (const auto& h : kButtonHandlers) {
+        if (condition & h.bit) {
+            Pending m;
+            m.target = &clip;
+            m.object = o;
             m.method = h.handler;
             enqueue(std::move(m));
         }

@@ -41,6 +41,8 @@ public:
     void keyEvent(bool down, int keyCode, int charCode) override;
     void textInput(uint32_t codepoint) override;
     void focusKey(int keyCode) override;
+    bool actsAsButton(DisplayObject& clip) override;
+    void clipButtonEvent(DisplayObject& clip, uint32_t condition) override;
 
     // --- the machine's view of the display
     Avm1Object* level(int n) override;

@@ -7,9 +7,11 @@ namespace player {
 
 namespace {
 
-// Topmost enabled, visible button under the point (coordinates of `clip`'s parent space
-// already mapped into the clip's own twips).
-ButtonObject* findButton(const std::map<int, std::unique_ptr<DisplayObject>>& children, double x, double y)
+// Topmost enabled, visible button under the point (coordinates of the children's
+// parent space). A clip with button handlers counts as a button for its whole
+// contents.
+DisplayObject* findButton(Movie& movie, const std::map<int, std::unique_ptr<DisplayObject>>& children, double x,
+                          double y)
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         DisplayObject* c = it->second.get();
@@ -22,7 +24,12 @@ ButtonObject* findButton(const std::map<int, std::unique_ptr<DisplayObject>>& ch
             if (b->enabled && b->hitTest(lx, ly))
                 return b;
         } else if (c->type() == DisplayObject::Type::Sprite) {
-            if (ButtonObject* b = findButton(static_cast<MovieClip*>(c)->children(), lx, ly))
+            if (movie.script().actsAsButton(*c)) {
+                if (c->hitTest(lx, ly))
+                    return c;
+                continue;
+            }
+            if (DisplayObject* b = findButton(movie, static_cast<MovieClip*>(c)->children(), lx, ly))
                 return b;
             // A clip drawn over a button hides it from the mouse.
         }
@@ -30,12 +37,30 @@ ButtonObject* findButton(const std::map<int, std::unique_ptr<DisplayObject>>& ch
     return nullptr;
 }
 
-void fire(Movie& movie, ButtonObject& b, uint16_t cond)
+void fire(Movie& movie, DisplayObject& target, uint16_t cond)
 {
+    if (target.type() != DisplayObject::Type::Button) {
+        movie.script().clipButtonEvent(target, cond);
+        return;
+    }
+    auto& b = static_cast<ButtonObject&>(target);
     for (const ButtonAction& a : b.definition().actions) {
         if (a.conditions & cond)
             movie.script().buttonEvent(b, cond, a.actions);
     }
+}
+
+void setState(DisplayObject* target, ButtonObject::State s)
+{
+    if (target && target->type() == DisplayObject::Type::Button)
+        static_cast<ButtonObject*>(target)->setState(s);
+}
+
+ButtonObject::State stateOf(DisplayObject* target, ButtonObject::State pressedState)
+{
+    if (target && target->type() == DisplayObject::Type::Button)
+        return static_cast<ButtonObject*>(target)->state();
+    return pressedState;
 }
 
 template <typename F>
@@ -52,72 +77,79 @@ void forEachButton(const std::map<int, std::unique_ptr<DisplayObject>>& children
 }  // namespace
 
 void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool changed, DisplayObject*& hover,
-    DisplayObject*& pressed)
+    DisplayObject*& pressed, bool& pressedInside)
 {
     MovieClip& root = movie.root();
     Matrix inv = root.matrix.inverted();
-    ButtonObject* target = findButton(root.children(), inv.mapX(sx, sy), inv.mapY(sx, sy));
-    auto* hov = static_cast<ButtonObject*>(hover);
-    auto* prs = static_cast<ButtonObject*>(pressed);
+    DisplayObject* target = findButton(movie, root.children(), inv.mapX(sx, sy), inv.mapY(sx, sy));
+    DisplayObject* hov = hover;
+    DisplayObject* prs = pressed;
+    using State = ButtonObject::State;
     if (prs) {
-        const bool menu = prs->definition().trackAsMenu;
+        const bool menu = prs->type() == DisplayObject::Type::Button
+            && static_cast<ButtonObject*>(prs)->definition().trackAsMenu;
         if (changed && !down) {
             // Release.
+            pressed = nullptr;
             if (target == prs) {
-                prs->setState(ButtonObject::State::Over);
-                fire(movie, *prs, buttoncond::OverDownToOverUp);
+                setState(prs, State::Over);
                 hover = prs;
+                fire(movie, *prs, buttoncond::OverDownToOverUp);
             } else {
-                prs->setState(ButtonObject::State::Up);
-                fire(movie, *prs, buttoncond::OutDownToIdle);
+                setState(prs, State::Up);
                 hover = nullptr;
+                fire(movie, *prs, buttoncond::OutDownToIdle);
                 if (target) {
-                    target->setState(ButtonObject::State::Over);
-                    fire(movie, *target, buttoncond::IdleToOverUp);
+                    setState(target, State::Over);
                     hover = target;
+                    fire(movie, *target, buttoncond::IdleToOverUp);
                 }
             }
-            pressed = nullptr;
             return;
         }
         if (menu && target != prs) {
             // Menu buttons hand the press over to the button under the mouse.
-            prs->setState(ButtonObject::State::Up);
-            fire(movie, *prs, buttoncond::OverDownToIdle);
+            setState(prs, State::Up);
             pressed = nullptr;
             hover = nullptr;
+            fire(movie, *prs, buttoncond::OverDownToIdle);
             if (target) {
-                target->setState(ButtonObject::State::Down);
-                fire(movie, *target, buttoncond::IdleToOverDown);
+                setState(target, State::Down);
                 pressed = target;
                 hover = target;
+                pressedInside = true;
+                fire(movie, *target, buttoncond::IdleToOverDown);
             }
             return;
         }
-        if (target == prs && prs->state() != ButtonObject::State::Down) {
-            prs->setState(ButtonObject::State::Down);
+        if (target == prs && !pressedInside) {
+            setState(prs, State::Down);
+            pressedInside = true;
             fire(movie, *prs, buttoncond::OutDownToOverDown);
-        } else if (target != prs && prs->state() == ButtonObject::State::Down) {
-            prs->setState(ButtonObject::State::Over);
+        } else if (target != prs && pressedInside) {
+            setState(prs, State::Over);
+            pressedInside = false;
             fire(movie, *prs, buttoncond::OverDownToOutDown);
         }
+        (void)stateOf;
         return;
     }
     if (target != hov) {
+        hover = target;
         if (hov) {
-            hov->setState(ButtonObject::State::Up);
+            setState(hov, State::Up);
             fire(movie, *hov, buttoncond::OverUpToIdle);
         }
         if (target) {
-            target->setState(ButtonObject::State::Over);
+            setState(target, State::Over);
             fire(movie, *target, buttoncond::IdleToOverUp);
         }
-        hover = target;
     }
     if (changed && down && target) {
-        target->setState(ButtonObject::State::Down);
-        fire(movie, *target, buttoncond::OverUpToOverDown);
+        setState(target, State::Down);
         pressed = target;
+        pressedInside = true;
+        fire(movie, *target, buttoncond::OverUpToOverDown);
     }
 }
 

@@ -146,6 +146,7 @@ void Movie::objectDestroyed(DisplayObject* obj)
 {
     --objects_;
     live_.erase(obj->serial);
+    forget(obj);  // also objects going away with a removed parent
 }
 
 std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayObject* parent)
@@ -331,7 +332,7 @@ void Movie::textInput(uint32_t codepoint)
 
 void Movie::updateButtons(double sx, double sy, bool down, bool changed)
 {
-    ButtonInput::mouse(*this, sx, sy, down, changed, hover_, pressed_);
+    ButtonInput::mouse(*this, sx, sy, down, changed, hover_, pressed_, pressedInside_);
 }
 
 }  // namespace player

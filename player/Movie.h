@@ -137,6 +137,7 @@ private:
     bool mouseDown_ = false;
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
+    bool pressedInside_ = false;  // the mouse is over the pressed button
     bool keyTaken_ = false;  // the last key press went to a button's key condition
     friend class ButtonInput;
 };

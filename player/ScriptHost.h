@@ -66,6 +66,10 @@ public:
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
     /// Key event; `down` distinguishes KeyDown from KeyUp.
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
+    /// Whether a clip takes mouse clicks as a button (it has onPress, onRelease ... handlers).
+    virtual bool actsAsButton(DisplayObject& /*clip*/) { return false; }
+    /// A button transition (DefineButton2 condition bit) of a clip acting as a button.
+    virtual void clipButtonEvent(DisplayObject& /*clip*/, uint32_t /*condition*/) { }
     /// A key press no button's key condition took: keyboard navigation (Tab
     /// moves the focus, Space presses the focused button).
     virtual void focusKey(int /*keyCode*/) { }

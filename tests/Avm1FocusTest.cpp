@@ -208,3 +208,93 @@ TEST(Avm1Focus, TabIndexKeepsAWholeNumber)
         EXPECT_EQ(got, (Lines{c.expected})) << c.expected;
     }
 }
+
+namespace {
+
+struct Mouse {
+    enum Kind { Move, Down, Up } kind;
+    double x, y;
+};
+
+Lines runWithMouse(const std::function<void(ActionAssembler&)>& script, const std::vector<Mouse>& events)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    ActionAssembler a;
+    script(a);
+    a.op(0x07);  // Stop
+    w.doAction(a.finish());
+    w.showFrame();
+    swfwriter::Bytes swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    std::vector<uint8_t> px(550 * 400 * 4);
+    p.render(px.data(), 550, 400, 550 * 4);  // stage pixels are target pixels
+    for (const Mouse& e : events) {
+        if (e.kind == Mouse::Move)
+            p.mouseMove(e.x, e.y);
+        else if (e.kind == Mouse::Down)
+            p.mouseDown(e.x, e.y);
+        else
+            p.mouseUp(e.x, e.y);
+    }
+    return host.lines;
+}
+
+// A 100 x 100 square clip "sq" at (0, 0) tracing its button handlers.
+void makeSquareButtonClip(ActionAssembler& a)
+{
+    makeClip(a, "sq", 1, 0, 0);
+    callMethod(a, "sq", "beginFill", {N(0xFF0000)});
+    a.op(kPop);
+    const double corners[][2] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+    for (const auto& c : corners) {
+        callMethod(a, "sq", "lineTo", {N(c[0]), N(c[1])});
+        a.op(kPop);
+    }
+    callMethod(a, "sq", "endFill", {});
+    a.op(kPop);
+    for (const char* h : {"onRollOver", "onRollOut", "onPress", "onRelease", "onReleaseOutside", "onDragOut",
+                          "onDragOver"}) {
+        a.push({S("sq")}).op(kGetVariable).push({S(h)});
+        std::string name = h;
+        a.defineFunction("", {}, [name](ActionAssembler& f) { f.trace(name); });
+        a.op(kSetMember);
+    }
+}
+
+}  // namespace
+
+TEST(Avm1Focus, ClipsWithButtonHandlersTakeTheMouse)
+{
+    struct Case {
+        const char* name;
+        bool disabled;
+        std::vector<Mouse> events;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"click inside", false, {{Mouse::Move, 50, 50}, {Mouse::Down, 50, 50}, {Mouse::Up, 50, 50}},
+         {"onRollOver", "onPress", "onRelease"}},
+        {"move in and out", false, {{Mouse::Move, 50, 50}, {Mouse::Move, 300, 300}}, {"onRollOver", "onRollOut"}},
+        {"drag out and release outside", false,
+         {{Mouse::Move, 50, 50}, {Mouse::Down, 50, 50}, {Mouse::Move, 300, 300}, {Mouse::Up, 300, 300}},
+         {"onRollOver", "onPress", "onDragOut", "onReleaseOutside"}},
+        {"drag out and back", false,
+         {{Mouse::Down, 50, 50}, {Mouse::Move, 300, 300}, {Mouse::Move, 40, 40}, {Mouse::Up, 40, 40}},
+         {"onRollOver", "onPress", "onDragOut", "onDragOver", "onRelease"}},
+        {"click outside", false, {{Mouse::Down, 300, 300}, {Mouse::Up, 300, 300}}, {}},
+        {"enabled false", true, {{Mouse::Move, 50, 50}, {Mouse::Down, 50, 50}, {Mouse::Up, 50, 50}}, {}},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithMouse(
+            [&](ActionAssembler& a) {
+                makeSquareButtonClip(a);
+                if (c.disabled)
+                    setMember(a, "sq", "enabled", B(false));
+            },
+            c.events);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
