@@ -630,7 +630,7 @@ void Avm1Engine::queueBroadcast(const char* object, const char* event)
     enqueue(std::move(p));
 }
 
-void Avm1Engine::mouseEvent(uint32_t kind, double, double)
+void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
 {
     std::vector<DisplayObject*> clips;
     collectEnterFrame(movie_.root(), clips);
@@ -644,6 +644,8 @@ void Avm1Engine::mouseEvent(uint32_t kind, double, double)
         queueClipEvent(c, kind, handler);
     queueBroadcast("Mouse", handler);
     runQueue();
+    if (kind == clipevent::MouseDown)
+        focusByClick(x, y);
 }
 
 void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)

@@ -177,6 +177,9 @@ private:
     bool tabbable(DisplayObject& obj);
     void collectTabbable(MovieClip& clip, std::vector<DisplayObject*>& out);
     std::vector<DisplayObject*> tabOrder();
+    /// Topmost text field, button or clip acting as a button under a point (the clip's parent space).
+    DisplayObject* interactiveAt(MovieClip& clip, double x, double y);
+    void focusByClick(double sx, double sy);
     /// The Tab key moves the focus on (back with Shift).
     void tabKey(bool backwards);
 };

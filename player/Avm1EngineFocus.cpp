@@ -53,7 +53,7 @@ bool Avm1Engine::hasButtonHandlers(DisplayObject& obj)
     for (const char* h : {"onPress", "onRelease", "onReleaseOutside", "onRollOver", "onRollOut", "onDragOver",
                           "onDragOut"}) {
         Avm1Value v;
-        if (o->tryGet(vm_, h, v) && !v.isNullish())
+        if (o->tryGet(vm_, h, v))  // even a handler set to undefined counts
             return true;
     }
     return false;
@@ -128,7 +128,13 @@ bool Avm1Engine::tabbable(DisplayObject& obj)
     case DisplayObject::Type::Button:
         return !set || vm_.toBoolean(enabled);
     case DisplayObject::Type::Sprite:
-        return set ? vm_.toBoolean(enabled) : hasButtonHandlers(obj);
+        if (set)
+            return vm_.toBoolean(enabled);
+        // A clip joins when it acts as a button or was given a place in a custom order.
+        {
+            Avm1Value idx;
+            return hasButtonHandlers(obj) || (o->tryGet(vm_, "tabIndex", idx) && idx.isNumber());
+        }
     default:
         return false;
     }
@@ -136,20 +142,19 @@ bool Avm1Engine::tabbable(DisplayObject& obj)
 
 void Avm1Engine::collectTabbable(MovieClip& clip, std::vector<DisplayObject*>& out)
 {
+    // tabChildren = false keeps the focus away from everything inside a clip.
+    Avm1Value children;
+    Avm1Object* self = objectFor(&clip);
+    if (self && self->tryGet(vm_, "tabChildren", children) && !children.isUndefined() && !vm_.toBoolean(children))
+        return;
     for (auto& [depth, child] : clip.children()) {
         DisplayObject* c = child.get();
         if (!c->visible || !objectFor(c))
             continue;
         if (tabbable(*c))
             out.push_back(c);
-        if (c->type() == DisplayObject::Type::Sprite) {
-            // tabChildren = false keeps the focus away from everything inside.
-            Avm1Value children;
-            Avm1Object* o = objectFor(c);
-            if (o->tryGet(vm_, "tabChildren", children) && !children.isUndefined() && !vm_.toBoolean(children))
-                continue;
+        if (c->type() == DisplayObject::Type::Sprite)
             collectTabbable(*static_cast<MovieClip*>(c), out);
-        }
     }
 }
 
@@ -164,8 +169,13 @@ std::vector<DisplayObject*> Avm1Engine::tabOrder()
     std::vector<std::pair<double, DisplayObject*>> indexed;
     for (DisplayObject* d : all) {
         Avm1Value idx;
-        if (objectFor(d)->tryGet(vm_, "tabIndex", idx) && idx.isNumber())
-            indexed.emplace_back(idx.asNumber(), d);
+        if (!objectFor(d)->tryGet(vm_, "tabIndex", idx) || !idx.isNumber())
+            continue;
+        // Indexes order as signed 32-bit numbers (a field's 4294967293 is -3);
+        // -1 counts as no index at all.
+        int32_t key = avm1::toInt32(idx.asNumber());
+        if (key != -1)
+            indexed.emplace_back(static_cast<double>(key), d);
     }
     std::vector<DisplayObject*> order;
     if (!indexed.empty()) {
@@ -185,10 +195,10 @@ std::vector<DisplayObject*> Avm1Engine::tabOrder()
         Matrix m = d->worldMatrix();
         Rect local = d->localBounds();
         if (local.empty() || !(local.xmax >= local.xmin))
-            placed.push_back({m.tx, m.ty, d});  // nothing drawn: its origin counts
+            placed.push_back({std::round(m.tx), std::round(m.ty), d});  // nothing drawn: its origin counts
         else {
             Rect r = m.mapRect(local);
-            placed.push_back({r.xmin, r.ymin, d});
+            placed.push_back({std::round(r.xmin), std::round(r.ymin), d});
         }
     }
     std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
@@ -196,8 +206,11 @@ std::vector<DisplayObject*> Avm1Engine::tabOrder()
             return a.y < b.y;
         return a.x < b.x;
     });
-    for (auto& p : placed)
-        order.push_back(p.obj);
+    // Of objects at the same spot (to the twip) only the first in display order
+    // is on the path.
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (i == 0 || placed[i].x != placed[i - 1].x || placed[i].y != placed[i - 1].y)
+            order.push_back(placed[i].obj);
     return order;
 }
 
@@ -222,6 +235,56 @@ void Avm1Engine::visibilityChanged(DisplayObject& obj)
 {
     if (!obj.visible)
         focusedObjectGone(obj, true);
+}
+
+DisplayObject* Avm1Engine::interactiveAt(MovieClip& clip, double x, double y)
+{
+    auto& kids = clip.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        DisplayObject* c = it->second.get();
+        if (!c->visible || c->clipDepth > 0)
+            continue;
+        Matrix inv = c->matrix.inverted();
+        double lx = inv.mapX(x, y), ly = inv.mapY(x, y);
+        switch (c->type()) {
+        case DisplayObject::Type::EditText:
+        case DisplayObject::Type::Button:
+            if (c->hitTest(lx, ly))
+                return c;
+            break;
+        case DisplayObject::Type::Sprite:
+            if (actsAsButton(*c)) {
+                if (c->hitTest(lx, ly))
+                    return c;
+            } else if (DisplayObject* d = interactiveAt(*static_cast<MovieClip*>(c), lx, ly)) {
+                return d;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void Avm1Engine::focusByClick(double sx, double sy)
+{
+    // A click puts the focus into a selectable text field, and takes it
+    // away from wherever it was otherwise.
+    MovieClip& root = movie_.root();
+    Matrix inv = root.matrix.inverted();
+    DisplayObject* hit = interactiveAt(root, inv.mapX(sx, sy), inv.mapY(sx, sy));
+    DisplayObject* to = nullptr;
+    if (hit && hit->type() == DisplayObject::Type::EditText) {
+        Avm1Object* o = objectFor(hit);
+        Avm1Value selectable;
+        auto def = std::dynamic_pointer_cast<const EditTextCharacter>(hit->character);
+        bool can = o && o->tryGet(vm_, "selectable", selectable) && !selectable.isUndefined()
+            ? vm_.toBoolean(selectable) : !(def && def->noSelect);
+        if (can)
+            to = hit;
+    }
+    moveFocus(to);
 }
 
 void Avm1Engine::focusKey(int keyCode)

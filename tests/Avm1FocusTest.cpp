@@ -128,6 +128,15 @@ TEST(Avm1Focus, TabWalksTheTabOrder)
         {"hidden clips are left out", [](ActionAssembler& a) { setMember(a, "c", "_visible", B(false)); },
          {tab, tab}, {"null>_level0.a", "_level0.a>_level0.b"}},
         {"other keys leave the focus", [](ActionAssembler&) {}, {{65, false}, {13, false}}, {}},
+        {"tabChildren false on the root closes the path",
+         [](ActionAssembler& a) { setMember(a, "_root", "tabChildren", B(false)); }, {tab, tab}, {}},
+        {"of two clips on one spot only the first counts", [](ActionAssembler& a) { setMember(a, "b", "_y", N(50)); },
+         {tab, tab, tab}, {"null>_level0.c", "_level0.c>_level0.a", "_level0.a>_level0.c"}},
+        {"index -1 counts as none", [](ActionAssembler& a) {
+             setMember(a, "a", "tabIndex", N(-1));
+             setMember(a, "b", "tabIndex", N(5));
+         },
+         {tab, tab}, {"null>_level0.b"}},
     };
     for (const TabCase& tc : cases) {
         Lines got = runWithKeys(
@@ -295,6 +304,54 @@ TEST(Avm1Focus, ClipsWithButtonHandlersTakeTheMouse)
                     setMember(a, "sq", "enabled", B(false));
             },
             c.events);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST(Avm1Focus, AClickFocusesASelectableFieldAndTakesTheFocusElsewhere)
+{
+    struct Case {
+        const char* name;
+        bool selectable;
+        std::vector<Mouse> clicks;
+        Lines expected;
+    };
+    const Mouse downOnField{Mouse::Down, 50, 210}, downOnSquare{Mouse::Down, 50, 50};
+    const Mouse downOutside{Mouse::Down, 400, 350};
+    const std::vector<Case> cases = {
+        {"field then outside", true, {downOnField, downOutside}, {"null>_level0.f", "_level0.f>null"}},
+        {"field then a clip acting as a button", true, {downOnField, downOnSquare},
+         {"null>_level0.f", "_level0.f>null", "onPress"}},
+        {"same field twice", true, {downOnField, downOnField}, {"null>_level0.f"}},
+        {"field that cannot be selected", false, {downOnField}, {}},
+        {"outside with no focus", true, {downOutside}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Mouse> events;
+        for (const Mouse& m : c.clicks) {
+            events.push_back(m);
+            events.push_back({Mouse::Up, m.x, m.y});
+        }
+        Lines got = runWithMouse(
+            [&](ActionAssembler& a) {
+                // A 100 x 100 field "f" at (0, 200) and a square clip "sq" at (0, 0) with onPress.
+                callMethod(a, "_root", "createTextField", {S("f"), N(5), N(0), N(200), N(100), N(100)});
+                a.op(kPop);
+                setMember(a, "f", "selectable", B(c.selectable));
+                makeClip(a, "sq", 1, 0, 0);
+                callMethod(a, "sq", "beginFill", {N(0xFF)});
+                a.op(kPop);
+                const double corners[][2] = {{100, 0}, {100, 100}, {0, 100}, {0, 0}};
+                for (const auto& p : corners) {
+                    callMethod(a, "sq", "lineTo", {N(p[0]), N(p[1])});
+                    a.op(kPop);
+                }
+                a.push({S("sq")}).op(kGetVariable).push({S("onPress")});
+                a.defineFunction("", {}, [](ActionAssembler& f) { f.trace("onPress"); });
+                a.op(kSetMember);
+                listenToFocus(a);
+            },
+            events);
         EXPECT_EQ(got, c.expected) << c.name;
     }
 }
