@@ -39,13 +39,20 @@ bool insideButton(const DisplayObject* o)
     return false;
 }
 
-// The AS2 handler of each button transition.
+// The AS2 handler and the clip event of each button transition.
 constexpr struct {
     uint32_t bit;
     const char* handler;
-} kButtonHandlers[] = {{0x01, "onRollOver"}, {0x02, "onRollOut"}, {0x04, "onPress"}, {0x08, "onRelease"},
-                       {0x10, "onDragOut"}, {0x20, "onDragOver"}, {0x40, "onReleaseOutside"},
-                       {0x80, "onDragOver"}, {0x100, "onDragOut"}};
+    uint32_t clipEvent;
+} kButtonHandlers[] = {
+    {0x01, "onRollOver", clipevent::RollOver}, {0x02, "onRollOut", clipevent::RollOut},
+    {0x04, "onPress", clipevent::Press}, {0x08, "onRelease", clipevent::Release},
+    {0x10, "onDragOut", clipevent::DragOut}, {0x20, "onDragOver", clipevent::DragOver},
+    {0x40, "onReleaseOutside", clipevent::ReleaseOutside}, {0x80, "onDragOver", clipevent::DragOver},
+    {0x100, "onDragOut", clipevent::DragOut}};
+
+constexpr uint32_t kButtonClipEvents = clipevent::Press | clipevent::Release | clipevent::ReleaseOutside
+    | clipevent::RollOver | clipevent::RollOut | clipevent::DragOver | clipevent::DragOut;
 
 Avm1Kind kindOf(const DisplayObject* o)
 {
@@ -130,6 +137,10 @@ void Avm1Engine::release(DisplayObject* obj)
 {
     if (focus_ == obj)
         focus_ = nullptr;
+    if (drag_.clip == obj)
+        drag_ = DragState{};
+    if (dropOwner_ == obj)
+        dropOwner_ = nullptr;
     if (obj->type() == DisplayObject::Type::Sprite)
         for (auto& [d, child] : static_cast<MovieClip*>(obj)->children())
             release(child.get());
@@ -592,7 +603,12 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
 
 bool Avm1Engine::actsAsButton(DisplayObject& clip)
 {
-    if (clip.type() != DisplayObject::Type::Sprite || insideButton(&clip) || !hasButtonHandlers(clip))
+    if (clip.type() != DisplayObject::Type::Sprite || insideButton(&clip))
+        return false;
+    bool buttonEvents = false;
+    for (const ClipAction& a : clip.clipActions)
+        buttonEvents = buttonEvents || (a.events & kButtonClipEvents) != 0;
+    if (!buttonEvents && !hasButtonHandlers(clip))
         return false;
     // enabled = false keeps the handlers quiet.
     Avm1Value enabled;
@@ -600,20 +616,20 @@ bool Avm1Engine::actsAsButton(DisplayObject& clip)
     return !(o && o->tryGet(vm_, "enabled", enabled) && !enabled.isUndefined() && !vm_.toBoolean(enabled));
 }
 
+bool Avm1Engine::tracksAsMenu(DisplayObject& clip)
+{
+    Avm1Object* o = objectFor(&clip);
+    return o && vm_.toBoolean(o->get(vm_, "trackAsMenu"));
+}
+
 void Avm1Engine::clipButtonEvent(DisplayObject& clip, uint32_t condition)
 {
     Avm1Object* o = objectFor(&clip);
     if (!o)
         return;
-    for (const auto& h : kButtonHandlers) {
-        if (condition & h.bit) {
-            Pending m;
-            m.target = &clip;
-            m.object = o;
-            m.method = h.handler;
-            enqueue(std::move(m));
-        }
-    }
+    for (const auto& h : kButtonHandlers)
+        if (condition & h.bit)
+            queueClipEvent(&clip, h.clipEvent, h.handler);
     runQueue();
 }
 
@@ -637,6 +653,8 @@ void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
     const char* handler = kind == clipevent::MouseDown ? "onMouseDown"
                           : kind == clipevent::MouseUp ? "onMouseUp"
                                                        : "onMouseMove";
+    if (kind == clipevent::MouseMove)
+        followMouse();
     // The left button counts as key 1.
     if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)
         vm_.input().key(1, kind == clipevent::MouseDown);
@@ -762,7 +780,7 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::HighQuality: return Avm1Value(1.0);
     case Avm1ClipProp::FocusRect: return Avm1Value(Avm1Value::null());
     case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
-    case Avm1ClipProp::DropTarget: return Avm1Value("");
+    case Avm1ClipProp::DropTarget: return Avm1Value(d == dropOwner_ ? dropTarget_ : std::string());
     case Avm1ClipProp::XMouse:
     case Avm1ClipProp::YMouse: {
         double mx = 0, my = 0;

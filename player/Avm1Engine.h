@@ -42,6 +42,7 @@ public:
     void textInput(uint32_t codepoint) override;
     void focusKey(int keyCode) override;
     bool actsAsButton(DisplayObject& clip) override;
+    bool tracksAsMenu(DisplayObject& clip) override;
     void clipButtonEvent(DisplayObject& clip, uint32_t condition) override;
 
     // --- the machine's view of the display
@@ -106,6 +107,8 @@ public:
     bool readMovieFile(const std::string& url, std::string& out) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;
+    void startDrag(Avm1Object* clip, bool lockCenter, const Avm1Rect* bounds) override;
+    void stopDrag() override;
     Avm1Object* focus() override;
     bool setFocus(Avm1Object* target) override;
 
@@ -162,6 +165,21 @@ private:
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;
     void soundsEnded();
+
+    // Dragging (Avm1EngineDrag.cpp).
+    struct DragState {
+        DisplayObject* clip = nullptr;
+        double offsetX = 0, offsetY = 0;  // twips from the mouse to the clip's origin
+        bool constrained = false;
+        double left = 0, top = 0, right = 0, bottom = 0;  // twips of the parent
+    };
+    DragState drag_;
+    const DisplayObject* dropOwner_ = nullptr;  // the clip _droptarget belongs to
+    std::string dropTarget_;
+    void mouseInParent(const DisplayObject& obj, double& x, double& y) const;
+    /// Moves the dragged clip after the mouse.
+    void followMouse();
+    void findDropTarget();
 
     // Keyboard focus (Avm1EngineFocus.cpp).
     DisplayObject* focus_ = nullptr;

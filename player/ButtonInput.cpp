@@ -50,6 +50,14 @@ void fire(Movie& movie, DisplayObject& target, uint16_t cond)
     }
 }
 
+// Menu buttons take a press over from each other as the mouse moves.
+bool tracksAsMenu(Movie& movie, DisplayObject& target)
+{
+    if (target.type() == DisplayObject::Type::Button)
+        return static_cast<ButtonObject&>(target).definition().trackAsMenu;
+    return movie.script().tracksAsMenu(target);
+}
+
 void setState(DisplayObject* target, ButtonObject::State s)
 {
     if (target && target->type() == DisplayObject::Type::Button)
@@ -86,8 +94,7 @@ void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool chan
     DisplayObject* prs = pressed;
     using State = ButtonObject::State;
     if (prs) {
-        const bool menu = prs->type() == DisplayObject::Type::Button
-            && static_cast<ButtonObject*>(prs)->definition().trackAsMenu;
+        const bool menu = tracksAsMenu(movie, *prs);
         if (changed && !down) {
             // Release.
             pressed = nullptr;
@@ -132,6 +139,18 @@ void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool chan
             fire(movie, *prs, buttoncond::OverDownToOutDown);
         }
         (void)stateOf;
+        return;
+    }
+    if (down && !changed) {
+        // The mouse went down away from any button: only a menu button it
+        // moves onto takes the press.
+        if (target && target != hov && tracksAsMenu(movie, *target)) {
+            setState(target, State::Down);
+            hover = target;
+            pressed = target;
+            pressedInside = true;
+            fire(movie, *target, buttoncond::IdleToOverDown);
+        }
         return;
     }
     if (target != hov) {

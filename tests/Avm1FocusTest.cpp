@@ -355,3 +355,53 @@ TEST(Avm1Focus, AClickFocusesASelectableFieldAndTakesTheFocusElsewhere)
         EXPECT_EQ(got, c.expected) << c.name;
     }
 }
+
+TEST(Avm1Focus, DraggedClipsFollowTheMouseAndReportTheClipTheyAreDroppedOn)
+{
+    struct Case {
+        const char* name;
+        std::vector<PushValue> dragArgs;  // startDrag arguments
+        Mouse move;                       // with the mouse starting at (10, 10)
+        Lines expected;                   // _x, _y, _droptarget after stopDrag
+    };
+    const std::vector<Case> cases = {
+        {"keeps its distance", {B(false)}, {Mouse::Move, 60, 30}, {"250", "220", ""}},
+        {"locked to the centre", {B(true)}, {Mouse::Move, 60, 30}, {"60", "30", ""}},
+        {"kept inside its bounds", {B(true), N(0), N(0), N(40), N(20)}, {Mouse::Move, 60, 30}, {"40", "20", ""}},
+        {"dropped on another clip", {B(true)}, {Mouse::Move, 320, 320}, {"320", "320", "/pad"}},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithMouse(
+            [&](ActionAssembler& a) {
+                makeClip(a, "pad", 1, 300, 300);
+                callMethod(a, "pad", "beginFill", {N(0xFF)});
+                a.op(kPop);
+                const double corners[][2] = {{50, 0}, {50, 50}, {0, 50}, {0, 0}};
+                for (const auto& p : corners) {
+                    callMethod(a, "pad", "lineTo", {N(p[0]), N(p[1])});
+                    a.op(kPop);
+                }
+                makeClip(a, "m", 2, 200, 200);
+                // onMouseUp on m: stopDrag(); trace(_x); trace(_y); trace(_droptarget)
+                a.push({S("m")}).op(kGetVariable).push({S("onMouseUp")});
+                a.defineFunction("", {}, [](ActionAssembler& f) {
+                    f.push({N(0), S("this")}).op(kGetVariable).push({S("stopDrag")}).op(kCallMethod).op(kPop);
+                    for (const char* prop : {"_x", "_y", "_droptarget"})
+                        f.push({S("this")}).op(kGetVariable).push({S(prop)}).op(kGetMember).op(kTrace);
+                });
+                a.op(kSetMember);
+                // m.onMouseDown = function() { this.startDrag(args...) }
+                a.push({S("m")}).op(kGetVariable).push({S("onMouseDown")});
+                std::vector<PushValue> args = c.dragArgs;
+                a.defineFunction("", {}, [args](ActionAssembler& f) {
+                    for (auto it = args.rbegin(); it != args.rend(); ++it)
+                        f.push({*it});
+                    f.push({N(static_cast<double>(args.size())), S("this")}).op(kGetVariable);
+                    f.push({S("startDrag")}).op(kCallMethod).op(kPop);
+                });
+                a.op(kSetMember);
+            },
+            {{Mouse::Move, 10, 10}, {Mouse::Down, 10, 10}, c.move, {Mouse::Up, c.move.x, c.move.y}});
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
