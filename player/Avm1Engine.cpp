@@ -610,9 +610,14 @@ bool Avm1Engine::actsAsButton(DisplayObject& clip)
         buttonEvents = buttonEvents || (a.events & kButtonClipEvents) != 0;
     if (!buttonEvents && !hasButtonHandlers(clip))
         return false;
+    return inputEnabled(clip);
+}
+
+bool Avm1Engine::inputEnabled(DisplayObject& button)
+{
     // enabled = false keeps the handlers quiet.
     Avm1Value enabled;
-    Avm1Object* o = objectFor(&clip);
+    Avm1Object* o = objectFor(&button);
     return !(o && o->tryGet(vm_, "enabled", enabled) && !enabled.isUndefined() && !vm_.toBoolean(enabled));
 }
 

@@ -43,6 +43,7 @@ public:
     void focusKey(int keyCode) override;
     bool actsAsButton(DisplayObject& clip) override;
     bool tracksAsMenu(DisplayObject& clip) override;
+    bool inputEnabled(DisplayObject& button) override;
     void clipButtonEvent(DisplayObject& clip, uint32_t condition) override;
 
     // --- the machine's view of the display

@@ -21,7 +21,7 @@ DisplayObject* findButton(Movie& movie, const std::map<int, std::unique_ptr<Disp
         double lx = inv.mapX(x, y), ly = inv.mapY(x, y);
         if (c->type() == DisplayObject::Type::Button) {
             auto* b = static_cast<ButtonObject*>(c);
-            if (b->enabled && b->hitTest(lx, ly))
+            if (b->enabled && movie.script().inputEnabled(*b) && b->hitTest(lx, ly))
                 return b;
         } else if (c->type() == DisplayObject::Type::Sprite) {
             if (movie.script().actsAsButton(*c)) {
@@ -58,6 +58,11 @@ bool tracksAsMenu(Movie& movie, DisplayObject& target)
     return movie.script().tracksAsMenu(target);
 }
 
+bool enabledButton(Movie& movie, DisplayObject& b)
+{
+    return b.type() == DisplayObject::Type::Button ? movie.script().inputEnabled(b) : movie.script().actsAsButton(b);
+}
+
 void setState(DisplayObject* target, ButtonObject::State s)
 {
     if (target && target->type() == DisplayObject::Type::Button)
@@ -85,7 +90,7 @@ void forEachButton(const std::map<int, std::unique_ptr<DisplayObject>>& children
 }  // namespace
 
 void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool changed, DisplayObject*& hover,
-    DisplayObject*& pressed, bool& pressedInside)
+    DisplayObject*& pressed, bool& pressedInside, bool refresh)
 {
     MovieClip& root = movie.root();
     Matrix inv = root.matrix.inverted();
@@ -95,6 +100,14 @@ void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool chan
     using State = ButtonObject::State;
     if (prs) {
         const bool menu = tracksAsMenu(movie, *prs);
+        if (!enabledButton(movie, *prs)) {
+            // A button disabled while pressed lets go without a word.
+            if (changed && !down) {
+                pressed = nullptr;
+                hover = target;
+            }
+            return;
+        }
         if (changed && !down) {
             // Release.
             pressed = nullptr;
@@ -152,6 +165,14 @@ void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool chan
             fire(movie, *target, buttoncond::IdleToOverDown);
         }
         return;
+    }
+    if (target != hov && hov && !enabledButton(movie, *hov)) {
+        // A disabled button says nothing as the mouse leaves it, and it stays
+        // the one under the mouse until the mouse moves.
+        if (refresh)
+            return;
+        hov = nullptr;
+        hover = nullptr;
     }
     if (target != hov) {
         hover = target;

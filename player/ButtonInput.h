@@ -13,9 +13,10 @@ class ButtonObject;
 class ButtonInput {
 public:
     /// Mouse at stage twips (sx, sy); `changed` when the button state just changed.
+    /// `refresh`: the frame moved things under a still mouse.
     /// Buttons are ButtonObjects or clips that act as buttons (see ScriptHost::actsAsButton).
     static void mouse(Movie& movie, double sx, double sy, bool down, bool changed, DisplayObject*& hover,
-        DisplayObject*& pressed, bool& pressedInside);
+        DisplayObject*& pressed, bool& pressedInside, bool refresh = false);
     /// Key press for buttons with key conditions; true when a button took it.
     static bool keyPress(Movie& movie, int keyCode, int charCode);
     /// A key (Space) pressing and releasing a button that has the keyboard focus.

@@ -89,6 +89,9 @@ void Movie::tick()
             o->tick();
     }
     script_->endTick();
+    // Buttons that appeared, went away or moved under a still mouse change state too.
+    if (mouseX_ > -1e8)
+        ButtonInput::mouse(*this, mouseX_, mouseY_, mouseDown_, false, hover_, pressed_, pressedInside_, true);
 }
 
 MovieClip* Movie::level(int n)

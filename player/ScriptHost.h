@@ -68,6 +68,8 @@ public:
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
     /// Whether a clip takes mouse clicks as a button (it has onPress, onRelease ... handlers).
     virtual bool actsAsButton(DisplayObject& /*clip*/) { return false; }
+    /// Whether a script left a button enabled (enabled = false keeps it from the mouse).
+    virtual bool inputEnabled(DisplayObject& /*button*/) { return true; }
     /// Whether a clip acting as a button tracks as a menu (trackAsMenu).
     virtual bool tracksAsMenu(DisplayObject& /*clip*/) { return false; }
     /// A button transition (DefineButton2 condition bit) of a clip acting as a button.

@@ -221,7 +221,7 @@ TEST(Avm1Focus, TabIndexKeepsAWholeNumber)
 namespace {
 
 struct Mouse {
-    enum Kind { Move, Down, Up } kind;
+    enum Kind { Move, Down, Up, Frame } kind;
     double x, y;
 };
 
@@ -245,6 +245,8 @@ Lines runWithMouse(const std::function<void(ActionAssembler&)>& script, const st
             p.mouseMove(e.x, e.y);
         else if (e.kind == Mouse::Down)
             p.mouseDown(e.x, e.y);
+        else if (e.kind == Mouse::Frame)
+            p.stepFrame();
         else
             p.mouseUp(e.x, e.y);
     }
@@ -402,6 +404,41 @@ TEST(Avm1Focus, DraggedClipsFollowTheMouseAndReportTheClipTheyAreDroppedOn)
                 a.op(kSetMember);
             },
             {{Mouse::Move, 10, 10}, {Mouse::Down, 10, 10}, c.move, {Mouse::Up, c.move.x, c.move.y}});
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST(Avm1Focus, ButtonsChangingUnderAStillMouseAreNoticedEachFrame)
+{
+    struct Case {
+        const char* name;
+        const char* change;  // property set on the square by its own onPress/onRollOver
+        const char* when;
+        std::vector<Mouse> events;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"hidden under the mouse rolls out", "_visible", "onRollOver", {{Mouse::Move, 50, 50}, {Mouse::Frame, 0, 0}},
+         {"onRollOver", "onRollOut"}},
+        {"disabled under the mouse keeps quiet", "enabled", "onRollOver", {{Mouse::Move, 50, 50}, {Mouse::Frame, 0, 0}},
+         {"onRollOver"}},
+        {"disabled while pressed lets go quietly", "enabled", "onPress",
+         {{Mouse::Down, 50, 50}, {Mouse::Frame, 0, 0}, {Mouse::Up, 50, 50}}, {"onRollOver", "onPress"}},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithMouse(
+            [&](ActionAssembler& a) {
+                makeSquareButtonClip(a);
+                // sq[when] = function() { trace(when); this[change] = false; }
+                a.push({S("sq")}).op(kGetVariable).push({S(c.when)});
+                std::string when = c.when, change = c.change;
+                a.defineFunction("", {}, [when, change](ActionAssembler& f) {
+                    f.trace(when);
+                    f.push({S("this")}).op(kGetVariable).push({S(change), B(false)}).op(kSetMember);
+                });
+                a.op(kSetMember);
+            },
+            c.events);
         EXPECT_EQ(got, c.expected) << c.name;
     }
 }
