@@ -658,8 +658,10 @@ void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
     const char* handler = kind == clipevent::MouseDown ? "onMouseDown"
                           : kind == clipevent::MouseUp ? "onMouseUp"
                                                        : "onMouseMove";
-    if (kind == clipevent::MouseMove)
+    if (kind == clipevent::MouseMove) {
+        keyboardFocus_ = false;
         followMouse();
+    }
     // The left button counts as key 1.
     if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)
         vm_.input().key(1, kind == clipevent::MouseDown);
@@ -684,7 +686,7 @@ void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
     // onClipEvent(keyDown) hears every key; the onKeyDown method only the focused object.
     for (DisplayObject* c : clips)
         queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, nullptr);
-    if (focus_ && objectFor(focus_)) {
+    if (focus_ && keyboardFocus_ && focus_->type() != DisplayObject::Type::EditText && objectFor(focus_)) {
         Pending p;
         p.target = focus_;
         p.object = objectFor(focus_);
@@ -783,7 +785,14 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::Url: return Avm1Value("");
     case Avm1ClipProp::Quality: return Avm1Value("HIGH");
     case Avm1ClipProp::HighQuality: return Avm1Value(1.0);
-    case Avm1ClipProp::FocusRect: return Avm1Value(Avm1Value::null());
+    case Avm1ClipProp::FocusRect: {
+        // The root holds the movie's setting (a number before Flash 6); other
+        // objects only what a script gave them.
+        if (!d->parent)
+            return movie_.def().version >= 6 ? Avm1Value(focusRect_) : Avm1Value(focusRect_ ? 1.0 : 0.0);
+        Avm1Property* own = clip->findOwn("__focusrect", true);
+        return own ? own->value : Avm1Value::null();
+    }
     case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
     case Avm1ClipProp::DropTarget: return Avm1Value(d == dropOwner_ ? dropTarget_ : std::string());
     case Avm1ClipProp::XMouse:
@@ -810,6 +819,13 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     case Avm1ClipProp::YScale: if (finite) { d->setYScale(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Alpha: if (finite) { d->setAlpha(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::FocusRect:
+        if (!d->parent)
+            focusRect_ = vm_.toBoolean(v);
+        else
+            clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
+                              kAvm1DontEnum);
+        break;
     case Avm1ClipProp::Visible:
         d->visible = vm_.toBoolean(v);
         visibilityChanged(*d);

@@ -184,6 +184,12 @@ private:
 
     // Keyboard focus (Avm1EngineFocus.cpp).
     DisplayObject* focus_ = nullptr;
+    /// The focus was set by keys or a script and the mouse has not moved since:
+    /// keys then act on the focused clip or button.
+    bool keyboardFocus_ = false;
+    /// _focusrect of the movie: the focused object is outlined and keys click it.
+    bool focusRect_ = true;
+    bool showsFocusRect(DisplayObject& obj);
     bool canTakeFocus(DisplayObject& obj);
     /// Clips with onPress, onRelease, onRollOver ... handlers act as buttons.
     bool hasButtonHandlers(DisplayObject& obj);

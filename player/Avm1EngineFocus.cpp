@@ -76,7 +76,10 @@ bool Avm1Engine::canTakeFocus(DisplayObject& obj)
     case DisplayObject::Type::Button:
         return true;
     case DisplayObject::Type::Sprite: {
-        // A clip takes the focus when it asks for it or acts as a button.
+        // A movie's root never has the focus; a clip takes it when it asks
+        // for it or acts as a button.
+        if (!obj.parent)
+            return false;
         Avm1Object* o = objectFor(&obj);
         return (o && vm_.toBoolean(o->get(vm_, "focusEnabled"))) || hasButtonHandlers(obj);
     }
@@ -91,6 +94,7 @@ void Avm1Engine::moveFocus(DisplayObject* to)
         return;
     DisplayObject* from = focus_;
     focus_ = to;
+    keyboardFocus_ = to != nullptr;
     Avm1Object* oldObj = from ? objectFor(from) : nullptr;
     Avm1Object* newObj = to ? objectFor(to) : nullptr;
     Avm1Value oldValue = oldObj ? Avm1Value(oldObj) : Avm1Value::null();
@@ -287,12 +291,24 @@ void Avm1Engine::focusByClick(double sx, double sy)
     moveFocus(to);
 }
 
+bool Avm1Engine::showsFocusRect(DisplayObject& obj)
+{
+    Avm1Object* o = objectFor(&obj);
+    Avm1Property* own = o ? o->findOwn("__focusrect", true) : nullptr;
+    return own && !own->value.isNull() ? vm_.toBoolean(own->value) : focusRect_;
+}
+
 void Avm1Engine::focusKey(int keyCode)
 {
-    if (keyCode == 9)
+    if (keyCode == 9) {
         tabKey(vm_.input().isKeyDown(16));
-    else if (keyCode == 32 && focus_ && focus_->type() == DisplayObject::Type::Button)
-        ButtonInput::pressByKey(movie_, *static_cast<ButtonObject*>(focus_));
+    } else if ((keyCode == 32 || keyCode == 13) && focus_ && keyboardFocus_ && showsFocusRect(*focus_)) {
+        // Space and Enter click the focused button.
+        if (focus_->type() == DisplayObject::Type::Button)
+            ButtonInput::pressByKey(movie_, *static_cast<ButtonObject*>(focus_));
+        else if (actsAsButton(*focus_))
+            clipButtonEvent(*focus_, buttoncond::OverUpToOverDown | buttoncond::OverDownToOverUp);
+    }
     runQueue();
 }
 

@@ -296,11 +296,10 @@ void Movie::mouseMove(double x, double y)
 {
     Matrix inv = stageToDevice_.inverted();
     double sx = inv.mapX(x, y), sy = inv.mapY(x, y);
-    bool moved = sx != mouseX_ || sy != mouseY_;
+    // Every move the system reports counts, also one to the same spot.
     mouseX_ = sx;
     mouseY_ = sy;
-    if (moved)
-        script_->mouseEvent(clipevent::MouseMove, sx, sy);
+    script_->mouseEvent(clipevent::MouseMove, sx, sy);
     updateButtons(sx, sy, mouseDown_, false);
 }
 

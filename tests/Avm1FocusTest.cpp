@@ -442,3 +442,57 @@ TEST(Avm1Focus, ButtonsChangingUnderAStillMouseAreNoticedEachFrame)
         EXPECT_EQ(got, c.expected) << c.name;
     }
 }
+
+TEST(Avm1Focus, SpaceAndEnterClickTheFocusedButtonWhileItIsOutlined)
+{
+    struct Case {
+        const char* name;
+        bool noFocusRect;      // _focusrect = false before the keys
+        bool mouseMovedAfter;  // the mouse moves after the focus was set
+        int key;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"space clicks", false, false, 32, {"down 32", "onPress", "onRelease"}},
+        {"enter clicks", false, false, 13, {"down 13", "onPress", "onRelease"}},
+        {"other keys only reach onKeyDown", false, false, 65, {"down 65"}},
+        {"no outline: keys reach onKeyDown only", true, false, 32, {"down 32"}},
+        {"a mouse move ends keyboard control", false, true, 32, {}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+        ActionAssembler a;
+        makeClip(a, "b", 1, 300, 300);
+        for (const char* h : {"onPress", "onRelease"}) {
+            a.push({S("b")}).op(kGetVariable).push({S(h)});
+            std::string name = h;
+            a.defineFunction("", {}, [name](ActionAssembler& f) { f.trace(name); });
+            a.op(kSetMember);
+        }
+        // b.onKeyDown = function() { trace("down " + Key.getCode()); }
+        a.push({S("b")}).op(kGetVariable).push({S("onKeyDown")});
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({S("down ")});
+            f.push({N(0), S("Key")}).op(kGetVariable).push({S("getCode")}).op(kCallMethod);
+            f.op(kAdd2).op(kTrace);
+        });
+        a.op(kSetMember);
+        if (c.noFocusRect)
+            setMember(a, "_root", "_focusrect", B(false));
+        callMethod(a, "Selection", "setFocus", {S("b")});
+        a.op(kPop).op(0x07);
+        w.doAction(a.finish());
+        w.showFrame();
+        swfwriter::Bytes swf = w.finish();
+        TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+        std::vector<uint8_t> px(550 * 400 * 4);
+        p.render(px.data(), 550, 400, 550 * 4);
+        if (c.mouseMovedAfter)
+            p.mouseMove(5, 5);
+        p.keyDown(c.key, c.key == 65 ? 'a' : c.key);
+        EXPECT_EQ(host.lines, c.expected) << c.name;
+    }
+}
