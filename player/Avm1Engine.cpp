@@ -377,7 +377,12 @@ void Avm1Engine::runLoads()
             }
             // The clip starts over as the loaded movie: its variables go with the old
             // content, and the address's query (a=1&b=2) gives it its first ones.
-            r.clip->ownProperties().clear();
+            // _lockroot set before the load stays with the clip.
+            Avm1Property* lock = r.clip->findOwn("__lockroot", true);
+            Avm1Value locked = lock ? lock->value : Avm1Value();
+            r.clip->clearOwnProperties();
+            if (!locked.isUndefined())
+                r.clip->defineValue("__lockroot", locked, kAvm1DontEnum);
             for (const auto& [name, value] : queryVariables(r.url))
                 r.clip->set(vm_, name, Avm1Value(value));
             c->loadMovie(def);

@@ -202,6 +202,21 @@ Avm1Value tabIndexSet(Avm1CallArgs& c)
     return {};
 }
 
+// _lockroot: a hidden flag that _root lookups inside the clip stop at.
+Avm1Value lockRootGet(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Property* p = o ? o->findOwn("__lockroot", true) : nullptr;
+    return Avm1Value(p && c.vm.toBoolean(p->value));
+}
+
+Avm1Value lockRootSet(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = c.thisObject())
+        o->defineValue("__lockroot", Avm1Value(c.vm.toBoolean(c.arg(0))), kAvm1DontEnum);
+    return {};
+}
+
 Avm1Object* anyClipOf(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -654,6 +669,11 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         vm.defineMethod(proto, e.name, e.fn);
     proto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet),
                           kAvm1DontEnum | kAvm1DontDelete);
+    // Clips and buttons react to the mouse unless a script turns them off
+    // (a for..in over a button shows it).
+    proto->defineValue("enabled", Avm1Value(true), kAvm1DontEnum);
+    proto->defineAccessor("_lockroot", vm.newNative(lockRootGet), vm.newNative(lockRootSet),
+                          kAvm1DontEnum | kAvm1DontDelete);
 
     Avm1Object* loaderProto = vm.newObject();
     vm.defineClass(vm.global(), "MovieClipLoader", mclCtor, mclCtor, loaderProto);
@@ -667,6 +687,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.defineMethod(buttonProto, "getDepth", mcGetDepth);
     vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
     vm.defineMethod(buttonProto, "hitTest", mcHitTest);
+    buttonProto->defineValue("enabled", Avm1Value(true));
     buttonProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
 
     Avm1Object* textProto = vm.newObject();

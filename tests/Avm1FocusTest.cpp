@@ -496,3 +496,32 @@ TEST(Avm1Focus, SpaceAndEnterClickTheFocusedButtonWhileItIsOutlined)
         EXPECT_EQ(host.lines, c.expected) << c.name;
     }
 }
+
+TEST(Avm1Focus, LockRootMakesAClipTheRootOfWhatIsInsideIt)
+{
+    struct Case {
+        PushValue lock;
+        Lines expected;  // c._lockroot, c.d._root, c._root
+    };
+    const std::vector<Case> cases = {
+        {B(true), {"true", "_level0.c", "_level0.c"}},
+        {S("0"), {"true", "_level0.c", "_level0.c"}},
+        {S(""), {"false", "_level0", "_level0"}},
+        {PushValue::undefined(), {"false", "_level0", "_level0"}},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithKeys(
+            [&](ActionAssembler& a) {
+                makeClip(a, "c", 1, 0, 0);
+                callMethod(a, "c", "createEmptyMovieClip", {S("d"), N(1)});
+                a.op(kPop);
+                setMember(a, "c", "_lockroot", c.lock);
+                a.push({S("c")}).op(kGetVariable).push({S("_lockroot")}).op(kGetMember).op(kTrace);
+                a.push({S("c")}).op(kGetVariable).push({S("d")}).op(kGetMember).push({S("_root")}).op(kGetMember);
+                a.op(kTrace);
+                a.push({S("c")}).op(kGetVariable).push({S("_root")}).op(kGetMember).op(kTrace);
+            },
+            {});
+        EXPECT_EQ(got, c.expected);
+    }
+}
