@@ -793,8 +793,11 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::FocusRect: {
         // The root holds the movie's setting (a number before Flash 6); other
         // objects only what a script gave them.
+        // Before Flash 6 there is one setting for all, a number.
+        if (movie_.def().version < 6)
+            return Avm1Value(focusRect_ ? 1.0 : 0.0);
         if (!d->parent)
-            return movie_.def().version >= 6 ? Avm1Value(focusRect_) : Avm1Value(focusRect_ ? 1.0 : 0.0);
+            return Avm1Value(focusRect_);
         Avm1Property* own = clip->findOwn("__focusrect", true);
         return own ? own->value : Avm1Value::null();
     }
@@ -825,8 +828,19 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Alpha: if (finite) { d->setAlpha(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::FocusRect:
-        if (!d->parent)
-            focusRect_ = vm_.toBoolean(v);
+        if (!d->parent || movie_.def().version < 6) {
+            // Numbers (and texts of numbers) other than 0 turn it on; values
+            // that are no number (undefined, null) leave it as it is; objects turn it off.
+            if (v.isBool()) {
+                focusRect_ = v.asBool();
+            } else if (v.isNumber() || v.isString()) {
+                double n = vm_.toNumber(v);
+                if (!std::isnan(n))
+                    focusRect_ = n != 0;
+            } else if (v.isObject()) {
+                focusRect_ = false;
+            }
+        }
         else
             clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
                               kAvm1DontEnum);

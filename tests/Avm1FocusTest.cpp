@@ -525,3 +525,30 @@ TEST(Avm1Focus, LockRootMakesAClipTheRootOfWhatIsInsideIt)
         EXPECT_EQ(got, c.expected);
     }
 }
+
+TEST(Avm1Focus, TheMoviesFocusRectTakesNumbersAndKeepsItsValueForNonNumbers)
+{
+    struct Case {
+        PushValue start;
+        PushValue value;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {B(true), N(0), "false"}, {B(false), S("1"), "true"}, {B(true), S("test"), "true"},
+        {B(false), S("test"), "false"}, {B(true), PushValue::null(), "true"}, {B(false), N(2), "true"},
+        {B(true), PushValue::undefined(), "true"},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithKeys(
+            [&](ActionAssembler& a) {
+                setMember(a, "_root", "_focusrect", c.start);
+                setMember(a, "_root", "_focusrect", c.value);
+                a.push({S("_root")}).op(kGetVariable).push({S("_focusrect")}).op(kGetMember).op(kTrace);
+                // An object turns it off.
+                a.push({S("_root")}).op(kGetVariable).push({S("_focusrect"), N(0)}).op(kInitObject).op(kSetMember);
+                a.push({S("_root")}).op(kGetVariable).push({S("_focusrect")}).op(kGetMember).op(kTrace);
+            },
+            {});
+        EXPECT_EQ(got, (Lines{c.expected, "false"}));
+    }
+}
