@@ -1159,12 +1159,23 @@ bool Avm1Engine::hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFl
     DisplayObject* d = displayOf(clip);
     if (!d)
         return false;
-    Matrix inv = d->worldMatrix().inverted();
-    double lx = inv.mapX(x * 20, y * 20), ly = inv.mapY(x * 20, y * 20);
-    if (shapeFlag)
-        return d->hitTest(lx, ly);
-    Rect r = d->localBounds();
-    return lx >= r.xmin && lx <= r.xmax && ly >= r.ymin && ly <= r.ymax;
+    // The point is in the coordinates of the clip's root (its level), whatever
+    // transform that root has on the stage.
+    const DisplayObject* root = d;
+    while (root->parent)
+        root = root->parent;
+    double px = root->matrix.mapX(x * 20, y * 20), py = root->matrix.mapY(x * 20, y * 20);
+    Matrix world = d->worldMatrix();
+    if (shapeFlag) {
+        Matrix inv = world.inverted();
+        return d->hitTest(inv.mapX(px, py), inv.mapY(px, py));
+    }
+    // Without the shape flag the box around the clip on the stage counts.
+    Rect local = d->localBounds();
+    if (local.empty() && !(local.xmax >= local.xmin))
+        return false;
+    Rect r = world.mapRect(local);
+    return px >= r.xmin && px <= r.xmax && py >= r.ymin && py <= r.ymax;
 }
 
 Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)

@@ -307,12 +307,34 @@ Avm1Value mcHitTest(Avm1CallArgs& c)
             return Avm1Value(false);
         return Avm1Value(h.hitTestPoint(o, x, y, c.vm.toBoolean(c.arg(2))));
     }
-    Avm1Object* other = clipArg(c, 0);
+    // A target path is taken from the clip itself; an empty one names nothing.
+    Avm1Object* other = c.arg(0).asObject();
+    if (c.arg(0).isString() && !c.arg(0).asString().empty())
+        other = c.vm.resolveTarget(o, c.arg(0).asString());
     if (!other || !h.isAlive(other))
         return Avm1Value(false);
+    // The boxes around both on the stage meet.
+    auto stageBox = [&h](Avm1Object* obj, Avm1Rect& out) {
+        Avm1Rect l;
+        if (!h.bounds(obj, obj, l))
+            return false;
+        const double corners[4][2] = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
+        for (int i = 0; i < 4; ++i) {
+            double x = corners[i][0], y = corners[i][1];
+            h.localToGlobal(obj, x, y);
+            if (i == 0) {
+                out = {x, y, x, y};
+            } else {
+                out.xMin = std::min(out.xMin, x);
+                out.yMin = std::min(out.yMin, y);
+                out.xMax = std::max(out.xMax, x);
+                out.yMax = std::max(out.yMax, y);
+            }
+        }
+        return true;
+    };
     Avm1Rect a, b;
-    Avm1Object* root = h.level(0);
-    if (!h.bounds(o, root, a) || !h.bounds(other, root, b))
+    if (!stageBox(o, a) || !stageBox(other, b))
         return Avm1Value(false);
     return Avm1Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
 }

@@ -552,3 +552,40 @@ TEST(Avm1Focus, TheMoviesFocusRectTakesNumbersAndKeepsItsValueForNonNumbers)
         EXPECT_EQ(got, (Lines{c.expected, "false"}));
     }
 }
+
+TEST(Avm1Focus, HitTestTakesPointsInRootCoordinatesAndPathsFromTheClip)
+{
+    struct Case {
+        std::vector<PushValue> args;  // sq.hitTest(args...)
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {{N(10), N(10)}, "true"},            // (110, 110) on the stage: on the square
+        {{N(110), N(110)}, "false"},         // (210, 210) on the stage
+        {{N(10), N(10), B(true)}, "true"},   // on its shape too
+        {{S("../other")}, "true"},           // a path from the square itself
+        {{S("")}, "false"},                  // names nothing
+        {{S("../missing")}, "false"},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithKeys(
+            [&](ActionAssembler& a) {
+                for (const char* n : {"sq", "other"}) {
+                    makeClip(a, n, n[0] == 's' ? 1 : 2, 0, 0);
+                    callMethod(a, n, "beginFill", {N(0xFF)});
+                    a.op(kPop);
+                    const double corners[][2] = {{50, 0}, {50, 50}, {0, 50}, {0, 0}};
+                    for (const auto& p : corners) {
+                        callMethod(a, n, "lineTo", {N(p[0]), N(p[1])});
+                        a.op(kPop);
+                    }
+                }
+                setMember(a, "_root", "_x", N(100));
+                setMember(a, "_root", "_y", N(100));
+                callMethod(a, "sq", "hitTest", c.args);
+                a.op(kTrace);
+            },
+            {});
+        EXPECT_EQ(got, (Lines{c.expected}));
+    }
+}
