@@ -137,6 +137,8 @@ void Avm1Engine::release(DisplayObject* obj)
 {
     if (focus_ == obj)
         focus_ = nullptr;
+    if (highlighted_ == obj)
+        highlighted_ = nullptr;
     if (drag_.clip == obj)
         drag_ = DragState{};
     if (dropOwner_ == obj)
@@ -588,11 +590,13 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     MovieClip* owner = b.parentClip();
     if (!owner || insideButton(&b))
         return;
-    Pending p;
-    p.code = codeFor(actions, owner);
-    p.target = owner;
-    p.object = objectFor(owner);
-    enqueue(std::move(p));
+    if (!actions.empty()) {
+        Pending p;
+        p.code = codeFor(actions, owner);
+        p.target = owner;
+        p.object = objectFor(owner);
+        enqueue(std::move(p));
+    }
     // AS2 handlers on the button object for the same transition.
     for (const auto& h : kButtonHandlers) {
         if (condition & h.bit) {

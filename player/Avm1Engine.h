@@ -190,6 +190,10 @@ private:
     /// _focusrect of the movie: the focused object is outlined and keys click it.
     bool focusRect_ = true;
     bool showsFocusRect(DisplayObject& obj);
+    /// The button or clip the keyboard focus last rolled over.
+    DisplayObject* highlighted_ = nullptr;
+    /// The keyboard focus rolls out of the highlighted button and over the new one.
+    void highlight(DisplayObject* to);
     bool canTakeFocus(DisplayObject& obj);
     /// Clips with onPress, onRelease, onRollOver ... handlers act as buttons.
     bool hasButtonHandlers(DisplayObject& obj);

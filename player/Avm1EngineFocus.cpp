@@ -36,13 +36,34 @@ bool Avm1Engine::setFocus(Avm1Object* target)
 {
     if (!target) {
         moveFocus(nullptr);
+        highlight(nullptr);
         return true;
     }
     DisplayObject* d = displayOf(target);
     if (!d || !canTakeFocus(*d))
         return false;
     moveFocus(d);
+    highlight(d);
     return true;
+}
+
+void Avm1Engine::highlight(DisplayObject* to)
+{
+    auto buttonLike = [this](DisplayObject* o) {
+        return o && (o->type() == DisplayObject::Type::Button || actsAsButton(*o));
+    };
+    auto roll = [this](DisplayObject* o, uint32_t cond) {
+        if (o->type() == DisplayObject::Type::Button)
+            ButtonInput::fireTransition(movie_, *static_cast<ButtonObject*>(o), cond);
+        else
+            clipButtonEvent(*o, cond);
+    };
+    DisplayObject* from = highlighted_;
+    highlighted_ = to;
+    if (buttonLike(from))
+        roll(from, buttoncond::OverUpToIdle);
+    if (buttonLike(to))
+        roll(to, buttoncond::IdleToOverUp);
 }
 
 bool Avm1Engine::hasButtonHandlers(DisplayObject& obj)
@@ -232,6 +253,7 @@ void Avm1Engine::tabKey(bool backwards)
         size_t n = order.size();
         next = order[backwards ? (i + n - 1) % n : (i + 1) % n];
     }
+    highlight(next);
     moveFocus(next);
 }
 

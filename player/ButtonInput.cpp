@@ -43,11 +43,19 @@ void fire(Movie& movie, DisplayObject& target, uint16_t cond)
         movie.script().clipButtonEvent(target, cond);
         return;
     }
+    // Every matching action record runs; the handlers (onPress ...) once, also
+    // when no record matches.
     auto& b = static_cast<ButtonObject&>(target);
+    static const std::vector<uint8_t> none;
+    bool first = true;
     for (const ButtonAction& a : b.definition().actions) {
-        if (a.conditions & cond)
-            movie.script().buttonEvent(b, cond, a.actions);
+        if (a.conditions & cond) {
+            movie.script().buttonEvent(b, first ? cond : 0, a.actions);
+            first = false;
+        }
     }
+    if (first)
+        movie.script().buttonEvent(b, cond, none);
 }
 
 // Menu buttons take a press over from each other as the mouse moves.
@@ -191,6 +199,11 @@ void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool chan
         pressedInside = true;
         fire(movie, *target, buttoncond::OverUpToOverDown);
     }
+}
+
+void ButtonInput::fireTransition(Movie& movie, ButtonObject& button, uint16_t conditions)
+{
+    fire(movie, button, conditions);
 }
 
 void ButtonInput::pressByKey(Movie& movie, ButtonObject& button)

@@ -19,6 +19,8 @@ public:
         DisplayObject*& pressed, bool& pressedInside, bool refresh = false);
     /// Key press for buttons with key conditions; true when a button took it.
     static bool keyPress(Movie& movie, int keyCode, int charCode);
+    /// Runs the actions and handlers of one button transition (condition bits).
+    static void fireTransition(Movie& movie, ButtonObject& button, uint16_t conditions);
     /// A key (Space) pressing and releasing a button that has the keyboard focus.
     static void pressByKey(Movie& movie, ButtonObject& button);
 };

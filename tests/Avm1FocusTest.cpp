@@ -589,3 +589,46 @@ TEST(Avm1Focus, HitTestTakesPointsInRootCoordinatesAndPathsFromTheClip)
         EXPECT_EQ(got, (Lines{c.expected}));
     }
 }
+
+TEST(Avm1Focus, TheFocusRollsOverButtonsAfterTheScriptAndAtOnceForTab)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> focusCalls;  // Selection.setFocus targets in the frame script ("" = null)
+        std::vector<Key> keys;
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"script focus rolls over later", {"b", "b", ""}, {},
+         {"focus b", "focus b", "focus null", "b.onRollOver", "b.onRollOut", "b.onRollOver", "b.onRollOut"}},
+        {"a clip without button handlers does not roll", {"plain"}, {}, {"focus plain"}},
+        {"tab rolls before the focus moves", {}, {{9, false}}, {"b.onRollOver", "b.onSetFocus"}},
+    };
+    for (const Case& c : cases) {
+        Lines got = runWithKeys(
+            [&](ActionAssembler& a) {
+                makeClip(a, "b", 1, 0, 0);
+                makeClip(a, "plain", 2, 0, 100);
+                setMember(a, "plain", "focusEnabled", B(true));
+                for (const char* h : {"onRollOver", "onRollOut", "onSetFocus"}) {
+                    a.push({S("b")}).op(kGetVariable).push({S(h)});
+                    std::string name = std::string("b.") + h;
+                    a.defineFunction("", {}, [name](ActionAssembler& f) { f.trace(name); });
+                    a.op(kSetMember);
+                }
+                for (const char* t : c.focusCalls) {
+                    std::string target = t;
+                    callMethod(a, "Selection", "setFocus", {target.empty() ? PushValue::null() : S(target)});
+                    a.op(kPop);
+                    a.trace("focus " + (target.empty() ? std::string("null") : target));
+                }
+            },
+            c.keys);
+        // Only the tab case looks at where onSetFocus falls.
+        Lines seen;
+        for (const std::string& l : got)
+            if (l != "b.onSetFocus" || !c.keys.empty())
+                seen.push_back(l);
+        EXPECT_EQ(seen, c.expected) << c.name;
+    }
+}
