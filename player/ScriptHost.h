@@ -15,7 +15,10 @@
 //    display list by the timeline; clip actions (obj.clipActions) and events
 //    such as load/unload/construct hang on these.
 //  - buttonEvent(button, condition, actions): a button's state change matched an
-//    action condition (DefineButton2 condition bits, see ButtonCharacter).
+//    action condition (DefineButton2 condition bits, see ButtonCharacter); a
+//    change that no action record matches comes once with no actions, so that
+//    script handlers (onRollOver ...) hear it; further matching records come
+//    with condition 0.
 //  - mouseEvent/keyEvent: input the player received, for clip events.
 //  - beginTick()/endTick(): bracket one frame of time; a host that queues
 //    actions runs its queue in endTick() (or earlier, by its own priority rules).
