@@ -220,14 +220,26 @@ Avm1Value stageGetSlot(Avm1CallArgs& c)
 
 // --- Selection
 
-Avm1Value selectionGetFocus(Avm1CallArgs&)
+Avm1Value selectionGetFocus(Avm1CallArgs& c)
 {
-    return Avm1Value::null();
+    Avm1Object* f = c.vm.host().focus();
+    return f ? Avm1Value(c.vm.targetPath(f)) : Avm1Value::null();
 }
 
-Avm1Value selectionSetFocus(Avm1CallArgs&)
+Avm1Value selectionSetFocus(Avm1CallArgs& c)
 {
-    return Avm1Value(false);
+    if (c.size() == 0)
+        return Avm1Value(false);
+    const Avm1Value& who = c.arg(0);
+    if (who.isNullish())
+        return Avm1Value(c.vm.host().setFocus(nullptr));
+    Avm1Object* target = who.asObject();
+    if (!target) {
+        // A target path names the object, as in tellTarget.
+        std::string path = c.vm.toString(who);
+        target = path.empty() ? nullptr : c.vm.resolveTarget(c.vm.host().level(0), path);
+    }
+    return Avm1Value(target != nullptr && c.vm.host().setFocus(target));
 }
 
 Avm1Value selectionIndex(Avm1CallArgs&)

@@ -45,6 +45,21 @@ bool insideButton(const DisplayObject* o)
     return false;
 }
 
+// The AS2 handler and the clip event of each button transition.
+constexpr struct {
+    uint32_t bit;
+    const char* handler;
+    uint32_t clipEvent;
+} kButtonHandlers[] = {
+    {0x01, "onRollOver", clipevent::RollOver}, {0x02, "onRollOut", clipevent::RollOut},
+    {0x04, "onPress", clipevent::Press}, {0x08, "onRelease", clipevent::Release},
+    {0x10, "onDragOut", clipevent::DragOut}, {0x20, "onDragOver", clipevent::DragOver},
+    {0x40, "onReleaseOutside", clipevent::ReleaseOutside}, {0x80, "onDragOver", clipevent::DragOver},
+    {0x100, "onDragOut", clipevent::DragOut}};
+
+constexpr uint32_t kButtonClipEvents = clipevent::Press | clipevent::Release | clipevent::ReleaseOutside
+    | clipevent::RollOver | clipevent::RollOut | clipevent::DragOver | clipevent::DragOut;
+
 Avm1Kind kindOf(const DisplayObject* o)
 {
     switch (o->type()) {
@@ -133,6 +148,14 @@ MovieClip* Avm1Engine::clipOf(Avm1Object* clip) const
 
 void Avm1Engine::release(DisplayObject* obj)
 {
+    if (focus_ == obj)
+        focus_ = nullptr;
+    if (highlighted_ == obj)
+        highlighted_ = nullptr;
+    if (drag_.clip == obj)
+        drag_ = DragState{};
+    if (dropOwner_ == obj)
+        dropOwner_ = nullptr;
     if (obj->type() == DisplayObject::Type::Sprite)
         for (auto& [d, child] : static_cast<MovieClip*>(obj)->children())
             release(child.get());
@@ -387,7 +410,12 @@ void Avm1Engine::runLoads()
             }
             // The clip starts over as the loaded movie: its variables go with the old
             // content, and the address's query (a=1&b=2) gives it its first ones.
-            r.clip->ownProperties().clear();
+            // _lockroot set before the load stays with the clip.
+            Avm1Property* lock = r.clip->findOwn("__lockroot", true);
+            Avm1Value locked = lock ? lock->value : Avm1Value();
+            r.clip->clearOwnProperties();
+            if (!locked.isUndefined())
+                r.clip->defineValue("__lockroot", locked, kAvm1DontEnum);
             for (const auto& [name, value] : queryVariables(r.url))
                 r.clip->set(vm_, name, Avm1Value(value));
             c->loadMovie(def);
@@ -588,6 +616,7 @@ void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
 
 void Avm1Engine::objectRemoved(DisplayObject& obj)
 {
+    focusedObjectGone(obj, true);
     if (isScriptable(&obj) && !insideButton(&obj))
         runUnloadHandlers(obj);
     release(&obj);
@@ -599,18 +628,15 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
     MovieClip* owner = b.parentClip();
     if (!owner || insideButton(&b))
         return;
-    Pending p;
-    p.code = codeFor(actions, owner);
-    p.target = owner;
-    p.object = objectFor(owner);
-    enqueue(std::move(p));
+    if (!actions.empty()) {
+        Pending p;
+        p.code = codeFor(actions, owner);
+        p.target = owner;
+        p.object = objectFor(owner);
+        enqueue(std::move(p));
+    }
     // AS2 handlers on the button object for the same transition.
-    static constexpr struct {
-        uint32_t bit;
-        const char* handler;
-    } kHandlers[] = {{0x01, "onRollOver"}, {0x02, "onRollOut"}, {0x04, "onPress"}, {0x08, "onRelease"},
-                     {0x10, "onDragOut"}, {0x20, "onDragOver"}, {0x40, "onReleaseOutside"}};
-    for (const auto& h : kHandlers) {
+    for (const auto& h : kButtonHandlers) {
         if (condition & h.bit) {
             Pending m;
             m.target = &b;
@@ -619,6 +645,43 @@ void Avm1Engine::buttonEvent(ButtonObject& button, uint32_t condition, const std
             enqueue(std::move(m));
         }
     }
+    runQueue();
+}
+
+bool Avm1Engine::actsAsButton(DisplayObject& clip)
+{
+    if (clip.type() != DisplayObject::Type::Sprite || insideButton(&clip))
+        return false;
+    bool buttonEvents = false;
+    for (const ClipAction& a : clip.clipActions)
+        buttonEvents = buttonEvents || (a.events & kButtonClipEvents) != 0;
+    if (!buttonEvents && !hasButtonHandlers(clip))
+        return false;
+    return inputEnabled(clip);
+}
+
+bool Avm1Engine::inputEnabled(DisplayObject& button)
+{
+    // enabled = false keeps the handlers quiet.
+    Avm1Value enabled;
+    Avm1Object* o = objectFor(&button);
+    return !(o && o->tryGet(vm_, "enabled", enabled) && !enabled.isUndefined() && !vm_.toBoolean(enabled));
+}
+
+bool Avm1Engine::tracksAsMenu(DisplayObject& clip)
+{
+    Avm1Object* o = objectFor(&clip);
+    return o && vm_.toBoolean(o->get(vm_, "trackAsMenu"));
+}
+
+void Avm1Engine::clipButtonEvent(DisplayObject& clip, uint32_t condition)
+{
+    Avm1Object* o = objectFor(&clip);
+    if (!o)
+        return;
+    for (const auto& h : kButtonHandlers)
+        if (condition & h.bit)
+            queueClipEvent(&clip, h.clipEvent, h.handler);
     runQueue();
 }
 
@@ -635,13 +698,17 @@ void Avm1Engine::queueBroadcast(const char* object, const char* event)
     enqueue(std::move(p));
 }
 
-void Avm1Engine::mouseEvent(uint32_t kind, double, double)
+void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
 {
     std::vector<DisplayObject*> clips;
     collectEnterFrame(movie_.root(), clips);
     const char* handler = kind == clipevent::MouseDown ? "onMouseDown"
                           : kind == clipevent::MouseUp ? "onMouseUp"
                                                        : "onMouseMove";
+    if (kind == clipevent::MouseMove) {
+        keyboardFocus_ = false;
+        followMouse();
+    }
     // The left button counts as key 1.
     if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)
         vm_.input().key(1, kind == clipevent::MouseDown);
@@ -649,6 +716,8 @@ void Avm1Engine::mouseEvent(uint32_t kind, double, double)
         queueClipEvent(c, kind, handler);
     queueBroadcast("Mouse", handler);
     runQueue();
+    if (kind == clipevent::MouseDown)
+        focusByClick(x, y);
 }
 
 void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
@@ -661,8 +730,16 @@ void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
     std::vector<DisplayObject*> clips;
     collectEnterFrame(movie_.root(), clips);
     const char* handler = down ? "onKeyDown" : "onKeyUp";
+    // onClipEvent(keyDown) hears every key; the onKeyDown method only the focused object.
     for (DisplayObject* c : clips)
-        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, handler);
+        queueClipEvent(c, down ? clipevent::KeyDown : clipevent::KeyUp, nullptr);
+    if (focus_ && keyboardFocus_ && focus_->type() != DisplayObject::Type::EditText && objectFor(focus_)) {
+        Pending p;
+        p.target = focus_;
+        p.object = objectFor(focus_);
+        p.method = handler;
+        enqueue(std::move(p));
+    }
     queueBroadcast("Key", handler);
     runQueue();
 }
@@ -755,9 +832,19 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::Url: return Avm1Value("");
     case Avm1ClipProp::Quality: return Avm1Value("HIGH");
     case Avm1ClipProp::HighQuality: return Avm1Value(1.0);
-    case Avm1ClipProp::FocusRect: return Avm1Value(Avm1Value::null());
+    case Avm1ClipProp::FocusRect: {
+        // The root holds the movie's setting (a number before Flash 6); other
+        // objects only what a script gave them.
+        // Before Flash 6 there is one setting for all, a number.
+        if (movie_.def().version < 6)
+            return Avm1Value(focusRect_ ? 1.0 : 0.0);
+        if (!d->parent)
+            return Avm1Value(focusRect_);
+        Avm1Property* own = clip->findOwn("__focusrect", true);
+        return own ? own->value : Avm1Value::null();
+    }
     case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
-    case Avm1ClipProp::DropTarget: return Avm1Value("");
+    case Avm1ClipProp::DropTarget: return Avm1Value(d == dropOwner_ ? dropTarget_ : std::string());
     case Avm1ClipProp::XMouse:
     case Avm1ClipProp::YMouse: {
         double mx = 0, my = 0;
@@ -782,7 +869,28 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     case Avm1ClipProp::YScale: if (finite) { d->setYScale(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Alpha: if (finite) { d->setAlpha(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::Visible: d->visible = vm_.toBoolean(v); break;
+    case Avm1ClipProp::FocusRect:
+        if (!d->parent || movie_.def().version < 6) {
+            // Numbers (and texts of numbers) other than 0 turn it on; values
+            // that are no number (undefined, null) leave it as it is; objects turn it off.
+            if (v.isBool()) {
+                focusRect_ = v.asBool();
+            } else if (v.isNumber() || v.isString()) {
+                double n = vm_.toNumber(v);
+                if (!std::isnan(n))
+                    focusRect_ = n != 0;
+            } else if (v.isObject()) {
+                focusRect_ = false;
+            }
+        }
+        else
+            clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
+                              kAvm1DontEnum);
+        break;
+    case Avm1ClipProp::Visible:
+        d->visible = vm_.toBoolean(v);
+        visibilityChanged(*d);
+        break;
     case Avm1ClipProp::Width:
     case Avm1ClipProp::Height: {
         if (!finite || n < 0)
@@ -1098,12 +1206,23 @@ bool Avm1Engine::hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFl
     DisplayObject* d = displayOf(clip);
     if (!d)
         return false;
-    Matrix inv = d->worldMatrix().inverted();
-    double lx = inv.mapX(x * 20, y * 20), ly = inv.mapY(x * 20, y * 20);
-    if (shapeFlag)
-        return d->hitTest(lx, ly);
-    Rect r = d->localBounds();
-    return lx >= r.xmin && lx <= r.xmax && ly >= r.ymin && ly <= r.ymax;
+    // The point is in the coordinates of the clip's root (its level), whatever
+    // transform that root has on the stage.
+    const DisplayObject* root = d;
+    while (root->parent)
+        root = root->parent;
+    double px = root->matrix.mapX(x * 20, y * 20), py = root->matrix.mapY(x * 20, y * 20);
+    Matrix world = d->worldMatrix();
+    if (shapeFlag) {
+        Matrix inv = world.inverted();
+        return d->hitTest(inv.mapX(px, py), inv.mapY(px, py));
+    }
+    // Without the shape flag the box around the clip on the stage counts.
+    Rect local = d->localBounds();
+    if (local.empty() && !(local.xmax >= local.xmin))
+        return false;
+    Rect r = world.mapRect(local);
+    return px >= r.xmin && px <= r.xmax && py >= r.ymin && py <= r.ymax;
 }
 
 Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)
@@ -1179,6 +1298,7 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     auto def = std::make_shared<EditTextCharacter>();
     // A negative size extends the box the other way from its origin.
     def->bounds = {std::min(0.0, w) * 20, std::min(0.0, h) * 20, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
+    def->readOnly = true;  // script-made fields start as "dynamic"
     auto obj = std::make_unique<EditTextObject>(movie_, def);
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));

@@ -39,6 +39,12 @@ public:
     void buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions) override;
     void mouseEvent(uint32_t kind, double x, double y) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
+    void textInput(uint32_t codepoint) override;
+    void focusKey(int keyCode) override;
+    bool actsAsButton(DisplayObject& clip) override;
+    bool tracksAsMenu(DisplayObject& clip) override;
+    bool inputEnabled(DisplayObject& button) override;
+    void clipButtonEvent(DisplayObject& clip, uint32_t condition) override;
 
     // --- the machine's view of the display
     Avm1Object* level(int n) override;
@@ -114,6 +120,10 @@ public:
     void attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlayback> stream) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
     void storeSharedObject(const std::string& name, const std::string& data) override;
+    void startDrag(Avm1Object* clip, bool lockCenter, const Avm1Rect* bounds) override;
+    void stopDrag() override;
+    Avm1Object* focus() override;
+    bool setFocus(Avm1Object* target) override;
 
     /// The script object of a display object (made on first use); nullptr for
     /// objects scripts cannot address (shapes, static text).
@@ -175,6 +185,51 @@ private:
     std::deque<std::pair<Avm1Value, std::vector<Avm1Value>>> later_;
     void runLater();
     void runNetStreams();
+
+    // Dragging (Avm1EngineDrag.cpp).
+    struct DragState {
+        DisplayObject* clip = nullptr;
+        double offsetX = 0, offsetY = 0;  // twips from the mouse to the clip's origin
+        bool constrained = false;
+        double left = 0, top = 0, right = 0, bottom = 0;  // twips of the parent
+    };
+    DragState drag_;
+    const DisplayObject* dropOwner_ = nullptr;  // the clip _droptarget belongs to
+    std::string dropTarget_;
+    void mouseInParent(const DisplayObject& obj, double& x, double& y) const;
+    /// Moves the dragged clip after the mouse.
+    void followMouse();
+    void findDropTarget();
+
+    // Keyboard focus (Avm1EngineFocus.cpp).
+    DisplayObject* focus_ = nullptr;
+    /// The focus was set by keys or a script and the mouse has not moved since:
+    /// keys then act on the focused clip or button.
+    bool keyboardFocus_ = false;
+    /// _focusrect of the movie: the focused object is outlined and keys click it.
+    bool focusRect_ = true;
+    bool showsFocusRect(DisplayObject& obj);
+    /// The button or clip the keyboard focus last rolled over.
+    DisplayObject* highlighted_ = nullptr;
+    /// The keyboard focus rolls out of the highlighted button and over the new one.
+    void highlight(DisplayObject* to);
+    bool canTakeFocus(DisplayObject& obj);
+    /// Clips with onPress, onRelease, onRollOver ... handlers act as buttons.
+    bool hasButtonHandlers(DisplayObject& obj);
+    bool fieldEditable(DisplayObject& field);
+    /// Moves the focus and tells the objects and the Selection listeners.
+    void moveFocus(DisplayObject* to);
+    /// The focus leaves an object (or its contents) going away; `tell` runs the events.
+    void focusedObjectGone(DisplayObject& obj, bool tell);
+    void visibilityChanged(DisplayObject& obj);
+    bool tabbable(DisplayObject& obj);
+    void collectTabbable(MovieClip& clip, std::vector<DisplayObject*>& out);
+    std::vector<DisplayObject*> tabOrder();
+    /// Topmost text field, button or clip acting as a button under a point (the clip's parent space).
+    DisplayObject* interactiveAt(MovieClip& clip, double x, double y);
+    void focusByClick(double sx, double sy);
+    /// The Tab key moves the focus on (back with Shift).
+    void tabKey(bool backwards);
 };
 
 }  // namespace player

@@ -96,6 +96,12 @@ public:
     virtual void startDrag(Avm1Object*, bool /*lockCenter*/, const Avm1Rect* /*bounds*/) { }
     virtual void stopDrag() { }
 
+    // --- keyboard focus
+    /// The clip, button or text field that has the keyboard focus, or nullptr.
+    virtual Avm1Object* focus() { return nullptr; }
+    /// Gives the focus to an object (nullptr: to nobody); false when it cannot take it.
+    virtual bool setFocus(Avm1Object*) { return false; }
+
     /// Blend mode of a clip or button (SWF numbering: 0 and 1 normal ... 14 hardlight).
     virtual int blendMode(Avm1Object*) { return 0; }
     virtual void setBlendMode(Avm1Object*, int) { }

@@ -94,6 +94,14 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
     {
         Avm1Object* c = from;
         for (int guard = 0; c && guard < 1000; ++guard) {
+            // A clip with _lockroot set is the _root of everything inside it.
+            if (isClip(c)) {
+                Avm1Property* lock = c->findOwn("__lockroot", true);
+                if (lock && lock->value.isBool() && lock->value.asBool()) {
+                    root = c;
+                    break;
+                }
+            }
             Avm1Object* p = isClip(c) ? host_->parentOf(c) : nullptr;
             if (!p) {
                 root = c;

@@ -170,6 +170,64 @@ Avm1Value mcStopDrag(Avm1CallArgs& c)
     return {};
 }
 
+// tabIndex lives in a hidden slot of the object. Clips and buttons keep a signed
+// 32-bit number (NaN and anything out of range become the smallest one), text
+// fields an unsigned one; undefined takes the index away.
+constexpr const char* kTabIndexSlot = "__tabIndex";
+
+// Only display objects have a tab index: an object that merely borrows their
+// prototype gets nothing.
+bool tabbable(const Avm1Object* o)
+{
+    return o && (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::Button || o->kind() == Avm1Kind::TextField);
+}
+
+Avm1Value tabIndexGet(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!tabbable(o))
+        return {};
+    Avm1Property* p = o ? o->findOwn(kTabIndexSlot, true) : nullptr;
+    return p ? p->value : Avm1Value();
+}
+
+Avm1Value tabIndexSet(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (!tabbable(o))
+        return {};
+    const Avm1Value& v = c.arg(0);
+    if (v.isUndefined()) {
+        o->remove(c.vm, kTabIndexSlot);
+        return {};
+    }
+    double n = c.vm.toNumber(v);
+    double stored = 0;
+    if (o->kind() == Avm1Kind::TextField)
+        stored = std::isfinite(n) ? static_cast<double>(avm1::toUint32(n)) : 0.0;
+    else if (std::isnan(n) || n >= 2147483648.0 || n < -2147483648.0)
+        stored = -2147483648.0;
+    else
+        stored = std::trunc(n);
+    o->defineValue(kTabIndexSlot, Avm1Value(stored), kAvm1DontEnum);
+    return {};
+}
+
+// _lockroot: a hidden flag that _root lookups inside the clip stop at.
+Avm1Value lockRootGet(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    Avm1Property* p = o ? o->findOwn("__lockroot", true) : nullptr;
+    return Avm1Value(p && c.vm.toBoolean(p->value));
+}
+
+Avm1Value lockRootSet(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = c.thisObject())
+        o->defineValue("__lockroot", Avm1Value(c.vm.toBoolean(c.arg(0))), kAvm1DontEnum);
+    return {};
+}
+
 Avm1Object* anyClipOf(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
@@ -260,12 +318,34 @@ Avm1Value mcHitTest(Avm1CallArgs& c)
             return Avm1Value(false);
         return Avm1Value(h.hitTestPoint(o, x, y, c.vm.toBoolean(c.arg(2))));
     }
-    Avm1Object* other = clipArg(c, 0);
+    // A target path is taken from the clip itself; an empty one names nothing.
+    Avm1Object* other = c.arg(0).asObject();
+    if (c.arg(0).isString() && !c.arg(0).asString().empty())
+        other = c.vm.resolveTarget(o, c.arg(0).asString());
     if (!other || !h.isAlive(other))
         return Avm1Value(false);
+    // The boxes around both on the stage meet.
+    auto stageBox = [&h](Avm1Object* obj, Avm1Rect& out) {
+        Avm1Rect l;
+        if (!h.bounds(obj, obj, l))
+            return false;
+        const double corners[4][2] = {{l.xMin, l.yMin}, {l.xMax, l.yMin}, {l.xMax, l.yMax}, {l.xMin, l.yMax}};
+        for (int i = 0; i < 4; ++i) {
+            double x = corners[i][0], y = corners[i][1];
+            h.localToGlobal(obj, x, y);
+            if (i == 0) {
+                out = {x, y, x, y};
+            } else {
+                out.xMin = std::min(out.xMin, x);
+                out.yMin = std::min(out.yMin, y);
+                out.xMax = std::max(out.xMax, x);
+                out.yMax = std::max(out.yMax, y);
+            }
+        }
+        return true;
+    };
     Avm1Rect a, b;
-    Avm1Object* root = h.level(0);
-    if (!h.bounds(o, root, a) || !h.bounds(other, root, b))
+    if (!stageBox(o, a) || !stageBox(other, b))
         return Avm1Value(false);
     return Avm1Value(a.xMin <= b.xMax && b.xMin <= a.xMax && a.yMin <= b.yMax && b.yMin <= a.yMax);
 }
@@ -606,6 +686,13 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     };
     for (auto& e : fns)
         vm.defineMethod(proto, e.name, e.fn);
+    proto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet),
+                          kAvm1DontEnum | kAvm1DontDelete);
+    // Clips and buttons react to the mouse unless a script turns them off
+    // (a for..in over a button shows it).
+    proto->defineValue("enabled", Avm1Value(true), kAvm1DontEnum);
+    proto->defineAccessor("_lockroot", vm.newNative(lockRootGet), vm.newNative(lockRootSet),
+                          kAvm1DontEnum | kAvm1DontDelete);
 
     Avm1Object* loaderProto = vm.newObject();
     vm.defineClass(vm.global(), "MovieClipLoader", mclCtor, mclCtor, loaderProto);
@@ -619,11 +706,15 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.defineMethod(buttonProto, "getDepth", mcGetDepth);
     vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
     vm.defineMethod(buttonProto, "hitTest", mcHitTest);
+    buttonProto->defineValue("enabled", Avm1Value(true));
+    buttonProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
 
     Avm1Object* textProto = vm.newObject();
     vm.builtins().textFieldProto = textProto;
     vm.defineClass(vm.global(), "TextField", nullptr, nullptr, textProto);
     avm1InstallTextField(vm, textProto);
+    // Text fields keep their tab index as clips and buttons do (the focus order reads it).
+    textProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
     avm1InstallTextSnapshot(vm, proto);
 }
 

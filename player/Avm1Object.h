@@ -93,6 +93,14 @@ public:
     virtual void enumerableNames(Avm1Interpreter& vm, std::vector<std::string>& out);
     /// All own properties in creation order.
     std::vector<Avm1Property>& ownProperties() { return props_; }
+    /// Forgets every own property (and the name indexes pointing into them).
+    void clearOwnProperties()
+    {
+        props_.clear();
+        exact_.clear();
+        folded_.clear();
+        indexed_ = false;
+    }
 
     /// ASSetPropFlags on one named property (or all when name is empty).
     void changeFlags(const std::string* name, uint32_t set, uint32_t clear, bool caseSensitive);

@@ -7,9 +7,11 @@ namespace player {
 
 namespace {
 
-// Topmost enabled, visible button under the point (coordinates of `clip`'s parent space
-// already mapped into the clip's own twips).
-ButtonObject* findButton(const std::map<int, std::unique_ptr<DisplayObject>>& children, double x, double y)
+// Topmost enabled, visible button under the point (coordinates of the children's
+// parent space). A clip with button handlers counts as a button for its whole
+// contents.
+DisplayObject* findButton(Movie& movie, const std::map<int, std::unique_ptr<DisplayObject>>& children, double x,
+                          double y)
 {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         DisplayObject* c = it->second.get();
@@ -19,10 +21,15 @@ ButtonObject* findButton(const std::map<int, std::unique_ptr<DisplayObject>>& ch
         double lx = inv.mapX(x, y), ly = inv.mapY(x, y);
         if (c->type() == DisplayObject::Type::Button) {
             auto* b = static_cast<ButtonObject*>(c);
-            if (b->enabled && b->hitTest(lx, ly))
+            if (b->enabled && movie.script().inputEnabled(*b) && b->hitTest(lx, ly))
                 return b;
         } else if (c->type() == DisplayObject::Type::Sprite) {
-            if (ButtonObject* b = findButton(static_cast<MovieClip*>(c)->children(), lx, ly))
+            if (movie.script().actsAsButton(*c)) {
+                if (c->hitTest(lx, ly))
+                    return c;
+                continue;
+            }
+            if (DisplayObject* b = findButton(movie, static_cast<MovieClip*>(c)->children(), lx, ly))
                 return b;
             // A clip drawn over a button hides it from the mouse.
         }
@@ -30,12 +37,51 @@ ButtonObject* findButton(const std::map<int, std::unique_ptr<DisplayObject>>& ch
     return nullptr;
 }
 
-void fire(Movie& movie, ButtonObject& b, uint16_t cond)
+void fire(Movie& movie, DisplayObject& target, uint16_t cond)
 {
-    for (const ButtonAction& a : b.definition().actions) {
-        if (a.conditions & cond)
-            movie.script().buttonEvent(b, cond, a.actions);
+    if (target.type() != DisplayObject::Type::Button) {
+        movie.script().clipButtonEvent(target, cond);
+        return;
     }
+    // Every matching action record runs; the handlers (onPress ...) once, also
+    // when no record matches.
+    auto& b = static_cast<ButtonObject&>(target);
+    static const std::vector<uint8_t> none;
+    bool first = true;
+    for (const ButtonAction& a : b.definition().actions) {
+        if (a.conditions & cond) {
+            movie.script().buttonEvent(b, first ? cond : 0, a.actions);
+            first = false;
+        }
+    }
+    if (first)
+        movie.script().buttonEvent(b, cond, none);
+}
+
+// Menu buttons take a press over from each other as the mouse moves.
+bool tracksAsMenu(Movie& movie, DisplayObject& target)
+{
+    if (target.type() == DisplayObject::Type::Button)
+        return static_cast<ButtonObject&>(target).definition().trackAsMenu;
+    return movie.script().tracksAsMenu(target);
+}
+
+bool enabledButton(Movie& movie, DisplayObject& b)
+{
+    return b.type() == DisplayObject::Type::Button ? movie.script().inputEnabled(b) : movie.script().actsAsButton(b);
+}
+
+void setState(DisplayObject* target, ButtonObject::State s)
+{
+    if (target && target->type() == DisplayObject::Type::Button)
+        static_cast<ButtonObject*>(target)->setState(s);
+}
+
+ButtonObject::State stateOf(DisplayObject* target, ButtonObject::State pressedState)
+{
+    if (target && target->type() == DisplayObject::Type::Button)
+        return static_cast<ButtonObject*>(target)->state();
+    return pressedState;
 }
 
 template <typename F>
@@ -52,76 +98,121 @@ void forEachButton(const std::map<int, std::unique_ptr<DisplayObject>>& children
 }  // namespace
 
 void ButtonInput::mouse(Movie& movie, double sx, double sy, bool down, bool changed, DisplayObject*& hover,
-    DisplayObject*& pressed)
+    DisplayObject*& pressed, bool& pressedInside, bool refresh)
 {
     MovieClip& root = movie.root();
     Matrix inv = root.matrix.inverted();
-    ButtonObject* target = findButton(root.children(), inv.mapX(sx, sy), inv.mapY(sx, sy));
-    auto* hov = static_cast<ButtonObject*>(hover);
-    auto* prs = static_cast<ButtonObject*>(pressed);
+    DisplayObject* target = findButton(movie, root.children(), inv.mapX(sx, sy), inv.mapY(sx, sy));
+    DisplayObject* hov = hover;
+    DisplayObject* prs = pressed;
+    using State = ButtonObject::State;
     if (prs) {
-        const bool menu = prs->definition().trackAsMenu;
-        if (changed && !down) {
-            // Release.
-            if (target == prs) {
-                prs->setState(ButtonObject::State::Over);
-                fire(movie, *prs, buttoncond::OverDownToOverUp);
-                hover = prs;
-            } else {
-                prs->setState(ButtonObject::State::Up);
-                fire(movie, *prs, buttoncond::OutDownToIdle);
-                hover = nullptr;
-                if (target) {
-                    target->setState(ButtonObject::State::Over);
-                    fire(movie, *target, buttoncond::IdleToOverUp);
-                    hover = target;
-                }
-            }
-            pressed = nullptr;
-            return;
-        }
-        if (menu && target != prs) {
-            // Menu buttons hand the press over to the button under the mouse.
-            prs->setState(ButtonObject::State::Up);
-            fire(movie, *prs, buttoncond::OverDownToIdle);
-            pressed = nullptr;
-            hover = nullptr;
-            if (target) {
-                target->setState(ButtonObject::State::Down);
-                fire(movie, *target, buttoncond::IdleToOverDown);
-                pressed = target;
+        const bool menu = tracksAsMenu(movie, *prs);
+        if (!enabledButton(movie, *prs)) {
+            // A button disabled while pressed lets go without a word.
+            if (changed && !down) {
+                pressed = nullptr;
                 hover = target;
             }
             return;
         }
-        if (target == prs && prs->state() != ButtonObject::State::Down) {
-            prs->setState(ButtonObject::State::Down);
+        if (changed && !down) {
+            // Release.
+            pressed = nullptr;
+            if (target == prs) {
+                setState(prs, State::Over);
+                hover = prs;
+                fire(movie, *prs, buttoncond::OverDownToOverUp);
+            } else {
+                setState(prs, State::Up);
+                hover = nullptr;
+                fire(movie, *prs, buttoncond::OutDownToIdle);
+                if (target) {
+                    setState(target, State::Over);
+                    hover = target;
+                    fire(movie, *target, buttoncond::IdleToOverUp);
+                }
+            }
+            return;
+        }
+        if (menu && target != prs) {
+            // Menu buttons hand the press over to the button under the mouse.
+            setState(prs, State::Up);
+            pressed = nullptr;
+            hover = nullptr;
+            fire(movie, *prs, buttoncond::OverDownToIdle);
+            if (target) {
+                setState(target, State::Down);
+                pressed = target;
+                hover = target;
+                pressedInside = true;
+                fire(movie, *target, buttoncond::IdleToOverDown);
+            }
+            return;
+        }
+        if (target == prs && !pressedInside) {
+            setState(prs, State::Down);
+            pressedInside = true;
             fire(movie, *prs, buttoncond::OutDownToOverDown);
-        } else if (target != prs && prs->state() == ButtonObject::State::Down) {
-            prs->setState(ButtonObject::State::Over);
+        } else if (target != prs && pressedInside) {
+            setState(prs, State::Over);
+            pressedInside = false;
             fire(movie, *prs, buttoncond::OverDownToOutDown);
+        }
+        (void)stateOf;
+        return;
+    }
+    if (down && !changed) {
+        // The mouse went down away from any button: only a menu button it
+        // moves onto takes the press.
+        if (target && target != hov && tracksAsMenu(movie, *target)) {
+            setState(target, State::Down);
+            hover = target;
+            pressed = target;
+            pressedInside = true;
+            fire(movie, *target, buttoncond::IdleToOverDown);
         }
         return;
     }
+    if (target != hov && hov && !enabledButton(movie, *hov)) {
+        // A disabled button says nothing as the mouse leaves it, and it stays
+        // the one under the mouse until the mouse moves.
+        if (refresh)
+            return;
+        hov = nullptr;
+        hover = nullptr;
+    }
     if (target != hov) {
+        hover = target;
         if (hov) {
-            hov->setState(ButtonObject::State::Up);
+            setState(hov, State::Up);
             fire(movie, *hov, buttoncond::OverUpToIdle);
         }
         if (target) {
-            target->setState(ButtonObject::State::Over);
+            setState(target, State::Over);
             fire(movie, *target, buttoncond::IdleToOverUp);
         }
-        hover = target;
     }
     if (changed && down && target) {
-        target->setState(ButtonObject::State::Down);
-        fire(movie, *target, buttoncond::OverUpToOverDown);
+        setState(target, State::Down);
         pressed = target;
+        pressedInside = true;
+        fire(movie, *target, buttoncond::OverUpToOverDown);
     }
 }
 
-void ButtonInput::keyPress(Movie& movie, int keyCode, int charCode)
+void ButtonInput::fireTransition(Movie& movie, ButtonObject& button, uint16_t conditions)
+{
+    fire(movie, button, conditions);
+}
+
+void ButtonInput::pressByKey(Movie& movie, ButtonObject& button)
+{
+    fire(movie, button, buttoncond::OverUpToOverDown);
+    fire(movie, button, buttoncond::OverDownToOverUp);
+}
+
+bool ButtonInput::keyPress(Movie& movie, int keyCode, int charCode)
 {
     // Button key conditions use ASCII for characters and small codes for special keys.
     int code = charCode;
@@ -172,15 +263,27 @@ void ButtonInput::keyPress(Movie& movie, int keyCode, int charCode)
         break;
     }
     if (code <= 0 || code > 127)
-        return;
+        return false;
+    // The first shown button with a condition for the key takes the press.
     std::vector<ButtonObject*> buttons;
     forEachButton(movie.root().children(), [&](ButtonObject& b) { buttons.push_back(&b); });
     for (ButtonObject* b : buttons) {
+        bool shown = true;
+        for (const DisplayObject* p = b; p; p = p->parent)
+            shown = shown && p->visible;
+        if (!shown)
+            continue;
+        bool took = false;
         for (const ButtonAction& a : b->definition().actions) {
-            if (((a.conditions & buttoncond::KeyPressMask) >> 9) == static_cast<uint16_t>(code))
+            if (((a.conditions & buttoncond::KeyPressMask) >> 9) == static_cast<uint16_t>(code)) {
                 movie.script().buttonEvent(*b, a.conditions & buttoncond::KeyPressMask, a.actions);
+                took = true;
+            }
         }
+        if (took)
+            return true;
     }
+    return false;
 }
 
 }  // namespace player

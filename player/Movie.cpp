@@ -89,6 +89,9 @@ void Movie::tick()
             o->tick();
     }
     script_->endTick();
+    // Buttons that appeared, went away or moved under a still mouse change state too.
+    if (mouseX_ > -1e8)
+        ButtonInput::mouse(*this, mouseX_, mouseY_, mouseDown_, false, hover_, pressed_, pressedInside_, true);
 }
 
 MovieClip* Movie::level(int n)
@@ -146,6 +149,7 @@ void Movie::objectDestroyed(DisplayObject* obj)
 {
     --objects_;
     live_.erase(obj->serial);
+    forget(obj);  // also objects going away with a removed parent
 }
 
 std::unique_ptr<DisplayObject> Movie::instantiate(uint16_t characterId, DisplayObject* parent)
@@ -292,11 +296,10 @@ void Movie::mouseMove(double x, double y)
 {
     Matrix inv = stageToDevice_.inverted();
     double sx = inv.mapX(x, y), sy = inv.mapY(x, y);
-    bool moved = sx != mouseX_ || sy != mouseY_;
+    // Every move the system reports counts, also one to the same spot.
     mouseX_ = sx;
     mouseY_ = sy;
-    if (moved)
-        script_->mouseEvent(clipevent::MouseMove, sx, sy);
+    script_->mouseEvent(clipevent::MouseMove, sx, sy);
     updateButtons(sx, sy, mouseDown_, false);
 }
 
@@ -315,13 +318,23 @@ void Movie::mouseButton(bool down, double x, double y)
 void Movie::key(bool down, int keyCode, int charCode)
 {
     script_->keyEvent(down, keyCode, charCode);
-    if (down)
-        ButtonInput::keyPress(*this, keyCode, charCode);
+    if (!down)
+        return;
+    keyTaken_ = ButtonInput::keyPress(*this, keyCode, charCode);
+    if (!keyTaken_)
+        script_->focusKey(keyCode);
+}
+
+void Movie::textInput(uint32_t codepoint)
+{
+    // The text of a key press that a button took never reaches a field.
+    if (!keyTaken_)
+        script_->textInput(codepoint);
 }
 
 void Movie::updateButtons(double sx, double sy, bool down, bool changed)
 {
-    ButtonInput::mouse(*this, sx, sy, down, changed, hover_, pressed_);
+    ButtonInput::mouse(*this, sx, sy, down, changed, hover_, pressed_, pressedInside_);
 }
 
 }  // namespace player

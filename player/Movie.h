@@ -98,6 +98,8 @@ public:
     double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
     void key(bool down, int keyCode, int charCode);
+    /// Text typed by the last key press.
+    void textInput(uint32_t codepoint);
 
 private:
     Matrix deviceMatrix(int width, int height) const;
@@ -135,6 +137,8 @@ private:
     bool mouseDown_ = false;
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
+    bool pressedInside_ = false;  // the mouse is over the pressed button
+    bool keyTaken_ = false;  // the last key press went to a button's key condition
     friend class ButtonInput;
 };
 

@@ -297,4 +297,10 @@ void Player::keyUp(int keyCode, int charCode)
         movie_->key(false, keyCode, charCode);
 }
 
+void Player::textInput(uint32_t codepoint)
+{
+    if (movie_)
+        movie_->textInput(codepoint);
+}
+
 }  // namespace player

@@ -101,6 +101,9 @@ public:
     /// Key input: Flash key code and character code.
     void keyDown(int keyCode, int charCode);
     void keyUp(int keyCode, int charCode);
+    /// Text typed (one Unicode code point), after the key press that made it;
+    /// it goes to the text field that has the focus.
+    void textInput(uint32_t codepoint);
 
 private:
     std::unique_ptr<Movie> movie_;

@@ -15,7 +15,10 @@
 //    display list by the timeline; clip actions (obj.clipActions) and events
 //    such as load/unload/construct hang on these.
 //  - buttonEvent(button, condition, actions): a button's state change matched an
-//    action condition (DefineButton2 condition bits, see ButtonCharacter).
+//    action condition (DefineButton2 condition bits, see ButtonCharacter); a
+//    change that no action record matches comes once with no actions, so that
+//    script handlers (onRollOver ...) hear it; further matching records come
+//    with condition 0.
 //  - mouseEvent/keyEvent: input the player received, for clip events.
 //  - beginTick()/endTick(): bracket one frame of time; a host that queues
 //    actions runs its queue in endTick() (or earlier, by its own priority rules).
@@ -66,6 +69,19 @@ public:
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
     /// Key event; `down` distinguishes KeyDown from KeyUp.
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
+    /// Whether a clip takes mouse clicks as a button (it has onPress, onRelease ... handlers).
+    virtual bool actsAsButton(DisplayObject& /*clip*/) { return false; }
+    /// Whether a script left a button enabled (enabled = false keeps it from the mouse).
+    virtual bool inputEnabled(DisplayObject& /*button*/) { return true; }
+    /// Whether a clip acting as a button tracks as a menu (trackAsMenu).
+    virtual bool tracksAsMenu(DisplayObject& /*clip*/) { return false; }
+    /// A button transition (DefineButton2 condition bit) of a clip acting as a button.
+    virtual void clipButtonEvent(DisplayObject& /*clip*/, uint32_t /*condition*/) { }
+    /// A key press no button's key condition took: keyboard navigation (Tab
+    /// moves the focus, Space presses the focused button).
+    virtual void focusKey(int /*keyCode*/) { }
+    /// Typed text (a Unicode code point) for the focused text field.
+    virtual void textInput(uint32_t /*codepoint*/) { }
 };
 
 /// The script engine for a new movie, or nullptr when none is built in.

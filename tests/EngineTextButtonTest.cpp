@@ -152,9 +152,11 @@ namespace {
 
 struct ButtonScript : player::ScriptHost {
     std::vector<uint32_t> conditions;
-    void buttonEvent(player::ButtonObject&, uint32_t cond, const std::vector<uint8_t>&) override
+    void buttonEvent(player::ButtonObject&, uint32_t cond, const std::vector<uint8_t>& actions) override
     {
-        conditions.push_back(cond);
+        // Transitions without an action record come too (for script handlers).
+        if (!actions.empty())
+            conditions.push_back(cond);
     }
 };
 

@@ -325,9 +325,19 @@ CaseResult ConformanceCase::run(int maxFrames) const
                 else
                     p.keyUp(code, ch);
             } else if (type == "TextInput") {
+                // The text a key press typed: one UTF-8 encoded code point.
                 const std::string& cp = ev["codepoint"].text;
-                if (!cp.empty())
-                    p.keyDown(0, static_cast<unsigned char>(cp[0]));
+                if (!cp.empty()) {
+                    auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(cp[i])); };
+                    uint32_t c = b(0);
+                    size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+                    if (extra > 0 && cp.size() > extra) {
+                        c &= 0x3Fu >> extra;
+                        for (size_t i = 1; i <= extra; ++i)
+                            c = (c << 6) | (b(i) & 0x3F);
+                    }
+                    p.textInput(c);
+                }
             }
         }
     };
