@@ -243,6 +243,9 @@ void MovieView::mouseReleaseEvent(QMouseEvent* e)
 void MovieView::keyPressEvent(QKeyEvent* e)
 {
     player_.keyDown(FlashKeyCode(e), FlashCharCode(e));
+    // What the key typed goes to the movie's focused input field.
+    for (char32_t c : e->text().toUcs4())
+        player_.textInput(c);
     stale_ = true;
     update();
     QWidget::keyPressEvent(e);

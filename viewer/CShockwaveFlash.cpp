@@ -346,6 +346,9 @@ void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
     {
         std::lock_guard<std::mutex> guard(slot_->lock);
         slot_->player.keyDown(FlashKeyCode(e), FlashCharCode(e));
+        // What the key typed goes to the movie's focused input field.
+        for (char32_t c : e->text().toUcs4())
+            slot_->player.textInput(c);
     }
     Wake();
 }
