@@ -48,6 +48,7 @@ public:
     static void installMedia(Avm1Interpreter& vm);
     static void installXml(Avm1Interpreter& vm);
     static void installNetStream(Avm1Interpreter& vm);
+    static void installExternalInterface(Avm1Interpreter& vm);
     static void installBitmapData(Avm1Interpreter& vm);
 };
 

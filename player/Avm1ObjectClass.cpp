@@ -202,6 +202,7 @@ void Avm1BuiltinsInstaller::installAll(Avm1Interpreter& vm)
     installMedia(vm);
     installXml(vm);
     installNetStream(vm);
+    installExternalInterface(vm);
     installBitmapData(vm);
 }
 

@@ -23,3 +23,7 @@ endif()
 kelvane_add_test(Avm1LanguageTest
   SOURCES Avm1LanguageTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+kelvane_add_test(Avm1ExternalInterfaceTest
+  SOURCES Avm1ExternalInterfaceTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
