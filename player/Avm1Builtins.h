@@ -49,6 +49,7 @@ public:
     static void installXml(Avm1Interpreter& vm);
     static void installNetStream(Avm1Interpreter& vm);
     static void installExternalInterface(Avm1Interpreter& vm);
+    static void installDeviceClasses(Avm1Interpreter& vm);
     static void installBitmapData(Avm1Interpreter& vm);
 };
 

@@ -203,6 +203,7 @@ void Avm1BuiltinsInstaller::installAll(Avm1Interpreter& vm)
     installXml(vm);
     installNetStream(vm);
     installExternalInterface(vm);
+    installDeviceClasses(vm);
     installBitmapData(vm);
 }
 

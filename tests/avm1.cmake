@@ -27,3 +27,7 @@ kelvane_add_test(Avm1LanguageTest
 kelvane_add_test(Avm1ExternalInterfaceTest
   SOURCES Avm1ExternalInterfaceTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+kelvane_add_test(Avm1DeviceClassesTest
+  SOURCES Avm1DeviceClassesTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)

@@ -1,0 +1,317 @@
+// Classes for things a movie on the desktop does not have or may not use:
+// accessibility, camera, microphone, printing, sockets, local connections to
+// other movies, the context menu; plus TextField.StyleSheet's store of styles.
+// Each answers as the Flash Player does when the thing is absent or refused.
+#include "player/Avm1Array.h"
+#include "player/Avm1Builtins.h"
+#include "player/Avm1Function.h"
+#include "player/Avm1Interpreter.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace player {
+
+namespace {
+
+struct M {
+    const char* name;
+    Avm1NativeFn fn;
+};
+
+constexpr uint32_t kMethodFlags = kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnly;
+
+Avm1Value none(Avm1CallArgs&) { return {}; }
+Avm1Value no(Avm1CallArgs&) { return Avm1Value(false); }
+Avm1Value yes(Avm1CallArgs&) { return Avm1Value(true); }
+Avm1Value nothingThere(Avm1CallArgs&) { return Avm1Value(static_cast<Avm1Object*>(nullptr)); }
+Avm1Value localhost(Avm1CallArgs&) { return Avm1Value("localhost"); }
+
+Avm1Object* makeClass(Avm1Interpreter& vm, Avm1Object* on, const char* name, Avm1NativeFn ctor,
+                      std::initializer_list<M> methods)
+{
+    Avm1Object* proto = vm.newObject();
+    Avm1Function* cls = vm.defineClass(on, name, ctor, ctor, proto);
+    for (const M& m : methods)
+        vm.defineMethod(proto, m.name, m.fn, kMethodFlags);
+    return cls;
+}
+
+// --- ContextMenu and ContextMenuItem
+
+// In the order they are made (for..in lists them newest first).
+const char* const kBuiltInItems[] = {"print", "forward_back", "rewind", "loop", "play", "quality", "zoom", "save"};
+
+Avm1Value menuCtor(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    if (!self)
+        return {};
+    self->set(c.vm, "onSelect", c.arg(0));
+    Avm1Object* builtIn = c.vm.newObject();
+    for (const char* n : kBuiltInItems)
+        builtIn->set(c.vm, n, Avm1Value(true));
+    self->set(c.vm, "builtInItems", Avm1Value(builtIn));
+    self->set(c.vm, "customItems", Avm1Value(static_cast<Avm1Object*>(c.vm.newArray())));
+    return {};
+}
+
+Avm1Value menuHideBuiltIn(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    Avm1Object* builtIn = self ? self->get(c.vm, "builtInItems").asObject() : nullptr;
+    if (builtIn)
+        for (const char* n : kBuiltInItems)
+            builtIn->set(c.vm, n, Avm1Value(false));
+    return {};
+}
+
+Avm1Value copyOf(Avm1CallArgs& c, const char* cls, const std::vector<const char*>& names)
+{
+    Avm1Object* self = c.thisObject();
+    if (!self)
+        return {};
+    Avm1Value ctor = c.vm.global()->get(c.vm, cls);
+    std::vector<Avm1Value> noArgs;
+    Avm1Value copy = c.vm.construct(ctor, noArgs);
+    if (Avm1Object* o = copy.asObject())
+        for (const char* n : names)
+            o->set(c.vm, n, self->get(c.vm, n));
+    return copy;
+}
+
+// A copy has the same handler and its own copy of the built-in items' settings;
+// its list of custom items starts empty, as in the Flash Player.
+Avm1Value menuCopy(Avm1CallArgs& c)
+{
+    Avm1Value copy = copyOf(c, "ContextMenu", {"onSelect"});
+    Avm1Object* self = c.thisObject();
+    Avm1Object* from = self ? self->get(c.vm, "builtInItems").asObject() : nullptr;
+    Avm1Object* to = copy.asObject() ? copy.asObject()->get(c.vm, "builtInItems").asObject() : nullptr;
+    if (from && to)
+        for (const char* n : kBuiltInItems)
+            to->set(c.vm, n, from->get(c.vm, n));
+    return copy;
+}
+
+Avm1Value itemCtor(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    if (!self)
+        return {};
+    self->set(c.vm, "caption", c.arg(0));
+    self->set(c.vm, "onSelect", c.arg(1));
+    self->set(c.vm, "separatorBefore", Avm1Value(c.size() > 2 ? c.vm.toBoolean(c.arg(2)) : false));
+    self->set(c.vm, "enabled", Avm1Value(c.size() > 3 ? c.vm.toBoolean(c.arg(3)) : true));
+    self->set(c.vm, "visible", Avm1Value(c.size() > 4 ? c.vm.toBoolean(c.arg(4)) : true));
+    return {};
+}
+
+Avm1Value itemCopy(Avm1CallArgs& c)
+{
+    return copyOf(c, "ContextMenuItem", {"caption", "onSelect", "separatorBefore", "enabled", "visible"});
+}
+
+// --- TextField.StyleSheet: styles by name, as objects of CSS-like properties.
+
+Avm1Object* styles(Avm1CallArgs& c, const char* which)
+{
+    Avm1Object* self = c.thisObject();
+    if (!self)
+        return nullptr;
+    Avm1Object* s = self->get(c.vm, which).asObject();
+    if (!s) {
+        s = c.vm.newObject();
+        self->set(c.vm, which, Avm1Value(s));
+    }
+    return s;
+}
+
+Avm1Object* copyObject(Avm1Interpreter& vm, Avm1Object* from)
+{
+    Avm1Object* to = vm.newObject();
+    std::vector<std::string> names;
+    from->enumerableNames(vm, names);
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        to->set(vm, *it, from->get(vm, *it));
+    return to;
+}
+
+Avm1Value sheetSetStyle(Avm1CallArgs& c)
+{
+    if (c.size() == 0)
+        return {};
+    const std::string name = c.vm.toString(c.arg(0));
+    Avm1Object* css = styles(c, "_css");
+    Avm1Object* parsed = styles(c, "_styles");
+    if (!css || !parsed)
+        return {};
+    Avm1Object* style = c.arg(1).asObject();
+    if (!style) {
+        css->remove(c.vm, name);
+        parsed->remove(c.vm, name);
+        return {};
+    }
+    css->set(c.vm, name, Avm1Value(copyObject(c.vm, style)));
+    parsed->set(c.vm, name, Avm1Value(copyObject(c.vm, style)));
+    return {};
+}
+
+Avm1Value sheetGetStyle(Avm1CallArgs& c)
+{
+    Avm1Object* self = c.thisObject();
+    Avm1Object* css = self ? self->get(c.vm, "_css").asObject() : nullptr;
+    Avm1Object* style = css ? css->get(c.vm, c.vm.toString(c.arg(0))).asObject() : nullptr;
+    return style ? Avm1Value(copyObject(c.vm, style)) : Avm1Value(static_cast<Avm1Object*>(nullptr));
+}
+
+Avm1Value sheetGetStyleNames(Avm1CallArgs& c)
+{
+    Avm1Array* out = c.vm.newArray();
+    Avm1Object* self = c.thisObject();
+    if (Avm1Object* css = self ? self->get(c.vm, "_css").asObject() : nullptr) {
+        std::vector<std::string> names;
+        css->enumerableNames(c.vm, names);
+        for (const auto& n : names)
+            out->push(c.vm, Avm1Value(n));
+    }
+    return Avm1Value(static_cast<Avm1Object*>(out));
+}
+
+Avm1Value sheetClear(Avm1CallArgs& c)
+{
+    if (Avm1Object* self = c.thisObject()) {
+        self->set(c.vm, "_css", Avm1Value(c.vm.newObject()));
+        self->set(c.vm, "_styles", Avm1Value(c.vm.newObject()));
+    }
+    return {};
+}
+
+std::string trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
+    return s.substr(a, b - a);
+}
+
+// "font-size" is stored as "fontSize".
+std::string camelCase(const std::string& s)
+{
+    std::string out;
+    bool up = false;
+    for (char ch : s) {
+        if (ch == '-') {
+            up = true;
+            continue;
+        }
+        out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        up = false;
+    }
+    return out;
+}
+
+// selector[, selector] { name: value; ... } ...; false when the text is not CSS.
+Avm1Value sheetParseCss(Avm1CallArgs& c)
+{
+    const std::string css = c.vm.toString(c.arg(0));
+    size_t at = 0;
+    struct Rule {
+        std::vector<std::string> selectors;
+        std::vector<std::pair<std::string, std::string>> props;
+    };
+    std::vector<Rule> rules;
+    while (at < css.size()) {
+        size_t open = css.find('{', at);
+        if (open == std::string::npos) {
+            if (!trim(css.substr(at)).empty())
+                return Avm1Value(false);
+            break;
+        }
+        size_t close = css.find('}', open);
+        if (close == std::string::npos)
+            return Avm1Value(false);
+        Rule r;
+        std::string sel = css.substr(at, open - at);
+        for (size_t p = 0; p <= sel.size();) {
+            size_t comma = sel.find(',', p);
+            std::string one = trim(sel.substr(p, comma == std::string::npos ? std::string::npos : comma - p));
+            if (one.empty())
+                return Avm1Value(false);
+            r.selectors.push_back(one);
+            if (comma == std::string::npos)
+                break;
+            p = comma + 1;
+        }
+        std::string body = css.substr(open + 1, close - open - 1);
+        for (size_t p = 0; p < body.size();) {
+            size_t semi = body.find(';', p);
+            std::string decl = body.substr(p, semi == std::string::npos ? std::string::npos : semi - p);
+            p = semi == std::string::npos ? body.size() : semi + 1;
+            if (trim(decl).empty())
+                continue;
+            size_t colon = decl.find(':');
+            if (colon == std::string::npos)
+                return Avm1Value(false);
+            r.props.emplace_back(camelCase(trim(decl.substr(0, colon))), trim(decl.substr(colon + 1)));
+        }
+        rules.push_back(std::move(r));
+        at = close + 1;
+    }
+    for (const Rule& r : rules) {
+        for (const std::string& s : r.selectors) {
+            Avm1Object* style = c.vm.newObject();
+            for (const auto& [k, v] : r.props)
+                style->set(c.vm, k, Avm1Value(v));
+            std::vector<Avm1Value> args{Avm1Value(s), Avm1Value(style)};
+            Avm1CallArgs set{c.vm, c.thisValue, args, nullptr, false};
+            sheetSetStyle(set);
+        }
+    }
+    return Avm1Value(true);
+}
+
+}  // namespace
+
+void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
+{
+    Avm1Object* g = vm.global();
+    // Assistive technology is not attached.
+    Avm1Object* access = vm.newObject();
+    for (const M& m : {M{"isActive", no}, M{"updateProperties", none}, M{"sendEvent", none}})
+        vm.defineMethod(access, m.name, m.fn, kMethodFlags);
+    g->defineValue("Accessibility", Avm1Value(access), kAvm1DontEnum);
+
+    // No camera or microphone is offered to movies.
+    Avm1Object* camera = makeClass(vm, g, "Camera", none, {{"setMode", none}, {"setQuality", none},
+                                                           {"setMotionLevel", none}, {"setKeyFrameInterval", none},
+                                                           {"setLoopback", none}});
+    vm.defineMethod(camera, "get", nothingThere, kMethodFlags);
+    Avm1Object* mic = makeClass(vm, g, "Microphone", none, {{"setRate", none}, {"setGain", none},
+                                                            {"setSilenceLevel", none}, {"setUseEchoSuppression", none}});
+    vm.defineMethod(mic, "get", nothingThere, kMethodFlags);
+
+    makeClass(vm, g, "ContextMenu", menuCtor, {{"hideBuiltInItems", menuHideBuiltIn}, {"copy", menuCopy}});
+    makeClass(vm, g, "ContextMenuItem", itemCtor, {{"copy", itemCopy}});
+
+    // Other movies are not reached: a connection can be named, but sends find no one.
+    makeClass(vm, g, "LocalConnection", none, {{"connect", yes}, {"send", no}, {"close", none},
+                                               {"domain", localhost}});
+    // Movies do not print.
+    makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
+    // Nothing a movie does reaches the network.
+    makeClass(vm, g, "XMLSocket", none, {{"connect", no}, {"send", none}, {"close", none}});
+
+    if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
+        Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,
+            {{"setStyle", sheetSetStyle}, {"getStyle", sheetGetStyle}, {"getStyleNames", sheetGetStyleNames},
+             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"load", no}, {"transform", nothingThere}});
+        // Style sheets came with Flash 7.
+        textField->defineValue("StyleSheet", Avm1Value(sheet), kAvm1DontEnum | kAvm1Version7);
+    }
+}
+
+}  // namespace player
