@@ -25,6 +25,9 @@ namespace player {
 namespace {
 // Most queued actions run in one frame; a movie that keeps queueing more is cut off.
 constexpr size_t kMaxQueuedPerFrame = 100000;
+// The depths scripts may give clips they attach, duplicate or move.
+constexpr int kMinScriptDepth = -16384;
+constexpr int kMaxScriptDepth = 2130690044;
 
 bool isScriptable(const DisplayObject* o)
 {
@@ -1002,7 +1005,7 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
 Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth)
 {
     DisplayObject* src = displayOf(clip);
-    if (!src || !src->parentClip() || depth < -16384 || depth > 2130690045)
+    if (!src || !src->parentClip() || depth < kMinScriptDepth || depth > kMaxScriptDepth)
         return nullptr;
     std::unique_ptr<DisplayObject> copy;
     if (src->characterId)
@@ -1035,7 +1038,7 @@ Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportN
                                     int depth)
 {
     MovieClip* parent = clipOf(clip);
-    if (!parent)
+    if (!parent || depth < kMinScriptDepth || depth > kMaxScriptDepth)
         return nullptr;
     uint16_t id = 0;
     for (const auto& [n, i] : movie_.def().exports)
@@ -1066,7 +1069,7 @@ void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
 {
     DisplayObject* d = displayOf(clip);
     MovieClip* p = d ? d->parentClip() : nullptr;
-    if (!p)
+    if (!p || depth < kMinScriptDepth || depth > kMaxScriptDepth)
         return;
     p->swapDepths(d->depth, depth + kScriptDepthBase);
     d->scriptCreated = true;

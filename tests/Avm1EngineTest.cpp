@@ -466,3 +466,31 @@ TEST(Avm1Engine, KeyListenersHearKeysAndToggledStatesFlipOnEachPress)
     p.keyDown(20, 0);
     EXPECT_EQ(host.lines, (Lines{"true", "false"}));
 }
+
+TEST(Avm1Engine, ScriptDepthsStayWithinTheFlashPlayersRange)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        // createEmptyMovieClip("a", 1)
+        a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52)
+            .op(0x17);
+        // trace(a.duplicateMovieClip(name, depth)) for depths at and past both ends
+        const std::pair<const char*, double> cases[] = {
+            {"top", 2130690044}, {"over", 2130690045}, {"bottom", -16384}, {"under", -16385}};
+        for (const auto& [name, depth] : cases) {
+            a.push({PushValue::num(depth), PushValue::str(name), PushValue::num(2), PushValue::str("a")})
+                .op(0x1C)
+                .push("duplicateMovieClip")
+                .op(0x52)
+                .op(0x26);
+        }
+        // a.swapDepths(2130690045) is refused: trace(a.getDepth())
+        a.push({PushValue::num(2130690045), PushValue::num(1), PushValue::str("a")}).op(0x1C).push("swapDepths").op(0x52).op(0x17);
+        a.push({PushValue::num(0), PushValue::str("a")}).op(0x1C).push("getDepth").op(0x52).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0.top", "undefined", "_level0.bottom", "undefined", "1"}));
+}
