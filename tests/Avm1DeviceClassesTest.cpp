@@ -2,7 +2,7 @@
 // connections on the desktop (absent or refused, as the Flash Player answers),
 // and TextField.StyleSheet's parsing of CSS.
 
-#include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 
@@ -17,27 +17,6 @@ using swfwriter::PushValue;
 using swfwriter::SwfWriter;
 
 namespace {
-
-struct TraceLines : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
-
-std::vector<std::string> run(int version, const std::function<void(ActionAssembler&)>& script)
-{
-    SwfWriter w(version, {0, 2000, 0, 2000}, 12);
-    ActionAssembler a;
-    script(a);
-    w.doAction(a.finish());
-    w.showFrame();
-    w.end();
-    auto swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    return host.lines;
-}
 
 // Calls `method` with the arguments `args` pushed (last first, as the stack wants) on
 // the object left by `target`, and traces the answer.
@@ -67,7 +46,7 @@ auto made(const std::string& name)
 
 TEST(DeviceClasses, AbsentDevicesAndRefusedServicesAnswerAsTheFlashPlayer)
 {
-    auto lines = run(8, [](ActionAssembler& a) {
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
         traceCall(a, global("Camera"), "get");
         traceCall(a, global("Microphone"), "get");
         traceCall(a, made("PrintJob"), "start");
@@ -81,7 +60,7 @@ TEST(DeviceClasses, AbsentDevicesAndRefusedServicesAnswerAsTheFlashPlayer)
 TEST(DeviceClasses, StyleSheetsParseCssIntoNamedStyles)
 {
     auto sheet = [](ActionAssembler& a) { a.push("s").op(0x1C); };
-    auto lines = run(8, [&](ActionAssembler& a) {
+    auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
         // s = new TextField.StyleSheet();
         a.push("s").push(0.0).push("TextField").op(0x1C).push("StyleSheet").op(0x53).op(0x1D);
         traceCall(a, sheet, "parseCSS", {PushValue::str("h1, .big { font-size: 12px; color : #ff0000 } p{}")});
@@ -102,6 +81,6 @@ TEST(DeviceClasses, StyleSheetsParseCssIntoNamedStyles)
     EXPECT_EQ(lines, (std::vector<std::string>{"true", "12px", "#ff0000", "3", "false", "null"}));
 
     // Style sheets came with Flash 7.
-    auto old = run(6, [](ActionAssembler& a) { a.push("TextField").op(0x1C).push("StyleSheet").op(0x4E).op(0x44).op(0x26); });
+    auto old = scripttest::runScript(6, [](ActionAssembler& a) { a.push("TextField").op(0x1C).push("StyleSheet").op(0x4E).op(0x44).op(0x26); });
     EXPECT_EQ(old, (std::vector<std::string>{"undefined"}));
 }

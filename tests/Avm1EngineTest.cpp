@@ -1,4 +1,5 @@
 #include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 
@@ -16,13 +17,10 @@ using swfwriter::ActionAssembler;
 using swfwriter::PushValue;
 using swfwriter::SwfWriter;
 using swfwriter::TagList;
+using scripttest::MovieFolder;
+using scripttest::TraceLines;
 
 namespace {
-
-struct TraceLines : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
 
 std::vector<uint8_t> actions(const std::function<void(ActionAssembler&)>& build)
 {
@@ -195,30 +193,6 @@ TEST(Avm1Engine, AGotoPastTheLastFrameIsIgnored)
 }
 
 namespace {
-
-// A folder of its own under the test's temporary folder, removed at the end.
-struct MovieFolder {
-    std::string path;
-    MovieFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kelvane-load-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data()))
-            path = buf.data();
-    }
-    ~MovieFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void write(const std::string& name, const swfwriter::Bytes& bytes) const
-    {
-        std::ofstream out(path + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-};
 
 std::vector<std::string> runFile(const std::string& file, int frames)
 {

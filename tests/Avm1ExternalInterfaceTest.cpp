@@ -1,7 +1,7 @@
 // flash.external.ExternalInterface in a movie with no page around it: the
 // encoding helpers movies call directly, and calls out that answer nothing.
 
-#include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 
@@ -16,11 +16,6 @@ using swfwriter::PushValue;
 using swfwriter::SwfWriter;
 
 namespace {
-
-struct TraceLines : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
 
 // Pushes flash.external.ExternalInterface.
 void pushClass(ActionAssembler& a)
@@ -37,22 +32,6 @@ void traceCall(ActionAssembler& a, const std::string& method, const std::functio
     a.push(method).op(0x52).op(0x26);
 }
 
-std::vector<std::string> run(const std::function<void(ActionAssembler&)>& script)
-{
-    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
-    ActionAssembler a;
-    script(a);
-    w.doAction(a.finish());
-    w.showFrame();
-    w.end();
-    auto swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    return host.lines;
-}
-
 }  // namespace
 
 TEST(ExternalInterface, EncodesValuesAsTheFlashPlayerDoes)
@@ -62,7 +41,7 @@ TEST(ExternalInterface, EncodesValuesAsTheFlashPlayerDoes)
     auto list = [](ActionAssembler& a) {
         a.push({PushValue::boolean(true), PushValue::str("a<b"), PushValue::num(1), PushValue::num(3)}).op(0x42);
     };
-    auto lines = run([&](ActionAssembler& a) {
+    auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
         traceCall(a, "_escapeXML", str("<a href=\"x\">&'</a>"));
         traceCall(a, "_unescapeXML", str("&amp;lt;&lt;&Lt;"));
         traceCall(a, "_jsQuoteString", str("say \"hi\""));

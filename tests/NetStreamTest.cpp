@@ -6,6 +6,7 @@
 #include "player/FlvFile.h"
 #include "player/NetStreamPlayback.h"
 #include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
 #include "tests/VideoEncode.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -26,6 +27,8 @@ using player::NetStreamPlayback;
 using swfwriter::ActionAssembler;
 using swfwriter::PushValue;
 using swfwriter::SwfWriter;
+using scripttest::MovieFolder;
+using scripttest::TraceLines;
 
 namespace {
 
@@ -277,35 +280,6 @@ TEST(NetStreamPlayback, ShowsThePictureDueAndSeeksBackToAKeyFrame)
 }
 
 namespace {
-
-struct TraceLines : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
-
-struct MovieFolder {
-    std::string path;
-    MovieFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kelvane-flv-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data()))
-            path = buf.data();
-    }
-    ~MovieFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::filesystem::create_directories(std::filesystem::path(path + "/" + name).parent_path());
-        std::ofstream out(path + "/" + name, std::ios::binary);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-};
 
 // nc = new NetConnection(); nc.connect(null); ns = new NetStream(nc);
 // ns.onStatus = function(info) { trace(info.code); }; ns.onMetaData = function(m) { trace("width " + m.width); };

@@ -1,0 +1,74 @@
+#pragma once
+// Shared by the script tests: a host that collects trace output, a temporary
+// movie folder, and a one-frame movie made of one script.
+
+#include "player/Player.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace scripttest {
+
+struct TraceLines : player::PlayerHost {
+    std::vector<std::string> lines;
+    void trace(const std::string& l) override { lines.push_back(l); }
+};
+
+// A folder of its own under the test's temporary folder, removed at the end.
+struct MovieFolder {
+    std::string path;
+    MovieFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/kelvane-movie-XXXXXX";
+        std::vector<char> buf(tmpl.begin(), tmpl.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data()))
+            path = buf.data();
+    }
+    ~MovieFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    MovieFolder(const MovieFolder&) = delete;
+    MovieFolder& operator=(const MovieFolder&) = delete;
+    void write(const std::string& name, const std::string& bytes) const
+    {
+        std::filesystem::create_directories(std::filesystem::path(path + "/" + name).parent_path());
+        std::ofstream out(path + "/" + name, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        write(name, std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+// Runs a one-frame movie of the given version holding one script; its trace lines.
+inline std::vector<std::string> runScript(int version, const std::function<void(swfwriter::ActionAssembler&)>& script)
+{
+    swfwriter::SwfWriter w(version, {0, 2000, 0, 2000}, 12);
+    swfwriter::ActionAssembler a;
+    script(a);
+    w.doAction(a.finish());
+    w.showFrame();
+    w.end();
+    auto swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    return host.lines;
+}
+
+}  // namespace scripttest
