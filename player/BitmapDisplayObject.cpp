@@ -38,31 +38,7 @@ void BitmapDisplayObject::render(RenderContext& rc, const Matrix& m, const Color
         return;
     if (!shape_ || shapeW_ != pic->width || shapeH_ != pic->height) {
         // A rectangle over the bitmap filled with it, clamped at the edges.
-        auto s = std::make_shared<Shape>();
-        ShapeLayer layer;
-        FillStyle f;
-        f.kind = FillStyle::Bitmap;
-        f.repeat = false;
-        f.smoothed = smoothing_;
-        f.matrix = Matrix::scale(20, 20);
-        layer.fills.push_back(f);
-        const float w = static_cast<float>(pic->width * 20.0), h = static_cast<float>(pic->height * 20.0);
-        const float pts[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
-        for (int i = 0; i < 4; ++i) {
-            ShapeEdge e;
-            e.x0 = pts[i][0];
-            e.y0 = pts[i][1];
-            e.x1 = pts[i + 1][0];
-            e.y1 = pts[i + 1][1];
-            e.fill1 = 1;
-            e.runStart = i == 0;
-            s->edges.push_back(e);
-        }
-        layer.firstEdge = 0;
-        layer.endEdge = s->edges.size();
-        s->layers.push_back(std::move(layer));
-        s->bounds = Rect{0, 0, w, h};
-        shape_ = s;
+        shape_ = Shape::bitmapRectangle(pic->width * 20.0, pic->height * 20.0, Matrix::scale(20, 20), smoothing_);
         shapeW_ = pic->width;
         shapeH_ = pic->height;
     }

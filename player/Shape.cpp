@@ -156,6 +156,35 @@ void flattenInto(const Shape& s, double scale, FlatShape& out)
 
 }  // namespace
 
+std::shared_ptr<Shape> Shape::bitmapRectangle(double w, double h, const Matrix& fill, bool smoothed)
+{
+    auto s = std::make_shared<Shape>();
+    ShapeLayer layer;
+    FillStyle f;
+    f.kind = FillStyle::Bitmap;
+    f.repeat = false;
+    f.smoothed = smoothed;
+    f.matrix = fill;
+    layer.fills.push_back(f);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float pts[5][2] = {{0, 0}, {fw, 0}, {fw, fh}, {0, fh}, {0, 0}};
+    for (int i = 0; i < 4; ++i) {
+        ShapeEdge e;
+        e.x0 = pts[i][0];
+        e.y0 = pts[i][1];
+        e.x1 = pts[i + 1][0];
+        e.y1 = pts[i + 1][1];
+        e.fill1 = 1;
+        e.runStart = i == 0;
+        s->edges.push_back(e);
+    }
+    layer.firstEdge = 0;
+    layer.endEdge = s->edges.size();
+    s->layers.push_back(std::move(layer));
+    s->bounds = Rect{0, 0, fw, fh};
+    return s;
+}
+
 const FlatShape& Shape::flattened(double scale) const
 {
     int b = bucketOf(scale);

@@ -65,6 +65,10 @@ public:
     bool nonZero = false;     // DefineShape4 non-zero winding
     bool isGlyph = false;     // font glyph: style 1 is the text colour
 
+    /// A rectangle from (0,0) to (w,h) twips filled with a bitmap (no repeat)
+    /// placed by `fill`: how pictures of bitmaps and video are drawn.
+    static std::shared_ptr<Shape> bitmapRectangle(double w, double h, const Matrix& fill, bool smoothed);
+
     /// The flattened outline for a shape→device scale (cached per bucket).
     const FlatShape& flattened(double scale) const;
     /// Number of edges over all layers.

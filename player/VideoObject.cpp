@@ -63,35 +63,13 @@ std::shared_ptr<Shape> VideoObject::frameShape(const Bitmap& bm)
     // A rectangle over the stream's area filled with the picture, one picture
     // pixel per stage pixel of the stream's declared size.
     const double w = def_->bounds.xmax, h = def_->bounds.ymax;
-    auto s = std::make_shared<Shape>();
-    ShapeLayer layer;
-    FillStyle f;
-    f.kind = FillStyle::Bitmap;
-    f.repeat = false;
-    f.smoothed = def_->smoothing;
-    f.matrix = Matrix::scale(bm.width > 0 ? w / bm.width : 20, bm.height > 0 ? h / bm.height : 20);
+    Matrix fill = Matrix::scale(bm.width > 0 ? w / bm.width : 20, bm.height > 0 ? h / bm.height : 20);
     if (!stream_ && def_->width > 0 && def_->height > 0 && bm.width >= def_->width && bm.height >= def_->height) {
         // Coded pictures padded to whole macroblocks show only the declared size.
-        f.matrix = Matrix::scale(20, 20);
+        fill = Matrix::scale(20, 20);
     }
-    layer.fills.push_back(f);
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float pts[5][2] = { { 0, 0 }, { fw, 0 }, { fw, fh }, { 0, fh }, { 0, 0 } };
-    for (int i = 0; i < 4; ++i) {
-        ShapeEdge e;
-        e.x0 = pts[i][0];
-        e.y0 = pts[i][1];
-        e.x1 = pts[i + 1][0];
-        e.y1 = pts[i + 1][1];
-        e.fill1 = 1;
-        e.runStart = i == 0;
-        s->edges.push_back(e);
-    }
-    layer.firstEdge = 0;
-    layer.endEdge = s->edges.size();
-    s->layers.push_back(std::move(layer));
-    s->bounds = def_->bounds;
-    shape_ = s;
+    shape_ = Shape::bitmapRectangle(w, h, fill, def_->smoothing);
+    shape_->bounds = def_->bounds;
     shapeW_ = bm.width;
     shapeH_ = bm.height;
     return shape_;
