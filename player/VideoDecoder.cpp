@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace player {
@@ -62,17 +64,101 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     // Sorenson pictures come out of the Flash Player as a floating-point AAN
     // inverse transform makes them; the library's default integer transform
     // differs by one level of luma in busy blocks.
-    if (id == AV_CODEC_ID_FLV1)
+    if (id == AV_CODEC_ID_FLV1) {
         d->ctx_->idct_algo = FF_IDCT_FAAN;
+        d->sorenson_ = true;
+    }
     if (avcodec_open2(d->ctx_, c, nullptr) < 0)
         return nullptr;
     return d;
+}
+
+namespace {
+
+// The deblocking flag and quantiser of a Sorenson H.263 picture header, read
+// past the start code, version, temporal reference and picture size; false when
+// the header is cut short or is not one.
+bool sorensonHeader(const uint8_t* data, size_t size, bool& deblock, int& quant)
+{
+    size_t bit = 0;
+    auto bits = [&](int n) -> int {
+        int v = 0;
+        for (int i = 0; i < n; ++i, ++bit) {
+            if (bit / 8 >= size)
+                return -1;
+            v = (v << 1) | ((data[bit / 8] >> (7 - bit % 8)) & 1);
+        }
+        return v;
+    };
+    if (bits(17) != 1)
+        return false;
+    bits(5);  // version
+    bits(8);  // temporal reference
+    const int sizeCode = bits(3);
+    if (sizeCode == 0)
+        bits(16);
+    else if (sizeCode == 1)
+        bits(32);
+    bits(2);  // picture type
+    const int flag = bits(1);
+    quant = bits(5);
+    deblock = flag == 1;
+    return quant > 0;
+}
+
+// Smoothing strength for each quantiser (ITU-T H.263 Annex J, table J.2).
+constexpr int kDeblockStrength[32] = { 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9,
+    10, 10, 10, 11, 11, 11, 12, 12 };
+
+// Filters the four samples a, b | c, d across one block edge.
+inline void deblockAcross(uint8_t& a, uint8_t& b, uint8_t& c, uint8_t& d, int strength)
+{
+    const int A = a, B = b, C = c, D = d;
+    const int delta = (A - 4 * B + 4 * C - D) >> 3;  // rounded down, negative steps too
+    // The correction ramps up with the step, then back down to nothing for
+    // steps so large they are real edges of the picture.
+    const int mag = std::abs(delta);
+    const int ramp = std::max(0, mag - std::max(0, 2 * (mag - strength)));
+    const int d1 = delta < 0 ? -ramp : ramp;
+    b = static_cast<uint8_t>(std::clamp(B + d1, 0, 255));
+    c = static_cast<uint8_t>(std::clamp(C - d1, 0, 255));
+    const int lim = std::abs(d1 >> 1);
+    const int d2 = std::clamp((A - D) >> 2, -lim, lim);
+    a = static_cast<uint8_t>(A - d2);
+    d = static_cast<uint8_t>(D + d2);
+}
+
+}  // namespace
+
+void VideoDecoder::deblockPlane(uint8_t* plane, int width, int height, ptrdiff_t stride, int quant)
+{
+    if (!plane || width < 2 || height < 2 || quant <= 0)
+        return;
+    const int strength = kDeblockStrength[std::min(quant, 31)];
+    for (int y = 8; y + 1 < height; y += 8) {
+        uint8_t* r0 = plane + (y - 2) * stride;
+        uint8_t* r1 = r0 + stride;
+        uint8_t* r2 = r1 + stride;
+        uint8_t* r3 = r2 + stride;
+        for (int x = 0; x < width; ++x)
+            deblockAcross(r0[x], r1[x], r2[x], r3[x], strength);
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = plane + y * stride;
+        for (int x = 8; x + 1 < width; x += 8)
+            deblockAcross(row[x - 2], row[x - 1], row[x], row[x + 1], strength);
+    }
 }
 
 bool VideoDecoder::decode(const uint8_t* data, size_t size)
 {
     if (!data || size == 0 || size > (64u << 20))
         return false;
+    deblockQuant_ = 0;
+    bool asked = false;
+    int quant = 0;
+    if (sorenson_ && deblockMode_ != 1 && sorensonHeader(data, size, asked, quant) && (asked || deblockMode_ >= 2))
+        deblockQuant_ = quant;
     if (av_new_packet(packet_, static_cast<int>(size)) < 0)
         return false;
     std::copy(data, data + size, packet_->data);
@@ -113,10 +199,37 @@ bool VideoDecoder::convert()
     case AV_PIX_FMT_YUVJ420P:
     case AV_PIX_FMT_YUVA420P: {
         const bool alpha = fmt == AV_PIX_FMT_YUVA420P && frame_->data[3];
+        const uint8_t* planeY = frame_->data[0];
+        const uint8_t* planeU = frame_->data[1];
+        const uint8_t* planeV = frame_->data[2];
+        ptrdiff_t strideY = frame_->linesize[0], strideU = frame_->linesize[1], strideV = frame_->linesize[2];
+        if (deblockQuant_ > 0) {
+            // Smoothed on a copy: the decoder predicts later frames from the
+            // picture as it was coded.
+            const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+            planes_.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
+            uint8_t* y0 = planes_.data();
+            uint8_t* u0 = y0 + static_cast<size_t>(w) * h;
+            uint8_t* v0 = u0 + static_cast<size_t>(cw) * ch;
+            for (int y = 0; y < h; ++y)
+                std::memcpy(y0 + static_cast<size_t>(y) * w, planeY + y * strideY, static_cast<size_t>(w));
+            for (int y = 0; y < ch; ++y) {
+                std::memcpy(u0 + static_cast<size_t>(y) * cw, planeU + y * strideU, static_cast<size_t>(cw));
+                std::memcpy(v0 + static_cast<size_t>(y) * cw, planeV + y * strideV, static_cast<size_t>(cw));
+            }
+            deblockPlane(y0, w, h, w, deblockQuant_);
+            deblockPlane(u0, cw, ch, cw, deblockQuant_);
+            deblockPlane(v0, cw, ch, cw, deblockQuant_);
+            planeY = y0;
+            planeU = u0;
+            planeV = v0;
+            strideY = w;
+            strideU = strideV = cw;
+        }
         for (int y = 0; y < h; ++y) {
-            const uint8_t* py = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
-            const uint8_t* pu = frame_->data[1] + static_cast<ptrdiff_t>(y / 2) * frame_->linesize[1];
-            const uint8_t* pv = frame_->data[2] + static_cast<ptrdiff_t>(y / 2) * frame_->linesize[2];
+            const uint8_t* py = planeY + static_cast<ptrdiff_t>(y) * strideY;
+            const uint8_t* pu = planeU + static_cast<ptrdiff_t>(y / 2) * strideU;
+            const uint8_t* pv = planeV + static_cast<ptrdiff_t>(y / 2) * strideV;
             const uint8_t* pa = alpha ? frame_->data[3] + static_cast<ptrdiff_t>(y) * frame_->linesize[3] : nullptr;
             uint8_t* o = out + static_cast<size_t>(y) * w * 4;
             for (int x = 0; x < w; ++x) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct AVCodecContext;
 struct AVPacket;
@@ -31,6 +32,16 @@ public:
     /// The last picture (empty before the first).
     const std::shared_ptr<Bitmap>& picture() const { return picture_; }
 
+    /// The stream's deblocking setting: 0 as each Sorenson frame asks, 1 off,
+    /// 2 and above on.
+    void setDeblocking(uint8_t mode) { deblockMode_ = mode; }
+
+    /// The H.263 deblocking filter (ITU-T H.263 Annex J) over the 8×8 block
+    /// edges inside one plane, for the picture quantiser `quant` (1-31):
+    /// horizontal edges first, then vertical ones. The Flash Player smooths
+    /// Sorenson pictures with it after decoding, when the frame's flag asks.
+    static void deblockPlane(uint8_t* plane, int width, int height, ptrdiff_t stride, int quant);
+
     /// BT.601 video-range YCbCr to RGB, as Flash shows video.
     static void yuvToRgb(int y, int u, int v, uint8_t& r, uint8_t& g, uint8_t& b);
 
@@ -41,6 +52,10 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     std::shared_ptr<Bitmap> picture_;
+    bool sorenson_ = false;
+    uint8_t deblockMode_ = 0;
+    int deblockQuant_ = 0;  // quantiser of the frame being decoded; 0: no smoothing
+    std::vector<uint8_t> planes_;  // smoothed copies of the luma and chroma planes
 };
 
 }  // namespace player

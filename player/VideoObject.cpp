@@ -45,6 +45,7 @@ std::shared_ptr<const Bitmap> VideoObject::currentPicture()
             broken_ = true;
             return nullptr;
         }
+        decoder_->setDeblocking(def_->deblocking);
     }
     auto it = def_->frames.upper_bound(static_cast<uint16_t>(std::max(decoded_, -1)));
     if (decoded_ < 0)

@@ -16,8 +16,10 @@ struct Rgb {
 };
 
 // Codes `frames` frames of a `w`×`h` picture of one colour per frame with the
-// given encoder; empty when the encoder is not available.
-inline std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h, const std::vector<Rgb>& colours)
+// given encoder; empty when the encoder is not available. With `rightHalf` the
+// right half of every frame has that colour instead; `qscale` is the quantiser.
+inline std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h, const std::vector<Rgb>& colours,
+    const Rgb* rightHalf = nullptr, int qscale = 2)
 {
     std::vector<std::vector<uint8_t>> out;
     const AVCodec* codec = avcodec_find_encoder(id);
@@ -30,7 +32,7 @@ inline std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h
     ctx->pix_fmt = id == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
     ctx->gop_size = 100;
     ctx->flags |= AV_CODEC_FLAG_QSCALE;
-    ctx->global_quality = FF_QP2LAMBDA * 2;
+    ctx->global_quality = FF_QP2LAMBDA * qscale;
     if (avcodec_open2(ctx, codec, nullptr) < 0) {
         avcodec_free_context(&ctx);
         return out;
@@ -54,17 +56,23 @@ inline std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h
                 }
         } else {
             // BT.601 video range.
-            int Y = ((66 * c.r + 129 * c.g + 25 * c.b + 128) >> 8) + 16;
-            int U = ((-38 * c.r - 74 * c.g + 112 * c.b + 128) >> 8) + 128;
-            int V = ((112 * c.r - 94 * c.g - 18 * c.b + 128) >> 8) + 128;
-            for (int y = 0; y < h; ++y)
-                std::fill_n(f->data[0] + y * f->linesize[0], w, uint8_t(Y));
+            auto luma = [](const Rgb& k) { return ((66 * k.r + 129 * k.g + 25 * k.b + 128) >> 8) + 16; };
+            auto cb = [](const Rgb& k) { return ((-38 * k.r - 74 * k.g + 112 * k.b + 128) >> 8) + 128; };
+            auto cr = [](const Rgb& k) { return ((112 * k.r - 94 * k.g - 18 * k.b + 128) >> 8) + 128; };
+            const Rgb& r = rightHalf ? *rightHalf : c;
+            for (int y = 0; y < h; ++y) {
+                std::fill_n(f->data[0] + y * f->linesize[0], w / 2, uint8_t(luma(c)));
+                std::fill_n(f->data[0] + y * f->linesize[0] + w / 2, w - w / 2, uint8_t(luma(r)));
+            }
             for (int y = 0; y < h / 2; ++y) {
-                std::fill_n(f->data[1] + y * f->linesize[1], w / 2, uint8_t(U));
-                std::fill_n(f->data[2] + y * f->linesize[2], w / 2, uint8_t(V));
+                std::fill_n(f->data[1] + y * f->linesize[1], w / 4, uint8_t(cb(c)));
+                std::fill_n(f->data[1] + y * f->linesize[1] + w / 4, w / 2 - w / 4, uint8_t(cb(r)));
+                std::fill_n(f->data[2] + y * f->linesize[2], w / 4, uint8_t(cr(c)));
+                std::fill_n(f->data[2] + y * f->linesize[2] + w / 4, w / 2 - w / 4, uint8_t(cr(r)));
             }
         }
         f->pts = pts++;
+        f->quality = ctx->global_quality;
         avcodec_send_frame(ctx, f);
         while (avcodec_receive_packet(ctx, pkt) == 0) {
             out.emplace_back(pkt->data, pkt->data + pkt->size);

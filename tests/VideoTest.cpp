@@ -13,10 +13,12 @@
 namespace {
 
 // A 64×48 stage showing a video stream placed at (0,0); frame k of the movie shows video frame k.
-swfwriter::Bytes videoMovie(uint8_t codec, const std::vector<std::vector<uint8_t>>& frames, int w, int h)
+swfwriter::Bytes videoMovie(uint8_t codec, const std::vector<std::vector<uint8_t>>& frames, int w, int h,
+    uint8_t deblocking = 0)
 {
     swfwriter::SwfWriter m(8, { 0, 64 * 20, 0, 48 * 20 }, 12);
-    uint16_t id = m.defineVideoStream(static_cast<uint16_t>(frames.size()), uint16_t(w), uint16_t(h), 0, false, codec);
+    uint16_t id = m.defineVideoStream(static_cast<uint16_t>(frames.size()), uint16_t(w), uint16_t(h), deblocking, false,
+        codec);
     for (size_t k = 0; k < frames.size(); ++k) {
         m.videoFrame(id, uint16_t(k), frames[k]);
         swfwriter::TagList::Place p;
@@ -99,6 +101,87 @@ TEST(VideoFrames, DamagedFramesShowNothingAndDoNotFault)
         (void)bg;
     }
     SUCCEED();
+}
+
+// One block edge at x = 8 in a 16×16 plane of two flat blocks.
+struct DeblockCase {
+    const char* what;
+    int left, right;  // values left and right of the block edge at x = 8
+    int quant;
+    int a, b, c, d;  // expected values at x = 6, 7 | 8, 9 after filtering
+};
+
+TEST(VideoDeblocking, SmoothsBlockEdgesByQuantiser)
+{
+    const DeblockCase cases[] = {
+        // Measured on the Flash Player: the step is rounded down, so rising and
+        // falling steps of the same size are smoothed by different amounts.
+        { "rising step, coarse quantiser", 74, 104, 31, 79, 85, 93, 99 },
+        { "falling step, coarse quantiser", 104, 74, 31, 98, 92, 86, 80 },
+        { "fine quantiser leaves a clear step", 74, 104, 1, 74, 74, 104, 104 },
+        { "real edge of the picture is kept", 16, 235, 31, 16, 16, 235, 235 },
+        { "flat area stays flat", 90, 90, 31, 90, 90, 90, 90 },
+    };
+    for (const DeblockCase& t : cases) {
+        const int w = 16, h = 16;
+        std::vector<uint8_t> plane(w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                plane[y * w + x] = uint8_t(x < 8 ? t.left : t.right);
+        player::VideoDecoder::deblockPlane(plane.data(), w, h, w, t.quant);
+        for (int y : { 0, 7, 8, 15 }) {
+            const uint8_t* row = &plane[y * w];
+            EXPECT_EQ(row[6], t.a) << t.what << " row " << y;
+            EXPECT_EQ(row[7], t.b) << t.what << " row " << y;
+            EXPECT_EQ(row[8], t.c) << t.what << " row " << y;
+            EXPECT_EQ(row[9], t.d) << t.what << " row " << y;
+            // Samples further from the edge and at the picture's borders keep their values.
+            EXPECT_EQ(row[0], t.left) << t.what;
+            EXPECT_EQ(row[5], t.left) << t.what;
+            EXPECT_EQ(row[10], t.right) << t.what;
+            EXPECT_EQ(row[15], t.right) << t.what;
+        }
+    }
+}
+
+TEST(VideoDeblocking, CornersAreSmoothedAcrossRowsThenColumns)
+{
+    // Four blocks meeting at (8, 8): horizontal edges are filtered before vertical ones.
+    const int w = 16, h = 16;
+    std::vector<uint8_t> plane(w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            plane[y * w + x] = uint8_t(y < 8 ? 89 : x < 8 ? 74 : 16);
+    player::VideoDecoder::deblockPlane(plane.data(), w, h, w, 31);
+    // Column 4 sees only the horizontal edge: 89, 89 | 74, 74.
+    EXPECT_EQ(plane[6 * w + 4], 86);
+    EXPECT_EQ(plane[7 * w + 4], 83);
+    EXPECT_EQ(plane[8 * w + 4], 80);
+    EXPECT_EQ(plane[9 * w + 4], 77);
+    // Row 9 then crosses the vertical edge from the already smoothed 77 to 16:
+    // a step that large is mostly kept.
+    EXPECT_EQ(plane[9 * w + 6], 76);
+    EXPECT_EQ(plane[9 * w + 7], 76);
+    EXPECT_EQ(plane[9 * w + 8], 17);
+}
+
+TEST(VideoDeblocking, SorensonFramesAreSmoothedUnlessTheStreamTurnsItOff)
+{
+    // Grey halves meeting at x = 32, a block edge, coded with the coarsest quantiser.
+    const Rgb left { 100, 100, 100 }, right { 140, 140, 140 };
+    auto frames = encodeFrames(AV_CODEC_ID_FLV1, 64, 48, { left }, &right, 31);
+    if (frames.size() != 1)
+        GTEST_SKIP() << "libavcodec cannot encode Sorenson H.263 here";
+    auto shown = [&](uint8_t deblocking) {
+        auto bytes = videoMovie(2, frames, 64, 48, deblocking);
+        player::Player pl;
+        EXPECT_TRUE(pl.loadBytes(bytes.data(), bytes.size()));
+        return pixelAt(pl, 31, 24).r;
+    };
+    const int off = shown(1), on = shown(2);
+    EXPECT_NEAR(off, left.r, 6);
+    EXPECT_GT(on, off + 8);  // the edge sample moves towards the brighter side
+    EXPECT_LT(on, right.r);
 }
 
 TEST(VideoColour, VideoRangeBt601)

@@ -140,6 +140,7 @@ bool ConformanceCase::read(const std::string& dir)
         outputPath = *o;
     if (auto q = t.string("player_options.with_renderer.quality"))
         quality = *q;
+    defaultFont = t.boolean("player_options.with_default_font").value_or(false);
     if (auto w = t.number("player_options.viewport_dimensions.width"))
         viewportWidth = static_cast<int>(*w);
     if (auto h = t.number("player_options.viewport_dimensions.height"))
@@ -279,6 +280,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
     TraceCollector host;
     p.setHost(&host);
     p.setQuality(quality);
+    if (defaultFont)
+        p.setDeviceFontFamily("Noto Sans");
     if (!p.load((fs::path(folder) / "test.swf").string())) {
         res.detail = "movie did not load";
         return res;

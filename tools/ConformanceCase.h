@@ -39,6 +39,9 @@ public:
     bool knownFailure = false;
     std::string outputPath = "output.txt";
     std::string quality = "high";
+    /// Device text of the case was recorded with the suite's one default font
+    /// (Noto Sans) standing in for every device font name.
+    bool defaultFont = false;
     int viewportWidth = 0, viewportHeight = 0;
     double maxSeconds = 15;
     std::vector<ImageComparison> images;
