@@ -291,8 +291,11 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
         }
         pending = true;
     }
-    // Tags after the last ShowFrame still form a frame (many files end without one).
-    if (pending && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty()))
+    // Tags after the last ShowFrame are a frame the Flash Player never reaches: it
+    // waits for that ShowFrame as if the file were still loading. Only a timeline
+    // with no ShowFrame at all keeps them as its one frame, so it shows something.
+    if (pending && tl.frames.empty()
+        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty()))
         tl.frames.push_back(std::move(frame));
 }
 

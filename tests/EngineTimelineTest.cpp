@@ -472,3 +472,35 @@ TEST(EngineTimeline, RepeatingFramesNeedNoRender)
     }
     EXPECT_TRUE(p.isPlaying());
 }
+
+TEST(EngineTimeline, UnfinishedLastFrameIsNeverReached)
+{
+    // Two frames, then a green square placed with no ShowFrame after it: the
+    // file stops where the Flash Player would wait for more of it.
+    auto w = stage100();
+    uint16_t r = solidRect(w, { 0, 2000, 0, 2000 }, kRed);
+    uint16_t g = solidRect(w, { 0, 2000, 0, 2000 }, kGreen);
+    place(w, r, 1);
+    w.showFrame();
+    w.showFrame();
+    w.removeObject2(1);
+    place(w, g, 1);
+    Bytes b = w.finish();
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(b.data(), b.size()));
+    EXPECT_EQ(p.totalFrames(), 2);
+    for (int i = 0; i < 4; ++i) {
+        p.stepFrame();
+        EXPECT_TRUE(near(centre(p), kRed)) << "step " << i;
+    }
+
+    // A movie with no ShowFrame at all still shows what it places.
+    auto one = stage100();
+    uint16_t only = solidRect(one, { 0, 2000, 0, 2000 }, kGreen);
+    place(one, only, 1);
+    Bytes c = one.finish();
+    player::Player q;
+    ASSERT_TRUE(q.loadBytes(c.data(), c.size()));
+    EXPECT_EQ(q.totalFrames(), 1);
+    EXPECT_TRUE(near(centre(q), kGreen));
+}

@@ -193,6 +193,8 @@ bool ConformanceCase::read(const std::string& dir)
         skipReason = "no test.swf";
     else if (t.boolean("player_options.use_network").value_or(false) || t.boolean("use_network").value_or(false))
         skipReason = "needs the network";
+    else if (t.boolean("ignore").value_or(false))
+        skipReason = "marked ignore: the suite records no result for it";
     return true;
 }
 
