@@ -386,9 +386,10 @@ void Avm1Engine::runLoads()
         bool found = (c || r.level > 0) && readMovieFile(r.url, bytes);
         if (found) {
             def = std::make_shared<MovieDef>();
-            if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+            if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
                 def->baseFolder = movie_.def().baseFolder;
-            else
+                def->resolveImports();
+            } else
                 def.reset();
         }
         if (found && !def && c) {

@@ -14,6 +14,8 @@
 
 namespace player {
 
+class MovieDef;
+
 class Character {
 public:
     enum class Kind { Shape, Morph, Bitmap, Font, Text, EditText, Button, Sprite, Sound, Video, Other };
@@ -21,6 +23,10 @@ public:
     virtual ~Character() = default;
     const Kind kind;
     uint16_t id = 0;
+    /// For a character imported from another file: that file's definition, whose
+    /// dictionary the character's own references (a sprite's children) name.
+    /// Kept alive by the importing movie's definition.
+    const MovieDef* home = nullptr;
 };
 
 /// DefineShape 1-4.

@@ -93,9 +93,13 @@ void MovieClip::loadMovie(std::shared_ptr<const MovieDef> def)
 const MovieDef& MovieClip::definition() const
 {
     for (const DisplayObject* p = this; p; p = p->parent)
-        if (p->type() == Type::Sprite)
-            if (const MovieDef* d = static_cast<const MovieClip*>(p)->loaded_.get())
+        if (p->type() == Type::Sprite) {
+            const auto* clip = static_cast<const MovieClip*>(p);
+            if (const MovieDef* d = clip->loaded_.get())
                 return *d;
+            if (clip->home_)
+                return *clip->home_;
+        }
     return movie_.def();
 }
 

@@ -37,6 +37,8 @@ public:
     void loadMovie(std::shared_ptr<const MovieDef> def);
     /// The movie loaded into this clip, or nullptr for a clip of the movie's own.
     const MovieDef* loadedMovie() const { return loaded_.get(); }
+    /// A clip of a sprite imported from another file names that file's characters.
+    void setHomeDefinition(const MovieDef* def) { home_ = def; }
     /// The movie whose dictionary objects inside this clip come from.
     const MovieDef& definition() const;
     /// One frame of time: advances the playhead when playing, then ticks the children.
@@ -86,6 +88,7 @@ private:
 
     const Timeline* timeline_;
     std::shared_ptr<const MovieDef> loaded_;
+    const MovieDef* home_ = nullptr;
     std::unique_ptr<Drawing> drawing_;
     int current_ = -1;
     bool playing_ = true;

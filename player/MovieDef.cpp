@@ -3,6 +3,9 @@
 #include "player/FontCharacter.h"
 #include "player/MovieLoader.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace player {
 
 bool MovieDef::load(const uint8_t* data, size_t size)
@@ -18,6 +21,80 @@ bool MovieDef::load(const uint8_t* data, size_t size)
             fonts_.push_back(static_cast<const FontCharacter*>(c.get()));
     }
     return true;
+}
+
+namespace {
+
+// Largest file a movie may import from.
+constexpr std::uintmax_t kMaxImportBytes = 64u << 20;
+// Files importing from files importing from ...: beyond this the chain stops.
+constexpr int kMaxImportDepth = 4;
+
+}  // namespace
+
+std::string MovieDef::localFile(const std::string& baseFolder, const std::string& url)
+{
+    if (baseFolder.empty() || url.empty() || url.find(':') != std::string::npos || url[0] == '/' || url[0] == '\\')
+        return {};
+    std::filesystem::path rel(url.substr(0, url.find_first_of("?#")));
+    for (const auto& part : rel)
+        if (part == "..")
+            return {};
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::path(baseFolder) / rel;
+    if (!std::filesystem::is_regular_file(full, ec))
+        return {};
+    return full.string();
+}
+
+void MovieDef::resolveImports(int depth)
+{
+    if (depth >= kMaxImportDepth)
+        return;
+    std::map<std::string, std::shared_ptr<const MovieDef>> byPath;
+    for (const Import& imp : imports) {
+        const std::string path = localFile(baseFolder, imp.url);
+        if (path.empty())
+            continue;
+        auto known = byPath.find(path);
+        std::shared_ptr<const MovieDef> other;
+        if (known != byPath.end()) {
+            other = known->second;
+        } else {
+            std::error_code ec;
+            const std::uintmax_t len = std::filesystem::file_size(path, ec);
+            std::ifstream in(path, std::ios::binary);
+            std::vector<uint8_t> bytes;
+            if (!ec && len > 0 && len <= kMaxImportBytes && in) {
+                bytes.resize(static_cast<size_t>(len));
+                if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(len)))
+                    bytes.clear();
+            }
+            auto def = std::make_shared<MovieDef>();
+            if (!bytes.empty() && def->load(bytes.data(), bytes.size())) {
+                def->baseFolder = std::filesystem::path(path).parent_path().string() + "/";
+                def->resolveImports(depth + 1);
+                other = def;
+                importedFiles_.push_back(other);
+            }
+            byPath[path] = other;
+        }
+        if (!other)
+            continue;
+        for (const auto& [id, name] : imp.assets) {
+            auto e = other->exports.find(name);
+            if (e == other->exports.end() || dictionary_.count(id))
+                continue;
+            std::shared_ptr<Character> c = other->characterShared(e->second);
+            if (!c)
+                continue;
+            if (!c->home)
+                c->home = other.get();
+            dictionary_[id] = c;
+            if (c->kind == Character::Kind::Font)
+                fonts_.push_back(static_cast<const FontCharacter*>(c.get()));
+        }
+    }
 }
 
 }  // namespace player

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace player {
 
@@ -46,6 +48,23 @@ public:
     std::map<std::string, uint16_t> exports;  // ExportAssets names → ids
     std::string baseFolder;
 
+    /// One ImportAssets tag: characters another file exports, taken in under ids of this one.
+    struct Import {
+        std::string url;
+        std::vector<std::pair<uint16_t, std::string>> assets;  // id here, export name there
+    };
+    std::vector<Import> imports;
+
+    /// Loads the files this movie imports from (found as `localFile` finds them;
+    /// `depth` bounds chains of files importing from each other) and enters the
+    /// characters they export into this dictionary. A file that cannot be read
+    /// or a name it does not export leaves that id undefined, as in the Flash Player.
+    void resolveImports(int depth = 0);
+
+    /// The file `url` names inside `baseFolder` or below it; empty for anything
+    /// else (other folders, absolute paths, addresses with a scheme, missing files).
+    static std::string localFile(const std::string& baseFolder, const std::string& url);
+
     /// The character with an id, or nullptr.
     const Character* character(uint16_t id) const
     {
@@ -65,6 +84,7 @@ private:
     friend class MovieLoader;
     std::map<uint16_t, std::shared_ptr<Character>> dictionary_;
     std::vector<const FontCharacter*> fonts_;
+    std::vector<std::shared_ptr<const MovieDef>> importedFiles_;
     std::string error_;
     mutable DecodeBudget budget_;
 };

@@ -274,6 +274,27 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             if (nesting == 0 && t.length > 0)
                 def_.usesAs3 = t.body[0] & 0x08;
             break;
+        case tag::ImportAssets:
+        case tag::ImportAssets2: {
+            if (nesting != 0 || def_.imports.size() >= 64)
+                break;
+            MovieDef::Import imp;
+            imp.url = r.string();
+            if (t.code == tag::ImportAssets2) {
+                r.u8();  // reserved
+                r.u8();
+            }
+            uint16_t n = r.u16();
+            for (int i = 0; i < n && !r.overrun(); ++i) {
+                uint16_t id = r.u16();
+                std::string name = r.string();
+                if (!r.overrun())
+                    imp.assets.emplace_back(id, std::move(name));
+            }
+            if (!imp.url.empty() && !imp.assets.empty())
+                def_.imports.push_back(std::move(imp));
+            break;
+        }
         case tag::ExportAssets: {
             uint16_t n = r.u16();
             for (int i = 0; i < n && !r.overrun(); ++i) {

@@ -17,9 +17,12 @@ std::unique_ptr<DisplayObject> ObjectFactory::create(Movie& movie, const std::sh
     case Character::Kind::Shape:
         obj = std::make_unique<ShapeObject>(movie, static_cast<const ShapeCharacter&>(*c).shape);
         break;
-    case Character::Kind::Sprite:
-        obj = std::make_unique<MovieClip>(movie, &static_cast<const SpriteCharacter&>(*c).timeline);
+    case Character::Kind::Sprite: {
+        auto clip = std::make_unique<MovieClip>(movie, &static_cast<const SpriteCharacter&>(*c).timeline);
+        clip->setHomeDefinition(c->home);
+        obj = std::move(clip);
         break;
+    }
     case Character::Kind::Morph:
         obj = std::make_unique<MorphObject>(movie, std::static_pointer_cast<const MorphCharacter>(c));
         break;

@@ -63,6 +63,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     if (!def->load(data, size))
         return false;
     def->baseFolder = baseFolder;
+    def->resolveImports();
     Quality q = quality_;
     movie_ = std::make_unique<Movie>(def);
     movie_->setHost(host_);
