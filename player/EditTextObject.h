@@ -13,6 +13,7 @@
 #include "player/Movie.h"
 #include "player/TextFormat.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace player {
@@ -92,6 +93,31 @@ public:
     /// Ascent and descent of the first line, twips.
     void firstLineMetrics(double& ascent, double& descent) const;
 
+    /// The selection: where it was started (anchor) and the caret, as
+    /// character indexes; begin and end put them in order.
+    int selectionBegin() const { return std::min(anchor_, caret_); }
+    int selectionEnd() const { return std::max(anchor_, caret_); }
+    int caretIndex() const { return caret_; }
+    void setSelection(int anchor, int caret);
+    void selectAll() { setSelection(0, characterCount()); }
+    std::string selectedText() const;
+    /// Replaces the selection with plain text in the new text format; the caret
+    /// ends after it.
+    void replaceSelection(const std::string& utf8);
+    /// Text a user types or pastes over the selection: characters the field's
+    /// restrict setting refuses are dropped, line ends kept only by multiline
+    /// fields, and the text cut to what maxChars leaves room for. False when
+    /// nothing changed.
+    bool insertTyped(const std::string& utf8);
+    /// Deletes the selection, or the character before (or after) the caret.
+    bool deleteBackward(bool after);
+    /// Moves the caret by `delta` characters, collapsing any selection.
+    void moveCaret(int delta);
+    /// The character index nearest a point in the field (twips), where a click puts the caret.
+    int characterIndexAt(double x, double y) const;
+    /// Number of characters (code points) in the text.
+    int characterCount() const;
+
     /// One laid-out glyph, in field twips.
     struct PlacedGlyph {
         const FontCharacter* font;
@@ -154,6 +180,13 @@ private:
     mutable Rect layoutBounds_;
     mutable double frameScale_ = -1;
     mutable bool laidOut_ = false;
+    struct CharBox {
+        int index;
+        double x, advance;
+        size_t line;
+    };
+    mutable std::vector<CharBox> charBoxes_;  // every laid-out character
+    int anchor_ = 0, caret_ = 0;
 };
 
 }  // namespace player

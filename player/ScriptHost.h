@@ -51,6 +51,11 @@ class MovieClip;
 class ButtonObject;
 class Movie;
 
+/// Editing commands a user gives a text field (from keys or menus).
+enum class TextControl : uint8_t {
+    MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste, Backspace, Delete, Enter
+};
+
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
@@ -82,6 +87,8 @@ public:
     virtual void focusKey(int /*keyCode*/) { }
     /// Typed text (a Unicode code point) for the focused text field.
     virtual void textInput(uint32_t /*codepoint*/) { }
+    /// An editing command for the focused text field.
+    virtual void textControl(TextControl /*command*/) { }
 };
 
 /// The script engine for a new movie, or nullptr when none is built in.

@@ -2,3 +2,8 @@
 kelvane_add_test(Avm1TextFieldTest
   SOURCES Avm1TextFieldTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Editing text fields: restrict, maxChars, clipboard, caret and selection.
+kelvane_add_test(TextEditingTest
+  SOURCES TextEditingTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
