@@ -711,7 +711,11 @@ void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
     if (kind == clipevent::MouseMove) {
         keyboardFocus_ = false;
         followMouse();
+        if (dragSelecting_ && dragSelecting_ == focus_)
+            placeCaret(*focus_, x, y, true);
     }
+    if (kind == clipevent::MouseUp)
+        dragSelecting_ = nullptr;
     // The left button counts as key 1.
     if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)
         vm_.input().key(1, kind == clipevent::MouseDown);

@@ -211,6 +211,8 @@ private:
     bool keyboardFocus_ = false;
     // While the focus events of a move run, the new field has no selection yet.
     bool focusSettling_ = false;
+    // The field a press of the mouse button went into: moves select text in it until the release.
+    DisplayObject* dragSelecting_ = nullptr;
     /// _focusrect of the movie: the focused object is outlined and keys click it.
     bool focusRect_ = true;
     bool showsFocusRect(DisplayObject& obj);
@@ -237,6 +239,8 @@ private:
     /// Topmost text field, button or clip acting as a button under a point (the clip's parent space).
     DisplayObject* interactiveAt(MovieClip& clip, double x, double y);
     void focusByClick(double sx, double sy);
+    /// Moves the caret of a field to the stage point, keeping or dropping the selection's start.
+    void placeCaret(DisplayObject& field, double sx, double sy, bool extend);
     /// The Tab key moves the focus on (back with Shift).
     void tabKey(bool backwards);
 };

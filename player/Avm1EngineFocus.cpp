@@ -161,6 +161,8 @@ void Avm1Engine::moveFocus(DisplayObject* to)
 
 void Avm1Engine::focusedObjectGone(DisplayObject& obj, bool tell)
 {
+    if (dragSelecting_ && contains(&obj, dragSelecting_))
+        dragSelecting_ = nullptr;
     if (!focus_ || !contains(&obj, focus_))
         return;
     if (tell)
@@ -342,13 +344,19 @@ void Avm1Engine::focusByClick(double sx, double sy)
             to = hit;
     }
     moveFocus(to);
-    if (to) {
-        // The caret goes where the click was.
-        auto* field = static_cast<EditTextObject*>(to);
-        Matrix inv = to->worldMatrix().inverted();
-        int at = field->characterIndexAt(inv.mapX(sx, sy), inv.mapY(sx, sy));
-        field->setSelection(at, at);
-    }
+    dragSelecting_ = to;
+    if (to)
+        placeCaret(*to, sx, sy, false);  // the caret goes where the click was
+}
+
+void Avm1Engine::placeCaret(DisplayObject& obj, double sx, double sy, bool extend)
+{
+    if (obj.type() != DisplayObject::Type::EditText)
+        return;
+    auto& field = static_cast<EditTextObject&>(obj);
+    Matrix inv = obj.worldMatrix().inverted();
+    int at = field.characterIndexAt(inv.mapX(sx, sy), inv.mapY(sx, sy));
+    field.setSelection(extend ? field.selectionAnchor() : at, at);
 }
 
 bool Avm1Engine::showsFocusRect(DisplayObject& obj)

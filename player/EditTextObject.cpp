@@ -296,6 +296,10 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
     newFormat_.size = whole(def_->fontHeight);
     newFormat_.color = (uint32_t(def_->color.r) << 16) | (uint32_t(def_->color.g) << 8) | def_->color.b;
     newFormat_.align = static_cast<TextFormat::Align>(def_->align & 3);
+    // Before version 8 an HTML field's text is left aligned unless its
+    // paragraphs say otherwise.
+    if (html_ && movie_.def().version < 8)
+        newFormat_.align = TextFormat::Align::Left;
     newFormat_.leftMargin = whole(def_->leftMargin);
     newFormat_.rightMargin = whole(def_->rightMargin);
     newFormat_.indent = whole(def_->indent);

@@ -34,7 +34,13 @@ public:
     /// Replaces the text with parsed HTML (plain text when the field is not an HTML field).
     void setHtmlText(const std::string& html);
     bool isHtml() const { return html_; }
-    void setHtml(bool on) { html_ = on; }
+    void setHtml(bool on)
+    {
+        // An HTML field turned plain writes new text left aligned.
+        if (html_ && !on)
+            newFormat_.align = TextFormat::Align::Left;
+        html_ = on;
+    }
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
     const std::string& variableName() const { return variable_; }
     void setVariableName(const std::string& v) { variable_ = v; }
@@ -98,6 +104,7 @@ public:
     int selectionBegin() const { return std::min(anchor_, caret_); }
     int selectionEnd() const { return std::max(anchor_, caret_); }
     int caretIndex() const { return caret_; }
+    int selectionAnchor() const { return anchor_; }
     void setSelection(int anchor, int caret);
     void selectAll() { setSelection(0, characterCount()); }
     std::string selectedText() const;
