@@ -310,6 +310,14 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
         setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
 }
 
+void EditTextObject::setHtml(bool on)
+{
+    // A field turned plain (or, before version 8, turned HTML) writes new text left aligned.
+    if (html_ != on && (!on || movie_.def().version < 8))
+        newFormat_.align = TextFormat::Align::Left;
+    html_ = on;
+}
+
 void EditTextObject::restoreInitialText()
 {
     if (html_ && def_->html)
@@ -402,8 +410,9 @@ void EditTextObject::parseHtml(const std::string& s)
             return pending.back() == U'\r';
         return runs_.empty() || runs_.back().text.back() == U'\r';
     };
-    // A single-line field keeps paragraphs from tags on one line.
-    const bool breaks = multiline;
+    // A single-line field keeps paragraphs from tags on one line (from version 7).
+    const int version = movie_.def().version;
+    const bool breaks = multiline || version <= 6;
     auto breakParagraph = [&]() {
         if (breaks)
             pending += U'\r';
@@ -465,7 +474,7 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!ls.empty())
                     f.letterSpacing = std::atof(ls.c_str());
                 std::string kern = attribute(tag, "kerning");
-                if (!kern.empty())
+                if (!kern.empty() && version >= 8)
                     f.kerning = std::atoi(kern.c_str()) != 0;
             } else if (name == "a") {
                 f.url = attribute(tag, "href");
@@ -535,7 +544,11 @@ void EditTextObject::parseHtml(const std::string& s)
         }
         size_t next = s.find_first_of("<&", i + 1);
         std::string chunk = s.substr(i, next == std::string::npos ? std::string::npos : next - i);
+        const bool betweenTags = (i == 0 || s[i - 1] == '>') && (next == std::string::npos || s[next] == '<');
         i = next == std::string::npos ? s.size() : next;
+        // Before version 8 white space alone between two tags is no text.
+        if (version < 8 && betweenTags && chunk.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
         for (char32_t c : decode(chunk, utf8)) {
             if (condenseWhite) {
                 // A run of blanks and line ends shows as one space, none at the start of a paragraph.
@@ -609,6 +622,12 @@ std::string EditTextObject::htmlText() const
         outer.url = outer.target = std::string();
         std::vector<OpenLevel> levels(1);
         openDiff(out, levels[0], TextFormat(), outer, true);
+        if (start == end && start < fmt.size() && !sameChars(levels.back().state, *fmt[start])) {
+            // An empty paragraph still shows the styles of its line end.
+            OpenLevel l;
+            openDiff(out, l, levels.back().state, *fmt[start], false);
+            levels.push_back(std::move(l));
+        }
         for (size_t p = start; p < end;) {
             const TextFormat& f = *fmt[p];
             size_t q = p;

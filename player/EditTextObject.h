@@ -34,13 +34,7 @@ public:
     /// Replaces the text with parsed HTML (plain text when the field is not an HTML field).
     void setHtmlText(const std::string& html);
     bool isHtml() const { return html_; }
-    void setHtml(bool on)
-    {
-        // An HTML field turned plain writes new text left aligned.
-        if (html_ && !on)
-            newFormat_.align = TextFormat::Align::Left;
-        html_ = on;
-    }
+    void setHtml(bool on);
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
     const std::string& variableName() const { return variable_; }
     void setVariableName(const std::string& v) { variable_ = v; }

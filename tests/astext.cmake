@@ -7,3 +7,8 @@ kelvane_add_test(Avm1TextFieldTest
 kelvane_add_test(TextEditingTest
   SOURCES TextEditingTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# TextField.StyleSheet's transform of styles into TextFormats.
+kelvane_add_test(StyleSheetTransformTest
+  SOURCES StyleSheetTransformTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
