@@ -41,6 +41,7 @@ public:
     void keyEvent(bool down, int keyCode, int charCode) override;
     void textInput(uint32_t codepoint) override;
     void textControl(TextControl command) override;
+    bool focusHighlight(Rect& bounds) override;
     void focusKey(int keyCode) override;
     bool actsAsButton(DisplayObject& clip) override;
     bool tracksAsMenu(DisplayObject& clip) override;
@@ -211,6 +212,8 @@ private:
     bool keyboardFocus_ = false;
     // While the focus events of a move run, the new field has no selection yet.
     bool focusSettling_ = false;
+    // Whether the focus rectangle is up (a move of the focus puts it up).
+    bool highlightShown_ = false;
     // The field a press of the mouse button went into: moves select text in it until the release.
     DisplayObject* dragSelecting_ = nullptr;
     /// _focusrect of the movie: the focused object is outlined and keys click it.

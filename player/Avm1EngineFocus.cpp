@@ -45,6 +45,8 @@ bool Avm1Engine::setFocus(Avm1Object* target)
         return false;
     moveFocus(d);
     highlight(d);
+    highlightShown_ = true;
+    movie_.invalidate();
     selectAllInFocus();
     return true;
 }
@@ -144,6 +146,7 @@ void Avm1Engine::moveFocus(DisplayObject* to)
     DisplayObject* from = focus_;
     focus_ = to;
     keyboardFocus_ = to != nullptr;
+    highlightShown_ = to != nullptr;
     focusSettling_ = true;
     Avm1Object* oldObj = from ? objectFor(from) : nullptr;
     Avm1Object* newObj = to ? objectFor(to) : nullptr;
@@ -287,6 +290,8 @@ void Avm1Engine::tabKey(bool backwards)
     }
     highlight(next);
     moveFocus(next);
+    highlightShown_ = next != nullptr;
+    movie_.invalidate();
     selectAllInFocus();
 }
 
@@ -364,6 +369,19 @@ bool Avm1Engine::showsFocusRect(DisplayObject& obj)
     Avm1Object* o = objectFor(&obj);
     Avm1Property* own = o ? o->findOwn("__focusrect", true) : nullptr;
     return own && !own->value.isNull() ? vm_.toBoolean(own->value) : focusRect_;
+}
+
+bool Avm1Engine::focusHighlight(Rect& bounds)
+{
+    // Fields show their caret instead.
+    if (!focus_ || !highlightShown_ || focus_->type() == DisplayObject::Type::EditText || !focus_->visible
+        || !showsFocusRect(*focus_))
+        return false;
+    Rect local = focus_->localBounds();
+    if (local.empty())
+        return false;
+    bounds = focus_->worldMatrix().mapRect(local);
+    return !bounds.empty();
 }
 
 void Avm1Engine::focusKey(int keyCode)

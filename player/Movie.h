@@ -142,6 +142,7 @@ private:
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
     bool pressedInside_ = false;  // the mouse is over the pressed button
+    static void drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale);
     std::string clipboard_;
     bool keyTaken_ = false;  // the last key press went to a button's key condition
     friend class ButtonInput;

@@ -38,6 +38,7 @@
 // ScriptHost constructed from `Movie&`; otherwise movies run without scripts.
 // The movie owns the engine and destroys it after its display lists.
 
+#include "player/Geometry.h"
 #include "player/Timeline.h"
 
 #include <cstdint>
@@ -89,6 +90,9 @@ public:
     virtual void textInput(uint32_t /*codepoint*/) { }
     /// An editing command for the focused text field.
     virtual void textControl(TextControl /*command*/) { }
+    /// Where the focus rectangle goes (stage twips): around the object the
+    /// keyboard moved the focus to; false when none is shown.
+    virtual bool focusHighlight(Rect& /*bounds*/) { return false; }
 };
 
 /// The script engine for a new movie, or nullptr when none is built in.

@@ -12,3 +12,13 @@ kelvane_add_test(TextEditingTest
 kelvane_add_test(StyleSheetTransformTest
   SOURCES StyleSheetTransformTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# The focus rectangle drawn around the focused clip.
+kelvane_add_test(FocusRectTest
+  SOURCES FocusRectTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+
+# HTML text read by movie version.
+kelvane_add_test(HtmlTextVersionTest
+  SOURCES HtmlTextVersionTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)

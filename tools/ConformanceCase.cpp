@@ -384,15 +384,16 @@ CaseResult ConformanceCase::run(int maxFrames) const
         }
     };
     // The first frame ran when the movie loaded; each batch of input comes
-    // after its frame, before the next one.
+    // after its frame, before the next one; the picture a batch triggers is
+    // taken after its input.
     for (int f = 1; f <= total; ++f) {
         if (f > 1)
             p.stepFrame();
+        inject();
         for (const ImageComparison& ic : images) {
             if (ic.trigger && *ic.trigger == f)
                 compare(ic);
         }
-        inject();
     }
     for (const ImageComparison& ic : images) {
         if (!ic.trigger)
