@@ -549,17 +549,23 @@ void EditTextObject::parseHtml(const std::string& s)
         // Before version 8 white space alone between two tags is no text.
         if (version < 8 && betweenTags && chunk.find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
+        char32_t lastOfChunk = 0;
         for (char32_t c : decode(chunk, utf8)) {
             if (condenseWhite) {
-                // A run of blanks and line ends shows as one space, none at the start of a paragraph.
+                // A run of blanks and line ends shows as one space, none at the
+                // start of a paragraph. Before version 8 each text between tags
+                // is condensed on its own, its first blank kept.
                 if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
-                    char32_t before = !pending.empty() ? pending.back()
+                    char32_t before = version < 8 ? lastOfChunk
+                                    : !pending.empty() ? pending.back()
                                     : !runs_.empty() ? runs_.back().text.back() : U'\r';
                     if (before != U' ' && before != U'\r')
                         pending += U' ';
+                    lastOfChunk = U' ';
                     continue;
                 }
                 pending += c;
+                lastOfChunk = c;
                 continue;
             }
             // "\r\n" is one line end.

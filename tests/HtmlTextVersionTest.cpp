@@ -23,7 +23,7 @@ void setMember(ActionAssembler& a, const std::string& name, const PushValue& v)
 }
 
 // A single-line HTML field "t" given `html`; traces its htmlText.
-std::string htmlBack(int version, const std::string& html, bool multiline = false)
+std::string htmlBack(int version, const std::string& html, bool multiline = false, bool condense = false)
 {
     auto lines = scripttest::runScript(version, [&](ActionAssembler& a) {
         // _root.createTextField("t", 1, 0, 0, 200, 100), the arguments pushed last first
@@ -32,6 +32,7 @@ std::string htmlBack(int version, const std::string& html, bool multiline = fals
         a.op(kGetVariable).push({PushValue::str("createTextField")}).op(kCallMethod).op(kPop);
         setMember(a, "html", PushValue::boolean(true));
         setMember(a, "multiline", PushValue::boolean(multiline));
+        setMember(a, "condenseWhite", PushValue::boolean(condense));
         setMember(a, "htmlText", PushValue::str(html));
         a.push({PushValue::str("t")}).op(kGetVariable).push({PushValue::str("htmlText")}).op(kGetMember).op(kTrace);
     });
@@ -53,6 +54,7 @@ TEST(HtmlTextVersion, WhiteSpaceKerningAndParagraphsFollowTheMovieVersion)
         const char* html;
         bool multiline;
         std::string expected;
+        bool condense = false;
     };
     const std::vector<Case> cases = {
         // White space alone between tags is text only from version 8.
@@ -68,7 +70,11 @@ TEST(HtmlTextVersion, WhiteSpaceKerningAndParagraphsFollowTheMovieVersion)
         // An empty paragraph writes the styles of its line end.
         {8, "<b>\n</b>", false, p("<B></B>")},
         {8, "<b></b>\n", false, p("")},
+        // Condensed white space: from version 8 across tags and none opening a
+        // paragraph; before, each text between tags on its own.
+        {8, " <b> x </b> <b> y </b>", false, p("<B>x y </B>"), true},
+        {7, " <b> x </b> <b> y </b>", false, p("<B> x  y </B>"), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(htmlBack(c.version, c.html, c.multiline), c.expected) << "version " << c.version << ": " << c.html;
+        EXPECT_EQ(htmlBack(c.version, c.html, c.multiline, c.condense), c.expected) << "version " << c.version << ": " << c.html;
 }
