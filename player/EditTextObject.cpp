@@ -1250,6 +1250,9 @@ void EditTextObject::relayout() const
     finishLine(true);
     textWidth_ = maxRight > minLeft ? maxRight - minLeft : 0;
     textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
+    // A lone line counts its leading too.
+    if (lines_.size() == 1)
+        textHeight_ += std::max(0.0, leading);
     layoutBounds_ = b;
     if (autoSize != AutoSize::None) {
         // The box follows the text: its width around the anchored edge (unless
