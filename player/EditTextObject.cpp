@@ -1119,6 +1119,7 @@ void EditTextObject::relayout() const
     bool firstInParagraph = true;
     uint8_t align = 0;
     double maxRight = left, minLeft = b.xmax;
+    bool anyText = false;  // a line with characters on it
     auto metrics = [](const Format& f, double& asc, double& desc, double& lead) {
         if (f.font && f.font->hasLayout && f.font->emSize > 0) {
             double k = f.size / f.font->emSize;
@@ -1162,6 +1163,7 @@ void EditTextObject::relayout() const
             charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size()});
         }
         if (!line.empty()) {
+            anyText = true;
             maxRight = std::max(maxRight, width + shift);
             minLeft = std::min(minLeft, start + shift);
         }
@@ -1248,7 +1250,7 @@ void EditTextObject::relayout() const
         }
     }
     finishLine(true);
-    textWidth_ = maxRight > minLeft ? maxRight - minLeft : 0;
+    textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
     textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
     // A lone line counts its leading too.
     if (lines_.size() == 1)
@@ -1269,7 +1271,8 @@ void EditTextObject::relayout() const
                 layoutBounds_.xmax = c + w / 2;
             }
         }
-        layoutBounds_.ymax = b.ymin + textHeight_ + 2 * kGutter;
+        // With no text at all the box closes to its gutters.
+        layoutBounds_.ymax = b.ymin + (characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter;
     }
     frameScale_ = -1;
     laidOut_ = true;

@@ -576,3 +576,26 @@ TEST(Avm1TextFormat, TextExtentAddsTheFieldGutterAndKeepsAGivenWidth)
     });
     EXPECT_EQ(lines, (Lines{"4", "4", "50", "undefined", "undefined"}));
 }
+
+TEST(Avm1TextField, EmptyTextHasNoWidthAndAnAutoSizedBoxClosesToItsGutters)
+{
+    // A box narrower than its gutters.
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "_width", N(1));
+        setMember(a, "t", "_height", N(1));
+        newFormat(a, "f");
+        setMember(a, "f", "align", S("right"));
+        callMethod(a, "t", "setNewTextFormat", {}, {"f"});
+        a.op(kPop);
+        setMember(a, "t", "text", S(""));
+        traceMember(a, "t", "textWidth");
+        setMember(a, "t", "autoSize", S("left"));
+        traceMember(a, "t", "_height");
+        setMember(a, "t", "text", S("x"));
+        traceMember(a, "t", "_height");
+    });
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "4");
+    EXPECT_NE(lines[2], "4");  // text opens the box again
+}
