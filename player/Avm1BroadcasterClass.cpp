@@ -242,9 +242,24 @@ Avm1Value selectionSetFocus(Avm1CallArgs& c)
     return Avm1Value(target != nullptr && c.vm.host().setFocus(target));
 }
 
-Avm1Value selectionIndex(Avm1CallArgs&)
+// Selection.getBeginIndex / getEndIndex / getCaretIndex: -1 without a
+// selectable field in focus.
+Avm1Value selectionIndex(Avm1CallArgs& c)
 {
-    return Avm1Value(-1.0);
+    int begin = 0, end = 0, caret = 0;
+    if (!c.vm.host().focusSelection(begin, end, caret))
+        return Avm1Value(-1.0);
+    auto* fn = static_cast<Avm1Function*>(c.callee);
+    const std::string which = fn && fn->slot.isString() ? fn->slot.asString() : std::string();
+    int v = which == "begin" ? begin : which == "end" ? end : caret;
+    return Avm1Value(static_cast<double>(v));
+}
+
+Avm1Value selectionSetSelection(Avm1CallArgs& c)
+{
+    if (c.size() >= 2)
+        c.vm.host().setFocusSelection(c.vm.toInt32(c.arg(0)), c.vm.toInt32(c.arg(1)));
+    return {};
 }
 
 Avm1Value returnFalse(Avm1CallArgs&)
@@ -311,11 +326,14 @@ void Avm1BuiltinsInstaller::installBroadcasters(Avm1Interpreter& vm)
     Avm1Object* sel = makeBroadcaster(vm, "Selection");
     vm.defineMethod(sel, "getFocus", selectionGetFocus);
     vm.defineMethod(sel, "setFocus", selectionSetFocus);
-    vm.defineMethod(sel, "getBeginIndex", selectionIndex);
-    vm.defineMethod(sel, "getEndIndex", selectionIndex);
-    vm.defineMethod(sel, "getCaretIndex", selectionIndex);
-    vm.defineMethod(sel, "setSelection", returnUndefined);
+    for (const char* which : {"begin", "end", "caret"}) {
+        std::string name = std::string("get") + static_cast<char>(std::toupper(which[0])) + (which + 1) + "Index";
+        Avm1Function* fn = vm.defineMethod(sel, name, selectionIndex);
+        fn->slot = Avm1Value(std::string(which));
+    }
+    vm.defineMethod(sel, "setSelection", selectionSetSelection);
     (void)returnFalse;
+    (void)returnUndefined;
     (void)stageGetSlot;
 }
 

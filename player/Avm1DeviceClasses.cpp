@@ -6,7 +6,13 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
+#include "player/Avm1TextFormatClass.h"
+#include "player/TextFormat.h"
 
+#include <cmath>
+#include <limits>
+
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -138,6 +144,118 @@ Avm1Object* copyObject(Avm1Interpreter& vm, Avm1Object* from)
     return to;
 }
 
+// The whole number a CSS value starts with (after white space, with a sign),
+// NaN when it starts with none.
+double leadingInteger(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        negative = s[i++] == '-';
+    double v = 0;
+    size_t digits = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits)
+        v = v * 10 + (s[i] - '0');
+    if (digits == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return negative ? -v : v;
+}
+
+// The TextFormat a style object stands for: CSS property names and values
+// ("fontSize": "12px", "textAlign": "center", "color": "#RRGGBB" ...). Values
+// that convert to false are left out; values that do not read are ignored.
+Avm1Value sheetTransform(Avm1CallArgs& c)
+{
+    if (c.size() == 0 || c.arg(0).isNullish())
+        return Avm1Value::null();
+    TextFormat tf;
+    tf.kerning = false;
+    Avm1Object* style = c.arg(0).asObject();
+    auto get = [&](const char* name, Avm1Value& v) {
+        if (!style)
+            return false;
+        v = style->get(c.vm, name);
+        return c.vm.toBoolean(v);
+    };
+    auto whole = [](double d) { return std::isnan(d) ? 0 : static_cast<int>(std::clamp(d, -2147483648.0, 2147483647.0)); };
+    Avm1Value v;
+    if (get("color", v)) {
+        std::string s = c.vm.toString(v);
+        bool hex = s.size() == 7 && s[0] == '#';
+        for (size_t i = 1; hex && i < s.size(); ++i)
+            hex = std::isxdigit(static_cast<unsigned char>(s[i])) != 0;
+        if (hex)
+            tf.color = static_cast<uint32_t>(std::stoul(s.substr(1), nullptr, 16));
+    }
+    if (get("display", v)) {
+        std::string s = c.vm.toString(v);
+        if (s == "inline" || s == "none")
+            tf.display = s;
+    }
+    if (get("fontFamily", v)) {
+        // Names of a list lose the white space before them; empty names go.
+        std::string names = c.vm.toString(v), out;
+        size_t p = 0;
+        while (p <= names.size()) {
+            size_t comma = names.find(',', p);
+            std::string one = names.substr(p, comma == std::string::npos ? std::string::npos : comma - p);
+            size_t lead = 0;
+            while (lead < one.size() && std::isspace(static_cast<unsigned char>(one[lead])))
+                ++lead;
+            one.erase(0, lead);
+            if (!one.empty())
+                out += (out.empty() ? "" : ",") + one;
+            if (comma == std::string::npos)
+                break;
+            p = comma + 1;
+        }
+        tf.font = out;
+    }
+    if (get("fontSize", v)) {
+        double n = leadingInteger(c.vm.toString(v));
+        if (n > 0)
+            tf.size = whole(n);
+    }
+    if (get("fontStyle", v)) {
+        std::string s = c.vm.toString(v);
+        if (s == "normal" || s == "italic")
+            tf.italic = s == "italic";
+    }
+    if (get("fontWeight", v)) {
+        std::string s = c.vm.toString(v);
+        if (s == "normal" || s == "bold")
+            tf.bold = s == "bold";
+    }
+    if (get("kerning", v)) {
+        if (v.isNumber())
+            tf.kerning = std::trunc(v.asNumber()) != 0;
+        else if (v.isString()) {
+            double n = leadingInteger(v.asString());
+            tf.kerning = v.asString() == "true" || (!std::isnan(n) && n != 0);
+        }
+    }
+    if (get("leading", v))
+        tf.leading = whole(leadingInteger(c.vm.toString(v)));
+    if (get("letterSpacing", v))
+        tf.letterSpacing = leadingInteger(c.vm.toString(v));
+    if (get("marginLeft", v))
+        tf.leftMargin = std::max(0, whole(leadingInteger(c.vm.toString(v))));
+    if (get("marginRight", v))
+        tf.rightMargin = std::max(0, whole(leadingInteger(c.vm.toString(v))));
+    if (get("textAlign", v))
+        tf.align = TextFormat::alignFromName(c.vm.toString(v));
+    if (get("textDecoration", v)) {
+        std::string s = c.vm.toString(v);
+        if (s == "none" || s == "underline")
+            tf.underline = s == "underline";
+    }
+    if (get("textIndent", v))
+        tf.indent = whole(leadingInteger(c.vm.toString(v)));
+    return Avm1Value(avm1NewTextFormat(c.vm, tf));
+}
+
 Avm1Value sheetSetStyle(Avm1CallArgs& c)
 {
     if (c.size() == 0)
@@ -148,13 +266,19 @@ Avm1Value sheetSetStyle(Avm1CallArgs& c)
     if (!css || !parsed)
         return {};
     Avm1Object* style = c.arg(1).asObject();
+    Avm1Object* copy = style ? copyObject(c.vm, style) : nullptr;
+    // The sheet keeps each style also as the TextFormat its transform makes of it
+    // (a subclass may make its own).
+    std::vector<Avm1Value> args{copy ? Avm1Value(copy) : Avm1Value::null()};
+    Avm1Value format = c.vm.callMethod(c.thisValue, "transform", args);
     if (!style) {
-        css->remove(c.vm, name);
-        parsed->remove(c.vm, name);
+        // The name stays listed, with no style.
+        css->set(c.vm, name, Avm1Value::null());
+        parsed->set(c.vm, name, Avm1Value::null());
         return {};
     }
-    css->set(c.vm, name, Avm1Value(copyObject(c.vm, style)));
-    parsed->set(c.vm, name, Avm1Value(copyObject(c.vm, style)));
+    css->set(c.vm, name, Avm1Value(copy));
+    parsed->set(c.vm, name, format);
     return {};
 }
 
@@ -308,7 +432,7 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,
             {{"setStyle", sheetSetStyle}, {"getStyle", sheetGetStyle}, {"getStyleNames", sheetGetStyleNames},
-             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"load", no}, {"transform", nothingThere}});
+             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", no}, {"transform", sheetTransform}});
         // Style sheets came with Flash 7.
         textField->defineValue("StyleSheet", Avm1Value(sheet), kAvm1DontEnum | kAvm1Version7);
     }

@@ -712,6 +712,16 @@ void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
     if (kind == clipevent::MouseMove) {
         keyboardFocus_ = false;
         followMouse();
+        if (dragSelecting_ && dragSelecting_ == focus_)
+            placeCaret(*focus_, x, y, true);
+    }
+    if (kind == clipevent::MouseUp)
+        dragSelecting_ = nullptr;
+    // The mouse takes the focus rectangle away: any use of it before version 9,
+    // a press of the button from then on.
+    if (highlightShown_ && (kind == clipevent::MouseDown || vm_.swfVersion() <= 8)) {
+        highlightShown_ = false;
+        movie_.invalidate();
     }
     // The left button counts as key 1.
     if (kind == clipevent::MouseDown || kind == clipevent::MouseUp)

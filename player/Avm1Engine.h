@@ -40,6 +40,8 @@ public:
     void mouseEvent(uint32_t kind, double x, double y) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
     void textInput(uint32_t codepoint) override;
+    void textControl(TextControl command) override;
+    bool focusHighlight(Rect& bounds) override;
     void focusKey(int keyCode) override;
     bool actsAsButton(DisplayObject& clip) override;
     bool tracksAsMenu(DisplayObject& clip) override;
@@ -124,6 +126,8 @@ public:
     void stopDrag() override;
     Avm1Object* focus() override;
     bool setFocus(Avm1Object* target) override;
+    bool focusSelection(int& begin, int& end, int& caret) override;
+    void setFocusSelection(int anchor, int caret) override;
 
     /// The script object of a display object (made on first use); nullptr for
     /// objects scripts cannot address (shapes, static text).
@@ -206,6 +210,12 @@ private:
     /// The focus was set by keys or a script and the mouse has not moved since:
     /// keys then act on the focused clip or button.
     bool keyboardFocus_ = false;
+    // While the focus events of a move run, the new field has no selection yet.
+    bool focusSettling_ = false;
+    // Whether the focus rectangle is up (a move of the focus puts it up).
+    bool highlightShown_ = false;
+    // The field a press of the mouse button went into: moves select text in it until the release.
+    DisplayObject* dragSelecting_ = nullptr;
     /// _focusrect of the movie: the focused object is outlined and keys click it.
     bool focusRect_ = true;
     bool showsFocusRect(DisplayObject& obj);
@@ -219,6 +229,10 @@ private:
     bool fieldEditable(DisplayObject& field);
     /// Moves the focus and tells the objects and the Selection listeners.
     void moveFocus(DisplayObject* to);
+    EditTextObject* focusedField();
+    void selectAllInFocus();
+    /// A user's edit of a field: its variable follows, onChanged is called.
+    void fieldEdited(EditTextObject& field);
     /// The focus leaves an object (or its contents) going away; `tell` runs the events.
     void focusedObjectGone(DisplayObject& obj, bool tell);
     void visibilityChanged(DisplayObject& obj);
@@ -228,6 +242,8 @@ private:
     /// Topmost text field, button or clip acting as a button under a point (the clip's parent space).
     DisplayObject* interactiveAt(MovieClip& clip, double x, double y);
     void focusByClick(double sx, double sy);
+    /// Moves the caret of a field to the stage point, keeping or dropping the selection's start.
+    void placeCaret(DisplayObject& field, double sx, double sy, bool extend);
     /// The Tab key moves the focus on (back with Shift).
     void tabKey(bool backwards);
 };

@@ -3,6 +3,7 @@
 // focus with the Tab key in the Flash Player's tab order.
 #include "player/Avm1ClipObject.h"
 #include "player/Avm1Engine.h"
+#include "player/Avm1TextFieldClass.h"
 #include "player/ButtonInput.h"
 #include "player/ButtonObject.h"
 #include "player/EditTextCharacter.h"
@@ -44,7 +45,41 @@ bool Avm1Engine::setFocus(Avm1Object* target)
         return false;
     moveFocus(d);
     highlight(d);
+    highlightShown_ = true;
+    movie_.invalidate();
+    selectAllInFocus();
     return true;
+}
+
+EditTextObject* Avm1Engine::focusedField()
+{
+    if (!focus_ || focus_->type() != DisplayObject::Type::EditText)
+        return nullptr;
+    return static_cast<EditTextObject*>(focus_);
+}
+
+void Avm1Engine::selectAllInFocus()
+{
+    // A field given the focus by a script or the Tab key has all its text selected.
+    if (EditTextObject* f = focusedField())
+        f->selectAll();
+}
+
+bool Avm1Engine::focusSelection(int& begin, int& end, int& caret)
+{
+    EditTextObject* f = focusedField();
+    if (!f || !f->selectable || focusSettling_)
+        return false;
+    begin = f->selectionBegin();
+    end = f->selectionEnd();
+    caret = f->caretIndex();
+    return true;
+}
+
+void Avm1Engine::setFocusSelection(int anchor, int caret)
+{
+    if (EditTextObject* f = focusedField())
+        f->setSelection(anchor, caret);
 }
 
 void Avm1Engine::highlight(DisplayObject* to)
@@ -111,6 +146,8 @@ void Avm1Engine::moveFocus(DisplayObject* to)
     DisplayObject* from = focus_;
     focus_ = to;
     keyboardFocus_ = to != nullptr;
+    highlightShown_ = to != nullptr;
+    focusSettling_ = true;
     Avm1Object* oldObj = from ? objectFor(from) : nullptr;
     Avm1Object* newObj = to ? objectFor(to) : nullptr;
     Avm1Value oldValue = oldObj ? Avm1Value(oldObj) : Avm1Value::null();
@@ -121,11 +158,14 @@ void Avm1Engine::moveFocus(DisplayObject* to)
         vm_.callMethodIfPresent(newObj, "onSetFocus", {oldValue});
     if (Avm1Object* sel = vm_.global()->get(vm_, "Selection").asObject())
         vm_.callMethodIfPresent(sel, "broadcastMessage", {Avm1Value("onSetFocus"), oldValue, newValue});
+    focusSettling_ = false;
     movie_.invalidate();
 }
 
 void Avm1Engine::focusedObjectGone(DisplayObject& obj, bool tell)
 {
+    if (dragSelecting_ && contains(&obj, dragSelecting_))
+        dragSelecting_ = nullptr;
     if (!focus_ || !contains(&obj, focus_))
         return;
     if (tell)
@@ -250,6 +290,9 @@ void Avm1Engine::tabKey(bool backwards)
     }
     highlight(next);
     moveFocus(next);
+    highlightShown_ = next != nullptr;
+    movie_.invalidate();
+    selectAllInFocus();
 }
 
 void Avm1Engine::visibilityChanged(DisplayObject& obj)
@@ -306,6 +349,19 @@ void Avm1Engine::focusByClick(double sx, double sy)
             to = hit;
     }
     moveFocus(to);
+    dragSelecting_ = to;
+    if (to)
+        placeCaret(*to, sx, sy, false);  // the caret goes where the click was
+}
+
+void Avm1Engine::placeCaret(DisplayObject& obj, double sx, double sy, bool extend)
+{
+    if (obj.type() != DisplayObject::Type::EditText)
+        return;
+    auto& field = static_cast<EditTextObject&>(obj);
+    Matrix inv = obj.worldMatrix().inverted();
+    int at = field.characterIndexAt(inv.mapX(sx, sy), inv.mapY(sx, sy));
+    field.setSelection(extend ? field.selectionAnchor() : at, at);
 }
 
 bool Avm1Engine::showsFocusRect(DisplayObject& obj)
@@ -313,6 +369,19 @@ bool Avm1Engine::showsFocusRect(DisplayObject& obj)
     Avm1Object* o = objectFor(&obj);
     Avm1Property* own = o ? o->findOwn("__focusrect", true) : nullptr;
     return own && !own->value.isNull() ? vm_.toBoolean(own->value) : focusRect_;
+}
+
+bool Avm1Engine::focusHighlight(Rect& bounds)
+{
+    // Fields show their caret instead.
+    if (!focus_ || !highlightShown_ || focus_->type() == DisplayObject::Type::EditText || !focus_->visible
+        || !showsFocusRect(*focus_))
+        return false;
+    Rect local = focus_->localBounds();
+    if (local.empty())
+        return false;
+    bounds = focus_->worldMatrix().mapRect(local);
+    return !bounds.empty();
 }
 
 void Avm1Engine::focusKey(int keyCode)
@@ -338,9 +407,68 @@ void Avm1Engine::textInput(uint32_t codepoint)
     if (codepoint < 32 || codepoint == 127 || codepoint > 0x10FFFF)
         return;
     auto* field = static_cast<EditTextObject*>(focus_);
-    field->setText(field->text() + avm1::encodeUtf8(codepoint));
-    if (Avm1Object* o = objectFor(field))
+    if (field->insertTyped(avm1::encodeUtf8(codepoint)))
+        fieldEdited(*field);
+    runQueue();
+}
+
+void Avm1Engine::fieldEdited(EditTextObject& field)
+{
+    if (Avm1Object* o = objectFor(&field)) {
+        avm1StoreTextVariable(vm_, o, field);
         vm_.callMethodIfPresent(o, "onChanged", {Avm1Value(o)});
+    }
+}
+
+void Avm1Engine::textControl(TextControl command)
+{
+    EditTextObject* field = focusedField();
+    if (!field)
+        return;
+    bool edits = fieldEditable(*field);
+    bool changed = false;
+    switch (command) {
+    case TextControl::MoveLeft:
+    case TextControl::MoveRight:
+        field->moveCaret(command == TextControl::MoveLeft ? -1 : 1);
+        break;
+    case TextControl::MoveLeftLine:
+        field->setSelection(0, 0);
+        break;
+    case TextControl::MoveRightLine:
+        field->setSelection(field->characterCount(), field->characterCount());
+        break;
+    case TextControl::SelectAll:
+        if (field->selectable)
+            field->selectAll();
+        break;
+    case TextControl::Copy:
+    case TextControl::Cut:
+        // What a password field hides is never handed out.
+        if (field->password || !field->selectable || field->selectionBegin() == field->selectionEnd())
+            break;
+        movie_.setClipboard(field->selectedText());
+        if (command == TextControl::Cut && edits) {
+            field->replaceSelection("");
+            changed = true;
+        }
+        break;
+    case TextControl::Paste:
+        if (edits)
+            changed = field->insertTyped(movie_.clipboard());
+        break;
+    case TextControl::Backspace:
+    case TextControl::Delete:
+        if (edits)
+            changed = field->deleteBackward(command == TextControl::Delete);
+        break;
+    case TextControl::Enter:
+        if (edits && field->multiline)
+            changed = field->insertTyped("\r");
+        break;
+    }
+    if (changed)
+        fieldEdited(*field);
     runQueue();
 }
 

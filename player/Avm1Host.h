@@ -101,6 +101,10 @@ public:
     virtual Avm1Object* focus() { return nullptr; }
     /// Gives the focus to an object (nullptr: to nobody); false when it cannot take it.
     virtual bool setFocus(Avm1Object*) { return false; }
+    /// The selection in the focused text field; false when no selectable field has it.
+    virtual bool focusSelection(int& /*begin*/, int& /*end*/, int& /*caret*/) { return false; }
+    /// Selects from `anchor` to `caret` in the focused text field.
+    virtual void setFocusSelection(int /*anchor*/, int /*caret*/) { }
 
     /// Blend mode of a clip or button (SWF numbering: 0 and 1 normal ... 14 hardlight).
     virtual int blendMode(Avm1Object*) { return 0; }

@@ -172,9 +172,14 @@ Avm1Value tfReplaceText(Avm1CallArgs& c)
     return {};
 }
 
-Avm1Value tfReplaceSel(Avm1CallArgs&)
+Avm1Value tfReplaceSel(Avm1CallArgs& c)
 {
-    return {};  // nothing is selected without focus
+    // A field without the focus keeps its last selection (the start, at first).
+    EditTextObject* t = fieldOf(c);
+    if (!t || c.size() == 0)
+        return {};
+    t->replaceSelection(c.vm.toString(c.arg(0)));
+    return {};
 }
 
 Avm1Value tfRemove(Avm1CallArgs& c)
@@ -231,6 +236,11 @@ bool isTextName(Avm1Interpreter& vm, const std::string& name)
 }
 
 }  // namespace
+
+void avm1StoreTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t)
+{
+    storeVariable(vm, object, t);
+}
 
 void avm1SyncTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t, bool placing)
 {
@@ -338,7 +348,7 @@ bool avm1TextFieldSet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t
     } else if (is("maxChars")) {
         t.maxChars = v.isUndefined() || v.isNull() ? 0 : std::max(0, vm.toInt32(v));
     } else if (is("restrict")) {
-        if (v.isUndefined() || v.isNull())
+        if (v.isUndefined() || v.isNull() || vm.toString(v).empty())
             t.restrict.reset();
         else
             t.restrict = vm.toString(v);

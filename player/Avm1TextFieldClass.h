@@ -20,6 +20,8 @@ bool avm1TextFieldSet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& f
 /// A field bound to a variable shows the variable's value; when `placing` and the
 /// variable is unset, the field's own text (if any) becomes its value.
 void avm1SyncTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& field, bool placing);
+/// Writes a field's text into the variable it is bound to (after a user's edit).
+void avm1StoreTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& field);
 /// Makes a new text field's script object broadcast to listeners, itself first.
 void avm1InitTextFieldObject(Avm1Interpreter& vm, Avm1Object* field);
 /// Fills the TextField prototype.

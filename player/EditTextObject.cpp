@@ -1,4 +1,5 @@
 #include "player/EditTextObject.h"
+#include "player/TextRestrict.h"
 
 #include "player/Movie.h"
 #include "player/Avm1Value.h"
@@ -295,6 +296,10 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
     newFormat_.size = whole(def_->fontHeight);
     newFormat_.color = (uint32_t(def_->color.r) << 16) | (uint32_t(def_->color.g) << 8) | def_->color.b;
     newFormat_.align = static_cast<TextFormat::Align>(def_->align & 3);
+    // Before version 8 an HTML field's text is left aligned unless its
+    // paragraphs say otherwise.
+    if (html_ && movie_.def().version < 8)
+        newFormat_.align = TextFormat::Align::Left;
     newFormat_.leftMargin = whole(def_->leftMargin);
     newFormat_.rightMargin = whole(def_->rightMargin);
     newFormat_.indent = whole(def_->indent);
@@ -303,6 +308,14 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
         parseHtml(def_->initialText);
     else
         setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
+}
+
+void EditTextObject::setHtml(bool on)
+{
+    // A field turned plain (or, before version 8, turned HTML) writes new text left aligned.
+    if (html_ != on && (!on || movie_.def().version < 8))
+        newFormat_.align = TextFormat::Align::Left;
+    html_ = on;
 }
 
 void EditTextObject::restoreInitialText()
@@ -337,6 +350,10 @@ int EditTextObject::length() const
 
 void EditTextObject::changed()
 {
+    // The selection stays where it was, within the new text.
+    int n = characterCount();
+    anchor_ = std::clamp(anchor_, 0, n);
+    caret_ = std::clamp(caret_, 0, n);
     dirty_ = true;
     movie_.invalidate();
 }
@@ -393,8 +410,9 @@ void EditTextObject::parseHtml(const std::string& s)
             return pending.back() == U'\r';
         return runs_.empty() || runs_.back().text.back() == U'\r';
     };
-    // A single-line field keeps paragraphs from tags on one line.
-    const bool breaks = multiline;
+    // A single-line field keeps paragraphs from tags on one line (from version 7).
+    const int version = movie_.def().version;
+    const bool breaks = multiline || version <= 6;
     auto breakParagraph = [&]() {
         if (breaks)
             pending += U'\r';
@@ -456,7 +474,7 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!ls.empty())
                     f.letterSpacing = std::atof(ls.c_str());
                 std::string kern = attribute(tag, "kerning");
-                if (!kern.empty())
+                if (!kern.empty() && version >= 8)
                     f.kerning = std::atoi(kern.c_str()) != 0;
             } else if (name == "a") {
                 f.url = attribute(tag, "href");
@@ -526,18 +544,28 @@ void EditTextObject::parseHtml(const std::string& s)
         }
         size_t next = s.find_first_of("<&", i + 1);
         std::string chunk = s.substr(i, next == std::string::npos ? std::string::npos : next - i);
+        const bool betweenTags = (i == 0 || s[i - 1] == '>') && (next == std::string::npos || s[next] == '<');
         i = next == std::string::npos ? s.size() : next;
+        // Before version 8 white space alone between two tags is no text.
+        if (version < 8 && betweenTags && chunk.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
+        char32_t lastOfChunk = 0;
         for (char32_t c : decode(chunk, utf8)) {
             if (condenseWhite) {
-                // A run of blanks and line ends shows as one space, none at the start of a paragraph.
+                // A run of blanks and line ends shows as one space, none at the
+                // start of a paragraph. Before version 8 each text between tags
+                // is condensed on its own, its first blank kept.
                 if (c == U' ' || c == U'\t' || c == U'\r' || c == U'\n') {
-                    char32_t before = !pending.empty() ? pending.back()
+                    char32_t before = version < 8 ? lastOfChunk
+                                    : !pending.empty() ? pending.back()
                                     : !runs_.empty() ? runs_.back().text.back() : U'\r';
                     if (before != U' ' && before != U'\r')
                         pending += U' ';
+                    lastOfChunk = U' ';
                     continue;
                 }
                 pending += c;
+                lastOfChunk = c;
                 continue;
             }
             // "\r\n" is one line end.
@@ -600,6 +628,12 @@ std::string EditTextObject::htmlText() const
         outer.url = outer.target = std::string();
         std::vector<OpenLevel> levels(1);
         openDiff(out, levels[0], TextFormat(), outer, true);
+        if (start == end && start < fmt.size() && !sameChars(levels.back().state, *fmt[start])) {
+            // An empty paragraph still shows the styles of its line end.
+            OpenLevel l;
+            openDiff(out, l, levels.back().state, *fmt[start], false);
+            levels.push_back(std::move(l));
+        }
         for (size_t p = start; p < end;) {
             const TextFormat& f = *fmt[p];
             size_t q = p;
@@ -754,6 +788,128 @@ void EditTextObject::replaceText(int begin, int end, const std::string& utf8)
         runs_.insert(runs_.begin() + static_cast<long>(first), Run { t, newFormat_ });
     mergeRuns();
     changed();
+}
+
+int EditTextObject::characterCount() const
+{
+    size_t n = 0;
+    for (const Run& r : runs_)
+        n += r.text.size();
+    return static_cast<int>(n);
+}
+
+int EditTextObject::characterIndexAt(double x, double y) const
+{
+    relayout();
+    if (lines_.empty())
+        return 0;
+    size_t line = lines_.size() - 1;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (y < lines_[i].second) {
+            line = i;
+            break;
+        }
+    }
+    // The caret goes before the first character whose middle is right of the point.
+    const CharBox* last = nullptr;
+    for (const CharBox& c : charBoxes_) {
+        if (c.line < line)
+            continue;
+        if (c.line > line)
+            return last ? last->index + 1 : c.index;
+        if (x < c.x + c.advance / 2)
+            return c.index;
+        last = &c;
+    }
+    return last ? last->index + 1 : characterCount();
+}
+
+void EditTextObject::setSelection(int anchor, int caret)
+{
+    int n = characterCount();
+    anchor_ = std::clamp(anchor, 0, n);
+    caret_ = std::clamp(caret, 0, n);
+    movie_.invalidate();
+}
+
+std::string EditTextObject::selectedText() const
+{
+    std::u32string all = allText();
+    size_t b = static_cast<size_t>(selectionBegin()), e = static_cast<size_t>(selectionEnd());
+    return encode(b < e && e <= all.size() ? all.substr(b, e - b) : std::u32string());
+}
+
+void EditTextObject::replaceSelection(const std::string& utf8)
+{
+    int b = selectionBegin(), e = selectionEnd();
+    int before = characterCount();
+    replaceText(b, e, utf8);
+    int at = b + (characterCount() - (before - (e - b)));
+    anchor_ = caret_ = std::clamp(at, 0, characterCount());
+}
+
+bool EditTextObject::insertTyped(const std::string& utf8)
+{
+    const std::u32string typed = decode(utf8, true);
+    std::optional<TextRestrict> allowed;
+    if (restrict)
+        allowed.emplace(decode(*restrict, true));
+    std::u32string t;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        char32_t c = typed[i];
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i + 1 < typed.size() && typed[i + 1] == U'\n')
+                ++i;
+            if (multiline)
+                t += U'\r';
+            continue;
+        }
+        if (c < 32 && c != U'\t')
+            continue;
+        if (allowed)
+            c = allowed->filter(c);
+        if (c)
+            t += c;
+    }
+    int b = selectionBegin(), e = selectionEnd();
+    if (maxChars > 0) {
+        int room = std::max(0, maxChars - (characterCount() - (e - b)));
+        if (static_cast<int>(t.size()) > room)
+            t.resize(static_cast<size_t>(room));
+    }
+    if (t.empty())
+        return false;
+    replaceSelection(encode(t));
+    return true;
+}
+
+bool EditTextObject::deleteBackward(bool after)
+{
+    int b = selectionBegin(), e = selectionEnd();
+    if (b == e) {
+        if (after && e < characterCount())
+            ++e;
+        else if (!after && b > 0)
+            --b;
+        else
+            return false;
+    }
+    anchor_ = b;
+    caret_ = e;
+    replaceSelection("");
+    return true;
+}
+
+void EditTextObject::moveCaret(int delta)
+{
+    int at;
+    if (anchor_ != caret_)
+        at = delta < 0 ? selectionBegin() : selectionEnd();
+    else
+        at = caret_ + delta;
+    at = std::clamp(at, 0, characterCount());
+    anchor_ = caret_ = at;
+    movie_.invalidate();
 }
 
 void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
@@ -945,6 +1101,7 @@ void EditTextObject::relayout() const
             p.fmt.font = f;
     }
     glyphs_.clear();
+    charBoxes_.clear();
     lines_.clear();
     baselines_.clear();
     Rect b = bounds_;
@@ -955,12 +1112,14 @@ void EditTextObject::relayout() const
         PlacedGlyph g;
         double advance;
         bool space;
+        int index;  // of the character in the text
     };
     std::vector<LineGlyph> line;
     double y = b.ymin + kGutter;
     bool firstInParagraph = true;
     uint8_t align = 0;
     double maxRight = left, minLeft = b.xmax;
+    bool anyText = false;  // a line with characters on it
     auto metrics = [](const Format& f, double& asc, double& desc, double& lead) {
         if (f.font && f.font->hasLayout && f.font->emSize > 0) {
             double k = f.size / f.font->emSize;
@@ -1001,8 +1160,10 @@ void EditTextObject::relayout() const
             lg.g.y = baseline;
             if (lg.g.glyph >= 0)
                 glyphs_.push_back(lg.g);
+            charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size()});
         }
         if (!line.empty()) {
+            anyText = true;
             maxRight = std::max(maxRight, width + shift);
             minLeft = std::min(minLeft, start + shift);
         }
@@ -1014,8 +1175,11 @@ void EditTextObject::relayout() const
         firstInParagraph = paragraphEnd;
     };
     double x = left;
+    int nextIndex = 0;
     for (size_t pi = 0; pi < pieces_.size(); ++pi) {
         const Piece& p = pieces_[pi];
+        const int pieceStart = nextIndex;
+        nextIndex += static_cast<int>(p.text.size()) + (p.paragraphEnd ? 1 : 0);
         const Format& f = p.fmt;
         lastFmt = f;
         if (firstInParagraph && line.empty()) {
@@ -1076,7 +1240,7 @@ void EditTextObject::relayout() const
                 lineDesc = std::max(lineDesc, desc);
             }
             adv += f.letterSpacing;
-            LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space };
+            LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space, pieceStart + static_cast<int>(ci) };
             line.push_back(lg);
             x += adv;
         }
@@ -1086,8 +1250,11 @@ void EditTextObject::relayout() const
         }
     }
     finishLine(true);
-    textWidth_ = maxRight > minLeft ? maxRight - minLeft : 0;
+    textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
     textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
+    // A lone line counts its leading too.
+    if (lines_.size() == 1)
+        textHeight_ += std::max(0.0, leading);
     layoutBounds_ = b;
     if (autoSize != AutoSize::None) {
         // The box follows the text: its width around the anchored edge (unless
@@ -1104,7 +1271,8 @@ void EditTextObject::relayout() const
                 layoutBounds_.xmax = c + w / 2;
             }
         }
-        layoutBounds_.ymax = b.ymin + textHeight_ + 2 * kGutter;
+        // With no text at all the box closes to its gutters.
+        layoutBounds_.ymax = b.ymin + (characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter;
     }
     frameScale_ = -1;
     laidOut_ = true;

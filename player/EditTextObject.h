@@ -13,6 +13,7 @@
 #include "player/Movie.h"
 #include "player/TextFormat.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace player {
@@ -33,7 +34,7 @@ public:
     /// Replaces the text with parsed HTML (plain text when the field is not an HTML field).
     void setHtmlText(const std::string& html);
     bool isHtml() const { return html_; }
-    void setHtml(bool on) { html_ = on; }
+    void setHtml(bool on);
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
     const std::string& variableName() const { return variable_; }
     void setVariableName(const std::string& v) { variable_ = v; }
@@ -91,6 +92,32 @@ public:
     int bottomLine(int first) const;
     /// Ascent and descent of the first line, twips.
     void firstLineMetrics(double& ascent, double& descent) const;
+
+    /// The selection: where it was started (anchor) and the caret, as
+    /// character indexes; begin and end put them in order.
+    int selectionBegin() const { return std::min(anchor_, caret_); }
+    int selectionEnd() const { return std::max(anchor_, caret_); }
+    int caretIndex() const { return caret_; }
+    int selectionAnchor() const { return anchor_; }
+    void setSelection(int anchor, int caret);
+    void selectAll() { setSelection(0, characterCount()); }
+    std::string selectedText() const;
+    /// Replaces the selection with plain text in the new text format; the caret
+    /// ends after it.
+    void replaceSelection(const std::string& utf8);
+    /// Text a user types or pastes over the selection: characters the field's
+    /// restrict setting refuses are dropped, line ends kept only by multiline
+    /// fields, and the text cut to what maxChars leaves room for. False when
+    /// nothing changed.
+    bool insertTyped(const std::string& utf8);
+    /// Deletes the selection, or the character before (or after) the caret.
+    bool deleteBackward(bool after);
+    /// Moves the caret by `delta` characters, collapsing any selection.
+    void moveCaret(int delta);
+    /// The character index nearest a point in the field (twips), where a click puts the caret.
+    int characterIndexAt(double x, double y) const;
+    /// Number of characters (code points) in the text.
+    int characterCount() const;
 
     /// One laid-out glyph, in field twips.
     struct PlacedGlyph {
@@ -154,6 +181,13 @@ private:
     mutable Rect layoutBounds_;
     mutable double frameScale_ = -1;
     mutable bool laidOut_ = false;
+    struct CharBox {
+        int index;
+        double x, advance;
+        size_t line;
+    };
+    mutable std::vector<CharBox> charBoxes_;  // every laid-out character
+    int anchor_ = 0, caret_ = 0;
 };
 
 }  // namespace player

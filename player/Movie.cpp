@@ -271,7 +271,32 @@ void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q
     settings.alwaysSmooth = q == Quality::Best;
     RasterTarget target { pixels, width, height, stride, false };
     renderer_.execute(drawList_, target, settings);
+    Rect focus;
+    if (script_->focusHighlight(focus))
+        drawFocusRect(pixels, width, height, stride, stageToDevice_.mapRect(focus), rc.stageScale);
     dirty_ = false;
+}
+
+void Movie::drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale)
+{
+    // A yellow frame three stage pixels wide, inside the object's bounds, over everything.
+    const int x0 = std::clamp(static_cast<int>(std::lround(r.xmin)), 0, width);
+    const int y0 = std::clamp(static_cast<int>(std::lround(r.ymin)), 0, height);
+    const int x1 = std::clamp(static_cast<int>(std::lround(r.xmax)), 0, width);
+    const int y1 = std::clamp(static_cast<int>(std::lround(r.ymax)), 0, height);
+    const int t = std::max(1, static_cast<int>(std::lround(3 * scale)));
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        const bool band = y < y0 + t || y >= y1 - t;
+        for (int x = x0; x < x1; ++x) {
+            if (!band && x >= x0 + t && x < x1 - t)
+                continue;
+            row[x * 4] = 255;
+            row[x * 4 + 1] = 255;
+            row[x * 4 + 2] = 0;
+            row[x * 4 + 3] = 255;
+        }
+    }
 }
 
 void Movie::renderCached(uint8_t* pixels, int width, int height, int stride)

@@ -100,6 +100,10 @@ public:
     void key(bool down, int keyCode, int charCode);
     /// Text typed by the last key press.
     void textInput(uint32_t codepoint);
+    void textControl(TextControl command) { script_->textControl(command); }
+    /// The movie's own clipboard for cut, copy and paste in text fields.
+    const std::string& clipboard() const { return clipboard_; }
+    void setClipboard(const std::string& utf8) { clipboard_ = utf8; }
 
 private:
     Matrix deviceMatrix(int width, int height) const;
@@ -138,6 +142,8 @@ private:
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
     bool pressedInside_ = false;  // the mouse is over the pressed button
+    static void drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale);
+    std::string clipboard_;
     bool keyTaken_ = false;  // the last key press went to a button's key condition
     friend class ButtonInput;
 };

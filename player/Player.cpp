@@ -304,4 +304,21 @@ void Player::textInput(uint32_t codepoint)
         movie_->textInput(codepoint);
 }
 
+void Player::textControl(TextControl command)
+{
+    if (movie_)
+        movie_->textControl(command);
+}
+
+std::string Player::clipboardText() const
+{
+    return movie_ ? movie_->clipboard() : std::string();
+}
+
+void Player::setClipboardText(const std::string& utf8)
+{
+    if (movie_)
+        movie_->setClipboard(utf8);
+}
+
 }  // namespace player

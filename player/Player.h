@@ -12,6 +12,7 @@
 namespace player {
 
 class Movie;  // the engine's loaded movie and its state; private to player/
+enum class TextControl : uint8_t;  // editing commands for text fields (ScriptHost.h)
 
 /// Header facts of a loaded movie.
 struct MovieFacts {
@@ -104,6 +105,12 @@ public:
     /// Text typed (one Unicode code point), after the key press that made it;
     /// it goes to the text field that has the focus.
     void textInput(uint32_t codepoint);
+    /// An editing command (move, select all, cut, copy, paste, delete, enter)
+    /// for the focused text field.
+    void textControl(TextControl command);
+    /// The text cut, copied and pasted in the movie's text fields.
+    std::string clipboardText() const;
+    void setClipboardText(const std::string& utf8);
 
 private:
     std::unique_ptr<Movie> movie_;

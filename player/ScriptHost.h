@@ -38,6 +38,7 @@
 // ScriptHost constructed from `Movie&`; otherwise movies run without scripts.
 // The movie owns the engine and destroys it after its display lists.
 
+#include "player/Geometry.h"
 #include "player/Timeline.h"
 
 #include <cstdint>
@@ -50,6 +51,11 @@ class DisplayObject;
 class MovieClip;
 class ButtonObject;
 class Movie;
+
+/// Editing commands a user gives a text field (from keys or menus).
+enum class TextControl : uint8_t {
+    MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste, Backspace, Delete, Enter
+};
 
 class ScriptHost {
 public:
@@ -82,6 +88,11 @@ public:
     virtual void focusKey(int /*keyCode*/) { }
     /// Typed text (a Unicode code point) for the focused text field.
     virtual void textInput(uint32_t /*codepoint*/) { }
+    /// An editing command for the focused text field.
+    virtual void textControl(TextControl /*command*/) { }
+    /// Where the focus rectangle goes (stage twips): around the object the
+    /// keyboard moved the focus to; false when none is shown.
+    virtual bool focusHighlight(Rect& /*bounds*/) { return false; }
 };
 
 /// The script engine for a new movie, or nullptr when none is built in.

@@ -499,9 +499,14 @@ TEST(Avm1TextField, SettingWidthOrHeightResizesTheBoxNotTheScale)
 TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
 {
     // 20 px text in a font whose em holds 800 up and 200 down: 390.6 twips a line;
-    // the font's own leading does not spread the lines.
-    const std::pair<int16_t, const char*> cases[] = {{0, "39"}, {40, "41"}};
-    for (const auto& [leading, expected] : cases) {
+    // the font's own leading does not spread the lines. A lone line counts its leading.
+    struct Case {
+        int16_t leading;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {{0, "A\rB", "39"}, {40, "A\rB", "41"}, {0, "A", "20"}, {40, "A", "22"}};
+    for (const auto& [leading, text, expected] : cases) {
         auto w = enginetest::stage100();
         uint16_t font = boxFont(w, 500);
         swfwriter::EditText e;
@@ -512,7 +517,7 @@ TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
         e.align = 0;
         e.leading = leading;
         e.useOutlines = true;
-        e.initialText = "A\rB";
+        e.initialText = text;
         uint16_t id = swfwriter::defineEditText(w, e);
         swfwriter::TagList::Place place;
         place.depth = 1;
@@ -528,7 +533,7 @@ TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
         player::Player p;
         p.setHost(&host);
         ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-        EXPECT_EQ(host.lines, (Lines{expected})) << "leading " << leading;
+        EXPECT_EQ(host.lines, (Lines{expected})) << "leading " << leading << " text " << text;
     }
 }
 
@@ -570,4 +575,27 @@ TEST(Avm1TextFormat, TextExtentAddsTheFieldGutterAndKeepsAGivenWidth)
         a.op(kTrace);
     });
     EXPECT_EQ(lines, (Lines{"4", "4", "50", "undefined", "undefined"}));
+}
+
+TEST(Avm1TextField, EmptyTextHasNoWidthAndAnAutoSizedBoxClosesToItsGutters)
+{
+    // A box narrower than its gutters.
+    Lines lines = runWithField([](ActionAssembler& a) {
+        setMember(a, "t", "_width", N(1));
+        setMember(a, "t", "_height", N(1));
+        newFormat(a, "f");
+        setMember(a, "f", "align", S("right"));
+        callMethod(a, "t", "setNewTextFormat", {}, {"f"});
+        a.op(kPop);
+        setMember(a, "t", "text", S(""));
+        traceMember(a, "t", "textWidth");
+        setMember(a, "t", "autoSize", S("left"));
+        traceMember(a, "t", "_height");
+        setMember(a, "t", "text", S("x"));
+        traceMember(a, "t", "_height");
+    });
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "0");
+    EXPECT_EQ(lines[1], "4");
+    EXPECT_NE(lines[2], "4");  // text opens the box again
 }

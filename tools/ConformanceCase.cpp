@@ -1,6 +1,7 @@
 #include "tools/ConformanceCase.h"
 
 #include "player/Player.h"
+#include "player/ScriptHost.h"
 #include "tools/JsonLite.h"
 
 #include <cmath>
@@ -329,6 +330,20 @@ CaseResult ConformanceCase::run(int maxFrames) const
                     p.keyDown(code, ch);
                 else
                     p.keyUp(code, ch);
+            } else if (type == "SetClipboardText") {
+                p.setClipboardText(ev["text"].text);
+            } else if (type == "TextControl") {
+                using player::TextControl;
+                static const std::pair<const char*, TextControl> controls[] = {
+                    {"MoveLeft", TextControl::MoveLeft}, {"MoveRight", TextControl::MoveRight},
+                    {"MoveLeftLine", TextControl::MoveLeftLine}, {"MoveRightLine", TextControl::MoveRightLine},
+                    {"SelectAll", TextControl::SelectAll}, {"Copy", TextControl::Copy}, {"Cut", TextControl::Cut},
+                    {"Paste", TextControl::Paste}, {"Backspace", TextControl::Backspace},
+                    {"Delete", TextControl::Delete}, {"Enter", TextControl::Enter},
+                };
+                for (const auto& [name, command] : controls)
+                    if (ev["code"].text == name)
+                        p.textControl(command);
             } else if (type == "TextInput") {
                 // The text a key press typed: one UTF-8 encoded code point.
                 const std::string& cp = ev["codepoint"].text;
@@ -374,15 +389,16 @@ CaseResult ConformanceCase::run(int maxFrames) const
         }
     };
     // The first frame ran when the movie loaded; each batch of input comes
-    // after its frame, before the next one.
+    // after its frame, before the next one; the picture a batch triggers is
+    // taken after its input.
     for (int f = 1; f <= total; ++f) {
         if (f > 1)
             p.stepFrame();
+        inject();
         for (const ImageComparison& ic : images) {
             if (ic.trigger && *ic.trigger == f)
                 compare(ic);
         }
-        inject();
     }
     for (const ImageComparison& ic : images) {
         if (!ic.trigger)
