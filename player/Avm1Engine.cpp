@@ -925,15 +925,10 @@ void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
     MovieClip* c = clipOf(clip);
     if (!c)
         return;
-    // A frame past the end is ignored (only the play state changes).
-    if (frame >= c->frameCount()) {
-        if (play)
-            c->play();
-        else
-            c->stop();
+    // A frame past the end stands for the last one.
+    if (frame < 0)
         return;
-    }
-    c->gotoFrame(frame, play);
+    c->gotoFrame(std::min(frame, std::max(0, c->frameCount() - 1)), play);
 }
 
 bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)

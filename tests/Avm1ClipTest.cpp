@@ -1,0 +1,171 @@
+// Timeline control from scripts: goto rules and tellTarget addressing.
+#include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+using scripttest::TraceLines;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+swfwriter::Bytes actions(const std::function<void(ActionAssembler&)>& build)
+{
+    ActionAssembler a;
+    build(a);
+    return a.finish();
+}
+
+Lines run(const swfwriter::Bytes& swf, int frames)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
+void traceCurrentFrame(ActionAssembler& a)
+{
+    a.push({PushValue::str(""), PushValue::num(4)}).op(0x22).op(0x26);  // GetProperty _currentframe, Trace
+}
+
+// _root.<method>(arg)
+void callRoot(ActionAssembler& a, const std::string& method, PushValue arg)
+{
+    a.push({arg, PushValue::num(1), PushValue::str("_root")}).op(0x1C);
+    a.push(method).op(0x52).op(0x17);
+}
+
+// A three-frame movie whose first frame runs `script`, then stops wherever it is.
+swfwriter::Bytes threeFrames(uint8_t version, const std::function<void(ActionAssembler&)>& script)
+{
+    SwfWriter w(version, {0, 2000, 0, 2000}, 12);
+    w.doAction(actions([&](ActionAssembler& a) {
+        script(a);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    w.showFrame();
+    w.showFrame();
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(Avm1Clip, GotoMethodsTakeFrameNumbersAsWrappingIntegersAndStopAtTheLastFrame)
+{
+    struct Case {
+        double frame;
+        std::string expected;
+    } cases[] = {
+        {999, "3"},          // past the end: the last frame
+        {0, "1"},            // nowhere
+        {-5, "1"},           // nowhere
+        {4294967298.0, "2"}, // wraps to 2
+        {-2147483648.0, "3"},  // one below wraps past the end
+    };
+    for (const Case& c : cases) {
+        auto swf = threeFrames(8, [&](ActionAssembler& a) {
+            callRoot(a, "gotoAndStop", PushValue::num(c.frame));
+            traceCurrentFrame(a);
+        });
+        EXPECT_EQ(run(swf, 1), (Lines{c.expected})) << c.frame;
+    }
+}
+
+TEST(Avm1Clip, GotoFrame2ReadsWholeNumbersAsFramesAndOtherValuesAsLabels)
+{
+    struct Case {
+        PushValue frame;
+        std::string expected;
+    } cases[] = {
+        {PushValue::num(2), "2"},
+        {PushValue::num(0), "1"},
+        {PushValue::num(-100), "1"},
+        {PushValue::num(2.5), "1"},        // not a frame number, and no such label
+        {PushValue::str("3"), "3"},
+        {PushValue::str("there"), "2"},    // a label
+        {PushValue::boolean(false), "3"},  // read as the label "false"
+        {PushValue::num(99), "3"},         // past the end: the last frame
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+        w.doAction(actions([&](ActionAssembler& a) {
+            a.push({c.frame}).op(0x9F, {0});  // GotoFrame2, stop
+            traceCurrentFrame(a);
+            a.op(0x07);
+        }));
+        w.showFrame();
+        w.frameLabel("there");
+        w.showFrame();
+        w.frameLabel("false");
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 1), (Lines{c.expected}));
+    }
+}
+
+TEST(Avm1Clip, GotoFramePastTheEndOnlyStops)
+{
+    auto swf = threeFrames(8, [](ActionAssembler& a) {
+        a.op(0x06);  // Play
+        a.gotoFrame(40);
+        traceCurrentFrame(a);
+    });
+    EXPECT_EQ(run(swf, 3), (Lines{"1"}));
+}
+
+TEST(Avm1Clip, TellTargetOfAMissingClip)
+{
+    // Timeline actions reach the root; from SWF 7 on the clip's properties and
+    // variables read as those of a clip that is not there.
+    struct Case {
+        uint8_t version;
+        Lines expected;
+    } cases[] = {
+        {6, {"", "x", "2"}},
+        {7, {"undefined", "x", "2"}},
+    };
+    for (const Case& c : cases) {
+        auto swf = threeFrames(c.version, [](ActionAssembler& a) {
+            a.push({PushValue::str("v"), PushValue::str("x")}).op(0x1D);  // v = "x" on the root
+            a.setTarget("nothing_here");
+            a.push({PushValue::str(""), PushValue::num(13)}).op(0x22).op(0x26);  // _name
+            a.push({PushValue::str("w"), PushValue::str("x")}).op(0x3C);       // var w = "x"
+            a.traceVariable("w");
+            a.op(0x04);  // NextFrame
+            a.setTarget("");
+            traceCurrentFrame(a);
+        });
+        EXPECT_EQ(run(swf, 1), c.expected) << int(c.version);
+    }
+}
+
+TEST(Avm1Clip, TellTargetOfAClipGoesByItsPath)
+{
+    // Two clips with one name: telling the second one reaches the first.
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        for (int depth : {1, 2}) {
+            a.push({PushValue::num(depth), PushValue::str("twin"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D);  // CallFunction
+            a.storeRegister(1).op(0x17);
+            a.push({PushValue::reg(1), PushValue::str("x"), PushValue::str(depth == 1 ? "first" : "second")}).op(0x4F);
+        }
+        a.push({PushValue::reg(1)}).op(0x20);  // SetTarget2 the second clip
+        a.traceVariable("x");
+        a.setTarget("");
+    });
+    EXPECT_EQ(lines, (Lines{"first"}));
+}
