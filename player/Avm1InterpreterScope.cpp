@@ -86,7 +86,7 @@ Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::stri
     return base->get(*this, name).asObject();
 }
 
-Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& path)
+Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& path, bool slashes)
 {
     if (path.empty())
         return from;
@@ -119,7 +119,11 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
     if (path[0] == '/') {
         cur = root;
         i = 1;
+        slashes = true;
     }
+    // '/' and ':' always separate names; a '.' does so only until the first '/'
+    // (after it, dots belong to the names).
+    auto separates = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slashes); };
     while (i < path.size()) {
         std::string comp;
         if (path.compare(i, 2, "..") == 0) {
@@ -127,13 +131,15 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
             i += 2;
         } else {
             size_t j = i;
-            while (j < path.size() && path[j] != '/' && path[j] != '.')
+            while (j < path.size() && !separates(path[j]))
                 ++j;
             comp = path.substr(i, j - i);
             i = j;
         }
-        if (i < path.size() && (path[i] == '/' || (path[i] == '.' && path.compare(i, 2, "..") != 0)))
+        if (i < path.size() && separates(path[i]) && path.compare(i, 2, "..") != 0) {
+            slashes = slashes || path[i] == '/';
             ++i;
+        }
         if (comp.empty())
             continue;
         if (avm1::equalsIgnoreCase(comp, "_root"))
@@ -155,7 +161,7 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         return resolveTarget(base, path);
     // The first name of a dotted path resolves through the scope chain.
     size_t j = 0;
-    while (j < path.size() && path[j] != '/' && path[j] != '.')
+    while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != ':')
         ++j;
     std::string first = path.substr(0, j);
     Avm1Object* start = nullptr;
@@ -163,33 +169,46 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         avm1::equalsIgnoreCase(first, "_parent")) {
         start = first == "this" ? f.thisValue.asObject() : resolveClipMember(base, first);
     } else {
-        Avm1Value v;
-        if (lookupScope(f, first, v))
-            start = v.asObject();
-        else if (base && isClip(base))
+        // Each scope in turn: a clip's children come before its variables, and a
+        // name that holds no object lets the search go on outwards.
+        for (Avm1Scope* s = f.scope.get(); s && !start; s = s->parent.get()) {
+            Avm1Object* o = s->object;
+            if (o == f.baseClip && f.target)
+                o = f.target;
+            if (!o || (o == global_ && version_ < 5))
+                continue;
+            if (isClip(o))
+                start = host_->childByName(o, first, caseSensitive());
+            Avm1Value v;
+            if (!start && o->tryGet(*this, first, v))
+                start = v.asObject();
+        }
+        if (!start && base && isClip(base))
             start = host_->childByName(base, first, caseSensitive());
     }
     if (!start)
         return nullptr;
     if (j >= path.size())
         return start;
-    return resolveTarget(start, path.substr(j + 1));
+    return resolveTarget(start, path.substr(j + 1), path[j] == '/');
 }
 
 bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
 {
+    // The variable is what follows the last ':' or '.' (a '..' is a parent step).
     size_t colon = path.rfind(':');
+    size_t dot = path.rfind('.');
+    size_t slash = path.rfind('/');
+    bool dotSplits = dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 &&
+        dot + 1 < path.size() && path[dot - 1] != '.' && (colon == std::string::npos || dot > colon);
+    if (dotSplits) {
+        target = path.substr(0, dot);
+        var = path.substr(dot + 1);
+        return true;
+    }
     if (colon != std::string::npos) {
         target = path.substr(0, colon);
         var = path.substr(colon + 1);
-        return true;
-    }
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 && dot + 1 < path.size() &&
-        path[dot - 1] != '.') {
-        target = path.substr(0, dot);
-        var = path.substr(dot + 1);
         return true;
     }
     return false;
@@ -232,6 +251,9 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
     if (name == "this" || (!caseSensitive() && avm1::equalsIgnoreCase(name, "this"))) {
         Avm1Value v;
         if (f.activation && f.activation->tryGet(*this, "this", v))
+            return v;
+        // A script may store a variable named "this" like any other.
+        if (lookupScope(f, name, v))
             return v;
         // A function that keeps `this` only in a register has no `this` name in
         // SWF 5; later versions leave the name to the timeline.

@@ -696,6 +696,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     // Clips and buttons react to the mouse unless a script turns them off
     // (a for..in over a button shows it).
     proto->defineValue("enabled", Avm1Value(true), kAvm1DontEnum);
+    proto->defineValue("useHandCursor", Avm1Value(true), kAvm1DontEnum);
     proto->defineAccessor("_lockroot", vm.newNative(lockRootGet), vm.newNative(lockRootSet),
                           kAvm1DontEnum | kAvm1DontDelete);
 
@@ -712,6 +713,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
     vm.defineMethod(buttonProto, "hitTest", mcHitTest);
     buttonProto->defineValue("enabled", Avm1Value(true));
+    buttonProto->defineValue("useHandCursor", Avm1Value(true));
     buttonProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
 
     Avm1Object* textProto = vm.newObject();

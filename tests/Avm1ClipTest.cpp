@@ -169,3 +169,56 @@ TEST(Avm1Clip, TellTargetOfAClipGoesByItsPath)
     });
     EXPECT_EQ(lines, (Lines{"first"}));
 }
+
+TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
+{
+    // _root.a.b is a clip; _root.a also holds a variable "b" text and the root a
+    // variable "a": paths step through children before variables.
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"a.b", "a variable"},     // the last name is a variable of a
+        {"a:b", "a variable"},
+        {"a/b", "_level0.a.b"},
+        {"/a/b", "_level0.a.b"},
+        {"a:b:v", "deep"},
+        {"a/b:v", "deep"},
+        {"a:b/.v", "deep"},        // the variable follows the last '.'
+        {"/a.b:v", "undefined"},   // after a '/', dots are part of names
+        {"a/b.c:v", "undefined"},
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
+            a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).storeRegister(1).op(0x17);
+            a.push({PushValue::num(1), PushValue::str("b"), PushValue::num(2), PushValue::reg(1),
+                    PushValue::str("createEmptyMovieClip")});
+            a.op(0x52).storeRegister(2).op(0x17);
+            a.push({PushValue::reg(2), PushValue::str("v"), PushValue::str("deep")}).op(0x4F);
+            a.push({PushValue::reg(1), PushValue::str("b"), PushValue::str("a variable")}).op(0x4F);
+            a.push({PushValue::str("a"), PushValue::str("root variable")}).op(0x1D);
+            a.push(c.path).op(0x1C).op(0x26);  // trace(eval(path))
+        });
+        EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
+    }
+}
+
+TEST(Avm1Clip, AVariableNamedThisOutsideFunctionsIsAnOrdinaryVariable)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::str("this")}).op(0x1C).op(0x26);
+        a.push({PushValue::str("this"), PushValue::str("text")}).op(0x1D);
+        a.push({PushValue::str("this")}).op(0x1C).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"_level0", "text"}));
+}
+
+TEST(Avm1Clip, ClipsShowTheHandCursorUntilTold)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::str("_root")}).op(0x1C).push("useHandCursor").op(0x4E).op(0x26);
+        a.push({PushValue::str("Button")}).op(0x1C).push("prototype").op(0x4E).push("useHandCursor").op(0x4E).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"true", "true"}));
+}
