@@ -905,7 +905,8 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
             static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n, cur);
             break;
         }
-        if (cur <= 0)
+        // Sizes are whole twips: a shape thinner than one has no size to scale.
+        if (cur * 20 < 1)
             break;
         if (prop == Avm1ClipProp::Width)
             d->setXScale(d->xScale() * n / cur);

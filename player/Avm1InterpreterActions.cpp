@@ -99,11 +99,11 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         return f.target ? f.target : f.baseClip;
     };
     // tellTarget of a missing clip: up to SWF 6 everything goes to the root; later
-    // movies keep their variables in a detached place where clip properties read
-    // as undefined, while timeline actions still reach the root.
+    // movies keep their variables on their own timeline, the properties of the
+    // target read as undefined and timeline actions still reach the root.
     auto missingTarget = [&]() {
         if (f.version >= 7) {
-            f.target = newObject();
+            f.target = nullptr;
             f.targetInvalid = true;
         } else {
             f.target = resolveTarget(f.baseClip, "_root");
@@ -584,7 +584,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* t = tv.asObject();
             if (!t) {
                 std::string path = toString(tv);
-                t = path.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, path);
+                // A property path is a clip path from the target (no variables);
+                // once the target is gone or missing, from the timeline the code belongs to.
+                bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
+                if (path.empty())
+                    t = f.targetInvalid ? nullptr : f.target ? f.target : f.baseClip;
+                else
+                    t = resolveTarget(live ? f.target : f.baseClip, path);
             }
             int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
             if (!t || i < 0 || i >= static_cast<int>(Avm1ClipProp::Count)) {
@@ -601,7 +607,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* t = tv.asObject();
             if (!t) {
                 std::string path = toString(tv);
-                t = path.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, path);
+                // A property path is a clip path from the target (no variables);
+                // once the target is gone or missing, from the timeline the code belongs to.
+                bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
+                if (path.empty())
+                    t = f.targetInvalid ? nullptr : f.target ? f.target : f.baseClip;
+                else
+                    t = resolveTarget(live ? f.target : f.baseClip, path);
             }
             int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
             if (t && i >= 0 && i < static_cast<int>(Avm1ClipProp::Count))

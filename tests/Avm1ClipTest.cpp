@@ -222,3 +222,35 @@ TEST(Avm1Clip, ClipsShowTheHandCursorUntilTold)
     });
     EXPECT_EQ(lines, (Lines{"true", "true"}));
 }
+
+TEST(Avm1Clip, PropertyPathsAreClipPathsFromTheTargetOrFromTheTimelineOnceItIsGone)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        for (const char* name : {"told", "other"}) {
+            a.push({PushValue::num(name[0] == 't' ? 1 : 2), PushValue::str(name), PushValue::num(2),
+                    PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).op(0x17);
+        }
+        a.push({PushValue::str("other"), PushValue::num(0), PushValue::num(42)}).op(0x23);  // other._x = 42
+        a.push({PushValue::str("alias"), PushValue::str("other")}).op(0x1C).op(0x1D);       // alias = other
+        a.setTarget("told");
+        a.push({PushValue::str("other"), PushValue::num(0)}).op(0x22).op(0x26);  // not a child of told
+        a.push({PushValue::str("alias"), PushValue::num(0)}).op(0x22).op(0x26);  // variables do not count
+        a.push({PushValue::num(0), PushValue::str("_root")}).op(0x1C).push("told").op(0x4E);
+        a.push("removeMovieClip").op(0x52).op(0x17);
+        a.push({PushValue::str("other"), PushValue::num(0)}).op(0x22).op(0x26);  // from the timeline now
+        a.setTarget("");
+    });
+    EXPECT_EQ(lines, (Lines{"undefined", "undefined", "42"}));
+}
+
+TEST(Avm1Clip, SettingTheWidthOfAClipWithoutSizeChangesNothing)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("c"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).op(0x17);
+        a.push({PushValue::str("c"), PushValue::num(8), PushValue::num(100)}).op(0x23);  // _width = 100
+        a.push({PushValue::str("c"), PushValue::num(2)}).op(0x22).op(0x26);              // _xscale
+    });
+    EXPECT_EQ(lines, (Lines{"100"}));
+}
