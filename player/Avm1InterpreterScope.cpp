@@ -170,20 +170,25 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         start = first == "this" ? f.thisValue.asObject() : resolveClipMember(base, first);
     } else {
         // Each scope in turn: a clip's children come before its variables, and a
-        // name that holds no object lets the search go on outwards.
-        for (Avm1Scope* s = f.scope.get(); s && !start; s = s->parent.get()) {
+        // path that does not lead anywhere from one scope is tried from the next.
+        for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
             Avm1Object* o = s->object;
             if (o == f.baseClip && f.target)
                 o = f.target;
             if (!o || (o == global_ && version_ < 5))
                 continue;
-            if (isClip(o))
-                start = host_->childByName(o, first, caseSensitive());
+            Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
             Avm1Value v;
-            if (!start && o->tryGet(*this, first, v))
-                start = v.asObject();
+            if (!from && o->tryGet(*this, first, v))
+                from = v.asObject();
+            if (!from)
+                continue;
+            if (j >= path.size())
+                return from;
+            if (Avm1Object* found = resolveTarget(from, path.substr(j + 1), path[j] == '/'))
+                return found;
         }
-        if (!start && base && isClip(base))
+        if (base && isClip(base))
             start = host_->childByName(base, first, caseSensitive());
     }
     if (!start)
@@ -238,6 +243,32 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
     if (pathy) {
         std::string target, var;
         if (splitPath(name, target, var)) {
+            // A dotted path whose variable is missing where the first scope leads
+            // is looked for again from the outer scopes.
+            size_t j = target.find_first_of("/.:");
+            std::string first = target.substr(0, j);
+            bool plain = !target.empty() && target[0] != '/' && first != "this" && first != ".." &&
+                !avm1::equalsIgnoreCase(first, "_root") && !avm1::equalsIgnoreCase(first, "_parent") &&
+                levelNumber(first, caseSensitive()) < 0;
+            if (plain) {
+                for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
+                    Avm1Object* o = s->object;
+                    if (o == f.baseClip && f.target)
+                        o = f.target;
+                    if (!o || (o == global_ && version_ < 5))
+                        continue;
+                    Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
+                    Avm1Value v;
+                    if (!from && o->tryGet(*this, first, v))
+                        from = v.asObject();
+                    if (!from)
+                        continue;
+                    Avm1Object* t = j == std::string::npos ? from
+                                                           : resolveTarget(from, target.substr(j + 1), target[j] == '/');
+                    if (t && t->tryGet(*this, var, v))
+                        return v;
+                }
+            }
             Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
             if (t)
                 return getMember(Avm1Value(t), var);

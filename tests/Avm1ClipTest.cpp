@@ -254,3 +254,25 @@ TEST(Avm1Clip, SettingTheWidthOfAClipWithoutSizeChangesNothing)
     });
     EXPECT_EQ(lines, (Lines{"100"}));
 }
+
+TEST(Avm1Clip, ADottedPathThatLeadsNowhereFromTheTimelineIsTriedFromTheGlobals)
+{
+    // _global.a.b.c = "global"; the timeline's a.b holds no c (first a text, then an
+    // object without it): the path reads the global one.
+    for (bool timelineObject : {false, true}) {
+        auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
+            a.push({PushValue::str("_global")}).op(0x1C);
+            a.push({PushValue::str("a"), PushValue::str("b"), PushValue::str("c"), PushValue::str("global"),
+                    PushValue::num(1)}).op(0x43);  // {c: "global"}
+            a.push({PushValue::num(1)}).op(0x43).op(0x4F);  // _global.a = {b: ...}
+            a.push({PushValue::str("a"), PushValue::str("b")});
+            if (timelineObject)
+                a.push({PushValue::num(0)}).op(0x43);
+            else
+                a.push("text");
+            a.push({PushValue::num(1)}).op(0x43).op(0x1D);  // a = {b: ...}
+            a.push({PushValue::str("a.b.c")}).op(0x1C).op(0x26);
+        });
+        EXPECT_EQ(lines, (Lines{"global"})) << timelineObject;
+    }
+}
