@@ -588,7 +588,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 // once the target is gone or missing, from the timeline the code belongs to.
                 bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
                 if (path.empty())
-                    t = f.targetInvalid ? nullptr : f.target ? f.target : f.baseClip;
+                    t = f.targetInvalid ? nullptr : liveTimeline(f);
                 else
                     t = resolveTarget(live ? f.target : f.baseClip, path);
             }
@@ -611,7 +611,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 // once the target is gone or missing, from the timeline the code belongs to.
                 bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
                 if (path.empty())
-                    t = f.targetInvalid ? nullptr : f.target ? f.target : f.baseClip;
+                    t = f.targetInvalid ? nullptr : liveTimeline(f);
                 else
                     t = resolveTarget(live ? f.target : f.baseClip, path);
             }
@@ -781,8 +781,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 Avm1Object* owner = nullptr;
                 for (Avm1Scope* s = f.scope.get(); s && !owner; s = s->parent.get()) {
                     Avm1Object* o = s->object;
-                    if (o == f.baseClip && f.target)
-                        o = f.target;
+                    if (o == f.baseClip)
+                        o = liveTimeline(f);
                     if (o && o != global_ && o->hasOwn(*this, name))
                         owner = o;
                 }
@@ -832,8 +832,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             }
             for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
                 Avm1Object* o = s->object;
-                if (o == f.baseClip && f.target)
-                    o = f.target;
+                if (o == f.baseClip)
+                    o = liveTimeline(f);
                 if (o && o->hasOwn(*this, name)) {
                     done = o->remove(*this, name);
                     break;

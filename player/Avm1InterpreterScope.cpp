@@ -67,6 +67,17 @@ std::string Avm1Interpreter::targetPath(Avm1Object* clip, bool slash)
     return out;
 }
 
+Avm1Object* Avm1Interpreter::liveTimeline(const Avm1Frame& f)
+{
+    Avm1Object* t = f.target ? f.target : f.baseClip;
+    if (!t || !isClip(t) || host_->isAlive(t))
+        return t;
+    if (f.target && f.baseClip && (!isClip(f.baseClip) || host_->isAlive(f.baseClip)))
+        return f.baseClip;
+    Avm1Object* root = host_->level(0);
+    return root ? root : t;
+}
+
 Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::string& name)
 {
     if (!base)
@@ -154,7 +165,7 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
 
 Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& path)
 {
-    Avm1Object* base = f.target ? f.target : f.baseClip;
+    Avm1Object* base = liveTimeline(f);
     if (path.empty())
         return base;
     if (path[0] == '/' || path.compare(0, 2, "..") == 0)
@@ -173,8 +184,8 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         // path that does not lead anywhere from one scope is tried from the next.
         for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
             Avm1Object* o = s->object;
-            if (o == f.baseClip && f.target)
-                o = f.target;
+            if (o == f.baseClip)
+                o = liveTimeline(f);
             if (!o || (o == global_ && version_ < 5))
                 continue;
             Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
@@ -223,8 +234,8 @@ bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Val
 {
     for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
         Avm1Object* o = s->object;
-        if (o == f.baseClip && f.target)
-            o = f.target;
+        if (o == f.baseClip)
+            o = liveTimeline(f);
         // SWF 4 movies predate the global object: NaN, Infinity and the
         // built-ins are plain undefined variables there.
         if (o == global_ && version_ < 5)
@@ -253,8 +264,8 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             if (plain) {
                 for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
                     Avm1Object* o = s->object;
-                    if (o == f.baseClip && f.target)
-                        o = f.target;
+                    if (o == f.baseClip)
+                        o = liveTimeline(f);
                     if (!o || (o == global_ && version_ < 5))
                         continue;
                     Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
@@ -269,7 +280,7 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
                         return v;
                 }
             }
-            Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
+            Avm1Object* t = target.empty() ? liveTimeline(f) : resolvePathFrom(f, target);
             if (t)
                 return getMember(Avm1Value(t), var);
             if (name.find_first_of(":/") != std::string::npos)
@@ -291,7 +302,7 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         if (f.activation && f.version < 6)
             return {};
         // A function that keeps `this` in a register leaves the name to the timeline.
-        if (Avm1Object* t = f.target ? f.target : f.baseClip)
+        if (Avm1Object* t = liveTimeline(f))
             return Avm1Value(t);
         return f.thisValue;
     }
@@ -301,7 +312,7 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
     if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
         return Avm1Value(global_);
     if (name[0] == '_') {
-        Avm1Object* base = f.target ? f.target : f.baseClip;
+        Avm1Object* base = liveTimeline(f);
         if (avm1::equalsIgnoreCase(name, "_root") || levelNumber(name, caseSensitive()) >= 0) {
             Avm1Object* t = resolveTarget(base ? base : host_->level(0), name);
             return t ? Avm1Value(t) : Avm1Value();
@@ -317,7 +328,7 @@ void Avm1Interpreter::setVariableIn(Avm1Frame& f, const std::string& name, const
     if (name.find_first_of(":/.") != std::string::npos) {
         std::string target, var;
         if (splitPath(name, target, var)) {
-            Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
+            Avm1Object* t = target.empty() ? liveTimeline(f) : resolvePathFrom(f, target);
             if (t)
                 setMember(Avm1Value(t), var, v);
             return;
@@ -329,14 +340,14 @@ void Avm1Interpreter::setVariableIn(Avm1Frame& f, const std::string& name, const
         Avm1Object* o = s->object;
         if (o == global_ && !s->parent)
             break;
-        if (o == f.baseClip && f.target)
-            o = f.target;
+        if (o == f.baseClip)
+            o = liveTimeline(f);
         if (o && o->has(*this, name)) {
             o->set(*this, name, v);
             return;
         }
     }
-    Avm1Object* timeline = f.target ? f.target : f.baseClip;
+    Avm1Object* timeline = liveTimeline(f);
     if (!timeline) {
         // Code without a timeline (a stage-less machine) keeps variables on its innermost scope.
         for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get())

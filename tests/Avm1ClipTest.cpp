@@ -276,3 +276,46 @@ TEST(Avm1Clip, ADottedPathThatLeadsNowhereFromTheTimelineIsTriedFromTheGlobals)
         EXPECT_EQ(lines, (Lines{"global"})) << timelineObject;
     }
 }
+
+TEST(Avm1Clip, CodeOfARemovedClipReadsAndWritesVariablesOnTheRoot)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.doAction(actions([](ActionAssembler& a) {
+        a.setTarget("_root");
+        a.gotoFrame(1);  // the root's second frame removes this clip
+        a.setTarget("");
+        a.traceVariable("foo");
+        a.push({PushValue::str("bar"), PushValue::str("set after removal")}).op(0x1D);
+        a.op(0x07);
+    }));
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("foo"), PushValue::str("root foo")}).op(0x1D);
+        a.op(0x07);
+    }));
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = sprite;
+    place.name = std::string("child");
+    w.placeObject2(place);
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.traceVariable("bar");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"root foo", "set after removal"}));
+}
+
+TEST(Avm1Clip, TheRootHasNoParentEvenWhenThePrototypeSaysSo)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::str("MovieClip")}).op(0x1C).push("prototype").op(0x4E);
+        a.push({PushValue::str("_parent"), PushValue::str("from the prototype")}).op(0x4F);
+        a.push({PushValue::str("_parent")}).op(0x1C).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"undefined"}));
+}
