@@ -125,6 +125,9 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
     }
     if (avm1::equalsIgnoreCase(path, "_root"))
         return root;
+    // Two slashes in a row name an empty clip: nothing.
+    if (path.find("//") != std::string::npos)
+        return nullptr;
     Avm1Object* cur = from;
     size_t i = 0;
     if (path[0] == '/') {

@@ -187,6 +187,8 @@ TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
         {"a:b/.v", "deep"},        // the variable follows the last '.'
         {"/a.b:v", "undefined"},   // after a '/', dots are part of names
         {"a/b.c:v", "undefined"},
+        {"a/b/:v", "deep"},         // a closing slash is allowed
+        {"a/b//:v", "undefined"},  // an empty name between slashes is not
     };
     for (const Case& c : cases) {
         auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
