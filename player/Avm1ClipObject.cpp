@@ -83,10 +83,11 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         findOwn(name, vm.caseSensitive()))
         return false;
     if (avm1::equalsIgnoreCase(name, "_parent")) {
+        // The top of the tree has no parent, whatever the prototypes say.
         Avm1Object* p = host.parentOf(this);
-        if (!p)
+        if (!p && !host.isAlive(this))
             return false;
-        out = Avm1Value(p);
+        out = p ? Avm1Value(p) : Avm1Value();
         return true;
     }
     if (avm1::equalsIgnoreCase(name, "_root")) {

@@ -916,7 +916,8 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
             static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n, cur);
             break;
         }
-        if (cur <= 0)
+        // Sizes are whole twips: a shape thinner than one has no size to scale.
+        if (cur * 20 < 1)
             break;
         if (prop == Avm1ClipProp::Width)
             d->setXScale(d->xScale() * n / cur);
@@ -936,15 +937,10 @@ void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
     MovieClip* c = clipOf(clip);
     if (!c)
         return;
-    // A frame past the end is ignored (only the play state changes).
-    if (frame >= c->frameCount()) {
-        if (play)
-            c->play();
-        else
-            c->stop();
+    // A frame past the end stands for the last one.
+    if (frame < 0)
         return;
-    }
-    c->gotoFrame(frame, play);
+    c->gotoFrame(std::min(frame, std::max(0, c->frameCount() - 1)), play);
 }
 
 bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)

@@ -169,7 +169,11 @@ public:
     /// Target path text of a clip, such as "_level0.a.b" (slash form when `slash`).
     std::string targetPath(Avm1Object* clip, bool slash = false);
     /// Resolves a target path ("/a/b", "_root.a", "..", "a:b") from a clip.
-    Avm1Object* resolveTarget(Avm1Object* from, const std::string& path);
+    /// The clip a frame's variables and timeline actions go to: the told clip,
+    /// else the clip the code belongs to; once that is gone, the root.
+    Avm1Object* liveTimeline(const Avm1Frame& f);
+    /// `slashes`: the path continues one already written with '/' (dots are then part of names).
+    Avm1Object* resolveTarget(Avm1Object* from, const std::string& path, bool slashes = false);
 
     // --- time
     /// Runs due timers (setInterval/setTimeout); `nowMs` is the movie's clock.

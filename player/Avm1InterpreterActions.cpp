@@ -92,7 +92,24 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         for (size_t i = 0; i < count; ++i)
             args.push_back(pop());
     };
-    auto target = [&]() -> Avm1Object* { return f.target ? f.target : f.baseClip; };
+    // Timeline actions told to a missing clip act on the root of the movie.
+    auto target = [&]() -> Avm1Object* {
+        if (f.targetInvalid)
+            return resolveTarget(f.baseClip, "_root");
+        return f.target ? f.target : f.baseClip;
+    };
+    // tellTarget of a missing clip: up to SWF 6 everything goes to the root; later
+    // movies keep their variables on their own timeline, the properties of the
+    // target read as undefined and timeline actions still reach the root.
+    auto missingTarget = [&]() {
+        if (f.version >= 7) {
+            f.target = nullptr;
+            f.targetInvalid = true;
+        } else {
+            f.target = resolveTarget(f.baseClip, "_root");
+            f.targetInvalid = false;
+        }
+    };
     // Registers past a function's own count reach the registers of the
     // top-level block that is running.
     auto reg = [&](uint8_t r) -> Avm1Value* {
@@ -149,9 +166,14 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             host_->stopSounds();
             break;
         case 0x81:  // GotoFrame
+            // Unlike the stack form, a frame past the end only stops the clip.
             if (len >= 2)
-                if (Avm1Object* t = target())
-                    host_->gotoFrame(t, u16(d), false);
+                if (Avm1Object* t = target()) {
+                    if (u16(d) < host_->totalFrames(t))
+                        host_->gotoFrame(t, u16(d), false);
+                    else
+                        host_->stop(t);
+                }
             break;
         case 0x83: {  // GetURL
             const uint8_t* p = d;
@@ -184,7 +206,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             } else {
                 Avm1Object* t = resolveTarget(f.baseClip, path);
                 f.target = t && isClipKind(t) ? t : nullptr;
-                f.targetInvalid = f.target == nullptr;
+                f.targetInvalid = false;
+                if (!f.target)
+                    missingTarget();
             }
             break;
         }
@@ -499,37 +523,47 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             bool playAfter = flags & 1;
             Avm1Value fv = pop();
             Avm1Object* t = target();
-            std::string frameText;
-            if (fv.isString()) {
-                frameText = fv.asString();
-                std::string tgt, var;
-                if (splitPath(frameText, tgt, var)) {
-                    t = resolvePathFrom(f, tgt);
-                    frameText = var;
-                }
-                double n = avm1::stringToNumber(frameText, 5);
-                if (!t)
+            // A whole number is a frame number (wrapping as a 32-bit integer; 0 and
+            // below go nowhere); anything else is read as text: "path:frame", a
+            // frame number written out, or a label.
+            if (fv.isNumber() && t) {
+                double n = fv.asNumber();
+                if (!std::isnan(n) && n == std::trunc(n)) {
+                    int32_t fr = static_cast<int32_t>(avm1::toUint32(n));
+                    if (fr > 0)
+                        host_->gotoFrame(t, fr - 1 + bias, playAfter);
                     break;
-                if (!std::isnan(n)) {
-                    host_->gotoFrame(t, static_cast<int>(n) - 1 + bias, playAfter);
-                } else {
-                    int fr = host_->frameOfLabel(t, frameText);
-                    if (fr >= 0)
-                        host_->gotoFrame(t, fr + bias, playAfter);
                 }
-            } else if (t) {
-                uint32_t u = avm1::toUint32(toNumber(fv));
-                if (u > 0)
-                    host_->gotoFrame(t, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fff0000)) + bias, playAfter);
+            }
+            std::string frameText = toString(fv);
+            std::string tgt, var;
+            if (splitPath(frameText, tgt, var)) {
+                t = resolvePathFrom(f, tgt);
+                frameText = var;
+            }
+            if (!t)
+                break;
+            double n = avm1::stringToNumber(frameText, 5);
+            if (!std::isnan(n) && n == std::trunc(n)) {
+                int32_t fr = static_cast<int32_t>(avm1::toUint32(n));
+                if (fr > 0)
+                    host_->gotoFrame(t, fr - 1 + bias, playAfter);
+            } else {
+                int fr = host_->frameOfLabel(t, frameText);
+                if (fr >= 0)
+                    host_->gotoFrame(t, fr + bias, playAfter);
             }
             break;
         }
         case 0x20: {  // SetTarget2
             Avm1Value v = pop();
             Avm1Object* t = nullptr;
-            if (Avm1Object* o = v.asObject(); o && isClipKind(o))
-                t = o;
-            else {
+            if (Avm1Object* o = v.asObject(); o && isClipKind(o)) {
+                // A clip is told by its path: of two clips with one name the first wins.
+                t = o->kind() == Avm1Kind::Clip ? resolveTarget(f.baseClip, targetPath(o, false)) : nullptr;
+                if (!t)
+                    t = o;
+            } else {
                 std::string path = toString(v);
                 if (path.empty()) {
                     f.target = nullptr;
@@ -539,7 +573,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 t = resolveTarget(f.baseClip, path);
             }
             f.target = t && isClipKind(t) ? t : nullptr;
-            f.targetInvalid = f.target == nullptr;
+            f.targetInvalid = false;
+            if (!f.target)
+                missingTarget();
             break;
         }
         case 0x22: {  // GetProperty
@@ -548,7 +584,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* t = tv.asObject();
             if (!t) {
                 std::string path = toString(tv);
-                t = path.empty() ? target() : resolvePathFrom(f, path);
+                // A property path is a clip path from the target (no variables);
+                // once the target is gone or missing, from the timeline the code belongs to.
+                bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
+                if (path.empty())
+                    t = f.targetInvalid ? nullptr : liveTimeline(f);
+                else
+                    t = resolveTarget(live ? f.target : f.baseClip, path);
             }
             int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
             if (!t || i < 0 || i >= static_cast<int>(Avm1ClipProp::Count)) {
@@ -565,7 +607,13 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* t = tv.asObject();
             if (!t) {
                 std::string path = toString(tv);
-                t = path.empty() ? target() : resolvePathFrom(f, path);
+                // A property path is a clip path from the target (no variables);
+                // once the target is gone or missing, from the timeline the code belongs to.
+                bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
+                if (path.empty())
+                    t = f.targetInvalid ? nullptr : liveTimeline(f);
+                else
+                    t = resolveTarget(live ? f.target : f.baseClip, path);
             }
             int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
             if (t && i >= 0 && i < static_cast<int>(Avm1ClipProp::Count))
@@ -733,8 +781,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 Avm1Object* owner = nullptr;
                 for (Avm1Scope* s = f.scope.get(); s && !owner; s = s->parent.get()) {
                     Avm1Object* o = s->object;
-                    if (o == f.baseClip && f.target)
-                        o = f.target;
+                    if (o == f.baseClip)
+                        o = liveTimeline(f);
                     if (o && o != global_ && o->hasOwn(*this, name))
                         owner = o;
                 }
@@ -784,8 +832,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             }
             for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
                 Avm1Object* o = s->object;
-                if (o == f.baseClip && f.target)
-                    o = f.target;
+                if (o == f.baseClip)
+                    o = liveTimeline(f);
                 if (o && o->hasOwn(*this, name)) {
                     done = o->remove(*this, name);
                     break;

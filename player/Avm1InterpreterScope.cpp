@@ -67,6 +67,17 @@ std::string Avm1Interpreter::targetPath(Avm1Object* clip, bool slash)
     return out;
 }
 
+Avm1Object* Avm1Interpreter::liveTimeline(const Avm1Frame& f)
+{
+    Avm1Object* t = f.target ? f.target : f.baseClip;
+    if (!t || !isClip(t) || host_->isAlive(t))
+        return t;
+    if (f.target && f.baseClip && (!isClip(f.baseClip) || host_->isAlive(f.baseClip)))
+        return f.baseClip;
+    Avm1Object* root = host_->level(0);
+    return root ? root : t;
+}
+
 Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::string& name)
 {
     if (!base)
@@ -86,7 +97,7 @@ Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::stri
     return base->get(*this, name).asObject();
 }
 
-Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& path)
+Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& path, bool slashes)
 {
     if (path.empty())
         return from;
@@ -114,12 +125,19 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
     }
     if (avm1::equalsIgnoreCase(path, "_root"))
         return root;
+    // Two slashes in a row name an empty clip: nothing.
+    if (path.find("//") != std::string::npos)
+        return nullptr;
     Avm1Object* cur = from;
     size_t i = 0;
     if (path[0] == '/') {
         cur = root;
         i = 1;
+        slashes = true;
     }
+    // '/' and ':' always separate names; a '.' does so only until the first '/'
+    // (after it, dots belong to the names).
+    auto separates = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slashes); };
     while (i < path.size()) {
         std::string comp;
         if (path.compare(i, 2, "..") == 0) {
@@ -127,13 +145,15 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
             i += 2;
         } else {
             size_t j = i;
-            while (j < path.size() && path[j] != '/' && path[j] != '.')
+            while (j < path.size() && !separates(path[j]))
                 ++j;
             comp = path.substr(i, j - i);
             i = j;
         }
-        if (i < path.size() && (path[i] == '/' || (path[i] == '.' && path.compare(i, 2, "..") != 0)))
+        if (i < path.size() && separates(path[i]) && path.compare(i, 2, "..") != 0) {
+            slashes = slashes || path[i] == '/';
             ++i;
+        }
         if (comp.empty())
             continue;
         if (avm1::equalsIgnoreCase(comp, "_root"))
@@ -148,14 +168,14 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
 
 Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& path)
 {
-    Avm1Object* base = f.target ? f.target : f.baseClip;
+    Avm1Object* base = liveTimeline(f);
     if (path.empty())
         return base;
     if (path[0] == '/' || path.compare(0, 2, "..") == 0)
         return resolveTarget(base, path);
     // The first name of a dotted path resolves through the scope chain.
     size_t j = 0;
-    while (j < path.size() && path[j] != '/' && path[j] != '.')
+    while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != ':')
         ++j;
     std::string first = path.substr(0, j);
     Avm1Object* start = nullptr;
@@ -163,33 +183,51 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         avm1::equalsIgnoreCase(first, "_parent")) {
         start = first == "this" ? f.thisValue.asObject() : resolveClipMember(base, first);
     } else {
-        Avm1Value v;
-        if (lookupScope(f, first, v))
-            start = v.asObject();
-        else if (base && isClip(base))
+        // Each scope in turn: a clip's children come before its variables, and a
+        // path that does not lead anywhere from one scope is tried from the next.
+        for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
+            Avm1Object* o = s->object;
+            if (o == f.baseClip)
+                o = liveTimeline(f);
+            if (!o || (o == global_ && version_ < 5))
+                continue;
+            Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
+            Avm1Value v;
+            if (!from && o->tryGet(*this, first, v))
+                from = v.asObject();
+            if (!from)
+                continue;
+            if (j >= path.size())
+                return from;
+            if (Avm1Object* found = resolveTarget(from, path.substr(j + 1), path[j] == '/'))
+                return found;
+        }
+        if (base && isClip(base))
             start = host_->childByName(base, first, caseSensitive());
     }
     if (!start)
         return nullptr;
     if (j >= path.size())
         return start;
-    return resolveTarget(start, path.substr(j + 1));
+    return resolveTarget(start, path.substr(j + 1), path[j] == '/');
 }
 
 bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
 {
+    // The variable is what follows the last ':' or '.' (a '..' is a parent step).
     size_t colon = path.rfind(':');
+    size_t dot = path.rfind('.');
+    size_t slash = path.rfind('/');
+    bool dotSplits = dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 &&
+        dot + 1 < path.size() && path[dot - 1] != '.' && (colon == std::string::npos || dot > colon);
+    if (dotSplits) {
+        target = path.substr(0, dot);
+        var = path.substr(dot + 1);
+        return true;
+    }
     if (colon != std::string::npos) {
         target = path.substr(0, colon);
         var = path.substr(colon + 1);
-        return true;
-    }
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 && dot + 1 < path.size() &&
-        path[dot - 1] != '.') {
-        target = path.substr(0, dot);
-        var = path.substr(dot + 1);
         return true;
     }
     return false;
@@ -199,8 +237,8 @@ bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Val
 {
     for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
         Avm1Object* o = s->object;
-        if (o == f.baseClip && f.target)
-            o = f.target;
+        if (o == f.baseClip)
+            o = liveTimeline(f);
         // SWF 4 movies predate the global object: NaN, Infinity and the
         // built-ins are plain undefined variables there.
         if (o == global_ && version_ < 5)
@@ -219,7 +257,33 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
     if (pathy) {
         std::string target, var;
         if (splitPath(name, target, var)) {
-            Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
+            // A dotted path whose variable is missing where the first scope leads
+            // is looked for again from the outer scopes.
+            size_t j = target.find_first_of("/.:");
+            std::string first = target.substr(0, j);
+            bool plain = !target.empty() && target[0] != '/' && first != "this" && first != ".." &&
+                !avm1::equalsIgnoreCase(first, "_root") && !avm1::equalsIgnoreCase(first, "_parent") &&
+                levelNumber(first, caseSensitive()) < 0;
+            if (plain) {
+                for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
+                    Avm1Object* o = s->object;
+                    if (o == f.baseClip)
+                        o = liveTimeline(f);
+                    if (!o || (o == global_ && version_ < 5))
+                        continue;
+                    Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
+                    Avm1Value v;
+                    if (!from && o->tryGet(*this, first, v))
+                        from = v.asObject();
+                    if (!from)
+                        continue;
+                    Avm1Object* t = j == std::string::npos ? from
+                                                           : resolveTarget(from, target.substr(j + 1), target[j] == '/');
+                    if (t && t->tryGet(*this, var, v))
+                        return v;
+                }
+            }
+            Avm1Object* t = target.empty() ? liveTimeline(f) : resolvePathFrom(f, target);
             if (t)
                 return getMember(Avm1Value(t), var);
             if (name.find_first_of(":/") != std::string::npos)
@@ -233,12 +297,15 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         Avm1Value v;
         if (f.activation && f.activation->tryGet(*this, "this", v))
             return v;
+        // A script may store a variable named "this" like any other.
+        if (lookupScope(f, name, v))
+            return v;
         // A function that keeps `this` only in a register has no `this` name in
         // SWF 5; later versions leave the name to the timeline.
         if (f.activation && f.version < 6)
             return {};
         // A function that keeps `this` in a register leaves the name to the timeline.
-        if (Avm1Object* t = f.target ? f.target : f.baseClip)
+        if (Avm1Object* t = liveTimeline(f))
             return Avm1Value(t);
         return f.thisValue;
     }
@@ -248,7 +315,7 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
     if (avm1::equalsIgnoreCase(name, "_global") && version_ >= 5)
         return Avm1Value(global_);
     if (name[0] == '_') {
-        Avm1Object* base = f.target ? f.target : f.baseClip;
+        Avm1Object* base = liveTimeline(f);
         if (avm1::equalsIgnoreCase(name, "_root") || levelNumber(name, caseSensitive()) >= 0) {
             Avm1Object* t = resolveTarget(base ? base : host_->level(0), name);
             return t ? Avm1Value(t) : Avm1Value();
@@ -264,7 +331,7 @@ void Avm1Interpreter::setVariableIn(Avm1Frame& f, const std::string& name, const
     if (name.find_first_of(":/.") != std::string::npos) {
         std::string target, var;
         if (splitPath(name, target, var)) {
-            Avm1Object* t = target.empty() ? (f.target ? f.target : f.baseClip) : resolvePathFrom(f, target);
+            Avm1Object* t = target.empty() ? liveTimeline(f) : resolvePathFrom(f, target);
             if (t)
                 setMember(Avm1Value(t), var, v);
             return;
@@ -276,14 +343,14 @@ void Avm1Interpreter::setVariableIn(Avm1Frame& f, const std::string& name, const
         Avm1Object* o = s->object;
         if (o == global_ && !s->parent)
             break;
-        if (o == f.baseClip && f.target)
-            o = f.target;
+        if (o == f.baseClip)
+            o = liveTimeline(f);
         if (o && o->has(*this, name)) {
             o->set(*this, name, v);
             return;
         }
     }
-    Avm1Object* timeline = f.target ? f.target : f.baseClip;
+    Avm1Object* timeline = liveTimeline(f);
     if (!timeline) {
         // Code without a timeline (a stage-less machine) keeps variables on its innermost scope.
         for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get())

@@ -21,6 +21,17 @@ Avm1Object* clipOf(Avm1CallArgs& c)
     return o;
 }
 
+// Frame numbers wrap as 32-bit integers and so does the step back to a 0-based
+// frame: 0 and most negative numbers go nowhere, the most negative one wraps
+// around past the end (the last frame).
+void gotoNumber(Avm1Host& h, Avm1Object* o, double n, bool play)
+{
+    uint32_t zeroBased = avm1::toUint32(n) - 1u;
+    if (zeroBased > 0x7fffffffu)
+        return;
+    h.gotoFrame(o, static_cast<int>(zeroBased), play);
+}
+
 void gotoFrom(Avm1CallArgs& c, bool play)
 {
     Avm1Object* o = clipOf(c);
@@ -36,16 +47,10 @@ void gotoFrom(Avm1CallArgs& c, bool play)
                 h.gotoFrame(o, f, play);
             return;
         }
-        uint32_t u = avm1::toUint32(n);
-        if (u > 0)
-            h.gotoFrame(o, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fffffff)), play);
+        gotoNumber(h, o, n, play);
         return;
     }
-    // Frame numbers wrap as 32-bit integers; 0 and below go nowhere.
-    uint32_t u = avm1::toUint32(c.vm.toNumber(v));
-    if (u == 0)
-        return;
-    h.gotoFrame(o, static_cast<int>(std::min<uint32_t>(u - 1, 0x7fffffff)), play);
+    gotoNumber(h, o, c.vm.toNumber(v), play);
 }
 
 Avm1Value mcGotoAndPlay(Avm1CallArgs& c) { gotoFrom(c, true); return {}; }
@@ -691,6 +696,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     // Clips and buttons react to the mouse unless a script turns them off
     // (a for..in over a button shows it).
     proto->defineValue("enabled", Avm1Value(true), kAvm1DontEnum);
+    proto->defineValue("useHandCursor", Avm1Value(true), kAvm1DontEnum);
     proto->defineAccessor("_lockroot", vm.newNative(lockRootGet), vm.newNative(lockRootSet),
                           kAvm1DontEnum | kAvm1DontDelete);
 
@@ -707,6 +713,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
     vm.defineMethod(buttonProto, "getBounds", mcGetBounds);
     vm.defineMethod(buttonProto, "hitTest", mcHitTest);
     buttonProto->defineValue("enabled", Avm1Value(true));
+    buttonProto->defineValue("useHandCursor", Avm1Value(true));
     buttonProto->defineAccessor("tabIndex", vm.newNative(tabIndexGet), vm.newNative(tabIndexSet), kAvm1DontDelete);
 
     Avm1Object* textProto = vm.newObject();

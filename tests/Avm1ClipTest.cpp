@@ -1,0 +1,323 @@
+// Timeline control from scripts: goto rules and tellTarget addressing.
+#include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+using scripttest::TraceLines;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+swfwriter::Bytes actions(const std::function<void(ActionAssembler&)>& build)
+{
+    ActionAssembler a;
+    build(a);
+    return a.finish();
+}
+
+Lines run(const swfwriter::Bytes& swf, int frames)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
+void traceCurrentFrame(ActionAssembler& a)
+{
+    a.push({PushValue::str(""), PushValue::num(4)}).op(0x22).op(0x26);  // GetProperty _currentframe, Trace
+}
+
+// _root.<method>(arg)
+void callRoot(ActionAssembler& a, const std::string& method, PushValue arg)
+{
+    a.push({arg, PushValue::num(1), PushValue::str("_root")}).op(0x1C);
+    a.push(method).op(0x52).op(0x17);
+}
+
+// A three-frame movie whose first frame runs `script`, then stops wherever it is.
+swfwriter::Bytes threeFrames(uint8_t version, const std::function<void(ActionAssembler&)>& script)
+{
+    SwfWriter w(version, {0, 2000, 0, 2000}, 12);
+    w.doAction(actions([&](ActionAssembler& a) {
+        script(a);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    w.showFrame();
+    w.showFrame();
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(Avm1Clip, GotoMethodsTakeFrameNumbersAsWrappingIntegersAndStopAtTheLastFrame)
+{
+    struct Case {
+        double frame;
+        std::string expected;
+    } cases[] = {
+        {999, "3"},          // past the end: the last frame
+        {0, "1"},            // nowhere
+        {-5, "1"},           // nowhere
+        {4294967298.0, "2"}, // wraps to 2
+        {-2147483648.0, "3"},  // one below wraps past the end
+    };
+    for (const Case& c : cases) {
+        auto swf = threeFrames(8, [&](ActionAssembler& a) {
+            callRoot(a, "gotoAndStop", PushValue::num(c.frame));
+            traceCurrentFrame(a);
+        });
+        EXPECT_EQ(run(swf, 1), (Lines{c.expected})) << c.frame;
+    }
+}
+
+TEST(Avm1Clip, GotoFrame2ReadsWholeNumbersAsFramesAndOtherValuesAsLabels)
+{
+    struct Case {
+        PushValue frame;
+        std::string expected;
+    } cases[] = {
+        {PushValue::num(2), "2"},
+        {PushValue::num(0), "1"},
+        {PushValue::num(-100), "1"},
+        {PushValue::num(2.5), "1"},        // not a frame number, and no such label
+        {PushValue::str("3"), "3"},
+        {PushValue::str("there"), "2"},    // a label
+        {PushValue::boolean(false), "3"},  // read as the label "false"
+        {PushValue::num(99), "3"},         // past the end: the last frame
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+        w.doAction(actions([&](ActionAssembler& a) {
+            a.push({c.frame}).op(0x9F, {0});  // GotoFrame2, stop
+            traceCurrentFrame(a);
+            a.op(0x07);
+        }));
+        w.showFrame();
+        w.frameLabel("there");
+        w.showFrame();
+        w.frameLabel("false");
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 1), (Lines{c.expected}));
+    }
+}
+
+TEST(Avm1Clip, GotoFramePastTheEndOnlyStops)
+{
+    auto swf = threeFrames(8, [](ActionAssembler& a) {
+        a.op(0x06);  // Play
+        a.gotoFrame(40);
+        traceCurrentFrame(a);
+    });
+    EXPECT_EQ(run(swf, 3), (Lines{"1"}));
+}
+
+TEST(Avm1Clip, TellTargetOfAMissingClip)
+{
+    // Timeline actions reach the root; from SWF 7 on the clip's properties and
+    // variables read as those of a clip that is not there.
+    struct Case {
+        uint8_t version;
+        Lines expected;
+    } cases[] = {
+        {6, {"", "x", "2"}},
+        {7, {"undefined", "x", "2"}},
+    };
+    for (const Case& c : cases) {
+        auto swf = threeFrames(c.version, [](ActionAssembler& a) {
+            a.push({PushValue::str("v"), PushValue::str("x")}).op(0x1D);  // v = "x" on the root
+            a.setTarget("nothing_here");
+            a.push({PushValue::str(""), PushValue::num(13)}).op(0x22).op(0x26);  // _name
+            a.push({PushValue::str("w"), PushValue::str("x")}).op(0x3C);       // var w = "x"
+            a.traceVariable("w");
+            a.op(0x04);  // NextFrame
+            a.setTarget("");
+            traceCurrentFrame(a);
+        });
+        EXPECT_EQ(run(swf, 1), c.expected) << int(c.version);
+    }
+}
+
+TEST(Avm1Clip, TellTargetOfAClipGoesByItsPath)
+{
+    // Two clips with one name: telling the second one reaches the first.
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        for (int depth : {1, 2}) {
+            a.push({PushValue::num(depth), PushValue::str("twin"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D);  // CallFunction
+            a.storeRegister(1).op(0x17);
+            a.push({PushValue::reg(1), PushValue::str("x"), PushValue::str(depth == 1 ? "first" : "second")}).op(0x4F);
+        }
+        a.push({PushValue::reg(1)}).op(0x20);  // SetTarget2 the second clip
+        a.traceVariable("x");
+        a.setTarget("");
+    });
+    EXPECT_EQ(lines, (Lines{"first"}));
+}
+
+TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
+{
+    // _root.a.b is a clip; _root.a also holds a variable "b" text and the root a
+    // variable "a": paths step through children before variables.
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"a.b", "a variable"},     // the last name is a variable of a
+        {"a:b", "a variable"},
+        {"a/b", "_level0.a.b"},
+        {"/a/b", "_level0.a.b"},
+        {"a:b:v", "deep"},
+        {"a/b:v", "deep"},
+        {"a:b/.v", "deep"},        // the variable follows the last '.'
+        {"/a.b:v", "undefined"},   // after a '/', dots are part of names
+        {"a/b.c:v", "undefined"},
+        {"a/b/:v", "deep"},         // a closing slash is allowed
+        {"a/b//:v", "undefined"},  // an empty name between slashes is not
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
+            a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).storeRegister(1).op(0x17);
+            a.push({PushValue::num(1), PushValue::str("b"), PushValue::num(2), PushValue::reg(1),
+                    PushValue::str("createEmptyMovieClip")});
+            a.op(0x52).storeRegister(2).op(0x17);
+            a.push({PushValue::reg(2), PushValue::str("v"), PushValue::str("deep")}).op(0x4F);
+            a.push({PushValue::reg(1), PushValue::str("b"), PushValue::str("a variable")}).op(0x4F);
+            a.push({PushValue::str("a"), PushValue::str("root variable")}).op(0x1D);
+            a.push(c.path).op(0x1C).op(0x26);  // trace(eval(path))
+        });
+        EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
+    }
+}
+
+TEST(Avm1Clip, AVariableNamedThisOutsideFunctionsIsAnOrdinaryVariable)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::str("this")}).op(0x1C).op(0x26);
+        a.push({PushValue::str("this"), PushValue::str("text")}).op(0x1D);
+        a.push({PushValue::str("this")}).op(0x1C).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"_level0", "text"}));
+}
+
+TEST(Avm1Clip, ClipsShowTheHandCursorUntilTold)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::str("_root")}).op(0x1C).push("useHandCursor").op(0x4E).op(0x26);
+        a.push({PushValue::str("Button")}).op(0x1C).push("prototype").op(0x4E).push("useHandCursor").op(0x4E).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"true", "true"}));
+}
+
+TEST(Avm1Clip, PropertyPathsAreClipPathsFromTheTargetOrFromTheTimelineOnceItIsGone)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        for (const char* name : {"told", "other"}) {
+            a.push({PushValue::num(name[0] == 't' ? 1 : 2), PushValue::str(name), PushValue::num(2),
+                    PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).op(0x17);
+        }
+        a.push({PushValue::str("other"), PushValue::num(0), PushValue::num(42)}).op(0x23);  // other._x = 42
+        a.push({PushValue::str("alias"), PushValue::str("other")}).op(0x1C).op(0x1D);       // alias = other
+        a.setTarget("told");
+        a.push({PushValue::str("other"), PushValue::num(0)}).op(0x22).op(0x26);  // not a child of told
+        a.push({PushValue::str("alias"), PushValue::num(0)}).op(0x22).op(0x26);  // variables do not count
+        a.push({PushValue::num(0), PushValue::str("_root")}).op(0x1C).push("told").op(0x4E);
+        a.push("removeMovieClip").op(0x52).op(0x17);
+        a.push({PushValue::str("other"), PushValue::num(0)}).op(0x22).op(0x26);  // from the timeline now
+        a.setTarget("");
+    });
+    EXPECT_EQ(lines, (Lines{"undefined", "undefined", "42"}));
+}
+
+TEST(Avm1Clip, SettingTheWidthOfAClipWithoutSizeChangesNothing)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("c"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).op(0x17);
+        a.push({PushValue::str("c"), PushValue::num(8), PushValue::num(100)}).op(0x23);  // _width = 100
+        a.push({PushValue::str("c"), PushValue::num(2)}).op(0x22).op(0x26);              // _xscale
+    });
+    EXPECT_EQ(lines, (Lines{"100"}));
+}
+
+TEST(Avm1Clip, ADottedPathThatLeadsNowhereFromTheTimelineIsTriedFromTheGlobals)
+{
+    // _global.a.b.c = "global"; the timeline's a.b holds no c (first a text, then an
+    // object without it): the path reads the global one.
+    for (bool timelineObject : {false, true}) {
+        auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
+            a.push({PushValue::str("_global")}).op(0x1C);
+            a.push({PushValue::str("a"), PushValue::str("b"), PushValue::str("c"), PushValue::str("global"),
+                    PushValue::num(1)}).op(0x43);  // {c: "global"}
+            a.push({PushValue::num(1)}).op(0x43).op(0x4F);  // _global.a = {b: ...}
+            a.push({PushValue::str("a"), PushValue::str("b")});
+            if (timelineObject)
+                a.push({PushValue::num(0)}).op(0x43);
+            else
+                a.push("text");
+            a.push({PushValue::num(1)}).op(0x43).op(0x1D);  // a = {b: ...}
+            a.push({PushValue::str("a.b.c")}).op(0x1C).op(0x26);
+        });
+        EXPECT_EQ(lines, (Lines{"global"})) << timelineObject;
+    }
+}
+
+TEST(Avm1Clip, CodeOfARemovedClipReadsAndWritesVariablesOnTheRoot)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.doAction(actions([](ActionAssembler& a) {
+        a.setTarget("_root");
+        a.gotoFrame(1);  // the root's second frame removes this clip
+        a.setTarget("");
+        a.traceVariable("foo");
+        a.push({PushValue::str("bar"), PushValue::str("set after removal")}).op(0x1D);
+        a.op(0x07);
+    }));
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("foo"), PushValue::str("root foo")}).op(0x1D);
+        a.op(0x07);
+    }));
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = sprite;
+    place.name = std::string("child");
+    w.placeObject2(place);
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.traceVariable("bar");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"root foo", "set after removal"}));
+}
+
+TEST(Avm1Clip, TheRootHasNoParentEvenWhenThePrototypeSaysSo)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::str("MovieClip")}).op(0x1C).push("prototype").op(0x4E);
+        a.push({PushValue::str("_parent"), PushValue::str("from the prototype")}).op(0x4F);
+        a.push({PushValue::str("_parent")}).op(0x1C).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"undefined"}));
+}

@@ -1,0 +1,4 @@
+# Tests of movie clips under script control: timelines, targets and clip events.
+kelvane_add_test(Avm1ClipTest
+  SOURCES Avm1ClipTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
