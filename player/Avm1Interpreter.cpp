@@ -317,6 +317,8 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     f.callee = fn;
     f.home = home;
     f.thisValue = thisValue;
+    f.constructing = nextCallConstructs_;
+    nextCallConstructs_ = false;
     Avm1Object* activation = make<Avm1Object>(nullptr);
     f.activation = activation;
     std::shared_ptr<Avm1Scope> parent = fn->scope();
@@ -440,8 +442,21 @@ Avm1Value Avm1Interpreter::construct(const Avm1Value& ctorValue, std::vector<Avm
             return Avm1Value(ro);
         return Avm1Value(obj);
     }
+    nextCallConstructs_ = fn->script() != nullptr;
+    struct ResetFlag {
+        bool& b;
+        ~ResetFlag() { b = false; }
+    } resetFlag{nextCallConstructs_};
     call(ctorValue, Avm1Value(obj), args, protoValue.asObject());
     return Avm1Value(obj);
+}
+
+bool Avm1Interpreter::innermostCallConstructs() const
+{
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+        if ((*it)->callee)
+            return (*it)->constructing;
+    return false;
 }
 
 Avm1Value Avm1Interpreter::callMethod(const Avm1Value& objValue, const std::string& name, std::vector<Avm1Value>& args)

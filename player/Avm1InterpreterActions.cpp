@@ -804,24 +804,29 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             push(Avm1Value());
             if (!o)
                 break;
-            std::vector<std::string> names;
+            // Names of each object on the chain (a nearer object's name hides
+            // the same name further up); the loop sees the farthest prototype's
+            // names first and the object's own last.
+            std::vector<std::vector<std::string>> levels;
             std::vector<std::string> seen;
             int guard = 0;
             for (Avm1Object* p = o; p && guard < 256; p = p->proto(), ++guard) {
                 std::vector<std::string> own;
                 p->enumerableNames(*this, own);
+                levels.emplace_back();
                 for (auto& n : own) {
                     bool dup = false;
                     for (auto& s : seen)
                         if (s == n) { dup = true; break; }
                     if (!dup) {
                         seen.push_back(n);
-                        names.push_back(n);
+                        levels.back().push_back(n);
                     }
                 }
             }
-            for (auto it = names.rbegin(); it != names.rend(); ++it)
-                push(Avm1Value(*it));
+            for (const auto& level : levels)
+                for (auto it = level.rbegin(); it != level.rend(); ++it)
+                    push(Avm1Value(*it));
             break;
         }
         case 0x49: {  // Equals2
@@ -884,7 +889,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             case 0x62: r = a ^ b; break;
             case 0x63: r = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); break;
             case 0x64: r = a >> (b & 31); break;
-            case 0x65: r = static_cast<double>(static_cast<uint32_t>(a) >> (b & 31)); break;
+            case 0x65: {
+                // Flash 8 and older movies read the unsigned result back as a signed integer.
+                uint32_t u = static_cast<uint32_t>(a) >> (b & 31);
+                r = f.version <= 8 ? static_cast<double>(static_cast<int32_t>(u)) : static_cast<double>(u);
+                break;
+            }
             }
             push(Avm1Value(r));
             break;

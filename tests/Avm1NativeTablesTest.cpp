@@ -1,0 +1,202 @@
+// The numbered native tables (ASnative, ASSetNative, ASSetNativeAccessor, ASnew)
+// and other language-core behaviour of the ActionScript 1/2 machine.
+#include "player/Avm1Interpreter.h"
+#include "tools/ActionAssembler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace player;
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+
+namespace {
+
+enum : uint8_t {
+    kGetVariable = 0x1C, kSetVariable = 0x1D, kTrace = 0x26, kSetMember = 0x4F, kGetMember = 0x4E,
+    kInitObject = 0x43, kCallMethod = 0x52, kCallFunction = 0x3D, kNewObject = 0x40, kPop = 0x17,
+    kTypeOf = 0x44, kEnumerate2 = 0x55, kEquals2 = 0x49, kUnsignedShift = 0x65,
+};
+
+PushValue S(const std::string& s) { return PushValue::str(s); }
+PushValue N(double d) { return PushValue::num(d); }
+
+struct Machine {
+    explicit Machine(int version) : vm(version)
+    {
+        vm.setTraceSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    void run(ActionAssembler& a)
+    {
+        auto code = std::make_shared<Avm1Code>();
+        code->bytes = a.finish();
+        code->swfVersion = vm.swfVersion();
+        vm.runActions(code, nullptr);
+    }
+    Avm1Interpreter vm;
+    std::vector<std::string> lines;
+};
+
+using Lines = std::vector<std::string>;
+
+/// Leaves name(args...) on the stack; arguments are pushed last-first.
+void callGlobal(ActionAssembler& a, const std::string& name, const std::vector<PushValue>& args)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(args.size())), S(name)}).op(kCallFunction);
+}
+
+/// Calls the function value on top of the stack after pushing `args` beneath it.
+void callTopWith(ActionAssembler& a, const std::vector<PushValue>& args, const std::function<void()>& pushFn)
+{
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({*it});
+    a.push({N(static_cast<double>(args.size()))});
+    pushFn();
+    a.push({S("")}).op(kCallMethod);
+}
+
+}  // namespace
+
+TEST(Avm1NativeTables, NumberedFunctionsRunTheBuiltIns)
+{
+    struct Case {
+        double table;
+        double index;
+        std::vector<PushValue> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {100, 0, {S("&")}, "%26"},           // escape
+        {100, 1, {S("%26")}, "&"},           // unescape
+        {100, 2, {S("0x1F")}, "31"},         // parseInt
+        {200, 0, {N(-3)}, "3"},              // Math.abs
+        {200, 2, {N(4), N(9)}, "9"},         // Math.max
+        {200, 17, {N(2), N(10)}, "1024"},    // Math.pow
+        {200, 50, {N(1), N(2)}, "NaN"},      // past the end of the Math table
+        {100, 4.5, {S("traced")}, "undefined"},  // trace: writes its line, returns nothing
+    };
+    for (const Case& c : cases) {
+        Machine m(8);
+        ActionAssembler a;
+        callTopWith(a, c.args, [&] { callGlobal(a, "ASnative", {N(c.table), N(c.index)}); });
+        a.op(kTrace);
+        m.run(a);
+        ASSERT_FALSE(m.lines.empty());
+        EXPECT_EQ(m.lines.back(), c.expected) << c.table << "," << c.index;
+        if (c.index == 4.5) {
+            EXPECT_EQ(m.lines.front(), "traced");
+        }
+    }
+}
+
+TEST(Avm1NativeTables, OnlyATableAndAnIndexGiveAFunction)
+{
+    Machine m(8);
+    ActionAssembler a;
+    callGlobal(a, "ASnative", {N(100), N(0)});
+    a.op(kTypeOf).op(kTrace);
+    callGlobal(a, "ASnative", {N(100)});
+    a.op(kTypeOf).op(kTrace);
+    callGlobal(a, "ASnative", {N(100), N(0), N(0)});
+    a.op(kTypeOf).op(kTrace);
+    callGlobal(a, "ASnative", {S("onehundred"), N(0)});
+    a.op(kTypeOf).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"function", "undefined", "undefined", "undefined"}));
+}
+
+TEST(Avm1NativeTables, NumbersStayBoundAfterAScriptReplacesTheBuiltIn)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("Math")}).op(kGetVariable).push({S("abs"), N(0)}).op(kSetMember);
+    callTopWith(a, {N(-7)}, [&] { callGlobal(a, "ASnative", {N(200), N(0)}); });
+    a.op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"7"}));
+}
+
+TEST(Avm1NativeTables, AsNewTellsAConstructorCallFromAPlainOne)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.defineFunction("F", {}, [&](ActionAssembler& f) {
+        callTopWith(f, {}, [&] { callGlobal(f, "ASnative", {N(2), N(0)}); });
+        f.op(kTrace);
+    });
+    callGlobal(a, "F", {});
+    a.op(kPop);
+    a.push({N(0), S("F")}).op(kNewObject).op(kPop);
+    // Outside any function there is no constructor call.
+    callTopWith(a, {}, [&] { callGlobal(a, "ASnative", {N(2), N(0)}); });
+    a.op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"false", "true", "false"}));
+}
+
+TEST(Avm1NativeTables, SetNativeNumbersNamesInOrderAndHonoursVersionDigits)
+{
+    for (int version : {7, 8}) {
+        ActionAssembler b;
+        b.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+        b.push({S(",min,8max"), N(200)}).push({S("o")}).op(kGetVariable);
+        b.push({N(3), S("ASSetNative")}).op(kCallFunction).op(kPop);
+        b.push({S("o")}).op(kGetVariable).push({S("min")}).op(kGetMember).op(kTypeOf).op(kTrace);
+        b.push({S("o")}).op(kGetVariable).push({S("max")}).op(kGetMember).op(kTypeOf).op(kTrace);
+        Machine m2(version);
+        m2.run(b);
+        EXPECT_EQ(m2.lines, (Lines{"function", version >= 8 ? "function" : "undefined"})) << version;
+    }
+}
+
+TEST(Avm1NativeTables, SetNativeAccessorUsesTwoNumbersPerName)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    // "x" gets abs/min (0, 1), "y" gets max/sin (2, 3): reading y runs Math.max().
+    a.push({S("x,y"), N(200)}).push({S("o")}).op(kGetVariable);
+    a.push({N(3), S("ASSetNativeAccessor")}).op(kCallFunction).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("y")}).op(kGetMember).op(kTrace);
+    a.push({S("o")}).op(kGetVariable).push({S("x")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"-Infinity", "NaN"}));
+}
+
+TEST(Avm1Language, ForInListsPrototypeNamesBeforeOwnNames)
+{
+    Machine m(8);
+    ActionAssembler a;
+    a.push({S("base"), S("b"), N(1), S("c"), N(2), N(2)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o"), S("a"), N(1), S("c"), N(3), N(2)}).op(kInitObject).op(kSetVariable);
+    a.push({S("o")}).op(kGetVariable).push({S("__proto__"), S("base")}).op(kGetVariable).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).op(kEnumerate2);
+    a.label("loop");
+    a.storeRegister(0);
+    a.push({PushValue::null()}).op(kEquals2).branchIfTrue("end");
+    a.push({PushValue::reg(0)}).op(kTrace);
+    a.jump("loop");
+    a.label("end");
+    m.run(a);
+    // "c" is own (it hides the prototype's), so it is listed with the own names.
+    ASSERT_EQ(m.lines.size(), 3u);
+    EXPECT_EQ(m.lines[0], "b");
+}
+
+TEST(Avm1Language, UnsignedShiftResultIsSignedInFlash8AndOlder)
+{
+    for (int version : {8, 9}) {
+        Machine m(version);
+        ActionAssembler a;
+        a.push({N(-1), N(0)}).op(kUnsignedShift).op(kTrace);
+        a.push({N(-3), N(1)}).op(kUnsignedShift).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, (Lines{version <= 8 ? "-1" : "4294967295", "2147483646"})) << version;
+    }
+}

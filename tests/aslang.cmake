@@ -1,0 +1,4 @@
+# Tests of the script machine's language core and numbered native tables.
+kelvane_add_test(Avm1NativeTablesTest
+  SOURCES Avm1NativeTablesTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
