@@ -105,8 +105,11 @@ Avm1Value arrayPop(Avm1CallArgs& c)
     int32_t n = lengthOf(c.vm, o);
     if (n == 0)
         return {};
-    Avm1Value v = at(c.vm, o, n - 1);
-    o->remove(c.vm, std::to_string(n - 1));
+    // An element turned into a getter/setter still gives back the value it held.
+    std::string last = std::to_string(n - 1);
+    Avm1Property* own = o->findOwn(last, true);
+    Avm1Value v = own && own->isAccessor() ? own->value : at(c.vm, o, n - 1);
+    o->remove(c.vm, last);
     setLength(c.vm, o, n - 1);
     return v;
 }

@@ -151,7 +151,8 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
             }
             AccessorGuard guard(vm);
             if (!guard.entered) {
-                out = Avm1Value();
+                // Too deep to run the getter: the slot reads as a plain value.
+                out = p->value;
                 return true;
             }
             std::vector<Avm1Value> none;
@@ -205,8 +206,15 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
     if (!watchers_.empty()) {
         for (size_t i = 0; i < watchers_.size(); ++i) {
             Watcher& w = watchers_[i];
-            if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)) || w.running)
+            if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)))
                 continue;
+            // Flash 6 never re-enters a running watcher; later versions do, as
+            // deep as getters and setters may nest, then assign directly.
+            if (w.running && vm.swfVersion() < 7)
+                continue;
+            AccessorGuard nesting(vm);
+            if (!nesting.entered)
+                break;
             // The old value is the stored one, found along the chain without
             // running getters (a property turned virtual keeps its last value).
             Avm1Value old;
@@ -265,6 +273,10 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
                 AccessorGuard guard(vm);
                 if (guard.entered)
                     vm.call(Avm1Value(setter), Avm1Value(this), args);
+                // The slot keeps the assigned value; it is what the property
+                // reads as when getters nest too deep to run.
+                if (Avm1Property* again = findOwn(name, cs); again && again->isAccessor())
+                    again->value = value;
             }
             return;
         }

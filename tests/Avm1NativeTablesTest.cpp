@@ -200,3 +200,70 @@ TEST(Avm1Language, UnsignedShiftResultIsSignedInFlash8AndOlder)
         EXPECT_EQ(m.lines, (Lines{version <= 8 ? "-1" : "4294967295", "2147483646"})) << version;
     }
 }
+
+namespace {
+
+/// o = {}; o.watch("p", function(name, old, v) { trace("w"); o.p = "c"; return v; }); o.p = "b"
+void watchThatAssignsAgain(ActionAssembler& a)
+{
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.defineFunction("", {"name", "old", "v"}, [](ActionAssembler& f) {
+        f.trace("w");
+        f.push({S("o")}).op(kGetVariable).push({S("p"), S("c")}).op(kSetMember);
+        f.push({S("v")}).op(kGetVariable).op(0x3E /* Return */);
+    });
+    a.push({S("p"), N(2), S("o")}).op(kGetVariable).push({S("watch")}).op(kCallMethod).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("p"), S("b")}).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(kTrace);
+}
+
+}  // namespace
+
+TEST(Avm1Language, WatchersReenterFromFlash7UpToTheAccessorDepth)
+{
+    for (int version : {6, 7}) {
+        Machine m(version);
+        ActionAssembler a;
+        watchThatAssignsAgain(a);
+        m.run(a);
+        // Flash 6 runs the watcher once; later versions nest it 65 deep. The
+        // outermost watcher's result is written last either way.
+        Lines expected(version == 6 ? 1 : 65, "w");
+        expected.push_back("b");
+        EXPECT_EQ(m.lines, expected) << version;
+    }
+}
+
+TEST(Avm1Language, AccessorsTooDeepToRunReadTheLastAssignedValue)
+{
+    Machine m(7);
+    ActionAssembler a;
+    // o.addProperty("p", function() { return o.p; }, function() { o.p = "f"; }); o.p = "b"; trace(o.p)
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    a.defineFunction("", {}, [](ActionAssembler& f) {
+        f.push({S("o")}).op(kGetVariable).push({S("p"), S("f")}).op(kSetMember);
+    });
+    a.defineFunction("", {}, [](ActionAssembler& f) {
+        f.push({S("o")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(0x3E /* Return */);
+    });
+    a.push({S("p"), N(3), S("o")}).op(kGetVariable).push({S("addProperty")}).op(kCallMethod).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({S("p"), S("b")}).op(kSetMember);
+    a.push({S("o")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"b"}));
+}
+
+TEST(Avm1Language, PopGivesTheValueAnElementHeldBeforeItBecameAGetter)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // o = [1, 2, 3]; o.addProperty("2", function() { return 10; }, null); trace(o[2]); trace(o.pop())
+    a.push({S("o"), N(3), N(2), N(1), N(3)}).op(0x42 /* InitArray */).op(kSetVariable);
+    a.push({PushValue::null()});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.push({N(10)}).op(0x3E /* Return */); });
+    a.push({S("2"), N(3), S("o")}).op(kGetVariable).push({S("addProperty")}).op(kCallMethod).op(kPop);
+    a.push({S("o")}).op(kGetVariable).push({N(2)}).op(kGetMember).op(kTrace);
+    a.push({N(0), S("o")}).op(kGetVariable).push({S("pop")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"10", "3"}));
+}
