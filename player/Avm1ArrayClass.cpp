@@ -81,6 +81,14 @@ Avm1Value arrayConstruct(Avm1CallArgs& c)
         for (size_t i = 0; i < c.size(); ++i)
             a->put(c.vm, static_cast<int32_t>(i), c.args[i]);
     }
+    // super(...) from a class built on Array fills the instance itself.
+    if (Avm1Object* self = c.thisObject();
+        c.constructing && self && self->kind() != Avm1Kind::Array && self->proto() != c.vm.builtins().arrayProto) {
+        int32_t n = a->length();
+        for (int32_t i = 0; i < n && i < static_cast<int32_t>(c.size()); ++i)
+            self->set(c.vm, std::to_string(i), a->at(c.vm, i));
+        self->set(c.vm, "length", Avm1Value(static_cast<double>(n)));
+    }
     return Avm1Value(a);
 }
 

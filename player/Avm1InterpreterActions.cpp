@@ -268,8 +268,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x0A: case 0x0B: case 0x0C: case 0x0D: {  // Add, Subtract, Multiply, Divide (SWF 4)
             Avm1Value bv = pop();
             Avm1Value av = pop();
+            // Subtract and Divide read their right operand first.
+            bool rightFirst = op == 0x0B || op == 0x0D;
+            double b = rightFirst ? toNumber(bv) : 0;
             double a = toNumber(av);
-            double b = toNumber(bv);
+            if (!rightFirst)
+                b = toNumber(bv);
             double r = 0;
             if (op == 0x0A) r = a + b;
             else if (op == 0x0B) r = a - b;
@@ -500,8 +504,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Value fv = pop();
             Avm1Object* t = target();
             std::string frameText;
-            if (fv.isString()) {
-                frameText = fv.asString();
+            // Objects name their frame through toString, like text does.
+            if (fv.isString() || fv.isObject()) {
+                frameText = toString(fv);
                 std::string tgt, var;
                 if (splitPath(frameText, tgt, var)) {
                     t = resolvePathFrom(f, tgt);
@@ -546,7 +551,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             double idx = toNumber(pop());
             Avm1Value tv = pop();
             Avm1Object* t = tv.asObject();
-            if (!t) {
+            if (!t || !isClipKind(t)) {
+                // Anything but a clip names its target by its text.
                 std::string path = toString(tv);
                 t = path.empty() ? target() : resolvePathFrom(f, path);
             }
@@ -563,11 +569,19 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             double idx = toNumber(pop());
             Avm1Value tv = pop();
             Avm1Object* t = tv.asObject();
-            if (!t) {
+            if (!t || !isClipKind(t)) {
                 std::string path = toString(tv);
                 t = path.empty() ? target() : resolvePathFrom(f, path);
             }
             int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
+            // The value is converted for the property's type even when no clip is found:
+            // _name takes text, _target, _droptarget and _url take nothing, the rest numbers.
+            if (!t && v.isObject() && !isClipKind(v.asObject())) {
+                if (i == 13)
+                    v = Avm1Value(toString(v));
+                else if (i != 11 && i != 14 && i != 15 && i >= 0 && i < static_cast<int>(Avm1ClipProp::Count))
+                    v = Avm1Value(toNumber(v));
+            }
             if (t && i >= 0 && i < static_cast<int>(Avm1ClipProp::Count))
                 setMember(Avm1Value(t), Avm1ClipObject::propertyName(i), v);
             break;
@@ -577,7 +591,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::string name = toString(pop());
             Avm1Value src = pop();
             Avm1Object* s = src.asObject();
-            if (!s)
+            if (!s || !isClipKind(s))
                 s = resolvePathFrom(f, toString(src));
             if (s && isClipKind(s))
                 host_->duplicateClip(s, name, static_cast<int>(depth) + 0);
@@ -586,7 +600,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x25: {  // RemoveSprite
             Avm1Value src = pop();
             Avm1Object* s = src.asObject();
-            if (!s)
+            if (!s || !isClipKind(s))
                 s = resolvePathFrom(f, toString(src));
             if (s && isClipKind(s))
                 host_->removeClip(s);
@@ -594,8 +608,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x27: {  // StartDrag
             Avm1Value tv = pop();
-            bool lock = toBoolean(pop());
-            bool constrain = toBoolean(pop());
+            // The target is named first; the flags of objects are read as numbers.
+            Avm1Object* t = tv.asObject();
+            if (!t || !isClipKind(t))
+                t = resolvePathFrom(f, toString(tv));
+            auto flag = [&](const Avm1Value& v) {
+                if (!v.isObject())
+                    return toBoolean(v);
+                double n = toNumber(v);
+                return n != 0 && !std::isnan(n);
+            };
+            bool lock = flag(pop());
+            bool constrain = flag(pop());
             Avm1Rect r;
             if (constrain) {
                 r.yMax = toNumber(pop());
@@ -603,9 +627,6 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 r.yMin = toNumber(pop());
                 r.xMin = toNumber(pop());
             }
-            Avm1Object* t = tv.asObject();
-            if (!t)
-                t = resolvePathFrom(f, toString(tv));
             if (t && isClipKind(t))
                 host_->startDrag(t, lock, constrain ? &r : nullptr);
             break;
@@ -618,9 +639,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Value fv = pop();
             Avm1Object* t = target();
             int frame = 0;
-            if (fv.isString()) {
-                double n = avm1::stringToNumber(fv.asString(), 5);
-                frame = std::isnan(n) ? (t ? host_->frameOfLabel(t, fv.asString()) : -1) : static_cast<int>(n) - 1;
+            if (fv.isString() || fv.isObject()) {
+                std::string text = toString(fv);
+                double n = avm1::stringToNumber(text, 5);
+                frame = std::isnan(n) ? (t ? host_->frameOfLabel(t, text) : -1) : static_cast<int>(n) - 1;
             } else {
                 frame = static_cast<int>(toNumber(fv)) - 1;
             }

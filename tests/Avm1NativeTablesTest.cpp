@@ -267,3 +267,32 @@ TEST(Avm1Language, PopGivesTheValueAnElementHeldBeforeItBecameAGetter)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"10", "3"}));
 }
+
+TEST(Avm1Language, Flash4ArithmeticReadsOperandsInThePlayersOrder)
+{
+    struct Case {
+        uint8_t op;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {0x0A, {"left", "right", "3"}},    // Add
+        {0x0B, {"right", "left", "-1"}},   // Subtract
+        {0x0C, {"left", "right", "2"}},    // Multiply
+        {0x0D, {"right", "left", "0.5"}},  // Divide
+    };
+    for (const Case& c : cases) {
+        Machine m(5);
+        ActionAssembler a;
+        for (auto [name, value] : {std::pair{"left", 1.0}, std::pair{"right", 2.0}}) {
+            a.push({S(name), S("valueOf")});
+            a.defineFunction("", {}, [&, name = std::string(name), value = value](ActionAssembler& f) {
+                f.trace(name);
+                f.push({N(value)}).op(0x3E /* Return */);
+            });
+            a.push({N(1)}).op(kInitObject).op(kSetVariable);
+        }
+        a.push({S("left")}).op(kGetVariable).push({S("right")}).op(kGetVariable).op(c.op).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, c.expected) << int(c.op);
+    }
+}
