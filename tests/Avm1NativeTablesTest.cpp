@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -295,4 +296,12 @@ TEST(Avm1Language, Flash4ArithmeticReadsOperandsInThePlayersOrder)
         m.run(a);
         EXPECT_EQ(m.lines, c.expected) << int(c.op);
     }
+}
+
+TEST(Avm1Language, RadixTextOfNaNRunsTheDigitLoopOnTheMostNegativeInteger)
+{
+    EXPECT_EQ(avm1::numberToRadixString(std::nan(""), 2), "-/0000000000000000000000000000000");
+    EXPECT_EQ(avm1::numberToRadixString(std::nan(""), 16), "-(0000000");
+    EXPECT_EQ(avm1::numberToRadixString(std::nan(""), 10), "NaN");
+    EXPECT_EQ(avm1::numberToRadixString(-255, 16), "-ff");
 }
