@@ -2,3 +2,7 @@
 kelvane_add_test(Avm1NativeTablesTest
   SOURCES Avm1NativeTablesTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+kelvane_add_test(Avm1SoundLevelsTest
+  SOURCES Avm1SoundLevelsTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
