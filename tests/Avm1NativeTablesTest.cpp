@@ -305,3 +305,15 @@ TEST(Avm1Language, RadixTextOfNaNRunsTheDigitLoopOnTheMostNegativeInteger)
     EXPECT_EQ(avm1::numberToRadixString(std::nan(""), 10), "NaN");
     EXPECT_EQ(avm1::numberToRadixString(-255, 16), "-ff");
 }
+
+TEST(Avm1Language, CaseInsensitiveSortFoldsAccentedCapitals)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // trace(["Ö", "z", "ä"].sort(Array.CASEINSENSITIVE))
+    a.push({PushValue::num(1), PushValue::num(1)});
+    a.push({S("ä"), S("z"), S("Ö"), N(3)}).op(0x42 /* InitArray */);
+    a.push({S("sort")}).op(kCallMethod).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"z,ä,Ö"}));
+}
