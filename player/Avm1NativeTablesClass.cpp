@@ -246,6 +246,9 @@ void Avm1BuiltinsInstaller::installNativeTables(Avm1Interpreter& vm)
         put(103, 256, date->value.asObject());
 
     Avm1Object* g = vm.global();
+    // The player builds its library with these tables through a global scratch
+    // variable `o`, which it leaves behind as null.
+    g->defineValue("o", Avm1Value::null());
     struct Entry {
         const char* name;
         Avm1NativeFn fn;

@@ -108,8 +108,10 @@ TEST(Avm1NativeTables, OnlyATableAndAnIndexGiveAFunction)
     a.op(kTypeOf).op(kTrace);
     callGlobal(a, "ASnative", {S("onehundred"), N(0)});
     a.op(kTypeOf).op(kTrace);
+    // The library's scratch variable is left behind as null.
+    a.push({S("o")}).op(kGetVariable).op(kTypeOf).op(kTrace);
     m.run(a);
-    EXPECT_EQ(m.lines, (Lines{"function", "undefined", "undefined", "undefined"}));
+    EXPECT_EQ(m.lines, (Lines{"function", "undefined", "undefined", "undefined", "null"}));
 }
 
 TEST(Avm1NativeTables, NumbersStayBoundAfterAScriptReplacesTheBuiltIn)
