@@ -313,6 +313,8 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     f.code = d.code;
     f.constants = d.constants ? d.constants : std::make_shared<std::vector<std::string>>();
     f.version = d.code->swfVersion ? d.code->swfVersion : version_;
+    // Function bodies are Flash 5 code even inside a Flash 4 movie.
+    f.version = std::max(f.version, 5);
     f.baseClip = fn->baseClip();
     f.callee = fn;
     f.home = home;
@@ -483,7 +485,7 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     case Avm1Type::Null:
         return "null";
     case Avm1Type::Boolean:
-        if (version_ < 5)
+        if (activeSwfVersion() < 5)
             return v.asBool() ? "1" : "0";
         return v.asBool() ? "true" : "false";
     case Avm1Type::Number:

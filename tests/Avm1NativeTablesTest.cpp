@@ -319,3 +319,21 @@ TEST(Avm1Language, CaseInsensitiveSortFoldsAccentedCapitals)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"z,ä,Ö"}));
 }
+
+TEST(Avm1Language, FunctionsInAFlash4MovieRunAsFlash5Code)
+{
+    Machine m(4);
+    ActionAssembler a;
+    // Booleans read as 1/0 and division by zero fails at the top level of a
+    // Flash 4 movie, but not inside a function it defines.
+    auto body = [](ActionAssembler& f) {
+        f.push({N(1), N(1)}).op(kEquals2).op(kTrace);
+        f.push({N(4), N(0)}).op(0x0D /* Divide */).op(kTrace);
+    };
+    body(a);
+    a.push({N(0)});
+    a.defineFunction("", {}, body);
+    a.push({S("")}).op(kCallMethod).op(kPop);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"1", "#ERROR#", "true", "Infinity"}));
+}
