@@ -31,6 +31,33 @@ struct AccessorGuard {
     bool entered;
 };
 
+// Getters and setters nest as deep as the player allows for each property
+// record: one shared by objects through a prototype counts once, and a
+// property deleted and made again starts afresh.
+struct PropertyCallGuard {
+    PropertyCallGuard(Avm1Interpreter& vm, Avm1Object* holder, Avm1Property* p, const std::string& name, bool cs)
+        : holder(holder), name(name), cs(cs),
+          // Watchers nesting to the limit leave no room for accessors either.
+          entered(p->nesting < kMaxAccessorDepth && vm.accessorDepth < kMaxAccessorDepth)
+    {
+        if (entered)
+            ++p->nesting;
+    }
+    ~PropertyCallGuard()
+    {
+        // The record may have moved or been replaced while the call ran.
+        if (entered)
+            if (Avm1Property* p = holder->findOwn(name, cs); p && p->nesting > 0)
+                --p->nesting;
+    }
+    PropertyCallGuard(const PropertyCallGuard&) = delete;
+    PropertyCallGuard& operator=(const PropertyCallGuard&) = delete;
+    Avm1Object* holder;
+    const std::string& name;
+    bool cs;
+    bool entered;
+};
+
 bool isProtoName(const std::string& name, bool caseSensitive)
 {
     return caseSensitive ? name == "__proto__" : avm1::equalsIgnoreCase(name, "__proto__");
@@ -149,14 +176,15 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
                 out = Avm1Value();
                 return true;
             }
-            AccessorGuard guard(vm);
+            PropertyCallGuard guard(vm, o, p, name, cs);
             if (!guard.entered) {
                 // Too deep to run the getter: the slot reads as a plain value.
                 out = p->value;
                 return true;
             }
+            Avm1Object* getter = p->getter;
             std::vector<Avm1Value> none;
-            out = vm.call(Avm1Value(p->getter), Avm1Value(this), none);
+            out = vm.call(Avm1Value(getter), Avm1Value(this), none);
             return true;
         }
         out = p->value;
@@ -270,7 +298,7 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
-                AccessorGuard guard(vm);
+                PropertyCallGuard guard(vm, this, p, name, cs);
                 if (guard.entered)
                     vm.call(Avm1Value(setter), Avm1Value(this), args);
                 // The slot keeps the assigned value; it is what the property
@@ -294,7 +322,7 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
-                AccessorGuard guard(vm);
+                PropertyCallGuard guard(vm, o, p, name, cs);
                 if (guard.entered)
                     vm.call(Avm1Value(setter), Avm1Value(this), args);
             }

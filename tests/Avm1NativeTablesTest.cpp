@@ -337,3 +337,43 @@ TEST(Avm1Language, FunctionsInAFlash4MovieRunAsFlash5Code)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"1", "#ERROR#", "true", "Infinity"}));
 }
+
+TEST(Avm1Language, GetterNestingIsCountedPerPropertyRecord)
+{
+    // g = function() { trace("g"); return (this == a ? b : a).p; }
+    // Two objects each holding the getter nest 65 deep each; one record shared
+    // through a prototype nests 65 deep in all.
+    auto build = [](ActionAssembler& a, bool shared) {
+        a.push({S("a"), N(0)}).op(kInitObject).op(kSetVariable);
+        a.push({S("b"), N(0)}).op(kInitObject).op(kSetVariable);
+        a.push({S("g")});
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.trace("g");
+            f.push({S("this")}).op(kGetVariable).push({S("a")}).op(kGetVariable).op(kEquals2);
+            f.branchIfTrue("isA");
+            f.push({S("a")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(0x3E);
+            f.label("isA");
+            f.push({S("b")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(0x3E);
+        });
+        a.op(kSetVariable);
+        std::vector<std::string> holders = shared ? std::vector<std::string>{"base"}
+                                                  : std::vector<std::string>{"a", "b"};
+        if (shared) {
+            a.push({S("base"), N(0)}).op(kInitObject).op(kSetVariable);
+            for (const char* o : {"a", "b"})
+                a.push({S(o)}).op(kGetVariable).push({S("__proto__"), S("base")}).op(kGetVariable).op(kSetMember);
+        }
+        for (const std::string& h : holders) {
+            a.push({PushValue::null(), S("g")}).op(kGetVariable).push({S("p"), N(3), S(h)}).op(kGetVariable);
+            a.push({S("addProperty")}).op(kCallMethod).op(kPop);
+        }
+        a.push({S("a")}).op(kGetVariable).push({S("p")}).op(kGetMember).op(kPop);
+    };
+    for (bool shared : {false, true}) {
+        Machine m(7);
+        ActionAssembler a;
+        build(a, shared);
+        m.run(a);
+        EXPECT_EQ(m.lines.size(), shared ? 65u : 130u) << shared;
+    }
+}
