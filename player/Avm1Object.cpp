@@ -236,13 +236,31 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             Watcher& w = watchers_[i];
             if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)))
                 continue;
-            // Flash 6 never re-enters a running watcher; later versions do, as
-            // deep as getters and setters may nest, then assign directly.
+            // Flash 6 never re-enters a running watcher; later versions do, each
+            // watcher as deep as getters and setters may nest, then assign directly.
             if (w.running && vm.swfVersion() < 7)
                 continue;
-            AccessorGuard nesting(vm);
-            if (!nesting.entered)
+            if (w.nesting >= kMaxAccessorDepth)
                 break;
+            // Running watchers also count against the getters and setters they reach.
+            struct WatchDepth {
+                Avm1Interpreter& vm;
+                std::vector<Watcher>& list;
+                size_t i;
+                WatchDepth(Avm1Interpreter& v, std::vector<Watcher>& l, size_t k) : vm(v), list(l), i(k)
+                {
+                    ++vm.accessorDepth;
+                    ++list[i].nesting;
+                }
+                ~WatchDepth()
+                {
+                    --vm.accessorDepth;
+                    if (i < list.size() && list[i].nesting > 0)
+                        --list[i].nesting;
+                }
+                WatchDepth(const WatchDepth&) = delete;
+                WatchDepth& operator=(const WatchDepth&) = delete;
+            } depth(vm, watchers_, i);
             // The old value is the stored one, found along the chain without
             // running getters (a property turned virtual keeps its last value).
             Avm1Value old;

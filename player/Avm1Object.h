@@ -146,6 +146,7 @@ protected:
         Avm1Object* fn;
         Avm1Value data;
         bool running = false;
+        int nesting = 0;  // calls of this watcher now running inside each other
     };
     std::vector<Watcher> watchers_;
 };

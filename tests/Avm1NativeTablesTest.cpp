@@ -377,3 +377,24 @@ TEST(Avm1Language, GetterNestingIsCountedPerPropertyRecord)
         EXPECT_EQ(m.lines.size(), shared ? 65u : 130u) << shared;
     }
 }
+
+TEST(Avm1Language, EachWatcherNestsToTheLimitOnItsOwn)
+{
+    // o.watch("a", function(n, old, v) { trace("a"); o.b = 1; return v; }) and the
+    // same for "b" writing o.a: the two watchers call each other 65 times each.
+    Machine m(7);
+    ActionAssembler a;
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    for (auto [name, other] : {std::pair{"a", "b"}, std::pair{"b", "a"}}) {
+        std::string n = name, o = other;
+        a.defineFunction("", {"n", "old", "v"}, [n, o](ActionAssembler& f) {
+            f.trace(n);
+            f.push({S("o")}).op(kGetVariable).push({S(o), N(1)}).op(kSetMember);
+            f.push({S("v")}).op(kGetVariable).op(0x3E /* Return */);
+        });
+        a.push({S(n), N(2), S("o")}).op(kGetVariable).push({S("watch")}).op(kCallMethod).op(kPop);
+    }
+    a.push({S("o")}).op(kGetVariable).push({S("a"), N(0)}).op(kSetMember);
+    m.run(a);
+    EXPECT_EQ(m.lines.size(), 130u);
+}
