@@ -81,6 +81,14 @@ Avm1Value arrayConstruct(Avm1CallArgs& c)
         for (size_t i = 0; i < c.size(); ++i)
             a->put(c.vm, static_cast<int32_t>(i), c.args[i]);
     }
+    // super(...) from a class built on Array fills the instance itself.
+    if (Avm1Object* self = c.thisObject();
+        c.constructing && self && self->kind() != Avm1Kind::Array && self->proto() != c.vm.builtins().arrayProto) {
+        int32_t n = a->length();
+        for (int32_t i = 0; i < n && i < static_cast<int32_t>(c.size()); ++i)
+            self->set(c.vm, std::to_string(i), a->at(c.vm, i));
+        self->set(c.vm, "length", Avm1Value(static_cast<double>(n)));
+    }
     return Avm1Value(a);
 }
 
@@ -105,8 +113,11 @@ Avm1Value arrayPop(Avm1CallArgs& c)
     int32_t n = lengthOf(c.vm, o);
     if (n == 0)
         return {};
-    Avm1Value v = at(c.vm, o, n - 1);
-    o->remove(c.vm, std::to_string(n - 1));
+    // An element turned into a getter/setter still gives back the value it held.
+    std::string last = std::to_string(n - 1);
+    Avm1Property* own = o->findOwn(last, true);
+    Avm1Value v = own && own->isAccessor() ? own->value : at(c.vm, o, n - 1);
+    o->remove(c.vm, last);
     setLength(c.vm, o, n - 1);
     return v;
 }
@@ -306,6 +317,28 @@ void mergeSort(std::vector<size_t>& idx, Less less)
 }
 
 // Three-way comparison of two values by the sort flags.
+/// Text folded to lower case for case-insensitive sorting: ASCII, Latin-1,
+/// Latin Extended-A, Greek and Cyrillic capitals, compared by UTF-16 unit.
+std::u16string foldForSort(const std::string& s)
+{
+    std::u16string u = avm1::toUtf16(s);
+    for (char16_t& ch : u) {
+        if ((ch >= u'A' && ch <= u'Z') || (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) || (ch >= 0x391 && ch <= 0x3AB && ch != 0x3A2) ||
+            (ch >= 0x410 && ch <= 0x42F))
+            ch = static_cast<char16_t>(ch + 0x20);
+        else if (ch >= 0x400 && ch <= 0x40F)
+            ch = static_cast<char16_t>(ch + 0x50);
+        else if (ch >= 0x100 && ch <= 0x17F && ch != 0x130 && ch != 0x131 && ch != 0x138 && ch != 0x149 && ch != 0x17F) {
+            // Latin Extended-A pairs a capital with the small letter after it;
+            // the run from U+0139 to U+0148 and from U+0179 pairs on odd capitals.
+            bool oddCapitals = (ch >= 0x139 && ch <= 0x148) || ch >= 0x179;
+            if ((ch & 1) == (oddCapitals ? 1 : 0))
+                ch = static_cast<char16_t>(ch + 1);
+        }
+    }
+    return u;
+}
+
 int compareByFlags(Avm1Interpreter& vm, const Avm1Value& a, const Avm1Value& b, int flags)
 {
     if (flags & kNumeric) {
@@ -322,8 +355,9 @@ int compareByFlags(Avm1Interpreter& vm, const Avm1Value& a, const Avm1Value& b, 
     std::string x = a.isUndefined() ? "undefined" : vm.toString(a);
     std::string y = b.isUndefined() ? "undefined" : vm.toString(b);
     if (flags & kCaseInsensitive) {
-        x = avm1::lowerAscii(x);
-        y = avm1::lowerAscii(y);
+        std::u16string fx = foldForSort(x);
+        std::u16string fy = foldForSort(y);
+        return fx < fy ? -1 : fx > fy ? 1 : 0;
     }
     return x < y ? -1 : x > y ? 1 : 0;
 }

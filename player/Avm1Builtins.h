@@ -51,6 +51,7 @@ public:
     static void installExternalInterface(Avm1Interpreter& vm);
     static void installDeviceClasses(Avm1Interpreter& vm);
     static void installBitmapData(Avm1Interpreter& vm);
+    static void installNativeTables(Avm1Interpreter& vm);
 };
 
 }  // namespace player

@@ -309,23 +309,40 @@ double Avm1Engine::soundPosition(int playing)
     return v ? std::round(static_cast<double>(v->position44()) / 44.1) : -1;
 }
 
+namespace {
+/// A script's percentage as a mixer level (clamped: scripts may pass any 32-bit value).
+float soundLevel(double percent)
+{
+    return static_cast<float>(std::isfinite(percent) ? std::clamp(percent, -1e6, 1e6) / 100.0 : 0.0);
+}
+}  // namespace
+
 void Avm1Engine::soundTransform(Avm1Object* owner, double* five)
 {
     const SoundTransform& t = movie_.sound().transform(owner ? displayOf(owner) : nullptr);
     const float v[5] = {t.volume, t.ll, t.lr, t.rl, t.rr};
     for (int i = 0; i < 5; ++i)
         five[i] = std::round(v[i] * 100.0);
+    // The exact script values, unless something else changed the levels since.
+    if (t.hasScripted) {
+        bool same = true;
+        for (int i = 0; i < 5 && same; ++i)
+            same = v[i] == soundLevel(t.scripted[i]);
+        if (same)
+            std::copy(t.scripted, t.scripted + 5, five);
+    }
 }
 
 void Avm1Engine::setSoundTransform(Avm1Object* owner, const double* five)
 {
     SoundTransform& t = movie_.sound().transform(owner ? displayOf(owner) : nullptr);
-    auto level = [](double p) { return static_cast<float>(std::isfinite(p) ? std::clamp(p, -1e6, 1e6) / 100.0 : 0.0); };
-    t.volume = level(five[0]);
-    t.ll = level(five[1]);
-    t.lr = level(five[2]);
-    t.rl = level(five[3]);
-    t.rr = level(five[4]);
+    t.volume = soundLevel(five[0]);
+    t.ll = soundLevel(five[1]);
+    t.lr = soundLevel(five[2]);
+    t.rl = soundLevel(five[3]);
+    t.rr = soundLevel(five[4]);
+    std::copy(five, five + 5, t.scripted);
+    t.hasScripted = true;
 }
 
 void Avm1Engine::soundsEnded()

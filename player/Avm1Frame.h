@@ -26,6 +26,8 @@ struct Avm1Frame {
     Avm1Object* arguments = nullptr;
     size_t stackBase = 0;
     int version = 0;
+    /// The function was called by `new`.
+    bool constructing = false;
     Avm1Value returnValue;
 };
 

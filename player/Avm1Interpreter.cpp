@@ -313,10 +313,14 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     f.code = d.code;
     f.constants = d.constants ? d.constants : std::make_shared<std::vector<std::string>>();
     f.version = d.code->swfVersion ? d.code->swfVersion : version_;
+    // Function bodies are Flash 5 code even inside a Flash 4 movie.
+    f.version = std::max(f.version, 5);
     f.baseClip = fn->baseClip();
     f.callee = fn;
     f.home = home;
     f.thisValue = thisValue;
+    f.constructing = nextCallConstructs_;
+    nextCallConstructs_ = false;
     Avm1Object* activation = make<Avm1Object>(nullptr);
     f.activation = activation;
     std::shared_ptr<Avm1Scope> parent = fn->scope();
@@ -440,8 +444,21 @@ Avm1Value Avm1Interpreter::construct(const Avm1Value& ctorValue, std::vector<Avm
             return Avm1Value(ro);
         return Avm1Value(obj);
     }
+    nextCallConstructs_ = fn->script() != nullptr;
+    struct ResetFlag {
+        bool& b;
+        ~ResetFlag() { b = false; }
+    } resetFlag{nextCallConstructs_};
     call(ctorValue, Avm1Value(obj), args, protoValue.asObject());
     return Avm1Value(obj);
+}
+
+bool Avm1Interpreter::innermostCallConstructs() const
+{
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+        if ((*it)->callee)
+            return (*it)->constructing;
+    return false;
 }
 
 Avm1Value Avm1Interpreter::callMethod(const Avm1Value& objValue, const std::string& name, std::vector<Avm1Value>& args)
@@ -468,7 +485,7 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     case Avm1Type::Null:
         return "null";
     case Avm1Type::Boolean:
-        if (version_ < 5)
+        if (activeSwfVersion() < 5)
             return v.asBool() ? "1" : "0";
         return v.asBool() ? "true" : "false";
     case Avm1Type::Number:

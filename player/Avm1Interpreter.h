@@ -233,6 +233,8 @@ public:
     /// Object.registerClass: the constructor attached clips of a library symbol get.
     void registerClass(const std::string& exportName, Avm1Object* ctor);
     Avm1Object* registeredClass(const std::string& exportName) const;
+    /// Whether the innermost running script function was called by `new`.
+    bool innermostCallConstructs() const;
     /// Depth of nested calls now running.
     int callDepth() const { return depth_; }
     /// Getter and setter calls now running inside each other (the player stops at 65).
@@ -274,6 +276,7 @@ private:
     std::vector<Avm1Value> stack_;
     std::vector<Avm1Frame*> frames_;
     int depth_ = 0;
+    bool nextCallConstructs_ = false;  // handed from construct() to the frame it starts
     int runNesting_ = 0;
     uint64_t steps_ = 0;
     std::chrono::steady_clock::time_point runStart_;

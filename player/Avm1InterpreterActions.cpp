@@ -292,8 +292,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x0A: case 0x0B: case 0x0C: case 0x0D: {  // Add, Subtract, Multiply, Divide (SWF 4)
             Avm1Value bv = pop();
             Avm1Value av = pop();
+            // Subtract and Divide read their right operand first.
+            bool rightFirst = op == 0x0B || op == 0x0D;
+            double b = rightFirst ? toNumber(bv) : 0;
             double a = toNumber(av);
-            double b = toNumber(bv);
+            if (!rightFirst)
+                b = toNumber(bv);
             double r = 0;
             if (op == 0x0A) r = a + b;
             else if (op == 0x0B) r = a - b;
@@ -582,7 +586,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             double idx = toNumber(pop());
             Avm1Value tv = pop();
             Avm1Object* t = tv.asObject();
-            if (!t) {
+            if (!t || !isClipKind(t)) {
+                // Anything but a clip names its target by its text.
                 std::string path = toString(tv);
                 // A property path is a clip path from the target (no variables);
                 // once the target is gone or missing, from the timeline the code belongs to.
@@ -605,7 +610,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             double idx = toNumber(pop());
             Avm1Value tv = pop();
             Avm1Object* t = tv.asObject();
-            if (!t) {
+            if (!t || !isClipKind(t)) {
                 std::string path = toString(tv);
                 // A property path is a clip path from the target (no variables);
                 // once the target is gone or missing, from the timeline the code belongs to.
@@ -616,6 +621,14 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                     t = resolveTarget(live ? f.target : f.baseClip, path);
             }
             int i = std::isnan(idx) ? -1 : static_cast<int>(idx);
+            // The value is converted for the property's type even when no clip is found:
+            // _name takes text, _target, _droptarget and _url take nothing, the rest numbers.
+            if (!t && v.isObject() && !isClipKind(v.asObject())) {
+                if (i == 13)
+                    v = Avm1Value(toString(v));
+                else if (i != 11 && i != 14 && i != 15 && i >= 0 && i < static_cast<int>(Avm1ClipProp::Count))
+                    v = Avm1Value(toNumber(v));
+            }
             if (t && i >= 0 && i < static_cast<int>(Avm1ClipProp::Count))
                 setMember(Avm1Value(t), Avm1ClipObject::propertyName(i), v);
             break;
@@ -625,7 +638,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::string name = toString(pop());
             Avm1Value src = pop();
             Avm1Object* s = src.asObject();
-            if (!s)
+            if (!s || !isClipKind(s))
                 s = resolvePathFrom(f, toString(src));
             if (s && isClipKind(s))
                 host_->duplicateClip(s, name, static_cast<int>(depth) + 0);
@@ -634,7 +647,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         case 0x25: {  // RemoveSprite
             Avm1Value src = pop();
             Avm1Object* s = src.asObject();
-            if (!s)
+            if (!s || !isClipKind(s))
                 s = resolvePathFrom(f, toString(src));
             if (s && isClipKind(s))
                 host_->removeClip(s);
@@ -642,8 +655,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x27: {  // StartDrag
             Avm1Value tv = pop();
-            bool lock = toBoolean(pop());
-            bool constrain = toBoolean(pop());
+            // The target is named first; the flags of objects are read as numbers.
+            Avm1Object* t = tv.asObject();
+            if (!t || !isClipKind(t))
+                t = resolvePathFrom(f, toString(tv));
+            auto flag = [&](const Avm1Value& v) {
+                if (!v.isObject())
+                    return toBoolean(v);
+                double n = toNumber(v);
+                return n != 0 && !std::isnan(n);
+            };
+            bool lock = flag(pop());
+            bool constrain = flag(pop());
             Avm1Rect r;
             if (constrain) {
                 r.yMax = toNumber(pop());
@@ -651,9 +674,6 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 r.yMin = toNumber(pop());
                 r.xMin = toNumber(pop());
             }
-            Avm1Object* t = tv.asObject();
-            if (!t)
-                t = resolvePathFrom(f, toString(tv));
             if (t && isClipKind(t))
                 host_->startDrag(t, lock, constrain ? &r : nullptr);
             break;
@@ -666,9 +686,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Value fv = pop();
             Avm1Object* t = target();
             int frame = 0;
-            if (fv.isString()) {
-                double n = avm1::stringToNumber(fv.asString(), 5);
-                frame = std::isnan(n) ? (t ? host_->frameOfLabel(t, fv.asString()) : -1) : static_cast<int>(n) - 1;
+            if (fv.isString() || fv.isObject()) {
+                std::string text = toString(fv);
+                double n = avm1::stringToNumber(text, 5);
+                frame = std::isnan(n) ? (t ? host_->frameOfLabel(t, text) : -1) : static_cast<int>(n) - 1;
             } else {
                 frame = static_cast<int>(toNumber(fv)) - 1;
             }
@@ -852,24 +873,29 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             push(Avm1Value());
             if (!o)
                 break;
-            std::vector<std::string> names;
+            // Names of each object on the chain (a nearer object's name hides
+            // the same name further up); the loop sees the farthest prototype's
+            // names first and the object's own last.
+            std::vector<std::vector<std::string>> levels;
             std::vector<std::string> seen;
             int guard = 0;
             for (Avm1Object* p = o; p && guard < 256; p = p->proto(), ++guard) {
                 std::vector<std::string> own;
                 p->enumerableNames(*this, own);
+                levels.emplace_back();
                 for (auto& n : own) {
                     bool dup = false;
                     for (auto& s : seen)
                         if (s == n) { dup = true; break; }
                     if (!dup) {
                         seen.push_back(n);
-                        names.push_back(n);
+                        levels.back().push_back(n);
                     }
                 }
             }
-            for (auto it = names.rbegin(); it != names.rend(); ++it)
-                push(Avm1Value(*it));
+            for (const auto& level : levels)
+                for (auto it = level.rbegin(); it != level.rend(); ++it)
+                    push(Avm1Value(*it));
             break;
         }
         case 0x49: {  // Equals2
@@ -932,7 +958,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             case 0x62: r = a ^ b; break;
             case 0x63: r = static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31)); break;
             case 0x64: r = a >> (b & 31); break;
-            case 0x65: r = static_cast<double>(static_cast<uint32_t>(a) >> (b & 31)); break;
+            case 0x65: {
+                // Flash 8 and older movies read the unsigned result back as a signed integer.
+                uint32_t u = static_cast<uint32_t>(a) >> (b & 31);
+                r = f.version <= 8 ? static_cast<double>(static_cast<int32_t>(u)) : static_cast<double>(u);
+                break;
+            }
             }
             push(Avm1Value(r));
             break;

@@ -104,6 +104,31 @@ Avm1Value soundGetVolume(Avm1CallArgs& c)
     return Avm1Value(t[0]);
 }
 
+// A level as the player's 32-bit conversion gives it: NaN and values out of
+// range become the most negative integer.
+int32_t soundInt(double v)
+{
+    if (!(v >= -2147483648.0 && v < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// 32-bit arithmetic that wraps like the player's.
+int32_t wrapAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+int32_t wrapNeg(int32_t a)
+{
+    return static_cast<int32_t>(0u - static_cast<uint32_t>(a));
+}
+
+int32_t wrapAbs(int32_t a)
+{
+    return a < 0 ? wrapNeg(a) : a;
+}
+
 Avm1Value soundGetPan(Avm1CallArgs& c)
 {
     Avm1Object* owner;
@@ -111,8 +136,12 @@ Avm1Value soundGetPan(Avm1CallArgs& c)
         return {};
     double t[5];
     c.vm.host().soundTransform(owner, t);
-    // Pan is read back from the channel levels: the left level's loss, else the right's.
-    return Avm1Value(t[1] != 100 ? 100 - t[1] : t[4] - 100);
+    // Pan is read back from the sizes of the channel levels: the left level's
+    // loss, else the right's.
+    int32_t ll = soundInt(t[1]);
+    int32_t rr = soundInt(t[4]);
+    int32_t pan = ll != 100 ? wrapAdd(100, wrapNeg(wrapAbs(ll))) : wrapAdd(wrapAbs(rr), -100);
+    return Avm1Value(static_cast<double>(pan));
 }
 
 Avm1Value soundSetVolume(Avm1CallArgs& c)
@@ -121,10 +150,10 @@ Avm1Value soundSetVolume(Avm1CallArgs& c)
     // No argument counts as undefined: a level of 0.
     if (!soundOwner(c, owner))
         return {};
-    double v = c.vm.toNumber(c.arg(0));
+    int32_t v = c.size() == 0 ? 0 : soundInt(c.vm.toNumber(c.arg(0)));
     double t[5];
     c.vm.host().soundTransform(owner, t);
-    t[0] = std::isfinite(v) ? std::trunc(v) : 0;
+    t[0] = v;
     c.vm.host().setSoundTransform(owner, t);
     return {};
 }
@@ -135,12 +164,11 @@ Avm1Value soundSetPan(Avm1CallArgs& c)
     // No argument counts as undefined: a level of 0.
     if (!soundOwner(c, owner))
         return {};
-    double v = c.vm.toNumber(c.arg(0));
-    v = std::isfinite(v) ? std::trunc(v) : 0;
+    int32_t v = c.size() == 0 ? 0 : soundInt(c.vm.toNumber(c.arg(0)));
     double t[5];
     c.vm.host().soundTransform(owner, t);
-    t[1] = v > 0 ? 100 - v : 100;
-    t[4] = v < 0 ? 100 + v : 100;
+    t[1] = v > 0 ? wrapAdd(100, -v) : 100;
+    t[4] = v < 0 ? wrapAdd(100, v) : 100;
     t[2] = t[3] = 0;
     c.vm.host().setSoundTransform(owner, t);
     return {};
@@ -172,9 +200,9 @@ Avm1Value soundSetTransform(Avm1CallArgs& c)
     const char* names[] = {"ll", "lr", "rl", "rr"};
     for (int i = 0; i < 4; ++i) {
         Avm1Value v;
-        if (src->tryGet(c.vm, names[i], v)) {
-            double n = c.vm.toNumber(v);
-            t[1 + i] = std::isfinite(n) ? std::trunc(n) : 0;
+        // Only the object's own levels count, not ones its prototypes hold.
+        if (src->hasOwn(c.vm, names[i]) && src->tryGet(c.vm, names[i], v)) {
+            t[1 + i] = c.vm.toInt32(v);
         }
     }
     c.vm.host().setSoundTransform(owner, t);

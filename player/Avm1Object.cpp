@@ -31,6 +31,33 @@ struct AccessorGuard {
     bool entered;
 };
 
+// Getters and setters nest as deep as the player allows for each property
+// record: one shared by objects through a prototype counts once, and a
+// property deleted and made again starts afresh.
+struct PropertyCallGuard {
+    PropertyCallGuard(Avm1Interpreter& vm, Avm1Object* holder, Avm1Property* p, const std::string& name, bool cs)
+        : holder(holder), name(name), cs(cs),
+          // Watchers nesting to the limit leave no room for accessors either.
+          entered(p->nesting < kMaxAccessorDepth && vm.accessorDepth < kMaxAccessorDepth)
+    {
+        if (entered)
+            ++p->nesting;
+    }
+    ~PropertyCallGuard()
+    {
+        // The record may have moved or been replaced while the call ran.
+        if (entered)
+            if (Avm1Property* p = holder->findOwn(name, cs); p && p->nesting > 0)
+                --p->nesting;
+    }
+    PropertyCallGuard(const PropertyCallGuard&) = delete;
+    PropertyCallGuard& operator=(const PropertyCallGuard&) = delete;
+    Avm1Object* holder;
+    const std::string& name;
+    bool cs;
+    bool entered;
+};
+
 bool isProtoName(const std::string& name, bool caseSensitive)
 {
     return caseSensitive ? name == "__proto__" : avm1::equalsIgnoreCase(name, "__proto__");
@@ -149,13 +176,15 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
                 out = Avm1Value();
                 return true;
             }
-            AccessorGuard guard(vm);
+            PropertyCallGuard guard(vm, o, p, name, cs);
             if (!guard.entered) {
-                out = Avm1Value();
+                // Too deep to run the getter: the slot reads as a plain value.
+                out = p->value;
                 return true;
             }
+            Avm1Object* getter = p->getter;
             std::vector<Avm1Value> none;
-            out = vm.call(Avm1Value(p->getter), Avm1Value(this), none);
+            out = vm.call(Avm1Value(getter), Avm1Value(this), none);
             return true;
         }
         out = p->value;
@@ -205,8 +234,33 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
     if (!watchers_.empty()) {
         for (size_t i = 0; i < watchers_.size(); ++i) {
             Watcher& w = watchers_[i];
-            if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)) || w.running)
+            if (!(cs ? w.name == name : avm1::equalsIgnoreCase(w.name, name)))
                 continue;
+            // Flash 6 never re-enters a running watcher; later versions do, each
+            // watcher as deep as getters and setters may nest, then assign directly.
+            if (w.running && vm.swfVersion() < 7)
+                continue;
+            if (w.nesting >= kMaxAccessorDepth)
+                break;
+            // Running watchers also count against the getters and setters they reach.
+            struct WatchDepth {
+                Avm1Interpreter& vm;
+                std::vector<Watcher>& list;
+                size_t i;
+                WatchDepth(Avm1Interpreter& v, std::vector<Watcher>& l, size_t k) : vm(v), list(l), i(k)
+                {
+                    ++vm.accessorDepth;
+                    ++list[i].nesting;
+                }
+                ~WatchDepth()
+                {
+                    --vm.accessorDepth;
+                    if (i < list.size() && list[i].nesting > 0)
+                        --list[i].nesting;
+                }
+                WatchDepth(const WatchDepth&) = delete;
+                WatchDepth& operator=(const WatchDepth&) = delete;
+            } depth(vm, watchers_, i);
             // The old value is the stored one, found along the chain without
             // running getters (a property turned virtual keeps its last value).
             Avm1Value old;
@@ -262,9 +316,13 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
-                AccessorGuard guard(vm);
+                PropertyCallGuard guard(vm, this, p, name, cs);
                 if (guard.entered)
                     vm.call(Avm1Value(setter), Avm1Value(this), args);
+                // The slot keeps the assigned value; it is what the property
+                // reads as when getters nest too deep to run.
+                if (Avm1Property* again = findOwn(name, cs); again && again->isAccessor())
+                    again->value = value;
             }
             return;
         }
@@ -282,7 +340,7 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
-                AccessorGuard guard(vm);
+                PropertyCallGuard guard(vm, o, p, name, cs);
                 if (guard.entered)
                     vm.call(Avm1Value(setter), Avm1Value(this), args);
             }

@@ -35,6 +35,7 @@ struct Avm1Property {
     Avm1Object* getter = nullptr;  // set by addProperty
     Avm1Object* setter = nullptr;
     uint32_t flags = 0;
+    int nesting = 0;  // getter/setter calls of this property now running inside each other
     bool isAccessor() const { return getter != nullptr || setter != nullptr; }
 };
 
@@ -145,6 +146,7 @@ protected:
         Avm1Object* fn;
         Avm1Value data;
         bool running = false;
+        int nesting = 0;  // calls of this watcher now running inside each other
     };
     std::vector<Watcher> watchers_;
 };

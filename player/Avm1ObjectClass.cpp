@@ -205,6 +205,8 @@ void Avm1BuiltinsInstaller::installAll(Avm1Interpreter& vm)
     installExternalInterface(vm);
     installDeviceClasses(vm);
     installBitmapData(vm);
+    // Last: the numbered tables point at the built-ins installed above.
+    installNativeTables(vm);
 }
 
 }  // namespace player

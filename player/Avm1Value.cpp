@@ -68,12 +68,23 @@ std::string numberToRadixString(double n, int radix)
 {
     if (radix == 10 || radix < 2 || radix > 36)
         return numberToString(n);
-    if (std::isnan(n))
-        return "NaN";
     if (std::isinf(n))
         return n > 0 ? "Infinity" : "-Infinity";
-    // Only the integer part is converted, as a 32-bit signed integer.
-    int32_t v = toInt32(n);
+    // Only the integer part is converted, as a 32-bit signed integer; NaN
+    // becomes the most negative one.
+    int32_t v = std::isnan(n) ? INT32_MIN : toInt32(n);
+    if (v == INT32_MIN) {
+        // Its negation overflows, so the player's digit loop runs on negative
+        // remainders and writes characters below '0'.
+        std::string out;
+        int32_t w = v;
+        do {
+            int d = w % radix;
+            out.insert(out.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
+            w /= radix;
+        } while (w);
+        return "-" + out;
+    }
     bool negative = v < 0;
     uint64_t u = negative ? static_cast<uint64_t>(-static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
     std::string out;

@@ -8,6 +8,10 @@ namespace player {
 struct SoundTransform {
     float volume = 1.0f;
     float ll = 1.0f, lr = 0.0f, rl = 0.0f, rr = 1.0f;
+    /// The percentages a script last set (volume, ll, lr, rl, rr), kept exactly
+    /// because scripts read back 32-bit values the mixer cannot use.
+    double scripted[5] = {100, 100, 0, 0, 100};
+    bool hasScripted = false;
 
     /// Both applied one after the other (an owner's transform under the movie's).
     SoundTransform operator*(const SoundTransform& o) const
