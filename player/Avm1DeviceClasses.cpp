@@ -6,6 +6,7 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
+#include "player/Avm1XmlSocketClass.h"
 
 #include <cctype>
 #include <string>
@@ -302,8 +303,7 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
                                                {"domain", localhost}});
     // Movies do not print.
     makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
-    // Nothing a movie does reaches the network.
-    makeClass(vm, g, "XMLSocket", none, {{"connect", no}, {"send", none}, {"close", none}});
+    avm1InstallXmlSocket(vm);
 
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,

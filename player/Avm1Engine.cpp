@@ -386,10 +386,13 @@ void Avm1Engine::runLoads()
         bool found = (c || r.level > 0) && readMovieFile(r.url, bytes);
         if (found) {
             def = std::make_shared<MovieDef>();
-            if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+            if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
                 def->baseFolder = movie_.def().baseFolder;
-            else
+                def->url = r.url;
+            }
+            else {
                 def.reset();
+            }
         }
         if (found && !def && c) {
             // A file that is not a movie arrives as nothing: the clip is emptied.
@@ -467,6 +470,8 @@ void Avm1Engine::endTick()
     soundsEnded();
     runQueue();
     runNetStreams();
+    runQueue();
+    runSockets();
     runQueue();
     runLater();
     vm_.runTimers(clockMs_);
@@ -1079,13 +1084,13 @@ void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::str
 {
     // loadMovieNum: a level as the target (an empty address unloads it).
     int levelNo = -1;
-    if (target.size() > 6 && avm1::equalsIgnoreCase(target.substr(0, 6), "_level") && !(method & 0x100)) {
+    if (target.size() > 6 && avm1::equalsIgnoreCase(target.substr(0, 6), "_level")) {
         char* end = nullptr;
         long n = std::strtol(target.c_str() + 6, &end, 10);
         if (end && *end == '\0' && n >= 0 && n <= 0x7fff)
             levelNo = static_cast<int>(n);
     }
-    if (levelNo >= 0 && (!(method & 0x200) || !clip)) {
+    if (levelNo >= 0 && !(method & 0x100) && (!(method & 0x200) || !clip)) {
         if (url.empty())
             unloadMovieNum(levelNo);
         else
@@ -1100,9 +1105,19 @@ void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::str
             loadMovie(clip, url, nullptr);
         return;
     }
-    // Only fscommand reaches the host; nothing a frame script asks for opens a page.
-    if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:"))
+    if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:")) {
         fsCommand(url.substr(10), target);
+        return;
+    }
+    if (method & 0x100) {
+        // loadVariablesNum names a level; loadVariables a clip (or any object a path reaches).
+        Avm1Object* into = clip;
+        if (levelNo >= 0 && !(method & 0x200))
+            into = level(levelNo);
+        loadVariables(into, clip, url, method & 3);
+        return;
+    }
+    navigate(clip, url, target, method & 3);
 }
 
 void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
@@ -1483,6 +1498,11 @@ void Avm1Engine::attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlaybac
 
 bool Avm1Engine::readMovieFile(const std::string& url, std::string& out)
 {
+    if (Navigator* n = movie_.host().navigator()) {
+        NavigatorRequest r;
+        r.url = url;
+        return n->fetch(r, out);
+    }
     const std::string path = movieFilePath(url);
     std::error_code ec;
     std::filesystem::path full(path);

@@ -7,6 +7,7 @@
 #include "player/Drawing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace player {
@@ -401,6 +402,34 @@ Avm1Value mcLoadMovie(Avm1CallArgs& c)
     return {};
 }
 
+// "GET" and "POST" (any case) as the SWF method numbers 1 and 2; anything else sends nothing.
+int sendMethod(Avm1CallArgs& c, size_t i)
+{
+    if (c.size() <= i)
+        return 0;
+    std::string m = c.vm.toString(c.arg(i));
+    for (char& ch : m)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return m == "GET" ? 1 : m == "POST" ? 2 : 0;
+}
+
+Avm1Value mcGetUrl(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        if (c.size() > 0)
+            c.vm.host().getUrl(o, c.vm.toString(c.arg(0)), c.size() > 1 ? c.vm.toString(c.arg(1)) : std::string(),
+                               sendMethod(c, 2));
+    return {};
+}
+
+Avm1Value mcLoadVariables(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        if (c.size() > 0)
+            c.vm.host().getUrl(o, c.vm.toString(c.arg(0)), std::string(), sendMethod(c, 1) | 0x300);
+    return {};
+}
+
 Avm1Value mcUnloadMovie(Avm1CallArgs& c)
 {
     if (Avm1Object* o = clipOf(c))
@@ -680,8 +709,8 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"setMask", mcSetMask}, {"clear", mcClear}, {"beginFill", mcBeginFill},
         {"beginGradientFill", mcBeginGradientFill}, {"beginBitmapFill", avm1BeginBitmapFill}, {"endFill", mcEndFill},
         {"lineStyle", mcLineStyle}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcMoveTo},
-        {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcAccepted}, {"loadMovie", mcLoadMovie},
-        {"loadVariables", mcAccepted}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
+        {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcGetUrl}, {"loadMovie", mcLoadMovie},
+        {"loadVariables", mcLoadVariables}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
         {"createTextField", mcCreateTextField}, {"attachBitmap", avm1AttachBitmap},
     };
     for (auto& e : fns)

@@ -42,6 +42,8 @@ public:
     Rgba background { 255, 255, 255, 255 };
     bool hasBackground = false;
     bool usesAs3 = false;
+    bool useNetwork = false;  // FileAttributes: a local movie may reach the network (not local files)
+    std::string url;          // the address it was loaded from by another movie; empty for the first
     Timeline timeline;
     std::map<std::string, uint16_t> exports;  // ExportAssets names → ids
     std::string baseFolder;

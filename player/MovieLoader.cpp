@@ -271,8 +271,10 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             break;
         }
         case tag::FileAttributes:
-            if (nesting == 0 && t.length > 0)
+            if (nesting == 0 && t.length > 0) {
                 def_.usesAs3 = t.body[0] & 0x08;
+                def_.useNetwork = t.body[0] & 0x01;
+            }
             break;
         case tag::ExportAssets: {
             uint16_t n = r.u16();

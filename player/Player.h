@@ -11,7 +11,8 @@
 
 namespace player {
 
-class Movie;  // the engine's loaded movie and its state; private to player/
+class Movie;
+class Navigator;  // the engine's loaded movie and its state; private to player/
 
 /// Header facts of a loaded movie.
 struct MovieFacts {
@@ -35,6 +36,9 @@ struct PlayerHost {
     virtual void openUrl(const std::string&, const std::string& /*target*/) { }
     /// fscommand(command, args) other than those the engine handles itself.
     virtual void fsCommand(const std::string&, const std::string&) { }
+    /// Where the movie's requests go (loads, pages, sockets); nullptr keeps
+    /// them inside the player: local reads in the movie's folder only.
+    virtual Navigator* navigator() { return nullptr; }
 };
 
 class Player {

@@ -1,6 +1,7 @@
 #include "tools/ConformanceCase.h"
 
 #include "player/Player.h"
+#include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
 
 #include <cmath>
@@ -48,6 +49,8 @@ std::vector<std::string> splitLines(const std::string& text)
 
 struct TraceCollector : player::PlayerHost {
     std::vector<std::string> lines;
+    player::Navigator* nav = nullptr;
+    player::Navigator* navigator() override { return nav; }
     void trace(const std::string& line) override
     {
         // A traced text with line breaks counts as several lines.
@@ -136,6 +139,7 @@ bool ConformanceCase::read(const std::string& dir)
         frames = static_cast<int>(*n2);
     frames = std::max(1, frames);
     knownFailure = t.boolean("known_failure").value_or(false);
+    logFetch = t.boolean("log_fetch").value_or(false);
     if (auto o = t.string("output_path"))
         outputPath = *o;
     if (auto q = t.string("player_options.with_renderer.quality"))
@@ -277,6 +281,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
     }
     player::Player p;
     TraceCollector host;
+    ConformanceNavigator navigator(folder, logFetch ? &host.lines : nullptr);
+    host.nav = &navigator;
     p.setHost(&host);
     p.setQuality(quality);
     if (!p.load((fs::path(folder) / "test.swf").string())) {
