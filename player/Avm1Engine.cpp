@@ -195,26 +195,39 @@ void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object*
 {
     if (!clip || loads_.size() >= 256)
         return;
+    // An address that answers nothing fails before the frame is out.
+    std::string bytes;
+    if (!readMovieFile(url, bytes)) {
+        if (loader)
+            loadFailedLater(loader, clip);
+        return;
+    }
     vm_.addRoot(clip);
     if (loader)
         vm_.addRoot(loader);
-    loads_.push_back({clip, loader, url});
+    loads_.push_back({clip, loader, url, -1, std::move(bytes)});
 }
 
 void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loader)
 {
     if (level < 0 || level > 0x7fff || loads_.size() >= 256)
         return;
+    std::string bytes;
+    if (!readMovieFile(url, bytes)) {
+        if (loader)
+            loadFailedLater(loader, nullptr);
+        return;
+    }
     if (loader)
         vm_.addRoot(loader);
-    loads_.push_back({nullptr, loader, url, level});
+    loads_.push_back({nullptr, loader, url, level, std::move(bytes)});
 }
 
 void Avm1Engine::unloadMovieNum(int level)
 {
     // Like a load, the level goes at the start of the next frame.
     if (level >= 0 && level <= 0x7fff && loads_.size() < 256)
-        loads_.push_back({nullptr, nullptr, std::string(), level});
+        loads_.push_back({nullptr, nullptr, std::string(), level, std::string()});
 }
 
 void Avm1Engine::unloadMovie(Avm1Object* clip)
@@ -381,9 +394,9 @@ void Avm1Engine::runLoads()
             continue;
         }
         MovieClip* c = r.level >= 0 ? movie_.level(r.level) : clipOf(r.clip);
-        std::string bytes;
+        std::string bytes = std::move(r.bytes);
         std::shared_ptr<MovieDef> def;
-        bool found = (c || r.level > 0) && readMovieFile(r.url, bytes);
+        bool found = c || r.level > 0;
         if (found) {
             def = std::make_shared<MovieDef>();
             if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {

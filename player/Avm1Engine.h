@@ -117,6 +117,7 @@ public:
     bool fetch(const NavigatorRequest& request, std::string& out) override;
     std::unique_ptr<NavigatorSocket> connectSocket(const std::string& host, int port) override;
     std::string sandboxType(Avm1Object* clip) override;
+    double clipBytes(Avm1Object* clip, bool asStored) override;
     void socketOpened(Avm1Object* socket) override;
     std::string movieFilePath(const std::string& url) override;
     void netStreamStarted(Avm1Object* stream) override;
@@ -159,7 +160,10 @@ private:
         Avm1Object* loader = nullptr;
         std::string url;
         int level = -1;  // loading into a level instead of a clip
+        std::string bytes;  // the file, fetched when the load was asked for
     };
+    /// A loader hears onLoadError once the frame's scripts have run.
+    void loadFailedLater(Avm1Object* loader, Avm1Object* clip);
     /// getURL into a browser window: only a host's way out of the player gets it.
     void navigate(Avm1Object* sender, const std::string& url, const std::string& target, int method);
     /// loadVariables: the answer's variables go into `target` once the frame's

@@ -97,7 +97,20 @@ Avm1Value deliverVariablesLater(Avm1CallArgs& c)
     return {};
 }
 
+// loader.broadcastMessage("onLoadError", clip, "URLNotFound"), after the frame.
+Avm1Value reportLoadError(Avm1CallArgs& c)
+{
+    if (Avm1Object* loader = c.arg(0).asObject())
+        c.vm.callMethodIfPresent(loader, "broadcastMessage", {Avm1Value("onLoadError"), c.arg(1), Avm1Value("URLNotFound")});
+    return {};
+}
+
 }  // namespace
+
+void Avm1Engine::loadFailedLater(Avm1Object* loader, Avm1Object* clip)
+{
+    callLater(Avm1Value(vm_.newNative(reportLoadError)), {Avm1Value(loader), clip ? Avm1Value(clip) : Avm1Value()});
+}
 
 void Avm1Engine::navigate(Avm1Object* sender, const std::string& url, const std::string& target, int method)
 {
@@ -172,6 +185,24 @@ std::string Avm1Engine::sandboxType(Avm1Object* clip)
     if (def.url.find("://") != std::string::npos && (scheme == "http" || scheme == "https"))
         return "remote";
     return def.useNetwork ? "localWithNetwork" : "localWithFile";
+}
+
+double Avm1Engine::clipBytes(Avm1Object* clip, bool asStored)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || d->type() != DisplayObject::Type::Sprite)
+        return -1;
+    auto* mc = static_cast<MovieClip*>(d);
+    auto size = [asStored](const MovieDef& def) {
+        return static_cast<double>(asStored && def.fileLength ? def.fileLength : def.declaredLength);
+    };
+    if (const MovieDef* loaded = mc->loadedMovie())
+        return size(*loaded);
+    if (!mc->timeline())
+        return 0;  // made by a script: nothing of it came from a file
+    if (mc->timeline() == &mc->definition().timeline)
+        return size(mc->definition());
+    return mc->timeline()->byteLength;
 }
 
 void Avm1Engine::socketOpened(Avm1Object* socket)

@@ -202,6 +202,10 @@ public:
     /// calls); without a way out of the player only plain reads of files next
     /// to the movie are answered.
     virtual bool fetch(const NavigatorRequest& request, std::string& out) { return readMovieFile(request.url, out); }
+    /// getBytesTotal of a clip: the size of the movie it shows, or of its sprite's
+    /// data; -1 when it is not a clip. Everything of a movie is loaded at once.
+    /// `asStored`: a movie's file as it came (compressed), as loaders count it.
+    virtual double clipBytes(Avm1Object*, bool /*asStored*/) { return -1; }
     /// System.security.sandboxType of the movie a clip belongs to.
     virtual std::string sandboxType(Avm1Object* /*clip*/) { return "localWithFile"; }
     /// Opens a socket to a peer (XMLSocket); nullptr when none may be opened.

@@ -142,10 +142,14 @@ Avm1Value mcSwapDepths(Avm1CallArgs& c)
     return {};
 }
 
+// Movies come whole: loaded and total are the same.
 Avm1Value mcGetBytes(Avm1CallArgs& c)
 {
     Avm1Object* o = clipOf(c);
-    return o ? Avm1Value(1.0) : Avm1Value();
+    if (!o)
+        return {};
+    double n = c.vm.host().clipBytes(o, false);
+    return Avm1Value(n < 0 ? 0.0 : n);
 }
 
 Avm1Value mcStartDrag(Avm1CallArgs& c)
@@ -502,14 +506,20 @@ Avm1Value mclUnloadClip(Avm1CallArgs& c)
 Avm1Value mclGetProgress(Avm1CallArgs& c)
 {
     Avm1Object* target = mclTarget(c, 0);
-    if (!target)
-        return {};
+    if (!target) {
+        // A name or level number that reaches no clip still gets an answer, with nothing in it.
+        if (!c.arg(0).isString() && !c.arg(0).isNumber())
+            return {};
+        Avm1Object* r = c.vm.newObject();
+        r->set(c.vm, "bytesLoaded", Avm1Value());
+        r->set(c.vm, "bytesTotal", Avm1Value());
+        return Avm1Value(r);
+    }
     Avm1Object* r = c.vm.newObject();
-    std::vector<Avm1Value> none;
-    Avm1Value loaded = c.vm.callMethod(Avm1Value(target), "getBytesLoaded", none);
-    Avm1Value total = c.vm.callMethod(Avm1Value(target), "getBytesTotal", none);
-    r->set(c.vm, "bytesLoaded", loaded);
-    r->set(c.vm, "bytesTotal", total);
+    // The loader counts the file as it came over the wire.
+    double n = std::max(0.0, c.vm.host().clipBytes(target, true));
+    r->set(c.vm, "bytesLoaded", Avm1Value(n));
+    r->set(c.vm, "bytesTotal", Avm1Value(n));
     return Avm1Value(r);
 }
 

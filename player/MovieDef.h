@@ -36,6 +36,7 @@ public:
     const std::string& error() const { return error_; }
     int version = 0;
     uint32_t declaredLength = 0;
+    size_t fileLength = 0;  // bytes of the file as stored (compressed or not)
     Rect stage;  // twips
     double frameRate = 12;
     int declaredFrames = 0;

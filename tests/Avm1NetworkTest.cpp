@@ -305,3 +305,24 @@ TEST(Avm1Network, SandboxTypeFollowsTheMoviesNetworkFlag)
         EXPECT_EQ(lines, (std::vector<std::string>{c.expected}));
     }
 }
+
+TEST(Avm1Network, TheRootsBytesAreTheMoviesUncompressedLengthAndAnEmptyClipHasNone)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    ActionAssembler a;
+    a.push({PushValue::num(0), PushValue::str("this")}).op(0x1C).push("getBytesTotal").op(0x52).op(0x26);
+    a.push({PushValue::num(1), PushValue::str("e"), PushValue::num(2), PushValue::str("this")}).op(0x1C);
+    a.push("createEmptyMovieClip").op(0x52);
+    a.push({PushValue::num(0)}).op(0x4D).push("getBytesLoaded").op(0x52).op(0x26);
+    w.doAction(a.finish());
+    w.showFrame();
+    w.end();
+    auto swf = w.finish();
+    ASSERT_GE(swf.size(), 8u);
+    uint32_t declared = swf[4] | (swf[5] << 8) | (swf[6] << 16) | (static_cast<uint32_t>(swf[7]) << 24);
+    Host host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    EXPECT_EQ(host.lines, (std::vector<std::string>{std::to_string(declared), "0"}));
+}
