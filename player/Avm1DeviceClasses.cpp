@@ -7,6 +7,7 @@
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1TextFormatClass.h"
+#include "player/Avm1XmlSocketClass.h"
 #include "player/TextFormat.h"
 
 #include <cmath>
@@ -426,8 +427,7 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
                                                {"domain", localhost}});
     // Movies do not print.
     makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
-    // Nothing a movie does reaches the network.
-    makeClass(vm, g, "XMLSocket", none, {{"connect", no}, {"send", none}, {"close", none}});
+    avm1InstallXmlSocket(vm);
 
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,

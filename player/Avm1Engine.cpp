@@ -195,26 +195,39 @@ void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object*
 {
     if (!clip || loads_.size() >= 256)
         return;
+    // An address that answers nothing fails before the frame is out.
+    std::string bytes;
+    if (!readMovieFile(url, bytes)) {
+        if (loader)
+            loadFailedLater(loader, clip);
+        return;
+    }
     vm_.addRoot(clip);
     if (loader)
         vm_.addRoot(loader);
-    loads_.push_back({clip, loader, url});
+    loads_.push_back({clip, loader, url, -1, std::move(bytes)});
 }
 
 void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loader)
 {
     if (level < 0 || level > 0x7fff || loads_.size() >= 256)
         return;
+    std::string bytes;
+    if (!readMovieFile(url, bytes)) {
+        if (loader)
+            loadFailedLater(loader, nullptr);
+        return;
+    }
     if (loader)
         vm_.addRoot(loader);
-    loads_.push_back({nullptr, loader, url, level});
+    loads_.push_back({nullptr, loader, url, level, std::move(bytes)});
 }
 
 void Avm1Engine::unloadMovieNum(int level)
 {
     // Like a load, the level goes at the start of the next frame.
     if (level >= 0 && level <= 0x7fff && loads_.size() < 256)
-        loads_.push_back({nullptr, nullptr, std::string(), level});
+        loads_.push_back({nullptr, nullptr, std::string(), level, std::string()});
 }
 
 void Avm1Engine::unloadMovie(Avm1Object* clip)
@@ -398,16 +411,18 @@ void Avm1Engine::runLoads()
             continue;
         }
         MovieClip* c = r.level >= 0 ? movie_.level(r.level) : clipOf(r.clip);
-        std::string bytes;
+        std::string bytes = std::move(r.bytes);
         std::shared_ptr<MovieDef> def;
-        bool found = (c || r.level > 0) && readMovieFile(r.url, bytes);
+        bool found = c || r.level > 0;
         if (found) {
             def = std::make_shared<MovieDef>();
             if (def->load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) {
                 def->baseFolder = movie_.def().baseFolder;
+                def->url = r.url;
                 def->resolveImports();
-            } else
+            } else {
                 def.reset();
+            }
         }
         if (found && !def && c) {
             // A file that is not a movie arrives as nothing: the clip is emptied.
@@ -485,6 +500,8 @@ void Avm1Engine::endTick()
     soundsEnded();
     runQueue();
     runNetStreams();
+    runQueue();
+    runSockets();
     runQueue();
     runLater();
     vm_.runTimers(clockMs_);
@@ -1103,13 +1120,13 @@ void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::str
 {
     // loadMovieNum: a level as the target (an empty address unloads it).
     int levelNo = -1;
-    if (target.size() > 6 && avm1::equalsIgnoreCase(target.substr(0, 6), "_level") && !(method & 0x100)) {
+    if (target.size() > 6 && avm1::equalsIgnoreCase(target.substr(0, 6), "_level")) {
         char* end = nullptr;
         long n = std::strtol(target.c_str() + 6, &end, 10);
         if (end && *end == '\0' && n >= 0 && n <= 0x7fff)
             levelNo = static_cast<int>(n);
     }
-    if (levelNo >= 0 && (!(method & 0x200) || !clip)) {
+    if (levelNo >= 0 && !(method & 0x100) && (!(method & 0x200) || !clip)) {
         if (url.empty())
             unloadMovieNum(levelNo);
         else
@@ -1124,9 +1141,19 @@ void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::str
             loadMovie(clip, url, nullptr);
         return;
     }
-    // Only fscommand reaches the host; nothing a frame script asks for opens a page.
-    if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:"))
+    if (url.size() > 10 && avm1::equalsIgnoreCase(url.substr(0, 10), "fscommand:")) {
         fsCommand(url.substr(10), target);
+        return;
+    }
+    if (method & 0x100) {
+        // loadVariablesNum names a level; loadVariables a clip (or any object a path reaches).
+        Avm1Object* into = clip;
+        if (levelNo >= 0 && !(method & 0x200))
+            into = level(levelNo);
+        loadVariables(into, clip, url, method & 3);
+        return;
+    }
+    navigate(clip, url, target, method & 3);
 }
 
 void Avm1Engine::fsCommand(const std::string& command, const std::string& args)
@@ -1507,6 +1534,11 @@ void Avm1Engine::attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlaybac
 
 bool Avm1Engine::readMovieFile(const std::string& url, std::string& out)
 {
+    if (Navigator* n = movie_.host().navigator()) {
+        NavigatorRequest r;
+        r.url = url;
+        return n->fetch(r, out);
+    }
     const std::string path = movieFilePath(url);
     std::error_code ec;
     std::filesystem::path full(path);

@@ -116,6 +116,11 @@ public:
     void stageSize(double& w, double& h) override;
     void mousePosition(Avm1Object* clip, double& x, double& y) override;
     bool readMovieFile(const std::string& url, std::string& out) override;
+    bool fetch(const NavigatorRequest& request, std::string& out) override;
+    std::unique_ptr<NavigatorSocket> connectSocket(const std::string& host, int port) override;
+    std::string sandboxType(Avm1Object* clip) override;
+    double clipBytes(Avm1Object* clip, bool asStored) override;
+    void socketOpened(Avm1Object* socket) override;
     std::string movieFilePath(const std::string& url) override;
     void netStreamStarted(Avm1Object* stream) override;
     void callLater(const Avm1Value& fn, std::vector<Avm1Value> args) override;
@@ -128,6 +133,10 @@ public:
     bool setFocus(Avm1Object* target) override;
     bool focusSelection(int& begin, int& end, int& caret) override;
     void setFocusSelection(int anchor, int caret) override;
+
+    /// The answer of a loadVariables arrives: its variables go into `target`
+    /// (a clip then hears its data event).
+    void deliverVariables(Avm1Object* target, const std::string& text);
 
     /// The script object of a display object (made on first use); nullptr for
     /// objects scripts cannot address (shapes, static text).
@@ -155,7 +164,17 @@ private:
         Avm1Object* loader = nullptr;
         std::string url;
         int level = -1;  // loading into a level instead of a clip
+        std::string bytes;  // the file, fetched when the load was asked for
     };
+    /// A loader hears onLoadError once the frame's scripts have run.
+    void loadFailedLater(Avm1Object* loader, Avm1Object* clip);
+    /// getURL into a browser window: only a host's way out of the player gets it.
+    void navigate(Avm1Object* sender, const std::string& url, const std::string& target, int method);
+    /// loadVariables: the answer's variables go into `target` once the frame's
+    /// scripts have run; `sender`'s variables go with the request (method 1 GET, 2 POST).
+    void loadVariables(Avm1Object* target, Avm1Object* sender, const std::string& url, int method);
+    /// Open sockets hand their news to their scripts.
+    void runSockets();
     /// Loads requested last frame go in at the start of this one.
     void runLoads();
     /// Queues broadcastMessage(event) on a global broadcaster (Key, Mouse).
@@ -172,6 +191,7 @@ private:
     Avm1Object* place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name, int depth);
 
     Movie& movie_;
+    std::vector<Avm1Object*> sockets_;  // open XMLSockets, kept alive while open
     Avm1Interpreter vm_;
     std::unordered_map<const DisplayObject*, Avm1Object*> objects_;
     std::vector<DisplayObject*> boundFields_;  // text fields showing a variable

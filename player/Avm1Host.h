@@ -5,6 +5,7 @@
 
 #include "player/Avm1Value.h"
 #include "player/Id3Tag.h"
+#include "player/Navigator.h"
 
 #include <memory>
 #include <string>
@@ -201,6 +202,23 @@ public:
     virtual bool readMovieFile(const std::string& /*url*/, std::string& /*out*/) { return false; }
     /// The full path of a file next to the movie (or below its folder); empty when not allowed.
     virtual std::string movieFilePath(const std::string& /*url*/) { return {}; }
+    /// A request with its method and body (variables sent with a load, remoting
+    /// calls); without a way out of the player only plain reads of files next
+    /// to the movie are answered.
+    virtual bool fetch(const NavigatorRequest& request, std::string& out) { return readMovieFile(request.url, out); }
+    /// getBytesTotal of a clip: the size of the movie it shows, or of its sprite's
+    /// data; -1 when it is not a clip. Everything of a movie is loaded at once.
+    /// `asStored`: a movie's file as it came (compressed), as loaders count it.
+    virtual double clipBytes(Avm1Object*, bool /*asStored*/) { return -1; }
+    /// System.security.sandboxType of the movie a clip belongs to.
+    virtual std::string sandboxType(Avm1Object* /*clip*/) { return "localWithFile"; }
+    /// Opens a socket to a peer (XMLSocket); nullptr when none may be opened.
+    virtual std::unique_ptr<NavigatorSocket> connectSocket(const std::string& /*host*/, int /*port*/)
+    {
+        return nullptr;
+    }
+    /// A script's socket was opened: the host looks at it once a frame while it is open.
+    virtual void socketOpened(Avm1Object* /*socket*/) { }
     /// Calls `fn` with `args` once the frame's scripts have run (finished loads of
     /// files next to the movie); calls made from there run in the same frame.
     virtual void callLater(const Avm1Value& /*fn*/, std::vector<Avm1Value> /*args*/) { }

@@ -7,6 +7,7 @@
 #include "player/Drawing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace player {
@@ -146,10 +147,14 @@ Avm1Value mcSwapDepths(Avm1CallArgs& c)
     return {};
 }
 
+// Movies come whole: loaded and total are the same.
 Avm1Value mcGetBytes(Avm1CallArgs& c)
 {
     Avm1Object* o = clipOf(c);
-    return o ? Avm1Value(1.0) : Avm1Value();
+    if (!o)
+        return {};
+    double n = c.vm.host().clipBytes(o, false);
+    return Avm1Value(n < 0 ? 0.0 : n);
 }
 
 Avm1Value mcStartDrag(Avm1CallArgs& c)
@@ -406,6 +411,34 @@ Avm1Value mcLoadMovie(Avm1CallArgs& c)
     return {};
 }
 
+// "GET" and "POST" (any case) as the SWF method numbers 1 and 2; anything else sends nothing.
+int sendMethod(Avm1CallArgs& c, size_t i)
+{
+    if (c.size() <= i)
+        return 0;
+    std::string m = c.vm.toString(c.arg(i));
+    for (char& ch : m)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return m == "GET" ? 1 : m == "POST" ? 2 : 0;
+}
+
+Avm1Value mcGetUrl(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        if (c.size() > 0)
+            c.vm.host().getUrl(o, c.vm.toString(c.arg(0)), c.size() > 1 ? c.vm.toString(c.arg(1)) : std::string(),
+                               sendMethod(c, 2));
+    return {};
+}
+
+Avm1Value mcLoadVariables(Avm1CallArgs& c)
+{
+    if (Avm1Object* o = clipOf(c))
+        if (c.size() > 0)
+            c.vm.host().getUrl(o, c.vm.toString(c.arg(0)), std::string(), sendMethod(c, 1) | 0x300);
+    return {};
+}
+
 Avm1Value mcUnloadMovie(Avm1CallArgs& c)
 {
     if (Avm1Object* o = clipOf(c))
@@ -478,14 +511,20 @@ Avm1Value mclUnloadClip(Avm1CallArgs& c)
 Avm1Value mclGetProgress(Avm1CallArgs& c)
 {
     Avm1Object* target = mclTarget(c, 0);
-    if (!target)
-        return {};
+    if (!target) {
+        // A name or level number that reaches no clip still gets an answer, with nothing in it.
+        if (!c.arg(0).isString() && !c.arg(0).isNumber())
+            return {};
+        Avm1Object* r = c.vm.newObject();
+        r->set(c.vm, "bytesLoaded", Avm1Value());
+        r->set(c.vm, "bytesTotal", Avm1Value());
+        return Avm1Value(r);
+    }
     Avm1Object* r = c.vm.newObject();
-    std::vector<Avm1Value> none;
-    Avm1Value loaded = c.vm.callMethod(Avm1Value(target), "getBytesLoaded", none);
-    Avm1Value total = c.vm.callMethod(Avm1Value(target), "getBytesTotal", none);
-    r->set(c.vm, "bytesLoaded", loaded);
-    r->set(c.vm, "bytesTotal", total);
+    // The loader counts the file as it came over the wire.
+    double n = std::max(0.0, c.vm.host().clipBytes(target, true));
+    r->set(c.vm, "bytesLoaded", Avm1Value(n));
+    r->set(c.vm, "bytesTotal", Avm1Value(n));
     return Avm1Value(r);
 }
 
@@ -685,8 +724,8 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"setMask", mcSetMask}, {"clear", mcClear}, {"beginFill", mcBeginFill},
         {"beginGradientFill", mcBeginGradientFill}, {"beginBitmapFill", avm1BeginBitmapFill}, {"endFill", mcEndFill},
         {"lineStyle", mcLineStyle}, {"lineGradientStyle", mcAccepted}, {"moveTo", mcMoveTo},
-        {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcAccepted}, {"loadMovie", mcLoadMovie},
-        {"loadVariables", mcAccepted}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
+        {"lineTo", mcLineTo}, {"curveTo", mcCurveTo}, {"getURL", mcGetUrl}, {"loadMovie", mcLoadMovie},
+        {"loadVariables", mcLoadVariables}, {"unloadMovie", mcUnloadMovie}, {"attachAudio", mcAccepted},
         {"createTextField", mcCreateTextField}, {"attachBitmap", avm1AttachBitmap},
     };
     for (auto& e : fns)

@@ -16,9 +16,10 @@ Avm1Value returnUndefined(Avm1CallArgs&)
     return {};
 }
 
-Avm1Value sandboxType(Avm1CallArgs&)
+// The security sandbox of the movie whose script asks.
+Avm1Value sandboxType(Avm1CallArgs& c)
 {
-    return Avm1Value("localTrusted");
+    return Avm1Value(c.vm.host().sandboxType(c.vm.currentTarget()));
 }
 
 Avm1Value returnFalse(Avm1CallArgs&)

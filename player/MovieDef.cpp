@@ -10,6 +10,7 @@ namespace player {
 
 bool MovieDef::load(const uint8_t* data, size_t size)
 {
+    fileLength = size;
     SwfFile file;
     if (!file.open(data, size)) {
         error_ = file.error();

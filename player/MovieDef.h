@@ -38,12 +38,15 @@ public:
     const std::string& error() const { return error_; }
     int version = 0;
     uint32_t declaredLength = 0;
+    size_t fileLength = 0;  // bytes of the file as stored (compressed or not)
     Rect stage;  // twips
     double frameRate = 12;
     int declaredFrames = 0;
     Rgba background { 255, 255, 255, 255 };
     bool hasBackground = false;
     bool usesAs3 = false;
+    bool useNetwork = false;  // FileAttributes: a local movie may reach the network (not local files)
+    std::string url;          // the address it was loaded from by another movie; empty for the first
     Timeline timeline;
     std::map<std::string, uint16_t> exports;  // ExportAssets names → ids
     std::string baseFolder;

@@ -263,6 +263,7 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             auto sp = std::make_shared<SpriteCharacter>();
             sp->id = r.u16();
             sp->declaredFrames = r.u16();
+            sp->timeline.byteLength = static_cast<uint32_t>(t.length - std::min<size_t>(4, t.length));
             if (nesting + 1 < kMaxSpriteNesting)
                 readTimeline(t.body + std::min<size_t>(4, t.length), t.length - std::min<size_t>(4, t.length),
                     sp->timeline, nesting + 1);
@@ -271,8 +272,10 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             break;
         }
         case tag::FileAttributes:
-            if (nesting == 0 && t.length > 0)
+            if (nesting == 0 && t.length > 0) {
                 def_.usesAs3 = t.body[0] & 0x08;
+                def_.useNetwork = t.body[0] & 0x01;
+            }
             break;
         case tag::ImportAssets:
         case tag::ImportAssets2: {

@@ -12,6 +12,7 @@
 namespace player {
 
 class Movie;  // the engine's loaded movie and its state; private to player/
+class Navigator;
 enum class TextControl : uint8_t;  // editing commands for text fields (ScriptHost.h)
 
 /// Header facts of a loaded movie.
@@ -36,6 +37,9 @@ struct PlayerHost {
     virtual void openUrl(const std::string&, const std::string& /*target*/) { }
     /// fscommand(command, args) other than those the engine handles itself.
     virtual void fsCommand(const std::string&, const std::string&) { }
+    /// Where the movie's requests go (loads, pages, sockets); nullptr keeps
+    /// them inside the player: local reads in the movie's folder only.
+    virtual Navigator* navigator() { return nullptr; }
 };
 
 class Player {

@@ -105,6 +105,7 @@ struct Timeline {
     std::vector<Frame> frames;
     std::vector<Scene> scenes;
     std::vector<uint8_t> soundStreamHead;  // SoundStreamHead(2) body, empty when none
+    uint32_t byteLength = 0;  // bytes of a sprite's tags in the file (its getBytesTotal)
 
     int frameCount() const { return static_cast<int>(frames.size()); }
     /// 0-based frame of a label (case-insensitive), or -1.

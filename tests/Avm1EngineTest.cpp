@@ -251,7 +251,8 @@ TEST(Avm1Engine, MovieClipLoaderShowsAMovieFromTheSameFolderOnTheNextFrame)
     w.showFrame();
     dir.write("main.swf", w.finish());
 
-    EXPECT_EQ(runFile(dir.path + "/main.swf", 1), (Lines{"requested"}));
+    // A file that is not there fails at once: its loader hears it when the frame's scripts are done.
+    EXPECT_EQ(runFile(dir.path + "/main.swf", 1), (Lines{"requested", "onLoadError _level0"}));
     EXPECT_EQ(runFile(dir.path + "/main.swf", 2),
               (Lines{"requested", "onLoadError _level0", "onLoadStart _level0.box", "child runs in _level0.box",
                      "onLoadInit _level0.box"}));

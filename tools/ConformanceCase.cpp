@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 #include "player/ScriptHost.h"
+#include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
 
 #include <cmath>
@@ -49,6 +50,8 @@ std::vector<std::string> splitLines(const std::string& text)
 
 struct TraceCollector : player::PlayerHost {
     std::vector<std::string> lines;
+    player::Navigator* nav = nullptr;
+    player::Navigator* navigator() override { return nav; }
     void trace(const std::string& line) override
     {
         // A traced text with line breaks counts as several lines.
@@ -137,6 +140,7 @@ bool ConformanceCase::read(const std::string& dir)
         frames = static_cast<int>(*n2);
     frames = std::max(1, frames);
     knownFailure = t.boolean("known_failure").value_or(false);
+    logFetch = t.boolean("log_fetch").value_or(false);
     if (auto o = t.string("output_path"))
         outputPath = *o;
     if (auto q = t.string("player_options.with_renderer.quality"))
@@ -281,6 +285,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
     }
     player::Player p;
     TraceCollector host;
+    ConformanceNavigator navigator(folder, logFetch ? &host.lines : nullptr);
+    host.nav = &navigator;
     p.setHost(&host);
     p.setQuality(quality);
     if (defaultFont)

@@ -37,6 +37,7 @@ public:
     std::string folder;
     int frames = 1;
     bool knownFailure = false;
+    bool logFetch = false;  // requests of the movie go into the trace
     std::string outputPath = "output.txt";
     std::string quality = "high";
     /// Device text of the case was recorded with the suite's one default font

@@ -1,0 +1,4 @@
+# Tests of a movie's requests to the outside world: pages, variables, sockets.
+kelvane_add_test(Avm1NetworkTest
+  SOURCES Avm1NetworkTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
