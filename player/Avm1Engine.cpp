@@ -1435,18 +1435,7 @@ void Avm1Engine::stageSize(double& w, double& h)
 std::string Avm1Engine::movieFilePath(const std::string& url)
 {
     // Only files in the movie's own folder or below it; nothing from the network.
-    const std::string& base = movie_.def().baseFolder;
-    if (base.empty() || url.empty() || url.find(':') != std::string::npos || url[0] == '/' || url[0] == '\\')
-        return {};
-    std::filesystem::path rel(url.substr(0, url.find_first_of("?#")));
-    for (const auto& part : rel)
-        if (part == "..")
-            return {};
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::path(base) / rel;
-    if (!std::filesystem::is_regular_file(full, ec))
-        return {};
-    return full.string();
+    return MovieDef::localFile(movie_.def().baseFolder, url);
 }
 
 void Avm1Engine::netStreamStarted(Avm1Object* stream)
