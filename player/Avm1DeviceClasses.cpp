@@ -36,12 +36,12 @@ Avm1Value nothingThere(Avm1CallArgs&) { return Avm1Value(static_cast<Avm1Object*
 Avm1Value localhost(Avm1CallArgs&) { return Avm1Value("localhost"); }
 
 Avm1Object* makeClass(Avm1Interpreter& vm, Avm1Object* on, const char* name, Avm1NativeFn ctor,
-                      std::initializer_list<M> methods)
+                      std::initializer_list<M> methods, uint32_t flags = kMethodFlags)
 {
     Avm1Object* proto = vm.newObject();
     Avm1Function* cls = vm.defineClass(on, name, ctor, ctor, proto);
     for (const M& m : methods)
-        vm.defineMethod(proto, m.name, m.fn, kMethodFlags);
+        vm.defineMethod(proto, m.name, m.fn, flags);
     return cls;
 }
 
@@ -423,8 +423,9 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     makeClass(vm, g, "ContextMenuItem", itemCtor, {{"copy", itemCopy}});
 
     // Other movies are not reached: a connection can be named, but sends find no one.
-    makeClass(vm, g, "LocalConnection", none, {{"connect", yes}, {"send", no}, {"close", none},
-                                               {"domain", localhost}});
+    // Its methods may be replaced by a movie (they are not read-only).
+    makeClass(vm, g, "LocalConnection", none,
+        {{"connect", yes}, {"send", no}, {"close", none}, {"domain", localhost}}, kAvm1DontEnum | kAvm1DontDelete);
     // Movies do not print.
     makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
     avm1InstallXmlSocket(vm);

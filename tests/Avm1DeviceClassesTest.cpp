@@ -84,3 +84,26 @@ TEST(DeviceClasses, StyleSheetsParseCssIntoNamedStyles)
     auto old = scripttest::runScript(6, [](ActionAssembler& a) { a.push("TextField").op(0x1C).push("StyleSheet").op(0x4E).op(0x44).op(0x26); });
     EXPECT_EQ(old, (std::vector<std::string>{"undefined"}));
 }
+
+TEST(DeviceClasses, LocalConnectionMethodsCanBeReplacedButNotListed)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        auto proto = [](ActionAssembler& b) { b.push("LocalConnection").op(0x1C).push("prototype").op(0x4E); };
+        // LocalConnection.prototype.send = 5; trace(LocalConnection.prototype.send);
+        proto(a);
+        a.push({ PushValue::str("send"), PushValue::num(5) }).op(0x4F);
+        proto(a);
+        a.push("send").op(0x4E).op(0x26);
+        // for (k in LocalConnection.prototype) trace(k); trace("end");
+        proto(a);
+        a.op(0x55);  // Enumerate2: a null, then the names
+        a.label("next").op(0x4C).push({ PushValue::null() }).op(0x49).branchIfTrue("done");
+        a.op(0x26).jump("next");
+        a.label("done").op(0x17);
+        a.trace("end");
+    });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "5");
+    EXPECT_EQ(lines.back(), "end");
+    EXPECT_EQ(lines.size(), 2u);
+}
