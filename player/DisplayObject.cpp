@@ -21,16 +21,18 @@ bool DisplayObject::hitTest(double x, double y) const
     return !b.empty() && x >= b.xmin && x <= b.xmax && y >= b.ymin && y <= b.ymax;
 }
 
+// Positions set by script are kept in whole twips, cut towards zero as the Flash
+// Player stores them (3.94 px reads back as 3.9).
 void DisplayObject::setX(double px)
 {
-    matrix.tx = px * 20.0;
+    matrix.tx = std::trunc(px * 20.0);
     scriptTransformed = true;
     movie_.invalidate();
 }
 
 void DisplayObject::setY(double px)
 {
-    matrix.ty = px * 20.0;
+    matrix.ty = std::trunc(px * 20.0);
     scriptTransformed = true;
     movie_.invalidate();
 }

@@ -917,7 +917,8 @@ void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
     double local = width ? bounds_.xmax - bounds_.xmin : bounds_.ymax - bounds_.ymin;
     // Local twips per stage pixel, from the size shown now (20 when nothing scales it).
     double k = shownPixels > 0 && local > 0 ? local / shownPixels : 20;
-    double size = std::max(0.0, pixels * k);
+    // The box is kept in whole twips, cut towards zero.
+    double size = std::max(0.0, std::trunc(pixels * k));
     if (width)
         bounds_.xmax = bounds_.xmin + size;
     else

@@ -321,3 +321,24 @@ TEST(Avm1Clip, TheRootHasNoParentEvenWhenThePrototypeSaysSo)
     });
     EXPECT_EQ(lines, (Lines{"undefined"}));
 }
+
+TEST(Avm1Clip, PositionsAndTextFieldSizesAreKeptInWholeTwips)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // _root._x = 3.94; _root._y = 2.1; trace(_root._x); trace(_root._y);
+        a.push({PushValue::str(""), PushValue::num(0), PushValue::num(3.94)}).op(0x23);
+        a.push({PushValue::str(""), PushValue::num(1), PushValue::num(2.1)}).op(0x23);
+        a.push({PushValue::str(""), PushValue::num(0)}).op(0x22).op(0x26);
+        a.push({PushValue::str(""), PushValue::num(1)}).op(0x22).op(0x26);
+        // t = createTextField("t", 1, 0, 0, 10, 10); t._height = 3.94; trace(t._height);
+        a.push({PushValue::num(10), PushValue::num(10), PushValue::num(0), PushValue::num(0), PushValue::num(1),
+                PushValue::str("t"), PushValue::num(6), PushValue::str("_root")})
+            .op(0x1C)
+            .push("createTextField")
+            .op(0x52)
+            .op(0x17);
+        a.push({PushValue::str("t"), PushValue::num(9), PushValue::num(3.94)}).op(0x23);
+        a.push({PushValue::str("t"), PushValue::num(9)}).op(0x22).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"3.9", "2.1", "3.9"}));
+}
