@@ -49,7 +49,9 @@ double DisplayObject::yScale() const
     if (yscale_)
         return *yscale_;
     double s = std::sqrt(matrix.c * matrix.c + matrix.d * matrix.d) * 100.0;
-    return matrix.determinant() < 0 ? -s : s;
+    // Read from the matrix, both scales are positive, a mirrored clip included (its
+    // mirroring reads as rotation), as the Flash Player reports them.
+    return s;
 }
 
 double DisplayObject::rotation() const

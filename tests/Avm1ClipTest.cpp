@@ -342,3 +342,27 @@ TEST(Avm1Clip, PositionsAndTextFieldSizesAreKeptInWholeTwips)
     });
     EXPECT_EQ(lines, (Lines{"3.9", "2.1", "3.9"}));
 }
+
+TEST(Avm1Clip, MirroredClipsReadPositiveScalesAndAHalfTurn)
+{
+    // A clip placed mirrored left to right reads _xscale 100, _yscale 100 and
+    // _rotation 180: the Flash Player reports mirroring as rotation.
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t sprite = w.defineSprite(empty);
+    SwfWriter::Place p;
+    p.character = sprite;
+    p.depth = 1;
+    p.name = "m";
+    swfwriter::Matrix mirror;
+    mirror.sx = -1;
+    p.matrix = mirror;
+    w.placeObject2(p);
+    w.doAction(actions([](ActionAssembler& a) {
+        for (int prop : {2, 3, 10})  // _xscale, _yscale, _rotation
+            a.push({PushValue::str("m"), PushValue::num(prop)}).op(0x22).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"100", "100", "180"}));
+}
