@@ -4,6 +4,8 @@
 // deleting a movie and writing the demo page. None of them goes through a
 // shell: every target is passed to the program as one argument.
 
+#include "platform/Browser.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,23 +15,6 @@
 class QObject;
 
 namespace outside {
-
-/// One way of starting a program: the program and its arguments.
-struct Command {
-    QString program;
-    QStringList arguments;
-    bool operator==(const Command&) const = default;
-};
-
-/// The commands that may open `target` in the user's web browser, best first:
-/// each entry of $BROWSER (a colon-separated list; "%s" in an entry stands for
-/// the target, otherwise the target comes last), then xdg-open. A window size
-/// is passed only to browsers that take one (width and height both other than -1).
-std::vector<Command> BrowserCommands(const QString& target, int width, int height);
-
-/// Starts the first browser command that can be started; does not wait for it.
-/// False when none could be started.
-bool StartBrowser(const QString& target, int width, int height);
 
 /// Opens the help file at `path` with xdg-open; false when it could not be started.
 bool OpenHelpFile(const QString& path);
@@ -51,9 +36,5 @@ QString DeleteMovieFile(const QString& path);
 /// `previewPagePath` then names the new page. False when the file could not be
 /// written; `previewPagePath` names it all the same.
 bool WriteDemoPage(const QByteArray& page, QString& previewPagePath);
-
-/// A target that cannot be mistaken for a program option: a local path that
-/// starts with '-' becomes a file: address.
-QString SafeTarget(const QString& target);
 
 }  // namespace outside

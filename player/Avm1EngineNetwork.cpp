@@ -90,6 +90,16 @@ std::string normalizedWindow(const std::string& target)
     return target;
 }
 
+// A web page (http, https) or a new mail: what a user's click may open.
+bool isWebLink(const std::string& url)
+{
+    std::string head;
+    for (size_t i = 0; i < url.size() && i < 8; ++i)
+        head += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+    auto after = [&](const std::string& scheme) { return head.rfind(scheme, 0) == 0 && url.size() > scheme.size(); };
+    return after("http://") || after("https://") || after("mailto:");
+}
+
 // Runs once the frame's scripts are done: the answer of a loadVariables.
 Avm1Value deliverVariablesLater(Avm1CallArgs& c)
 {
@@ -117,8 +127,14 @@ void Avm1Engine::navigate(Avm1Object* sender, const std::string& url, const std:
     // Only a host's way out of the player opens pages; by itself the engine
     // never leaves it on a script's word.
     Navigator* n = movie_.host().navigator();
-    if (!n)
+    if (!n) {
+        // Without one, a web page or a new mail opens only for the user's own
+        // click: never from a frame script, and never a script address, a local
+        // file or a program.
+        if (movie_.inUserClick() && isWebLink(url))
+            movie_.host().openUrl(url, normalizedWindow(target));
         return;
+    }
     std::vector<std::pair<std::string, std::string>> vars;
     if (method == 1 || method == 2)
         vars = formVariables(vm_, sender);

@@ -1289,17 +1289,9 @@ void EditTextObject::buildFrame(double onePx) const
     // border is one device pixel wide along its inside, as the Flash Player draws it.
     const Rect& r = layoutBounds_;
     auto rectEdges = [](Shape& s, double x0, double y0, double x1, double y1, uint16_t fill) {
-        float px[5][2] = { { float(x0), float(y0) }, { float(x1), float(y0) }, { float(x1), float(y1) },
-            { float(x0), float(y1) }, { float(x0), float(y0) } };
-        for (int i = 0; i < 4; ++i) {
-            ShapeEdge e;
-            e.x0 = px[i][0];
-            e.y0 = px[i][1];
-            e.x1 = px[i + 1][0];
-            e.y1 = px[i + 1][1];
-            e.fill1 = fill;
-            s.edges.push_back(e);
-        }
+        s.addPolygon({ { float(x0), float(y0) }, { float(x1), float(y0) }, { float(x1), float(y1) },
+                         { float(x0), float(y1) } },
+            fill);
     };
     const double x0 = r.xmin, y0 = r.ymin, x1 = r.xmax + onePx, y1 = r.ymax + onePx;
     frame_ = std::make_shared<Shape>();
@@ -1319,18 +1311,10 @@ void EditTextObject::buildFrame(double onePx) const
         bl.firstEdge = frame_->edges.size();
         // The outer outline leaves out the pixel at the far corner, as the reference does.
         const double q = onePx;
-        float outer[7][2] = { { float(x0), float(y0) }, { float(x1), float(y0) }, { float(x1), float(y1 - q) },
-            { float(x1 - q), float(y1 - q) }, { float(x1 - q), float(y1) }, { float(x0), float(y1) },
-            { float(x0), float(y0) } };
-        for (int i = 0; i < 6; ++i) {
-            ShapeEdge e;
-            e.x0 = outer[i][0];
-            e.y0 = outer[i][1];
-            e.x1 = outer[i + 1][0];
-            e.y1 = outer[i + 1][1];
-            e.fill1 = 1;
-            frame_->edges.push_back(e);
-        }
+        const float left = float(x0), top = float(y0), right = float(x1), bottom = float(y1), fq = float(q);
+        frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom - fq },
+                               { right - fq, bottom }, { left, bottom } },
+            1);
         rectEdges(*frame_, x0 + q, y0 + q, x1 - q, y1 - q, 1);
         bl.endEdge = frame_->edges.size();
         frame_->layers.push_back(bl);

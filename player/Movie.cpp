@@ -336,8 +336,11 @@ void Movie::mouseButton(bool down, double x, double y)
     mouseY_ = sy;
     bool changed = down != mouseDown_;
     mouseDown_ = down;
+    const bool outer = inUserClick_;
+    inUserClick_ = true;
     script_->mouseEvent(down ? clipevent::MouseDown : clipevent::MouseUp, sx, sy);
     updateButtons(sx, sy, down, changed);
+    inUserClick_ = outer;
 }
 
 void Movie::key(bool down, int keyCode, int charCode)

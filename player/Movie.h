@@ -97,6 +97,9 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
+    /// Whether the scripts now running answer the user pressing or releasing
+    /// the mouse button: only then may a movie open a web page.
+    bool inUserClick() const { return inUserClick_; }
     void key(bool down, int keyCode, int charCode);
     /// Text typed by the last key press.
     void textInput(uint32_t codepoint);
@@ -144,6 +147,7 @@ private:
     bool pressedInside_ = false;  // the mouse is over the pressed button
     static void drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale);
     std::string clipboard_;
+    bool inUserClick_ = false;
     bool keyTaken_ = false;  // the last key press went to a button's key condition
     friend class ButtonInput;
 };

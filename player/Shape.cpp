@@ -167,22 +167,30 @@ std::shared_ptr<Shape> Shape::bitmapRectangle(double w, double h, const Matrix& 
     f.matrix = fill;
     layer.fills.push_back(f);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float pts[5][2] = {{0, 0}, {fw, 0}, {fw, fh}, {0, fh}, {0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        ShapeEdge e;
-        e.x0 = pts[i][0];
-        e.y0 = pts[i][1];
-        e.x1 = pts[i + 1][0];
-        e.y1 = pts[i + 1][1];
-        e.fill1 = 1;
-        e.runStart = i == 0;
-        s->edges.push_back(e);
-    }
+    s->addPolygon({{0, 0}, {fw, 0}, {fw, fh}, {0, fh}}, 1);
     layer.firstEdge = 0;
     layer.endEdge = s->edges.size();
     s->layers.push_back(std::move(layer));
     s->bounds = Rect{0, 0, fw, fh};
     return s;
+}
+
+void Shape::addPolygon(std::initializer_list<std::array<float, 2>> corners, uint16_t fill)
+{
+    if (corners.size() < 2)
+        return;
+    const std::array<float, 2>* pts = corners.begin();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const std::array<float, 2>& to = pts[(i + 1) % corners.size()];
+        ShapeEdge e;
+        e.x0 = pts[i][0];
+        e.y0 = pts[i][1];
+        e.x1 = to[0];
+        e.y1 = to[1];
+        e.fill1 = fill;
+        e.runStart = i == 0;
+        edges.push_back(e);
+    }
 }
 
 const FlatShape& Shape::flattened(double scale) const

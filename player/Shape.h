@@ -6,6 +6,8 @@
 
 #include "player/Styles.h"
 
+#include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -68,6 +70,9 @@ public:
     /// A rectangle from (0,0) to (w,h) twips filled with a bitmap (no repeat)
     /// placed by `fill`: how pictures of bitmaps and video are drawn.
     static std::shared_ptr<Shape> bitmapRectangle(double w, double h, const Matrix& fill, bool smoothed);
+    /// Appends a closed outline through `corners` (twips), filled on its right by
+    /// fill style `fill` of the current layer; the caller closes the layer's edge range.
+    void addPolygon(std::initializer_list<std::array<float, 2>> corners, uint16_t fill);
 
     /// The flattened outline for a shape→device scale (cached per bucket).
     const FlatShape& flattened(double scale) const;

@@ -15,6 +15,12 @@ void MovieView::Host::fsCommand(const std::string& command, const std::string& a
         emit view->FsCommand(QString::fromStdString(command), QString::fromStdString(arguments));
 }
 
+void MovieView::Host::openUrl(const std::string& url, const std::string&)
+{
+    if (view)
+        emit view->LinkClicked(QString::fromStdString(url));
+}
+
 MovieView::MovieView(QWidget* parent)
     : QWidget(parent)
 {

@@ -65,6 +65,8 @@ public:
 signals:
     /// fscommand(command, arguments) from the movie.
     void FsCommand(const QString& command, const QString& arguments);
+    /// The user clicked something in the movie that opens a web page or a new mail.
+    void LinkClicked(const QString& url);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -81,6 +83,7 @@ private:
     struct Host : player::PlayerHost {
         MovieView* view = nullptr;
         void fsCommand(const std::string& command, const std::string& arguments) override;
+        void openUrl(const std::string& url, const std::string& target) override;
     };
 
     void Tick();

@@ -1,5 +1,7 @@
 #include "programs/StandAlonePlayerWindow.h"
 
+#include "platform/Browser.h"
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,6 +29,7 @@ StandAlonePlayerWindow::StandAlonePlayerWindow(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     connect(view_, &MovieView::FsCommand, this, &StandAlonePlayerWindow::OnFsCommand);
+    connect(view_, &MovieView::LinkClicked, this, [](const QString& url) { outside::StartBrowser(url, -1, -1); });
 
     menu_ = new QMenu(this);
     play_ = menu_->addAction(QStringLiteral("Play"));

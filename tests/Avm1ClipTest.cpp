@@ -13,7 +13,6 @@
 using swfwriter::ActionAssembler;
 using swfwriter::PushValue;
 using swfwriter::SwfWriter;
-using scripttest::TraceLines;
 
 namespace {
 
@@ -28,13 +27,7 @@ swfwriter::Bytes actions(const std::function<void(ActionAssembler&)>& build)
 
 Lines run(const swfwriter::Bytes& swf, int frames)
 {
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    for (int i = 1; i < frames; ++i)
-        p.stepFrame();
-    return host.lines;
+    return scripttest::runMovie(swf, frames);
 }
 
 void traceCurrentFrame(ActionAssembler& a)

@@ -1,5 +1,6 @@
 // Keyboard focus of movies: Selection.setFocus/getFocus, the focus events, the
 // Tab key walking the tab order, and keys reaching the focused object.
+#include "tests/ScriptTestSupport.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -23,14 +24,11 @@ enum : uint8_t {
 
 using Lines = std::vector<std::string>;
 
-struct TraceLines : player::PlayerHost {
-    Lines lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
+using scripttest::TraceLines;
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
-PushValue B(bool b) { return PushValue::boolean(b); }
+using scripttest::S;
+using scripttest::N;
+using scripttest::B;
 
 // obj.method(args...) with the result left on the stack.
 void callMethod(ActionAssembler& a, const std::string& obj, const std::string& method, std::vector<PushValue> args)

@@ -1,3 +1,4 @@
+#include "tests/ScriptTestSupport.h"
 #include "player/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
@@ -22,8 +23,8 @@ enum : uint8_t {
     kTypeOf = 0x44, kPop = 0x17, kEnumerate2 = 0x55, kStrictEquals = 0x66,
 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 
 // Runs assembled actions in a stage-less machine and returns the trace lines.
 struct Machine {

@@ -1,5 +1,6 @@
 // Conversions, comparisons and operators of the ActionScript 1/2 machine as the
 // Flash Player shows them, per SWF version.
+#include "tests/ScriptTestSupport.h"
 #include "player/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
@@ -24,8 +25,8 @@ enum : uint8_t {
     kNewObject = 0x40, kPop = 0x17, kTypeOf = 0x44, kDelete = 0x3A, kInitArray = 0x42,
 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 PushValue U() { return PushValue::undefined(); }
 
 struct Machine {

@@ -1,5 +1,6 @@
 // The numbered native tables (ASnative, ASSetNative, ASSetNativeAccessor, ASnew)
 // and other language-core behaviour of the ActionScript 1/2 machine.
+#include "tests/ScriptTestSupport.h"
 #include "player/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
@@ -23,8 +24,8 @@ enum : uint8_t {
     kTypeOf = 0x44, kEnumerate2 = 0x55, kEquals2 = 0x49, kUnsignedShift = 0x65,
 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 
 struct Machine {
     explicit Machine(int version) : vm(version)

@@ -1,6 +1,7 @@
 // Text fields and TextFormat as scripts see them: value conversions of
 // TextFormat, formatting ranges of a field's text, the htmlText the field writes
 // back, and HTML that does not parse cleanly.
+#include "tests/ScriptTestSupport.h"
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Player.h"
@@ -27,8 +28,8 @@ enum : uint8_t {
     kNewObject = 0x40, kTrace = 0x26, kPop = 0x17,
 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 
 using Lines = std::vector<std::string>;
 
@@ -82,10 +83,7 @@ struct Machine {
     Lines lines;
 };
 
-struct TraceLines : player::PlayerHost {
-    Lines lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
+using scripttest::TraceLines;
 
 // Runs one frame of a movie whose script first makes the text field `t` (200 x 100
 // pixels) on the root, then does `body`.

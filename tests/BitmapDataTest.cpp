@@ -1,5 +1,6 @@
 // Script-made bitmaps: the pixel store on its own, the script class on movies
 // built here, and the stage side (attachBitmap, draw).
+#include "tests/ScriptTestSupport.h"
 #include "player/BitmapDataObject.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
@@ -296,10 +297,7 @@ void setVar(ActionAssembler& a, const std::string& name, const std::function<voi
     a.op(0x1D);
 }
 
-struct TraceLines : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
+using scripttest::TraceLines;
 
 std::vector<std::string> runScript(const std::function<void(ActionAssembler&)>& build, int version = 8)
 {

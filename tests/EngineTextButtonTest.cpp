@@ -165,29 +165,9 @@ Bytes buttonMovie()
     auto w = stage100();
     uint16_t red = solidRect(w, { 0, 1000, 0, 1000 }, kRed);
     uint16_t green = solidRect(w, { 0, 1000, 0, 1000 }, kGreen);
-    BitWriter b;
-    b.u8(0);  // not a menu
-    BitWriter recs;
-    auto record = [&](uint8_t states, uint16_t id, uint16_t depth) {
-        recs.u8(states);
-        recs.u16(id);
-        recs.u16(depth);
-        swfwriter::writeMatrix(recs, swfwriter::Matrix::translate(500, 500));
-        swfwriter::writeCxform(recs, {}, true);
-    };
-    record(1, red, 1);
-    record(2 | 4, green, 1);
-    record(8, red, 2);
-    recs.u8(0);
-    Bytes r = recs.data();
-    b.u16(static_cast<uint16_t>(2 + r.size()));
-    b.bytes(r);
-    b.u16(0);     // last action record
-    b.u8(0x08);   // OverDownToOverUp
-    b.u8(0);
-    b.u8(0x07);   // Stop
-    b.u8(0);
-    uint16_t id = w.defineTag(34, b.data());
+    const auto at = swfwriter::Matrix::translate(500, 500);
+    uint16_t id = w.defineButton2({ { 1, red, 1, at }, { 2 | 4, green, 1, at }, { 8, red, 2, at } },
+        { { 0x0008, { 0x07 } } });  // Stop on release
     place(w, id, 1);
     w.showFrame();
     return w.finish();

@@ -18,6 +18,11 @@
 
 namespace scripttest {
 
+// Short names for the values scripts push.
+inline swfwriter::PushValue S(const std::string& s) { return swfwriter::PushValue::str(s); }
+inline swfwriter::PushValue N(double d) { return swfwriter::PushValue::num(d); }
+inline swfwriter::PushValue B(bool b) { return swfwriter::PushValue::boolean(b); }
+
 struct TraceLines : player::PlayerHost {
     std::vector<std::string> lines;
     void trace(const std::string& l) override { lines.push_back(l); }
@@ -54,6 +59,18 @@ struct MovieFolder {
     }
 };
 
+// Plays a movie for `frames` frames (the first counts as one); its trace lines.
+inline std::vector<std::string> runMovie(const swfwriter::Bytes& swf, int frames = 1)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
 // Runs a one-frame movie of the given version holding one script; its trace lines.
 inline std::vector<std::string> runScript(int version, const std::function<void(swfwriter::ActionAssembler&)>& script)
 {
@@ -63,12 +80,7 @@ inline std::vector<std::string> runScript(int version, const std::function<void(
     w.doAction(a.finish());
     w.showFrame();
     w.end();
-    auto swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    return host.lines;
+    return runMovie(w.finish());
 }
 
 }  // namespace scripttest

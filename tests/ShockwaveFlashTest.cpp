@@ -175,6 +175,32 @@ TEST_F(ShockwaveFlashTest, PressingTheMouseReachesTheMoviesButton)
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(255, 0, 0); }, 5000));
 }
 
+TEST_F(ShockwaveFlashTest, AClickedLinkGoesToTheOpenerAndAThumbnailOpensNothing)
+{
+    swfwriter::Bytes link { 0x83, 0, 0 };  // GetURL "http://link.example/" "_blank"
+    const std::string url = "http://link.example/", window = "_blank";
+    link.insert(link.end(), url.begin(), url.end());
+    link.push_back(0);
+    link.insert(link.end(), window.begin(), window.end());
+    link.push_back(0);
+    link[1] = static_cast<uint8_t>(link.size() - 3);
+    const QString path = viewer_movies::Write(folder_, "link.swf", viewer_movies::PushButton(link));
+    for (bool viewer : { true, false }) {
+        CShockwaveFlash flash;
+        QStringList opened;
+        if (viewer)
+            flash.SetLinkOpener([&](const QString& u) { opened << u; });
+        flash.resize(100, 100);
+        flash.show();
+        flash.SetMovie(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return flash.hasFrame(); }, 5000));
+        QTest::mouseMove(&flash, QPoint(50, 50));
+        QTest::mousePress(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        QTest::mouseRelease(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        EXPECT_EQ(opened, viewer ? QStringList { QString::fromStdString(url) } : QStringList {}) << viewer;
+    }
+}
+
 TEST_F(ShockwaveFlashTest, SixtyThumbnailsAllPlay)
 {
     QWidget list;

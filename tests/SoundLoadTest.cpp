@@ -2,6 +2,7 @@
 // plays and ends in time; files that are missing or outside the movie's folder
 // fail the load. The MP3 is the tone lame encodes when the tests are built.
 
+#include "tests/ScriptTestSupport.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -20,10 +21,7 @@ using swfwriter::SwfWriter;
 
 namespace {
 
-struct TraceLines : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
+using scripttest::TraceLines;
 
 // s = new Sound(); s.onLoad = function(ok) { trace("load " + ok + " " + s.duration); };
 // s.onSoundComplete = function() { trace("complete"); };

@@ -2,6 +2,7 @@
 // field's restrict setting and maxChars, cut/copy/paste through the movie's
 // own clipboard, the caret and selection scripts read through Selection, and
 // replaceSel.
+#include "tests/ScriptTestSupport.h"
 #include "player/Player.h"
 #include "player/ScriptHost.h"
 #include "player/TextRestrict.h"
@@ -28,14 +29,11 @@ enum : uint8_t {
 
 using Lines = std::vector<std::string>;
 
-struct TraceLines : player::PlayerHost {
-    Lines lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
+using scripttest::TraceLines;
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
-PushValue B(bool b) { return PushValue::boolean(b); }
+using scripttest::S;
+using scripttest::N;
+using scripttest::B;
 
 void callMethod(ActionAssembler& a, const std::string& obj, const std::string& method, std::vector<PushValue> args)
 {
@@ -256,11 +254,6 @@ TEST(TextEditing, SelectionIndexesAndReplaceSel)
     a.op(0x07);
     w.doAction(a.finish());
     w.showFrame();
-    swfwriter::Bytes swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    EXPECT_EQ(host.lines, (Lines {"abcdef|-1,-1,-1", "<abcdef|-1,-1,-1", "<abcdef|0,7,7", "<abcdef|2,2,5",
+    EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines {"abcdef|-1,-1,-1", "<abcdef|-1,-1,-1", "<abcdef|0,7,7", "<abcdef|2,2,5",
                                   "<abcdef|0,7,7", "<XYcdef|3,3,3", "z|1,1,1"}));
 }

@@ -38,8 +38,8 @@ inline swfwriter::Bytes MovingSquare(int frames, double frameRate = 12.0, uint8_
 }
 
 /// A one-frame movie with a button over the whole stage: red while up, blue
-/// while pressed.
-inline swfwriter::Bytes PushButton()
+/// while pressed; `releaseActions` run when it is clicked.
+inline swfwriter::Bytes PushButton(const swfwriter::Bytes& releaseActions = {})
 {
     using namespace swfwriter;
     SwfWriter w(6, Rect { 0, 100 * 20, 0, 100 * 20 }, 12.0);
@@ -50,23 +50,8 @@ inline swfwriter::Bytes PushButton()
     blueShape.rect(all, 1);
     const uint16_t red = w.defineShape(1, all, { FillStyle::solid(Rgba { 255, 0, 0, 255 }) }, {}, redShape);
     const uint16_t blue = w.defineShape(1, all, { FillStyle::solid(Rgba { 0, 0, 255, 255 }) }, {}, blueShape);
-    const uint16_t button = w.nextId();
-    BitWriter b;
-    b.u16(button);
-    b.u8(0); // not a menu button
-    b.u16(0); // no actions
-    auto record = [&](uint8_t states, uint16_t character) {
-        b.u8(states);
-        b.u16(character);
-        b.u16(1);
-        writeMatrix(b, Matrix());
-        writeCxform(b, ColorTransform(), true);
-        b.align();
-    };
-    record(0x01 | 0x02 | 0x08, red); // up, over, hit area
-    record(0x04, blue); // down
-    b.u8(0);
-    w.tag(34, b.data());
+    const uint16_t button = w.defineButton2({ { 0x01 | 0x02 | 0x08, red }, { 0x04, blue } }, // up, over, hit; down
+        releaseActions.empty() ? std::vector<ButtonActions> {} : std::vector<ButtonActions> { { 0x0008, releaseActions } });
     TagList::Place place;
     place.depth = 1;
     place.character = button;

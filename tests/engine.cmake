@@ -15,3 +15,4 @@ add_test(NAME engine_conformance
     --require ${PROJECT_SOURCE_DIR}/tests/conformance-passing.txt --jobs 2 --timeout 60)
 set_tests_properties(engine_conformance PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS conformance)
 kelvane_add_test(import_assets_test SOURCES ImportAssetsTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(web_link_test SOURCES WebLinkTest.cpp LIBS kelvane_player kelvane_swfwriter)

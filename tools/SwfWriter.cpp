@@ -571,6 +571,36 @@ uint16_t SwfWriter::defineTag(uint16_t code, const Bytes& bodyAfterId)
     return id;
 }
 
+uint16_t SwfWriter::defineButton2(const std::vector<ButtonRecord>& records, const std::vector<ButtonActions>& actions,
+    bool menu)
+{
+    BitWriter recs;
+    for (const ButtonRecord& r : records) {
+        recs.u8(r.states);
+        recs.u16(r.character);
+        recs.u16(r.depth);
+        writeMatrix(recs, r.matrix);
+        writeCxform(recs, {}, true);
+        recs.align();
+    }
+    recs.u8(0);
+    BitWriter b;
+    b.u8(menu ? 1 : 0);
+    b.u16(actions.empty() ? 0 : static_cast<uint16_t>(2 + recs.data().size()));
+    b.bytes(recs.data());
+    for (size_t i = 0; i < actions.size(); ++i) {
+        Bytes code = actions[i].actions;
+        if (code.empty() || code.back() != 0)
+            code.push_back(0);
+        const bool last = i + 1 == actions.size();
+        b.u16(last ? 0 : static_cast<uint16_t>(4 + code.size()));
+        b.u8(static_cast<uint8_t>(actions[i].conditions & 0xFF));
+        b.u8(static_cast<uint8_t>(actions[i].conditions >> 8));
+        b.bytes(code);
+    }
+    return defineTag(34, b.data());
+}
+
 uint16_t SwfWriter::defineSprite(const TagList& body)
 {
     uint16_t id = nextId();

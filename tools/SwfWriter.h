@@ -175,6 +175,21 @@ private:
 
 enum class Compression { None, Zlib, Lzma };
 
+/// One character of a button: the states it shows in (1 up, 2 over, 4 down,
+/// 8 hit area), at a depth inside the button.
+struct ButtonRecord {
+    uint8_t states = 0;
+    uint16_t character = 0;
+    uint16_t depth = 1;
+    Matrix matrix {};
+};
+/// One action list of a DefineButton2 and the transitions that run it, as the
+/// tag stores them (low byte first: 0x0008 is a release over the button).
+struct ButtonActions {
+    uint16_t conditions = 0x0008;
+    Bytes actions;  // End action appended when missing
+};
+
 /// A whole movie: header fields, a dictionary of ids and the main timeline.
 class SwfWriter : public TagList {
 public:
@@ -194,6 +209,9 @@ public:
     /// DefineVideoStream: frame count, size in pixels, deblocking (0-7), smoothing, codec id (2-6).
     uint16_t defineVideoStream(uint16_t frames, uint16_t width, uint16_t height, uint8_t deblocking, bool smoothing,
         uint8_t codec);
+    /// DefineButton2 with its records and action lists.
+    uint16_t defineButton2(const std::vector<ButtonRecord>& records, const std::vector<ButtonActions>& actions,
+        bool menu = false);
     /// DefineButtonSound for a button id: four (sound id, info) pairs; id 0 means none.
     void defineButtonSound(uint16_t buttonId, const uint16_t soundIds[4], const SoundInfo infos[4]);
     /// DefineSprite holding `body` (its tags; End appended when missing).

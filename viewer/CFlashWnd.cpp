@@ -4,6 +4,7 @@
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
 #include "player/HeaderReader.h"
+#include "platform/Browser.h"
 #include "viewer/CShockwaveFlash.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,7 @@ void CFlashWnd::CreatePlayer(const QRect& rect)
 {
     player = new CShockwaveFlash(this);
     player->SetSoundOutput(soundOn_);
+    player->SetLinkOpener([](const QString& url) { outside::StartBrowser(url, -1, -1); });
     player->installEventFilter(this);
     player->CreateControl(this, rect, kPlayerControlId);
     // The bars stay above the player where they overlap it.

@@ -79,6 +79,17 @@ int FlashCharCode(const QKeyEvent* e)
 
 } // namespace
 
+// Collects the pages a click asked for; they are opened once the player is
+// let go of.
+struct CShockwaveFlash::LinkHost : player::PlayerHost {
+    std::vector<std::string> clicked;
+    void openUrl(const std::string& url, const std::string&) override
+    {
+        if (clicked.size() < 4)
+            clicked.push_back(url);
+    }
+};
+
 CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     : QWidget(parent)
     , slot_(std::make_shared<PlayerSlot>())
@@ -101,6 +112,7 @@ CShockwaveFlash::~CShockwaveFlash()
         std::lock_guard<std::mutex> guard(slot_->lock);
         slot_->receiver = nullptr;
         slot_->frameReady = nullptr;
+        slot_->player.setHost(nullptr);
     }
     PlayerScheduler::instance().remove(slot_);
 }
@@ -114,6 +126,29 @@ bool CShockwaveFlash::CreateControl(QWidget* parent, const QRect& rect, int id)
     show();
     UpdateViewState();
     return true;
+}
+
+void CShockwaveFlash::SetLinkOpener(std::function<void(const QString& url)> opener)
+{
+    linkOpener_ = std::move(opener);
+    if (linkOpener_ && !links_)
+        links_ = std::make_unique<LinkHost>();
+    std::lock_guard<std::mutex> guard(slot_->lock);
+    slot_->player.setHost(linkOpener_ ? links_.get() : nullptr);
+}
+
+void CShockwaveFlash::OpenClickedLinks()
+{
+    if (!links_)
+        return;
+    std::vector<std::string> clicked;
+    {
+        std::lock_guard<std::mutex> guard(slot_->lock);
+        clicked.swap(links_->clicked);
+    }
+    for (const std::string& url : clicked)
+        if (linkOpener_)
+            linkOpener_(QString::fromStdString(url));
 }
 
 void CShockwaveFlash::SetSoundOutput(bool on)
@@ -322,6 +357,7 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
             std::lock_guard<std::mutex> guard(slot_->lock);
             slot_->player.mouseDown(e->position().x() * ratio, e->position().y() * ratio);
         }
+        OpenClickedLinks();
         Wake();
     }
     // The movie takes the click; it does not run on to the windows below.
@@ -336,6 +372,7 @@ void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
             std::lock_guard<std::mutex> guard(slot_->lock);
             slot_->player.mouseUp(e->position().x() * ratio, e->position().y() * ratio);
         }
+        OpenClickedLinks();
         Wake();
     }
     e->accept();

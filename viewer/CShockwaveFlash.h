@@ -9,6 +9,7 @@
 
 #include "viewer/AudioOutput.h"
 
+#include <functional>
 #include <memory>
 
 namespace viewer {
@@ -48,6 +49,9 @@ public:
     /// silent (false, the default: thumbnails never make sound).
     void SetSoundOutput(bool on);
     bool soundOutput() const { return channel_ != nullptr; }
+    /// What opens a web page or a new mail that the movie asks for when the user
+    /// clicks it; none (the default) opens nothing, as thumbnails must.
+    void SetLinkOpener(std::function<void(const QString& url)> opener);
 
     QString movie() const { return moviePath_; }
     /// True once a rendered frame has been shown.
@@ -72,11 +76,15 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
+    struct LinkHost;
     void UpdateViewState();
     void Wake();
+    void OpenClickedLinks();
 
     std::shared_ptr<viewer::PlayerSlot> slot_;
     std::shared_ptr<viewer::AudioOutput::Channel> channel_;
+    std::unique_ptr<LinkHost> links_;
+    std::function<void(const QString&)> linkOpener_;
     QString moviePath_;
     QImage frame_;
     QColor background_ = Qt::white;
