@@ -4,6 +4,7 @@
 // Each answers as the Flash Player does when the thing is absent or refused.
 #include "player/Avm1Array.h"
 #include "player/Avm1Builtins.h"
+#include "player/Avm1FileReferenceClass.h"
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1TextFormatClass.h"
@@ -429,6 +430,7 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     // Movies do not print.
     makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
     avm1InstallXmlSocket(vm);
+    avm1InstallFileReference(vm);
 
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,

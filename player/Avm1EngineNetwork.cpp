@@ -225,6 +225,11 @@ void Avm1Engine::runSockets()
     }
 }
 
+Navigator* Avm1Engine::navigator()
+{
+    return movie_.host().navigator();
+}
+
 std::unique_ptr<NavigatorSocket> Avm1Engine::connectSocket(const std::string& host, int port)
 {
     Navigator* n = movie_.host().navigator();

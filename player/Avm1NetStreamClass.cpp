@@ -4,6 +4,7 @@
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1NetStreamObject.h"
+#include "player/Avm1RemotingCalls.h"
 
 namespace player {
 
@@ -221,7 +222,8 @@ void Avm1BuiltinsInstaller::installNetStream(Avm1Interpreter& vm)
     };
     Avm1Object* ncProto = vm.newObject();
     vm.defineClass(vm.global(), "NetConnection", ncCtor, ncCtor, ncProto);
-    for (const M& m : {M{"connect", ncConnect}, M{"close", ncClose}})
+    for (const M& m : {M{"connect", ncConnect}, M{"close", ncClose}, M{"call", avm1NetConnectionCall},
+                       M{"addHeader", avm1NetConnectionAddHeader}})
         vm.defineMethod(ncProto, m.name, m.fn);
 
     Avm1Object* nsProto = vm.newObject();
