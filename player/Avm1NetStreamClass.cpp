@@ -59,7 +59,9 @@ Avm1Value ncConnect(Avm1CallArgs& c)
     Avm1Object* self = c.thisObject();
     if (!self)
         return {};
-    if (c.vm.toBoolean(self->get(c.vm, "isConnected")))
+    // Connecting again ends the connection before, a gateway's included.
+    Avm1Property* before = self->findOwn("__remoteAttempt", true);
+    if (c.vm.toBoolean(self->get(c.vm, "isConnected")) || (before && c.vm.toBoolean(before->value)))
         ncStatus(c, self, "NetConnection.Connect.Closed");
     const bool local = c.size() == 0 || c.arg(0).isNullish();
     self->set(c.vm, "isConnected", Avm1Value(local));

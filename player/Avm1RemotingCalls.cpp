@@ -13,6 +13,7 @@
 #include "player/Avm1Function.h"
 #include "player/Avm1Host.h"
 #include "player/Avm1Interpreter.h"
+#include "player/Avm1SuperObject.h"
 #include "player/Navigator.h"
 
 
@@ -24,9 +25,9 @@ namespace {
 constexpr const char* kPendingBodies = "__remotingBodies";   // encoded bodies of this frame
 constexpr const char* kPendingCount = "__remotingCount";     // how many
 constexpr const char* kResponders = "__remotingResponders";  // responder of call N at N
-constexpr const char* kHeaders = "__remotingHeaders";        // encoded headers
-constexpr const char* kHeaderCount = "__remotingHeaderCount";
+constexpr const char* kHeaderList = "__remotingHeaders";     // name, mustUnderstand, value; ...
 constexpr const char* kNextCall = "__remotingNextCall";
+constexpr const char* kUri = "__remotingUri";                // the address the above belong to
 constexpr size_t kMaxPacket = 16u << 20;
 
 Avm1Value hidden(Avm1Object* o, const char* name)
@@ -143,8 +144,18 @@ Avm1Value flushCalls(Avm1CallArgs& c)
         return {};
     std::string packet;
     Avm1Amf0Writer::writeU16(packet, 0);
-    Avm1Amf0Writer::writeU16(packet, static_cast<uint16_t>(number(hidden(nc, kHeaderCount))));
-    packet += text(hidden(nc, kHeaders));
+    // Headers are written as they stand when the packet goes.
+    auto* headers = dynamic_cast<Avm1Array*>(hidden(nc, kHeaderList).asObject());
+    const int32_t headerCount = headers ? headers->length() / 3 : 0;
+    Avm1Amf0Writer::writeU16(packet, static_cast<uint16_t>(headerCount));
+    for (int32_t i = 0; i < headerCount; ++i) {
+        std::string value;
+        Avm1Amf0Writer(c.vm).write(headers->at(c.vm, 3 * i + 2), value);
+        Avm1Amf0Writer::writeShortString(packet, c.vm.toString(headers->at(c.vm, 3 * i)));
+        packet += static_cast<char>(c.vm.toBoolean(headers->at(c.vm, 3 * i + 1)) ? 1 : 0);
+        Avm1Amf0Writer::writeU32(packet, static_cast<uint32_t>(value.size()));
+        packet += value;
+    }
     Avm1Amf0Writer::writeU16(packet, static_cast<uint16_t>(count));
     packet += bodies;
 
@@ -155,10 +166,35 @@ Avm1Value flushCalls(Avm1CallArgs& c)
     request.body = std::move(packet);
     std::string answer;
     // Only a host's navigator sends: the player alone answers no posts.
-    if (!c.vm.host().navigator() || !c.vm.host().fetch(request, answer))
+    if (!c.vm.host().navigator() || !c.vm.host().fetch(request, answer)) {
+        // The gateway could not be reached: the connection hears of it, without details.
+        c.vm.callMethodIfPresent(nc, "onStatus", {Avm1Value()});
         return {};
+    }
     deliverAnswer(c.vm, hidden(nc, kResponders).asObject(), answer);
     return {};
+}
+
+// The connection a call is made on; through `super` in a subclass's method, the object itself.
+Avm1Object* connectionOf(Avm1CallArgs& c)
+{
+    Avm1Object* o = c.thisObject();
+    if (o && o->kind() == Avm1Kind::Super)
+        o = static_cast<Avm1SuperObject*>(o)->thisObject();
+    return o;
+}
+
+// A connection to another address starts afresh: no headers, calls counted from 1.
+void followAddress(Avm1Interpreter& vm, Avm1Object* nc)
+{
+    Avm1Value uri = nc->get(vm, "uri");
+    std::string now = uri.isUndefined() ? std::string() : vm.toString(uri);
+    if (text(hidden(nc, kUri)) == now && hidden(nc, kUri).isString())
+        return;
+    setHidden(nc, kUri, Avm1Value(now));
+    setHidden(nc, kHeaderList, Avm1Value());
+    setHidden(nc, kNextCall, Avm1Value(0.0));
+    setHidden(nc, kResponders, Avm1Value());
 }
 
 bool remoteConnection(Avm1Interpreter& vm, Avm1Object* nc)
@@ -171,9 +207,10 @@ bool remoteConnection(Avm1Interpreter& vm, Avm1Object* nc)
 
 Avm1Value avm1NetConnectionCall(Avm1CallArgs& c)
 {
-    Avm1Object* nc = c.thisObject();
+    Avm1Object* nc = connectionOf(c);
     if (!nc || c.size() == 0 || !remoteConnection(c.vm, nc))
         return {};
+    followAddress(c.vm, nc);
     const std::string method = c.vm.toString(c.arg(0));
     const double callNumber = number(hidden(nc, kNextCall)) + 1;
     setHidden(nc, kNextCall, Avm1Value(callNumber));
@@ -212,20 +249,34 @@ Avm1Value avm1NetConnectionCall(Avm1CallArgs& c)
 
 Avm1Value avm1NetConnectionAddHeader(Avm1CallArgs& c)
 {
-    Avm1Object* nc = c.thisObject();
+    Avm1Object* nc = connectionOf(c);
     if (!nc || c.size() == 0)
         return {};
-    std::string header = text(hidden(nc, kHeaders));
-    std::string value;
-    Avm1Amf0Writer(c.vm).write(c.arg(2), value);
-    if (header.size() + value.size() > kMaxPacket)
+    followAddress(c.vm, nc);
+    // Headers are kept by name: adding one again replaces it where it stood,
+    // keeping its mustUnderstand when none is given; no value sends null.
+    const std::string name = c.vm.toString(c.arg(0));
+    Avm1Object* list = hidden(nc, kHeaderList).asObject();
+    if (!list) {
+        list = c.vm.newArray();
+        setHidden(nc, kHeaderList, Avm1Value(list));
+    }
+    auto* headers = static_cast<Avm1Array*>(list);
+    int32_t slot = headers->length();
+    bool must = false;
+    for (int32_t i = 0; i < headers->length(); i += 3)
+        if (headers->at(c.vm, i).isString() && headers->at(c.vm, i).asString() == name) {
+            slot = i;
+            must = c.vm.toBoolean(headers->at(c.vm, i + 1));
+            break;
+        }
+    if (slot >= 3 * 256)
         return {};
-    Avm1Amf0Writer::writeShortString(header, c.vm.toString(c.arg(0)));
-    header += static_cast<char>(c.vm.toBoolean(c.arg(1)) ? 1 : 0);
-    Avm1Amf0Writer::writeU32(header, static_cast<uint32_t>(value.size()));
-    header += value;
-    setHidden(nc, kHeaders, Avm1Value(header));
-    setHidden(nc, kHeaderCount, Avm1Value(number(hidden(nc, kHeaderCount)) + 1));
+    if (c.size() > 1)
+        must = c.vm.toBoolean(c.arg(1));
+    headers->put(c.vm, slot, Avm1Value(name));
+    headers->put(c.vm, slot + 1, Avm1Value(must));
+    headers->put(c.vm, slot + 2, c.size() > 2 ? c.arg(2) : Avm1Value::null());
     return {};
 }
 

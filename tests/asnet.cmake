@@ -2,3 +2,8 @@
 kelvane_add_test(Avm1FileReferenceTest
   SOURCES Avm1FileReferenceTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Remoting calls of a movie (AMF0 packets) and ExternalInterface's values.
+kelvane_add_test(Avm1RemotingTest
+  SOURCES Avm1RemotingTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
