@@ -6,8 +6,10 @@
 #include "player/Avm1Builtins.h"
 #include "player/Avm1FileReferenceClass.h"
 #include "player/Avm1Function.h"
+#include "player/Avm1Host.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1TextFormatClass.h"
+#include "player/Avm1TimerQueue.h"
 #include "player/Avm1XmlSocketClass.h"
 #include "player/TextFormat.h"
 
@@ -382,7 +384,13 @@ Avm1Value sheetParseCss(Avm1CallArgs& c)
             size_t colon = decl.find(':');
             if (colon == std::string::npos)
                 return Avm1Value(false);
-            r.props.emplace_back(camelCase(trim(decl.substr(0, colon))), trim(decl.substr(colon + 1)));
+            // Only the white space before a name or value is dropped: what
+            // stands before the ';' or '}' stays part of it, as the player reads it.
+            auto leftTrim = [](const std::string& t) {
+                size_t b = t.find_first_not_of(" \t\r\n");
+                return b == std::string::npos ? std::string() : t.substr(b);
+            };
+            r.props.emplace_back(camelCase(leftTrim(decl.substr(0, colon))), leftTrim(decl.substr(colon + 1)));
         }
         rules.push_back(std::move(r));
         at = close + 1;
@@ -397,6 +405,35 @@ Avm1Value sheetParseCss(Avm1CallArgs& c)
             sheetSetStyle(set);
         }
     }
+    return Avm1Value(true);
+}
+
+// After the load: the text goes through the sheet's parse (a movie may have
+// replaced it), and onLoad hears whether that took.
+Avm1Value sheetDeliver(Avm1CallArgs& c)
+{
+    bool ok = c.vm.toBoolean(c.arg(1));
+    if (ok) {
+        std::vector<Avm1Value> args{c.arg(2)};
+        ok = c.vm.toBoolean(c.vm.callMethod(c.arg(0), "parse", args));
+    }
+    std::vector<Avm1Value> args{Avm1Value(ok)};
+    c.vm.callMethod(c.arg(0), "onLoad", args);
+    return {};
+}
+
+Avm1Value sheetLoad(Avm1CallArgs& c)
+{
+    if (!c.thisObject() || c.size() == 0)
+        return Avm1Value(false);
+    std::string body;
+    bool ok = c.vm.host().readMovieFile(c.vm.toString(c.arg(0)), body);
+    Avm1TimerQueue::Timer t;
+    t.target = Avm1Value(c.vm.newNative(sheetDeliver));
+    t.args = {c.thisValue, Avm1Value(ok), Avm1Value(body)};
+    t.repeat = false;
+    t.dueMs = c.vm.nowMs();
+    c.vm.timers().add(std::move(t));
     return Avm1Value(true);
 }
 
@@ -435,7 +472,7 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,
             {{"setStyle", sheetSetStyle}, {"getStyle", sheetGetStyle}, {"getStyleNames", sheetGetStyleNames},
-             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", no}, {"transform", sheetTransform}});
+             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", sheetLoad}, {"transform", sheetTransform}});
         // Style sheets came with Flash 7.
         textField->defineValue("StyleSheet", Avm1Value(sheet), kAvm1DontEnum | kAvm1Version7);
     }

@@ -7,3 +7,8 @@ kelvane_add_test(Avm1FileReferenceTest
 kelvane_add_test(Avm1RemotingTest
   SOURCES Avm1RemotingTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Text files a movie loads: variables by the movie's version, style sheets.
+kelvane_add_test(Avm1TextLoadTest
+  SOURCES Avm1TextLoadTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
