@@ -7,6 +7,7 @@
 #include "player/Avm1FileReferenceClass.h"
 #include "player/Avm1Function.h"
 #include "player/Avm1Host.h"
+#include "player/Avm1LocalConnection.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1TextFormatClass.h"
 #include "player/Avm1TimerQueue.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kMethodFlags = kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnl
 
 Avm1Value none(Avm1CallArgs&) { return {}; }
 Avm1Value no(Avm1CallArgs&) { return Avm1Value(false); }
-Avm1Value yes(Avm1CallArgs&) { return Avm1Value(true); }
 Avm1Value nothingThere(Avm1CallArgs&) { return Avm1Value(static_cast<Avm1Object*>(nullptr)); }
 Avm1Value localhost(Avm1CallArgs&) { return Avm1Value("localhost"); }
 
@@ -460,10 +460,13 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     makeClass(vm, g, "ContextMenu", menuCtor, {{"hideBuiltInItems", menuHideBuiltIn}, {"copy", menuCopy}});
     makeClass(vm, g, "ContextMenuItem", itemCtor, {{"copy", itemCopy}});
 
-    // Other movies are not reached: a connection can be named, but sends find no one.
+    // Connections reach the movies of this player only.
     // Its methods may be replaced by a movie (they are not read-only).
     makeClass(vm, g, "LocalConnection", none,
-        {{"connect", yes}, {"send", no}, {"close", none}, {"domain", localhost}}, kAvm1DontEnum | kAvm1DontDelete);
+        {{"connect", avm1LocalConnectionConnect}, {"send", avm1LocalConnectionSend},
+         {"close", avm1LocalConnectionClose}, {"domain", localhost}},
+        kAvm1DontEnum | kAvm1DontDelete);
+    avm1InstallLocalConnections(vm);
     // Movies do not print.
     makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
     avm1InstallXmlSocket(vm);

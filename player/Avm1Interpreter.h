@@ -55,6 +55,8 @@ struct Avm1Builtins {
     Avm1Object* buttonProto = nullptr;
     Avm1Object* textFieldProto = nullptr;
     Avm1Object* videoProto = nullptr;
+    /// LocalConnection receivers by connection name.
+    Avm1Object* localConnections = nullptr;
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;

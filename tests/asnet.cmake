@@ -12,3 +12,8 @@ kelvane_add_test(Avm1RemotingTest
 kelvane_add_test(Avm1TextLoadTest
   SOURCES Avm1TextLoadTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# LocalConnection between the movies of one player.
+kelvane_add_test(Avm1LocalConnectionTest
+  SOURCES Avm1LocalConnectionTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
