@@ -4,6 +4,7 @@
 #include "player/Avm1Function.h"
 #include "player/Avm1Host.h"
 #include "player/Avm1Interpreter.h"
+#include "player/Avm1TimerQueue.h"
 
 #include <cctype>
 #include <unordered_map>
@@ -211,9 +212,14 @@ Avm1Value avm1LocalConnectionSend(Avm1CallArgs& c)
     for (size_t i = 2; i < c.size(); ++i)
         args->push(c.vm, copier.copy(c.args[i], 0));
     Avm1Object* receiver = receiverFor(c.vm, key);
-    c.vm.host().callLater(Avm1Value(c.vm.newNative(deliver)),
-                          {Avm1Value(self), Avm1Value(key), Avm1Value(method), Avm1Value(static_cast<Avm1Object*>(args)),
-                           Avm1Value(receiver != nullptr)});
+    // Delivered with the frame's timers, after the frame's other network news.
+    Avm1TimerQueue::Timer t;
+    t.target = Avm1Value(c.vm.newNative(deliver));
+    t.args = {Avm1Value(self), Avm1Value(key), Avm1Value(method), Avm1Value(static_cast<Avm1Object*>(args)),
+              Avm1Value(receiver != nullptr)};
+    t.repeat = false;
+    t.dueMs = c.vm.nowMs();
+    c.vm.timers().add(std::move(t));
     return Avm1Value(true);
 }
 
