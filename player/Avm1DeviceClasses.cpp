@@ -4,9 +4,13 @@
 // Each answers as the Flash Player does when the thing is absent or refused.
 #include "player/Avm1Array.h"
 #include "player/Avm1Builtins.h"
+#include "player/Avm1FileReferenceClass.h"
 #include "player/Avm1Function.h"
+#include "player/Avm1Host.h"
+#include "player/Avm1LocalConnection.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1TextFormatClass.h"
+#include "player/Avm1TimerQueue.h"
 #include "player/Avm1XmlSocketClass.h"
 #include "player/TextFormat.h"
 
@@ -31,7 +35,6 @@ constexpr uint32_t kMethodFlags = kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnl
 
 Avm1Value none(Avm1CallArgs&) { return {}; }
 Avm1Value no(Avm1CallArgs&) { return Avm1Value(false); }
-Avm1Value yes(Avm1CallArgs&) { return Avm1Value(true); }
 Avm1Value nothingThere(Avm1CallArgs&) { return Avm1Value(static_cast<Avm1Object*>(nullptr)); }
 Avm1Value localhost(Avm1CallArgs&) { return Avm1Value("localhost"); }
 
@@ -381,7 +384,13 @@ Avm1Value sheetParseCss(Avm1CallArgs& c)
             size_t colon = decl.find(':');
             if (colon == std::string::npos)
                 return Avm1Value(false);
-            r.props.emplace_back(camelCase(trim(decl.substr(0, colon))), trim(decl.substr(colon + 1)));
+            // Only the white space before a name or value is dropped: what
+            // stands before the ';' or '}' stays part of it, as the player reads it.
+            auto leftTrim = [](const std::string& t) {
+                size_t b = t.find_first_not_of(" \t\r\n");
+                return b == std::string::npos ? std::string() : t.substr(b);
+            };
+            r.props.emplace_back(camelCase(leftTrim(decl.substr(0, colon))), leftTrim(decl.substr(colon + 1)));
         }
         rules.push_back(std::move(r));
         at = close + 1;
@@ -396,6 +405,35 @@ Avm1Value sheetParseCss(Avm1CallArgs& c)
             sheetSetStyle(set);
         }
     }
+    return Avm1Value(true);
+}
+
+// After the load: the text goes through the sheet's parse (a movie may have
+// replaced it), and onLoad hears whether that took.
+Avm1Value sheetDeliver(Avm1CallArgs& c)
+{
+    bool ok = c.vm.toBoolean(c.arg(1));
+    if (ok) {
+        std::vector<Avm1Value> args{c.arg(2)};
+        ok = c.vm.toBoolean(c.vm.callMethod(c.arg(0), "parse", args));
+    }
+    std::vector<Avm1Value> args{Avm1Value(ok)};
+    c.vm.callMethod(c.arg(0), "onLoad", args);
+    return {};
+}
+
+Avm1Value sheetLoad(Avm1CallArgs& c)
+{
+    if (!c.thisObject() || c.size() == 0)
+        return Avm1Value(false);
+    std::string body;
+    bool ok = c.vm.host().readMovieFile(c.vm.toString(c.arg(0)), body);
+    Avm1TimerQueue::Timer t;
+    t.target = Avm1Value(c.vm.newNative(sheetDeliver));
+    t.args = {c.thisValue, Avm1Value(ok), Avm1Value(body)};
+    t.repeat = false;
+    t.dueMs = c.vm.nowMs();
+    c.vm.timers().add(std::move(t));
     return Avm1Value(true);
 }
 
@@ -422,18 +460,22 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     makeClass(vm, g, "ContextMenu", menuCtor, {{"hideBuiltInItems", menuHideBuiltIn}, {"copy", menuCopy}});
     makeClass(vm, g, "ContextMenuItem", itemCtor, {{"copy", itemCopy}});
 
-    // Other movies are not reached: a connection can be named, but sends find no one.
+    // Connections reach the movies of this player only.
     // Its methods may be replaced by a movie (they are not read-only).
     makeClass(vm, g, "LocalConnection", none,
-        {{"connect", yes}, {"send", no}, {"close", none}, {"domain", localhost}}, kAvm1DontEnum | kAvm1DontDelete);
+        {{"connect", avm1LocalConnectionConnect}, {"send", avm1LocalConnectionSend},
+         {"close", avm1LocalConnectionClose}, {"domain", localhost}},
+        kAvm1DontEnum | kAvm1DontDelete);
+    avm1InstallLocalConnections(vm);
     // Movies do not print.
     makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
     avm1InstallXmlSocket(vm);
+    avm1InstallFileReference(vm);
 
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,
             {{"setStyle", sheetSetStyle}, {"getStyle", sheetGetStyle}, {"getStyleNames", sheetGetStyleNames},
-             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", no}, {"transform", sheetTransform}});
+             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", sheetLoad}, {"transform", sheetTransform}});
         // Style sheets came with Flash 7.
         textField->defineValue("StyleSheet", Avm1Value(sheet), kAvm1DontEnum | kAvm1Version7);
     }

@@ -118,6 +118,7 @@ public:
     bool readMovieFile(const std::string& url, std::string& out) override;
     bool fetch(const NavigatorRequest& request, std::string& out) override;
     std::unique_ptr<NavigatorSocket> connectSocket(const std::string& host, int port) override;
+    Navigator* navigator() override;
     std::string sandboxType(Avm1Object* clip) override;
     double clipBytes(Avm1Object* clip, bool asStored) override;
     void socketOpened(Avm1Object* socket) override;

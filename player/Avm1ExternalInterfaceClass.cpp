@@ -2,6 +2,7 @@
 // `available` is false and calls answer null; the helpers the class keeps for
 // encoding calls (_escapeXML, _toXML and friends) work as they do in the Flash
 // Player, since movies use them directly.
+#include "player/Avm1Array.h"
 #include "player/Avm1Builtins.h"
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
@@ -158,6 +159,98 @@ Avm1Value eiArrayToXml(Avm1CallArgs& c) { return Avm1Value(arrayToXml(c.vm, c.ar
 Avm1Value eiArgumentsToXml(Avm1CallArgs& c) { return Avm1Value(argumentsToXml(c.vm, c.arg(0), 0)); }
 Avm1Value eiObjectToXml(Avm1CallArgs& c) { return Avm1Value(objectToXml(c.vm, c.arg(0), 0)); }
 
+// --- the way back: XML of a call from the page into script values
+
+constexpr int kMaxNesting = 64;  // a node list that contains itself ends here
+
+Avm1Value toAs(Avm1Interpreter& vm, const Avm1Value& node, int depth);
+
+// Children of a node, as the XML classes keep them (childNodes[i]).
+template <class Fn>
+void eachChild(Avm1Interpreter& vm, const Avm1Value& node, Fn fn)
+{
+    Avm1Value children = vm.getMember(node, "childNodes");
+    double length = vm.toNumber(vm.getMember(children, "length"));
+    for (double i = 0; i < length && i < (1 << 20); ++i)
+        fn(vm.getMember(children, vm.toString(Avm1Value(i))));
+}
+
+// <object><property id="name">value</property>...</object>
+Avm1Value objectToAs(Avm1Interpreter& vm, const Avm1Value& node, int depth)
+{
+    Avm1Object* out = vm.newObject();
+    if (depth < kMaxNesting)
+        eachChild(vm, node, [&](const Avm1Value& child) {
+            std::string id = vm.toString(vm.getMember(vm.getMember(child, "attributes"), "id"));
+            out->set(vm, id, toAs(vm, vm.getMember(child, "firstChild"), depth + 1));
+        });
+    return Avm1Value(out);
+}
+
+// <array><property id="0">value</property>...</array>
+Avm1Value arrayToAs(Avm1Interpreter& vm, const Avm1Value& node, int depth)
+{
+    Avm1Array* out = vm.newArray();
+    if (depth < kMaxNesting)
+        eachChild(vm, node, [&](const Avm1Value& child) {
+            std::string id = vm.toString(vm.getMember(vm.getMember(child, "attributes"), "id"));
+            out->set(vm, id, toAs(vm, vm.getMember(child, "firstChild"), depth + 1));
+        });
+    return Avm1Value(static_cast<Avm1Object*>(out));
+}
+
+// <arguments>value...</arguments>
+Avm1Value argumentsToAs(Avm1Interpreter& vm, const Avm1Value& node, int depth)
+{
+    Avm1Array* out = vm.newArray();
+    if (depth < kMaxNesting)
+        eachChild(vm, node, [&](const Avm1Value& child) { out->push(vm, toAs(vm, child, depth + 1)); });
+    return Avm1Value(static_cast<Avm1Object*>(out));
+}
+
+// The text inside a node: its first child as text.
+Avm1Value childText(Avm1Interpreter& vm, const Avm1Value& node)
+{
+    std::vector<Avm1Value> none;
+    return vm.callMethod(vm.getMember(node, "firstChild"), "toString", none);
+}
+
+// One value by its node's name, compared as == does (a String object of the
+// name counts); names are case-sensitive. Anything else is undefined.
+Avm1Value toAs(Avm1Interpreter& vm, const Avm1Value& node, int depth)
+{
+    Avm1Value type = vm.getMember(node, "nodeName");
+    auto is = [&](const char* name) { return vm.looseEquals(type, Avm1Value(name)); };
+    if (is("number"))
+        return Avm1Value(vm.toNumber(childText(vm, node)));
+    if (is("string"))
+        return Avm1Value(vm.toString(vm.getMember(node, "firstChild")));
+    if (is("false"))
+        return Avm1Value(false);
+    if (is("true"))
+        return Avm1Value(true);
+    if (is("null"))
+        return Avm1Value(static_cast<Avm1Object*>(nullptr));
+    if (is("undefined"))
+        return {};
+    if (is("date")) {
+        std::vector<Avm1Value> args{Avm1Value(vm.toNumber(childText(vm, node)))};
+        return vm.construct(vm.global()->get(vm, "Date"), args);
+    }
+    if (depth >= kMaxNesting)
+        return {};
+    if (is("object"))
+        return objectToAs(vm, node, depth);
+    if (is("array"))
+        return arrayToAs(vm, node, depth);
+    return {};
+}
+
+Avm1Value eiToAs(Avm1CallArgs& c) { return toAs(c.vm, c.arg(0), 0); }
+Avm1Value eiObjectToAs(Avm1CallArgs& c) { return objectToAs(c.vm, c.arg(0), 0); }
+Avm1Value eiArrayToAs(Avm1CallArgs& c) { return arrayToAs(c.vm, c.arg(0), 0); }
+Avm1Value eiArgumentsToAs(Avm1CallArgs& c) { return argumentsToAs(c.vm, c.arg(0), 0); }
+
 // Nothing to call out to: calls answer null, callbacks are refused.
 Avm1Value eiCall(Avm1CallArgs&) { return Avm1Value(static_cast<Avm1Object*>(nullptr)); }
 Avm1Value eiAddCallback(Avm1CallArgs&) { return Avm1Value(false); }
@@ -179,6 +272,8 @@ void Avm1BuiltinsInstaller::installExternalInterface(Avm1Interpreter& vm)
     for (const M& m : {M{"_escapeXML", eiEscapeXml}, M{"_unescapeXML", eiUnescapeXml},
                        M{"_jsQuoteString", eiJsQuoteString}, M{"_toXML", eiToXml}, M{"_arrayToXML", eiArrayToXml},
                        M{"_argumentsToXML", eiArgumentsToXml}, M{"_objectToXML", eiObjectToXml},
+                       M{"_toAS", eiToAs}, M{"_objectToAS", eiObjectToAs}, M{"_arrayToAS", eiArrayToAs},
+                       M{"_argumentsToAS", eiArgumentsToAs},
                        M{"call", eiCall}, M{"addCallback", eiAddCallback}})
         vm.defineMethod(cls, m.name, m.fn);
     cls->defineValue("available", Avm1Value(false), kAvm1DontEnum);

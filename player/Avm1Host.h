@@ -212,6 +212,9 @@ public:
     virtual double clipBytes(Avm1Object*, bool /*asStored*/) { return -1; }
     /// System.security.sandboxType of the movie a clip belongs to.
     virtual std::string sandboxType(Avm1Object* /*clip*/) { return "localWithFile"; }
+    /// The host's way out of the player (file dialogs, transfers), or nullptr:
+    /// then nothing a movie asks for leaves the player.
+    virtual Navigator* navigator() { return nullptr; }
     /// Opens a socket to a peer (XMLSocket); nullptr when none may be opened.
     virtual std::unique_ptr<NavigatorSocket> connectSocket(const std::string& /*host*/, int /*port*/)
     {

@@ -8,6 +8,7 @@
 #include "player/Avm1TimerQueue.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace player {
@@ -906,10 +907,32 @@ void Avm1Interpreter::collectGarbage()
 
 void Avm1Interpreter::registerClass(const std::string& exportName, Avm1Object* ctor)
 {
+    // Names before Flash 7 match in any case: a later registration takes the name over.
+    auto sameName = [this, &exportName](const std::string& other) {
+        if (caseSensitive())
+            return other == exportName;
+        if (other.size() != exportName.size())
+            return false;
+        for (size_t i = 0; i < other.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(other[i])) != std::tolower(static_cast<unsigned char>(exportName[i])))
+                return false;
+        return true;
+    };
+    std::erase_if(classAliases_, [&](const auto& a) { return sameName(a.first); });
+    if (ctor && classAliases_.size() < 4096)
+        classAliases_.emplace_back(exportName, ctor);
     if (ctor)
         registeredClasses_[exportName] = ctor;
     else
         registeredClasses_.erase(exportName);
+}
+
+std::string Avm1Interpreter::classAlias(Avm1Object* ctor) const
+{
+    for (auto it = classAliases_.rbegin(); it != classAliases_.rend(); ++it)
+        if (it->second == ctor)
+            return it->first;
+    return {};
 }
 
 Avm1Object* Avm1Interpreter::registeredClass(const std::string& exportName) const

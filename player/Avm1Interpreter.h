@@ -55,6 +55,8 @@ struct Avm1Builtins {
     Avm1Object* buttonProto = nullptr;
     Avm1Object* textFieldProto = nullptr;
     Avm1Object* videoProto = nullptr;
+    /// LocalConnection receivers by connection name.
+    Avm1Object* localConnections = nullptr;
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;
@@ -233,6 +235,9 @@ public:
     /// Object.registerClass: the constructor attached clips of a library symbol get.
     void registerClass(const std::string& exportName, Avm1Object* ctor);
     Avm1Object* registeredClass(const std::string& exportName) const;
+    /// The name a constructor was last registered under that still names it
+    /// (remoting writes its objects as of that class); empty when none.
+    std::string classAlias(Avm1Object* ctor) const;
     /// Whether the innermost running script function was called by `new`.
     bool innermostCallConstructs() const;
     /// Depth of nested calls now running.
@@ -273,6 +278,7 @@ private:
     std::vector<Avm1Object*> clipObjects_;
     std::vector<Avm1Object*> extraRoots_;
     std::map<std::string, Avm1Object*> registeredClasses_;
+    std::vector<std::pair<std::string, Avm1Object*>> classAliases_;  // in the order registered
     std::vector<Avm1Value> stack_;
     std::vector<Avm1Frame*> frames_;
     int depth_ = 0;

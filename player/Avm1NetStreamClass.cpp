@@ -4,6 +4,7 @@
 #include "player/Avm1Function.h"
 #include "player/Avm1Interpreter.h"
 #include "player/Avm1NetStreamObject.h"
+#include "player/Avm1RemotingCalls.h"
 
 namespace player {
 
@@ -58,7 +59,9 @@ Avm1Value ncConnect(Avm1CallArgs& c)
     Avm1Object* self = c.thisObject();
     if (!self)
         return {};
-    if (c.vm.toBoolean(self->get(c.vm, "isConnected")))
+    // Connecting again ends the connection before, a gateway's included.
+    Avm1Property* before = self->findOwn("__remoteAttempt", true);
+    if (c.vm.toBoolean(self->get(c.vm, "isConnected")) || (before && c.vm.toBoolean(before->value)))
         ncStatus(c, self, "NetConnection.Connect.Closed");
     const bool local = c.size() == 0 || c.arg(0).isNullish();
     self->set(c.vm, "isConnected", Avm1Value(local));
@@ -221,7 +224,8 @@ void Avm1BuiltinsInstaller::installNetStream(Avm1Interpreter& vm)
     };
     Avm1Object* ncProto = vm.newObject();
     vm.defineClass(vm.global(), "NetConnection", ncCtor, ncCtor, ncProto);
-    for (const M& m : {M{"connect", ncConnect}, M{"close", ncClose}})
+    for (const M& m : {M{"connect", ncConnect}, M{"close", ncClose}, M{"call", avm1NetConnectionCall},
+                       M{"addHeader", avm1NetConnectionAddHeader}})
         vm.defineMethod(ncProto, m.name, m.fn);
 
     Avm1Object* nsProto = vm.newObject();

@@ -6,6 +6,7 @@
 // the movie's own folder or below, and nothing else leaves the player.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +33,25 @@ struct NavigatorSocketEvent {
     std::string data;
 };
 
+/// One line of a file dialog's type list: "Images" for "*.jpg;*.png".
+struct NavigatorFileFilter {
+    std::string description;
+    std::string extensions;
+    std::string macType;
+};
+
+/// A file the user picked in a dialog. Dates are milliseconds since 1970,
+/// NaN when the system does not tell.
+struct NavigatorFile {
+    std::string name;
+    std::string data;
+    double creationDate = std::numeric_limits<double>::quiet_NaN();
+    double modificationDate = std::numeric_limits<double>::quiet_NaN();
+};
+
+/// How a transfer ended.
+enum class NavigatorTransfer { Done, Unreachable, HttpError };
+
 /// A socket connection opened by a movie (XMLSocket).
 class NavigatorSocket {
 public:
@@ -54,6 +74,26 @@ public:
     virtual bool fetch(const NavigatorRequest& request, std::string& out) = 0;
     /// Opens a socket to a peer; nullptr when no connection may be made.
     virtual std::unique_ptr<NavigatorSocket> connectSocket(const std::string& host, int port) = 0;
+
+    // File dialogs and transfers of FileReference. A host that shows no
+    // dialogs answers every dialog as cancelled.
+    /// Asks the user for files to open (several when `multiple`); false when cancelled.
+    virtual bool chooseFilesToOpen(const std::vector<NavigatorFileFilter>& /*filters*/, bool /*multiple*/,
+                                   std::vector<NavigatorFile>& /*chosen*/)
+    {
+        return false;
+    }
+    /// Asks the user where to save a download offered as `suggestedName`; false when cancelled.
+    virtual bool chooseFileToSave(const std::string& /*suggestedName*/, NavigatorFile& /*chosen*/) { return false; }
+    /// Writes a finished download to the file chosen for it; false when it cannot be written.
+    virtual bool writeChosenFile(const NavigatorFile& /*target*/, const std::string& /*bytes*/) { return false; }
+    /// A download or upload: like fetch, telling a server's refusal (with its
+    /// status code) from a server that cannot be reached.
+    virtual NavigatorTransfer transfer(const NavigatorRequest& request, std::string& out, int& httpStatus)
+    {
+        httpStatus = 0;
+        return fetch(request, out) ? NavigatorTransfer::Done : NavigatorTransfer::Unreachable;
+    }
 };
 
 }  // namespace player

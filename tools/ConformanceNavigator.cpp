@@ -231,4 +231,50 @@ std::unique_ptr<player::NavigatorSocket> ConformanceNavigator::connectSocket(con
     return std::make_unique<ScriptedSocket>(std::move(steps));
 }
 
+bool ConformanceNavigator::chooseFilesToOpen(const std::vector<player::NavigatorFileFilter>& filters, bool multiple,
+                                             std::vector<player::NavigatorFile>& chosen)
+{
+    if (filters.empty() || filters.front().description != "debug-select-success")
+        return false;
+    const std::vector<std::string> names =
+        multiple ? std::vector<std::string>{"test1.txt", "test2.txt", "test3.txt"} : std::vector<std::string>{"test.txt"};
+    for (const std::string& name : names) {
+        player::NavigatorFile f;
+        f.name = name;
+        f.data = "Hello, World!";
+        chosen.push_back(std::move(f));
+    }
+    return true;
+}
+
+bool ConformanceNavigator::chooseFileToSave(const std::string& suggestedName, player::NavigatorFile& chosen)
+{
+    if (suggestedName == "debug-cancel.txt")
+        return false;
+    chosen.name = suggestedName;
+    return true;
+}
+
+bool ConformanceNavigator::writeChosenFile(const player::NavigatorFile&, const std::string&)
+{
+    return true;  // the harness keeps no downloads
+}
+
+player::NavigatorTransfer ConformanceNavigator::transfer(const player::NavigatorRequest& request, std::string& out,
+                                                         int& httpStatus)
+{
+    httpStatus = 0;
+    if (request.url.find("debug-error-dns") != std::string::npos)
+        return player::NavigatorTransfer::Unreachable;
+    if (request.url.find("debug-error-statuscode") != std::string::npos) {
+        httpStatus = 404;
+        return player::NavigatorTransfer::HttpError;
+    }
+    if (request.url.find("debug-success") != std::string::npos) {
+        out.clear();
+        return player::NavigatorTransfer::Done;
+    }
+    return fetch(request, out) ? player::NavigatorTransfer::Done : player::NavigatorTransfer::Unreachable;
+}
+
 }  // namespace tools
