@@ -38,13 +38,19 @@ bool isScriptable(const DisplayObject* o)
            t == DisplayObject::Type::Video;
 }
 
-// Objects inside a button's state are rebuilt by the button without notice; scripts
-// never hold on to them.
+// The objects a button shows for its current state are its children and live like
+// a clip's; those of its hit area are only shapes to test the mouse against and
+// stay out of scripts' reach.
 bool insideButton(const DisplayObject* o)
 {
-    for (const DisplayObject* p = o ? o->parent : nullptr; p; p = p->parent)
-        if (p->type() == DisplayObject::Type::Button)
+    for (const DisplayObject* p = o; p && p->parent; p = p->parent) {
+        if (p->parent->type() != DisplayObject::Type::Button)
+            continue;
+        const auto& shown = static_cast<const ButtonObject*>(p->parent)->children();
+        auto it = shown.find(p->depth);
+        if (it == shown.end() || it->second.get() != p)
             return true;
+    }
     return false;
 }
 
@@ -161,6 +167,9 @@ void Avm1Engine::release(DisplayObject* obj)
         dropOwner_ = nullptr;
     if (obj->type() == DisplayObject::Type::Sprite)
         for (auto& [d, child] : static_cast<MovieClip*>(obj)->children())
+            release(child.get());
+    if (obj->type() == DisplayObject::Type::Button)
+        for (auto& [d, child] : static_cast<ButtonObject*>(obj)->children())
             release(child.get());
     auto it = objects_.find(obj);
     if (it != objects_.end()) {
@@ -566,7 +575,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
 {
     const Timeline* tl = clip.timeline();
-    if (insideButton(&clip) || clip.definition().usesAs3)
+    if (insideButton(&clip) || clip.definition().usesAs3 || skipFrameActions_ == &clip)
         return;
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
@@ -636,6 +645,11 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
         }
     }
     queueClipEvent(&obj, clipevent::Load, "onLoad");
+    // A button puts up the objects of its first state as it is placed.
+    if (obj.type() == DisplayObject::Type::Button) {
+        auto& button = static_cast<ButtonObject&>(obj);
+        button.setState(button.state());
+    }
 }
 
 void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
@@ -974,7 +988,10 @@ void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
     // A frame past the end stands for the last one.
     if (frame < 0)
         return;
-    c->gotoFrame(std::min(frame, std::max(0, c->frameCount() - 1)), play);
+    const int last = std::max(0, c->frameCount() - 1);
+    skipFrameActions_ = frame > last ? c : nullptr;
+    c->gotoFrame(std::min(frame, last), play);
+    skipFrameActions_ = nullptr;
 }
 
 bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)

@@ -199,6 +199,8 @@ private:
     std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;
     bool running_ = false;
+    // A goto past the end lands on the last frame without running its actions.
+    const MovieClip* skipFrameActions_ = nullptr;
     std::vector<LoadRequest> loads_;
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;

@@ -41,9 +41,18 @@ void gotoFrom(Avm1CallArgs& c, bool play)
     Avm1Host& h = c.vm.host();
     const Avm1Value& v = c.arg(0);
     if (v.isString()) {
-        double n = avm1::stringToNumber(v.asString(), 5);
+        // "path:frame" sends another timeline (found from this clip) to its frame.
+        std::string frame = v.asString();
+        if (size_t colon = frame.rfind(':'); colon != std::string::npos) {
+            Avm1Object* t = c.vm.resolveTarget(o, frame.substr(0, colon));
+            if (!t || t->kind() != Avm1Kind::Clip || !h.isAlive(t))
+                return;
+            o = t;
+            frame.erase(0, colon + 1);
+        }
+        double n = avm1::stringToNumber(frame, 5);
         if (std::isnan(n)) {
-            int f = h.frameOfLabel(o, v.asString());
+            int f = h.frameOfLabel(o, frame);
             if (f >= 0)
                 h.gotoFrame(o, f, play);
             return;
