@@ -117,6 +117,10 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
 {
     if (!isScriptable(obj) || insideButton(obj))
         return nullptr;
+    // Before SWF 6 a button is no object of its own: scripts meet its clip instead.
+    if (obj->type() == DisplayObject::Type::Button && obj->parentClip() &&
+        obj->parentClip()->definition().version < 6)
+        return objectFor(obj->parentClip());
     auto it = objects_.find(obj);
     if (it != objects_.end())
         return it->second;
@@ -821,8 +825,23 @@ Avm1Object* Avm1Engine::parentOf(Avm1Object* clip)
 
 Avm1Object* Avm1Engine::childByName(Avm1Object* clip, const std::string& name, bool caseSensitive)
 {
+    if (name.empty())
+        return nullptr;
+    if (DisplayObject* d = displayOf(clip); d && d->type() == DisplayObject::Type::Button) {
+        // A button's shown objects are found by name as a clip's children are.
+        for (const auto& [depth, child] : static_cast<ButtonObject*>(d)->children()) {
+            const std::string& n = child->name;
+            bool same = n.size() == name.size() &&
+                (caseSensitive ? n == name : std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }));
+            if (same && isScriptable(child.get()))
+                return objectFor(child.get());
+        }
+        return nullptr;
+    }
     MovieClip* c = clipOf(clip);
-    if (!c || name.empty())
+    if (!c)
         return nullptr;
     return objectFor(c->childByName(name, caseSensitive));
 }
@@ -849,6 +868,12 @@ std::string Avm1Engine::instanceName(Avm1Object* clip)
         return {};
     if (!d->parent)
         return "";
+    // A clip shown by a button that has no object of its own (before SWF 6)
+    // still carries the button's name in its path.
+    if (d->parent->type() == DisplayObject::Type::Button && objectFor(d->parent) != objectFor(d->parent->parent))
+        return d->name;
+    if (d->parent->type() == DisplayObject::Type::Button)
+        return d->parent->name + "." + d->name;
     return d->name;
 }
 

@@ -2,6 +2,8 @@
 
 #include "player/Movie.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -140,8 +142,16 @@ void ButtonObject::tick()
     if (!built_)
         build(state_);
     const uint64_t now = movie_.tickCount();
-    for (auto& [d, c] : children_) {
+    // Newest first, as clips on a timeline run their frames.
+    std::vector<DisplayObject*> order;
+    for (auto& [d, c] : children_)
         if (c->bornTick != now)
+            order.push_back(c.get());
+    std::sort(order.begin(), order.end(),
+              [](const DisplayObject* a, const DisplayObject* b) { return a->serial > b->serial; });
+    for (DisplayObject* c : order) {
+        auto it = children_.find(c->depth);
+        if (it != children_.end() && it->second.get() == c)
             c->tick();
     }
 }
