@@ -1,0 +1,196 @@
+// Clips shown by buttons, gotos past the end and across timelines, class registration.
+#include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <tuple>
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::BitWriter;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+using scripttest::TraceLines;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+swfwriter::Bytes actions(const std::function<void(ActionAssembler&)>& build)
+{
+    ActionAssembler a;
+    build(a);
+    return a.finish();
+}
+
+Lines run(const swfwriter::Bytes& swf, int frames)
+{
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+    return host.lines;
+}
+
+// trace(eval(expr)) where expr is a dotted variable path such as "this._parent".
+void traceValue(ActionAssembler& a, const std::string& path)
+{
+    a.push(path).op(0x1C).op(0x26);
+}
+
+// DefineButton2 with one record per (states, character, depth) and no actions.
+uint16_t defineButton(SwfWriter& w, const std::vector<std::tuple<uint8_t, uint16_t, uint16_t>>& records)
+{
+    BitWriter b;
+    b.u8(0);    // not a menu
+    b.u16(0);   // no action records
+    for (const auto& [states, id, depth] : records) {
+        b.u8(states);
+        b.u16(id);
+        b.u16(depth);
+        swfwriter::writeMatrix(b, swfwriter::Matrix {});
+        swfwriter::writeCxform(b, {}, true);
+    }
+    b.u8(0);
+    return w.defineTag(34, b.data());
+}
+
+// A sprite whose only frame runs `script`.
+uint16_t scriptSprite(SwfWriter& w, const std::function<void(ActionAssembler&)>& script)
+{
+    swfwriter::TagList body;
+    body.doAction(actions(script));
+    body.showFrame();
+    return w.defineSprite(body);
+}
+
+void placeNamed(SwfWriter& w, uint16_t id, uint16_t depth, const std::string& name)
+{
+    swfwriter::TagList::Place p;
+    p.depth = depth;
+    p.character = id;
+    p.name = name;
+    w.placeObject2(p);
+}
+
+}  // namespace
+
+TEST(Avm1ClipButton, ClipsOfTheShownStateRunTheirScriptsUnderTheButton)
+{
+    struct Case {
+        uint8_t version;
+        Lines expected;
+    } cases[] = {
+        // From SWF 6 on the button is an object: the clip's parent, holding it by name.
+        {6, {"_level0.btn.instance1", "_level0.btn", "_level0.btn.instance1"}},
+        // Before, scripts meet the button's clip in its place.
+        {5, {"_level0.btn.instance1", "_level0", "undefined"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(c.version, {0, 2000, 0, 2000}, 12);
+        uint16_t shown = scriptSprite(w, [](ActionAssembler& a) {
+            traceValue(a, "this");
+            traceValue(a, "_parent");
+            a.push("_parent").op(0x1C).push("instance1").op(0x4E).op(0x26);
+        });
+        uint16_t hitOnly = scriptSprite(w, [](ActionAssembler& a) { a.trace("hit area clip ran"); });
+        uint16_t btn = defineButton(w, {{0x01, shown, 1}, {0x08, hitOnly, 2}});
+        placeNamed(w, btn, 1, "btn");
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 2), c.expected) << "SWF " << int(c.version);
+    }
+}
+
+TEST(Avm1ClipButton, ClipsOfAButtonRunNewestFirstAndGoWithIt)
+{
+    SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    uint16_t shown = scriptSprite(w, [](ActionAssembler& a) {
+        a.push("this").op(0x1C).push("onEnterFrame");
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push("enterFrame ").push({PushValue::str(""), PushValue::num(13)}).op(0x22).op(0x47).op(0x26);
+        });
+        a.op(0x4F);
+    });
+    uint16_t btn = defineButton(w, {{0x01, shown, 1}, {0x01, shown, 2}});
+    placeNamed(w, btn, 1, "btn");
+    w.showFrame();
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) { a.op(0x07); }));
+    w.showFrame();
+    // Frame 2: the later clip first; frame 3: the button and its clips are gone.
+    EXPECT_EQ(run(w.finish(), 4), (Lines {"enterFrame instance2", "enterFrame instance1"}));
+}
+
+TEST(Avm1ClipButton, GotoPastTheEndStopsOnTheLastFrameWithoutItsActions)
+{
+    struct Case {
+        double frame;
+        Lines expected;
+    } cases[] = {
+        {3, {"3", "frame 3 actions"}},
+        {99, {"3"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+        w.doAction(actions([&](ActionAssembler& a) {
+            a.push({PushValue::num(c.frame), PushValue::num(1), PushValue::str("_root")}).op(0x1C);
+            a.push("gotoAndStop").op(0x52).op(0x17);
+            a.push({PushValue::str("/"), PushValue::num(4)}).op(0x22).op(0x26);
+        }));
+        w.showFrame();
+        w.showFrame();
+        w.doAction(actions([](ActionAssembler& a) { a.trace("frame 3 actions"); }));
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 2), c.expected) << c.frame;
+    }
+}
+
+TEST(Avm1ClipButton, GotoAndStopWithAPathMovesThatTimeline)
+{
+    SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    uint16_t child = scriptSprite(w, [](ActionAssembler& a) {
+        a.push({PushValue::str("/:3"), PushValue::num(1), PushValue::str("this")}).op(0x1C);
+        a.push("gotoAndStop").op(0x52).op(0x17);
+        a.push({PushValue::str("/"), PushValue::num(4)}).op(0x22).op(0x26);
+    });
+    placeNamed(w, child, 1, "child");
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { a.trace("frame 2"); }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { a.trace("frame 3"); }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines {"3", "frame 3"}));
+}
+
+TEST(Avm1ClipButton, RegisterClassAcceptsFunctionsAndNullOnly)
+{
+    SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    w.doAction(actions([](ActionAssembler& a) {
+        auto reg = [&](std::initializer_list<PushValue> args) {
+            for (auto it = std::rbegin(args); it != std::rend(args); ++it)
+                a.push({*it});
+            a.push(static_cast<double>(args.size()));
+            a.push("Object").op(0x1C).push("registerClass").op(0x52).op(0x26);
+        };
+        reg({PushValue::str("sym")});
+        reg({PushValue::str("sym"), PushValue::num(12)});
+        reg({PushValue::str("sym"), PushValue::str("Foo")});
+        reg({PushValue::str("sym"), PushValue::null()});
+        // registerClass("sym", new Object()) and registerClass("sym", function () {})
+        a.push({PushValue::num(0), PushValue::str("Object")}).op(0x40);
+        a.push("sym").push(2.0).push("Object").op(0x1C).push("registerClass").op(0x52).op(0x26);
+        a.defineFunction("", {}, [](ActionAssembler&) {});
+        a.push("sym").push(2.0).push("Object").op(0x1C).push("registerClass").op(0x52).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines {"false", "false", "false", "true", "false", "true"}));
+}
