@@ -13,6 +13,7 @@
 #include "player/VideoObject.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -475,6 +476,8 @@ void Avm1Engine::runLoads()
                 broadcast(r.loader, "onLoadComplete", {Avm1Value(r.clip), Avm1Value(0.0)});
             }
             if (clipOf(r.clip) == c) {
+                // The clip's own load event comes again for its new content.
+                queueClipEvent(c, clipevent::Load, nullptr);
                 c->enterFirstFrame();
                 if (r.loader)
                     inits.push_back(initEvent(c, r.loader, r.clip));
@@ -633,6 +636,10 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
     // made by a script is constructed at once.
     queueClipEvent(&obj, clipevent::Initialize, nullptr, Init);
     if (obj.scriptCreated) {
+        if (Avm1Object* init = std::exchange(placingInit_, nullptr))
+            if (Avm1Object* self = objectFor(&obj))
+                for (auto& prop : init->ownProperties())
+                    self->set(vm_, prop.name, prop.value);
         if (Avm1Object* ctor = registeredClassOf(obj)) {
             std::vector<Avm1Value> none;
             vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
@@ -1070,7 +1077,7 @@ int Avm1Engine::frameOfLabel(Avm1Object* clip, const std::string& label)
 }
 
 Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name,
-                              int depth)
+                              int depth, Avm1Object* init)
 {
     if (!parent || !obj)
         return nullptr;
@@ -1079,13 +1086,15 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
     DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
     if (!raw)
         return nullptr;
+    placingInit_ = init;
     objectPlaced(*raw);
+    placingInit_ = nullptr;
     if (raw->type() == DisplayObject::Type::Sprite)
         static_cast<MovieClip*>(raw)->enterFirstFrame();
     return objectFor(raw);
 }
 
-Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth)
+Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth, Avm1Object* init)
 {
     DisplayObject* src = displayOf(clip);
     if (!src || !src->parentClip() || depth < kMinScriptDepth || depth > kMaxScriptDepth)
@@ -1105,7 +1114,7 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
         static_cast<MovieClip*>(copy.get())->copyDrawing(static_cast<MovieClip*>(src)->drawingIfAny());
     copy->visible = src->visible;
     copy->scriptTransformed = true;
-    return place(src->parentClip(), std::move(copy), name, depth);
+    return place(src->parentClip(), std::move(copy), name, depth, init);
 }
 
 void Avm1Engine::removeClip(Avm1Object* clip)
@@ -1118,7 +1127,7 @@ void Avm1Engine::removeClip(Avm1Object* clip)
 }
 
 Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
-                                    int depth)
+                                    int depth, Avm1Object* init)
 {
     MovieClip* parent = clipOf(clip);
     if (!parent || depth < kMinScriptDepth || depth > kMaxScriptDepth)
@@ -1135,7 +1144,7 @@ Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportN
     if (!obj)
         return nullptr;
     obj->parent = parent;
-    return place(parent, std::move(obj), name, depth);
+    return place(parent, std::move(obj), name, depth, init);
 }
 
 Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth)

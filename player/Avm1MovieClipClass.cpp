@@ -107,11 +107,8 @@ Avm1Value mcDuplicate(Avm1CallArgs& c)
     Avm1Object* o = clipOf(c);
     if (!o || c.size() < 2)
         return {};
-    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)));
-    if (d)
-        if (Avm1Object* init = c.arg(2).asObject())
-            for (auto& p : init->ownProperties())
-                d->set(c.vm, p.name, p.value);
+    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
+                                              c.arg(2).asObject());
     return d ? Avm1Value(d) : Avm1Value();
 }
 
@@ -128,11 +125,7 @@ Avm1Value mcAttachMovie(Avm1CallArgs& c)
     if (!o || c.size() < 3)
         return {};
     Avm1Object* d = c.vm.host().attachMovie(o, c.vm.toString(c.arg(0)), c.vm.toString(c.arg(1)),
-                                            c.vm.toInt32(c.arg(2)));
-    if (d)
-        if (Avm1Object* init = c.arg(3).asObject())
-            for (auto& p : init->ownProperties())
-                d->set(c.vm, p.name, p.value);
+                                            c.vm.toInt32(c.arg(2)), c.arg(3).asObject());
     return d ? Avm1Value(d) : Avm1Value();
 }
 
