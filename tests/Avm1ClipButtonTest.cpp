@@ -194,3 +194,37 @@ TEST(Avm1ClipButton, RegisterClassAcceptsFunctionsAndNullOnly)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines {"false", "false", "false", "true", "false", "true"}));
 }
+
+TEST(Avm1ClipButton, InitObjectPropertiesComeBeforeTheClassConstructor)
+{
+    SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    BitWriter exports;
+    exports.u16(1);
+    exports.u16(sprite);
+    for (char ch : std::string("sym"))
+        exports.u8(static_cast<uint8_t>(ch));
+    exports.u8(0);
+    w.tag(56, exports.data());
+    w.doAction(actions([](ActionAssembler& a) {
+        // Object.registerClass("sym", c) with c = function () { trace(this.source); }
+        // and c.prototype.source = "class"
+        a.push("c");
+        a.defineFunction("", {}, [](ActionAssembler& f) { traceValue(f, "this.source"); });
+        a.op(0x1D);
+        a.push("c").op(0x1C).push("prototype").op(0x4E).push({PushValue::str("source"), PushValue::str("class")}).op(0x4F);
+        a.push("c").op(0x1C);
+        a.push("sym").push(2.0).push("Object").op(0x1C).push("registerClass").op(0x52).op(0x17);
+        // attachMovie("sym", "a", 1, {source: "init"})
+        a.push({PushValue::str("source"), PushValue::str("init"), PushValue::num(1)}).op(0x43);
+        a.push({PushValue::num(1), PushValue::str("a"), PushValue::str("sym"), PushValue::num(4)});
+        a.push("_root").op(0x1C).push("attachMovie").op(0x52).op(0x17);
+        // Without an init object the class prototype's value shows.
+        a.push({PushValue::num(2), PushValue::str("b"), PushValue::str("sym"), PushValue::num(3)});
+        a.push("_root").op(0x1C).push("attachMovie").op(0x52).op(0x17);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines {"init", "class"}));
+}
