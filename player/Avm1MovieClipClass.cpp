@@ -39,7 +39,10 @@ void gotoFrom(Avm1CallArgs& c, bool play)
     if (!o || c.size() == 0)
         return;
     Avm1Host& h = c.vm.host();
-    const Avm1Value& v = c.arg(0);
+    // An object goes by its primitive value: a text it gives is a label or a number.
+    Avm1Value v = c.arg(0).isObject() ? c.vm.toPrimitive(c.arg(0)) : c.arg(0);
+    if (v.isObject())
+        v = Avm1Value(c.vm.toString(v));
     if (v.isString()) {
         // "path:frame" sends another timeline (found from this clip) to its frame.
         std::string frame = v.asString();
