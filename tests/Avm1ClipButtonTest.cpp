@@ -228,3 +228,33 @@ TEST(Avm1ClipButton, InitObjectPropertiesComeBeforeTheClassConstructor)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines {"init", "class"}));
 }
+
+TEST(Avm1ClipButton, WaitForFrameCountsEveryFrameUpTo16000InAMovieLoadedWhole)
+{
+    struct Case {
+        PushValue frame;  // WaitForFrame2's 1-based frame
+        bool loaded;
+    } cases[] = {
+        {PushValue::num(2), true},             // past the one frame, within the limit
+        {PushValue::num(16001), true},
+        {PushValue::num(16002), false},
+        {PushValue::num(2147483648.0), false}, // wraps to the most negative, one back is the largest
+        {PushValue::num(2147483649.0), true},  // wraps below the first frame
+        {PushValue::str("abc"), true},         // no such label: nothing to wait for
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+        w.doAction(actions([&](ActionAssembler& a) {
+            a.push({c.frame}).op(0x8D, {2});
+            a.trace("loaded");
+            // WaitForFrame (0-based frame in the tag): 16000 is there, 16001 is not.
+            a.op(0x8A, {0x80, 0x3E, 2});
+            a.trace("16000");
+            a.op(0x8A, {0x81, 0x3E, 2});
+            a.trace("16001");
+        }));
+        w.showFrame();
+        Lines want = c.loaded ? Lines {"loaded", "16000"} : Lines {"16000"};
+        EXPECT_EQ(run(w.finish(), 1), want);
+    }
+}
