@@ -258,3 +258,14 @@ TEST(Avm1ClipButton, WaitForFrameCountsEveryFrameUpTo16000InAMovieLoadedWhole)
         EXPECT_EQ(run(w.finish(), 1), want);
     }
 }
+
+TEST(Avm1ClipButton, APlacementOnAnOccupiedDepthIsRefusedWithAWarning)
+{
+    SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    uint16_t first = scriptSprite(w, [](ActionAssembler& a) { a.trace("first"); });
+    uint16_t second = scriptSprite(w, [](ActionAssembler& a) { a.trace("second"); });
+    placeNamed(w, first, 1, "a");
+    placeNamed(w, second, 1, "b");
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines {"Warning: Failed to place object at depth 1.", "first"}));
+}
