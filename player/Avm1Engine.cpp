@@ -13,6 +13,7 @@
 #include "player/VideoObject.h"
 
 #include <algorithm>
+#include <utility>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -38,13 +39,19 @@ bool isScriptable(const DisplayObject* o)
            t == DisplayObject::Type::Video;
 }
 
-// Objects inside a button's state are rebuilt by the button without notice; scripts
-// never hold on to them.
+// The objects a button shows for its current state are its children and live like
+// a clip's; those of its hit area are only shapes to test the mouse against and
+// stay out of scripts' reach.
 bool insideButton(const DisplayObject* o)
 {
-    for (const DisplayObject* p = o ? o->parent : nullptr; p; p = p->parent)
-        if (p->type() == DisplayObject::Type::Button)
+    for (const DisplayObject* p = o; p && p->parent; p = p->parent) {
+        if (p->parent->type() != DisplayObject::Type::Button)
+            continue;
+        const auto& shown = static_cast<const ButtonObject*>(p->parent)->children();
+        auto it = shown.find(p->depth);
+        if (it == shown.end() || it->second.get() != p)
             return true;
+    }
     return false;
 }
 
@@ -111,6 +118,10 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
 {
     if (!isScriptable(obj) || insideButton(obj))
         return nullptr;
+    // Before SWF 6 a button is no object of its own: scripts meet its clip instead.
+    if (obj->type() == DisplayObject::Type::Button && obj->parentClip() &&
+        obj->parentClip()->definition().version < 6)
+        return objectFor(obj->parentClip());
     auto it = objects_.find(obj);
     if (it != objects_.end())
         return it->second;
@@ -161,6 +172,9 @@ void Avm1Engine::release(DisplayObject* obj)
         dropOwner_ = nullptr;
     if (obj->type() == DisplayObject::Type::Sprite)
         for (auto& [d, child] : static_cast<MovieClip*>(obj)->children())
+            release(child.get());
+    if (obj->type() == DisplayObject::Type::Button)
+        for (auto& [d, child] : static_cast<ButtonObject*>(obj)->children())
             release(child.get());
     auto it = objects_.find(obj);
     if (it != objects_.end()) {
@@ -462,6 +476,8 @@ void Avm1Engine::runLoads()
                 broadcast(r.loader, "onLoadComplete", {Avm1Value(r.clip), Avm1Value(0.0)});
             }
             if (clipOf(r.clip) == c) {
+                // The clip's own load event comes again for its new content.
+                queueClipEvent(c, clipevent::Load, nullptr);
                 c->enterFirstFrame();
                 if (r.loader)
                     inits.push_back(initEvent(c, r.loader, r.clip));
@@ -566,7 +582,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
 void Avm1Engine::frameEntered(MovieClip& clip, int frame)
 {
     const Timeline* tl = clip.timeline();
-    if (insideButton(&clip) || clip.definition().usesAs3)
+    if (insideButton(&clip) || clip.definition().usesAs3 || skipFrameActions_ == &clip)
         return;
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
@@ -620,6 +636,10 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
     // made by a script is constructed at once.
     queueClipEvent(&obj, clipevent::Initialize, nullptr, Init);
     if (obj.scriptCreated) {
+        if (Avm1Object* init = std::exchange(placingInit_, nullptr))
+            if (Avm1Object* self = objectFor(&obj))
+                for (auto& prop : init->ownProperties())
+                    self->set(vm_, prop.name, prop.value);
         if (Avm1Object* ctor = registeredClassOf(obj)) {
             std::vector<Avm1Value> none;
             vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
@@ -636,6 +656,11 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
         }
     }
     queueClipEvent(&obj, clipevent::Load, "onLoad");
+    // A button puts up the objects of its first state as it is placed.
+    if (obj.type() == DisplayObject::Type::Button) {
+        auto& button = static_cast<ButtonObject&>(obj);
+        button.setState(button.state());
+    }
 }
 
 void Avm1Engine::runUnloadHandlers(DisplayObject& obj)
@@ -807,8 +832,23 @@ Avm1Object* Avm1Engine::parentOf(Avm1Object* clip)
 
 Avm1Object* Avm1Engine::childByName(Avm1Object* clip, const std::string& name, bool caseSensitive)
 {
+    if (name.empty())
+        return nullptr;
+    if (DisplayObject* d = displayOf(clip); d && d->type() == DisplayObject::Type::Button) {
+        // A button's shown objects are found by name as a clip's children are.
+        for (const auto& [depth, child] : static_cast<ButtonObject*>(d)->children()) {
+            const std::string& n = child->name;
+            bool same = n.size() == name.size() &&
+                (caseSensitive ? n == name : std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }));
+            if (same && isScriptable(child.get()))
+                return objectFor(child.get());
+        }
+        return nullptr;
+    }
     MovieClip* c = clipOf(clip);
-    if (!c || name.empty())
+    if (!c)
         return nullptr;
     return objectFor(c->childByName(name, caseSensitive));
 }
@@ -835,6 +875,12 @@ std::string Avm1Engine::instanceName(Avm1Object* clip)
         return {};
     if (!d->parent)
         return "";
+    // A clip shown by a button that has no object of its own (before SWF 6)
+    // still carries the button's name in its path.
+    if (d->parent->type() == DisplayObject::Type::Button && objectFor(d->parent) != objectFor(d->parent->parent))
+        return d->name;
+    if (d->parent->type() == DisplayObject::Type::Button)
+        return d->parent->name + "." + d->name;
     return d->name;
 }
 
@@ -974,7 +1020,10 @@ void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
     // A frame past the end stands for the last one.
     if (frame < 0)
         return;
-    c->gotoFrame(std::min(frame, std::max(0, c->frameCount() - 1)), play);
+    const int last = std::max(0, c->frameCount() - 1);
+    skipFrameActions_ = frame > last ? c : nullptr;
+    c->gotoFrame(std::min(frame, last), play);
+    skipFrameActions_ = nullptr;
 }
 
 bool Avm1Engine::gotoLabel(Avm1Object* clip, const std::string& label, bool play)
@@ -1028,7 +1077,7 @@ int Avm1Engine::frameOfLabel(Avm1Object* clip, const std::string& label)
 }
 
 Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name,
-                              int depth)
+                              int depth, Avm1Object* init)
 {
     if (!parent || !obj)
         return nullptr;
@@ -1037,13 +1086,15 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
     DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
     if (!raw)
         return nullptr;
+    placingInit_ = init;
     objectPlaced(*raw);
+    placingInit_ = nullptr;
     if (raw->type() == DisplayObject::Type::Sprite)
         static_cast<MovieClip*>(raw)->enterFirstFrame();
     return objectFor(raw);
 }
 
-Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth)
+Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name, int depth, Avm1Object* init)
 {
     DisplayObject* src = displayOf(clip);
     if (!src || !src->parentClip() || depth < kMinScriptDepth || depth > kMaxScriptDepth)
@@ -1063,7 +1114,7 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
         static_cast<MovieClip*>(copy.get())->copyDrawing(static_cast<MovieClip*>(src)->drawingIfAny());
     copy->visible = src->visible;
     copy->scriptTransformed = true;
-    return place(src->parentClip(), std::move(copy), name, depth);
+    return place(src->parentClip(), std::move(copy), name, depth, init);
 }
 
 void Avm1Engine::removeClip(Avm1Object* clip)
@@ -1076,7 +1127,7 @@ void Avm1Engine::removeClip(Avm1Object* clip)
 }
 
 Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
-                                    int depth)
+                                    int depth, Avm1Object* init)
 {
     MovieClip* parent = clipOf(clip);
     if (!parent || depth < kMinScriptDepth || depth > kMaxScriptDepth)
@@ -1093,7 +1144,7 @@ Avm1Object* Avm1Engine::attachMovie(Avm1Object* clip, const std::string& exportN
     if (!obj)
         return nullptr;
     obj->parent = parent;
-    return place(parent, std::move(obj), name, depth);
+    return place(parent, std::move(obj), name, depth, init);
 }
 
 Avm1Object* Avm1Engine::createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth)

@@ -69,10 +69,10 @@ public:
     int framesLoaded(Avm1Object* clip) override;
     void callFrame(Avm1Object* clip, int frame) override;
     int frameOfLabel(Avm1Object* clip, const std::string& label) override;
-    Avm1Object* duplicateClip(Avm1Object* clip, const std::string& name, int depth) override;
+    Avm1Object* duplicateClip(Avm1Object* clip, const std::string& name, int depth, Avm1Object* init) override;
     void removeClip(Avm1Object* clip) override;
     Avm1Object* attachMovie(Avm1Object* clip, const std::string& exportName, const std::string& name,
-                            int depth) override;
+                            int depth, Avm1Object* init) override;
     Avm1Object* createEmptyMovieClip(Avm1Object* clip, const std::string& name, int depth) override;
     bool attachBitmap(Avm1Object* clip, BitmapDataObject* bitmap, int depth, bool smoothing) override;
     bool drawInto(BitmapDataObject* target, Avm1Object* source, const double* matrix, const double* cx,
@@ -189,7 +189,10 @@ private:
     void runQueue();
     void release(DisplayObject* obj);
     void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);
-    Avm1Object* place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name, int depth);
+    Avm1Object* place(MovieClip* parent, std::unique_ptr<DisplayObject> obj, const std::string& name, int depth,
+                      Avm1Object* init = nullptr);
+    // The init object of the clip a script is making (applied before its constructor).
+    Avm1Object* placingInit_ = nullptr;
 
     Movie& movie_;
     std::vector<Avm1Object*> sockets_;  // open XMLSockets, kept alive while open
@@ -200,6 +203,8 @@ private:
     std::deque<Pending> queue_[PriorityCount];
     double clockMs_ = 0;
     bool running_ = false;
+    // A goto past the end lands on the last frame without running its actions.
+    const MovieClip* skipFrameActions_ = nullptr;
     std::vector<LoadRequest> loads_;
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;

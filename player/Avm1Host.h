@@ -75,9 +75,17 @@ public:
     virtual int frameOfLabel(Avm1Object*, const std::string&) { return -1; }
 
     // --- creating and removing clips
-    virtual Avm1Object* duplicateClip(Avm1Object*, const std::string&, int /*depth*/) { return nullptr; }
+    /// `init`: properties the new clip gets before its class constructor runs.
+    virtual Avm1Object* duplicateClip(Avm1Object*, const std::string&, int /*depth*/, Avm1Object* /*init*/ = nullptr)
+    {
+        return nullptr;
+    }
     virtual void removeClip(Avm1Object*) { }
-    virtual Avm1Object* attachMovie(Avm1Object*, const std::string& /*exportName*/, const std::string&, int) { return nullptr; }
+    virtual Avm1Object* attachMovie(Avm1Object*, const std::string& /*exportName*/, const std::string&, int,
+                                    Avm1Object* /*init*/ = nullptr)
+    {
+        return nullptr;
+    }
     virtual Avm1Object* createEmptyMovieClip(Avm1Object*, const std::string&, int) { return nullptr; }
     virtual void swapDepths(Avm1Object*, int) { }
     /// loadMovie / MovieClipLoader.loadClip: the movie at `url` (next to the running

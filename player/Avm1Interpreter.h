@@ -261,6 +261,9 @@ private:
     // Path and scope helpers
     bool lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out);
     bool splitPath(const std::string& path, std::string& target, std::string& var) const;
+    /// WaitForFrame's test: a frame (0-based) is there once loaded; in a movie
+    /// loaded whole, any frame up to the format's limit of 16000 counts as there.
+    bool frameLoaded(Avm1Object* clip, int64_t frame);
     Avm1Value getVariableIn(Avm1Frame& f, const std::string& name);
     void setVariableIn(Avm1Frame& f, const std::string& name, const Avm1Value& v);
     Avm1Object* resolvePathFrom(Avm1Frame& f, const std::string& path);

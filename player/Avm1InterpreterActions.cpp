@@ -188,7 +188,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* t = target();
             int frame = u16(d);
             int skip = d[2];
-            bool loaded = t && frame < host_->framesLoaded(t);
+            bool loaded = frameLoaded(t, frame);
             if (!loaded) {
                 for (int i = 0; i < skip && next < end; ++i) {
                     uint8_t o2 = base[next];
@@ -685,15 +685,21 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             int skip = len ? d[0] : 0;
             Avm1Value fv = pop();
             Avm1Object* t = target();
-            int frame = 0;
-            if (fv.isString() || fv.isObject()) {
+            // As for GotoFrame2: a whole number is a frame (wrapping as a 32-bit
+            // integer, the step to 0-based too), anything else is text naming a frame number or a label.
+            int64_t frame = -1;
+            double whole = fv.isNumber() ? fv.asNumber() : std::nan("");
+            if (!std::isnan(whole) && whole == std::trunc(whole)) {
+                frame = static_cast<int32_t>(avm1::toUint32(whole) - 1u);
+            } else {
                 std::string text = toString(fv);
                 double n = avm1::stringToNumber(text, 5);
-                frame = std::isnan(n) ? (t ? host_->frameOfLabel(t, text) : -1) : static_cast<int>(n) - 1;
-            } else {
-                frame = static_cast<int>(toNumber(fv)) - 1;
+                if (!std::isnan(n) && n == std::trunc(n))
+                    frame = static_cast<int32_t>(avm1::toUint32(n) - 1u);
+                else
+                    frame = t ? host_->frameOfLabel(t, text) : -1;
             }
-            bool loaded = t && frame < host_->framesLoaded(t);
+            bool loaded = frameLoaded(t, frame);
             if (!loaded) {
                 for (int i = 0; i < skip && next < end; ++i) {
                     uint8_t o2 = base[next];

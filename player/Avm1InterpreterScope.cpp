@@ -212,6 +212,16 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
     return resolveTarget(start, path.substr(j + 1), path[j] == '/');
 }
 
+bool Avm1Interpreter::frameLoaded(Avm1Object* clip, int64_t frame)
+{
+    if (!clip)
+        return false;
+    const int loaded = host_->framesLoaded(clip);
+    if (frame < loaded)
+        return true;
+    return loaded >= host_->totalFrames(clip) && frame <= 16000;
+}
+
 bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
 {
     // The variable is what follows the last ':' or '.' (a '..' is a parent step).

@@ -39,11 +39,23 @@ void gotoFrom(Avm1CallArgs& c, bool play)
     if (!o || c.size() == 0)
         return;
     Avm1Host& h = c.vm.host();
-    const Avm1Value& v = c.arg(0);
+    // An object goes by its primitive value: a text it gives is a label or a number.
+    Avm1Value v = c.arg(0).isObject() ? c.vm.toPrimitive(c.arg(0)) : c.arg(0);
+    if (v.isObject())
+        v = Avm1Value(c.vm.toString(v));
     if (v.isString()) {
-        double n = avm1::stringToNumber(v.asString(), 5);
+        // "path:frame" sends another timeline (found from this clip) to its frame.
+        std::string frame = v.asString();
+        if (size_t colon = frame.rfind(':'); colon != std::string::npos) {
+            Avm1Object* t = c.vm.resolveTarget(o, frame.substr(0, colon));
+            if (!t || t->kind() != Avm1Kind::Clip || !h.isAlive(t))
+                return;
+            o = t;
+            frame.erase(0, colon + 1);
+        }
+        double n = avm1::stringToNumber(frame, 5);
         if (std::isnan(n)) {
-            int f = h.frameOfLabel(o, v.asString());
+            int f = h.frameOfLabel(o, frame);
             if (f >= 0)
                 h.gotoFrame(o, f, play);
             return;
@@ -98,11 +110,8 @@ Avm1Value mcDuplicate(Avm1CallArgs& c)
     Avm1Object* o = clipOf(c);
     if (!o || c.size() < 2)
         return {};
-    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)));
-    if (d)
-        if (Avm1Object* init = c.arg(2).asObject())
-            for (auto& p : init->ownProperties())
-                d->set(c.vm, p.name, p.value);
+    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
+                                              c.arg(2).asObject());
     return d ? Avm1Value(d) : Avm1Value();
 }
 
@@ -119,11 +128,7 @@ Avm1Value mcAttachMovie(Avm1CallArgs& c)
     if (!o || c.size() < 3)
         return {};
     Avm1Object* d = c.vm.host().attachMovie(o, c.vm.toString(c.arg(0)), c.vm.toString(c.arg(1)),
-                                            c.vm.toInt32(c.arg(2)));
-    if (d)
-        if (Avm1Object* init = c.arg(3).asObject())
-            for (auto& p : init->ownProperties())
-                d->set(c.vm, p.name, p.value);
+                                            c.vm.toInt32(c.arg(2)), c.arg(3).asObject());
     return d ? Avm1Value(d) : Avm1Value();
 }
 

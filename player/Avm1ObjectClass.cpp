@@ -152,7 +152,13 @@ Avm1Value objectRegisterClass(Avm1CallArgs& c)
 {
     if (c.size() < 2)
         return Avm1Value(false);
-    c.vm.registerClass(c.vm.toString(c.arg(0)), c.arg(1).asObject());
+    // Only a function (to register) or null/undefined (to unregister) is accepted.
+    Avm1Object* ctor = c.arg(1).asObject();
+    if (ctor && !ctor->isCallable())
+        return Avm1Value(false);
+    if (!ctor && !c.arg(1).isNullish())
+        return Avm1Value(false);
+    c.vm.registerClass(c.vm.toString(c.arg(0)), ctor);
     return Avm1Value(true);
 }
 

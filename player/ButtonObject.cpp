@@ -2,6 +2,8 @@
 
 #include "player/Movie.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -30,6 +32,7 @@ void ButtonObject::build(State s)
     // Objects in both the old and the new state stay (their animation continues).
     std::map<int, std::unique_ptr<DisplayObject>> next;
     std::map<int, size_t> nextRecord;
+    std::vector<DisplayObject*> added;
     for (size_t i = 0; i < def_->records.size(); ++i) {
         const ButtonRecord& r = def_->records[i];
         if (!(r.states & bit))
@@ -50,18 +53,28 @@ void ButtonObject::build(State s)
         obj->blendMode = r.blendMode;
         obj->filters = r.filters;
         obj->bornTick = movie_.tickCount();
-        DisplayObject* raw = obj.get();
+        if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText)
+            obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+        added.push_back(obj.get());
         next[r.depth] = std::move(obj);
         nextRecord[r.depth] = i;
+    }
+    // The objects of the old state leave as clips leave a timeline.
+    for (auto& [d, c] : children_) {
+        if (c) {
+            movie_.script().objectRemoved(*c);
+            movie_.forget(c.get());
+        }
+    }
+    auto gone = std::move(children_);
+    children_ = std::move(next);
+    childRecord_ = std::move(nextRecord);
+    gone.clear();
+    for (DisplayObject* raw : added) {
+        movie_.script().objectPlaced(*raw);
         if (raw->type() == Type::Sprite)
             static_cast<MovieClip*>(raw)->enterFirstFrame();
     }
-    for (auto& [d, c] : children_) {
-        if (c)
-            movie_.forget(c.get());
-    }
-    children_ = std::move(next);
-    childRecord_ = std::move(nextRecord);
     state_ = s;
     built_ = true;
     movie_.invalidate();
@@ -129,8 +142,16 @@ void ButtonObject::tick()
     if (!built_)
         build(state_);
     const uint64_t now = movie_.tickCount();
-    for (auto& [d, c] : children_) {
+    // Newest first, as clips on a timeline run their frames.
+    std::vector<DisplayObject*> order;
+    for (auto& [d, c] : children_)
         if (c->bornTick != now)
+            order.push_back(c.get());
+    std::sort(order.begin(), order.end(),
+              [](const DisplayObject* a, const DisplayObject* b) { return a->serial > b->serial; });
+    for (DisplayObject* c : order) {
+        auto it = children_.find(c->depth);
+        if (it != children_.end() && it->second.get() == c)
             c->tick();
     }
 }

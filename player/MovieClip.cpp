@@ -198,7 +198,9 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
             const PlaceRecord& p = c.place;
             auto it = state.find(p.depth);
             if (p.tagVersion == 1 || (!p.move && p.characterId)) {
-                // A new placement on an occupied depth is ignored.
+                // A new placement on an occupied depth is ignored (the player says so).
+                if (it != state.end() && p.characterId && (!rebuild || current_ < 0))
+                    movie_.host().trace("Warning: Failed to place object at depth " + std::to_string(p.depth) + ".");
                 if (it != state.end() || !p.characterId)
                     continue;
                 DepthState s;

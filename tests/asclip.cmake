@@ -2,3 +2,6 @@
 kelvane_add_test(Avm1ClipTest
   SOURCES Avm1ClipTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm1ClipButtonTest
+  SOURCES Avm1ClipButtonTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
