@@ -1058,8 +1058,21 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::string name = toString(pop());
             std::vector<Avm1Value> args;
             popArgs(args);
-            Avm1Value fn = getVariableIn(f, name);
+            // A function found on the object of a with block is called on it;
+            // any other runs on the current timeline.
             Avm1Object* t = target();
+            Avm1Value fn;
+            Avm1Object* withObject = nullptr;
+            bool plainName = name.find_first_of(":/.") == std::string::npos && !avm1::equalsIgnoreCase(name, "this");
+            if (!plainName || !lookupScope(f, name, fn, &withObject))
+                fn = getVariableIn(f, name);
+            if (withObject)
+                t = withObject;
+            // A function named by a path is called on the clip the path leads to.
+            std::string pathTarget, pathVar;
+            if (!plainName && splitPath(name, pathTarget, pathVar) && !pathTarget.empty())
+                if (Avm1Object* owner = resolvePathFrom(f, pathTarget))
+                    t = owner;
             push(call(fn, t ? Avm1Value(t) : Avm1Value(), args));
             break;
         }
@@ -1143,7 +1156,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 break;
             }
             auto saved = f.scope;
-            f.scope = std::make_shared<Avm1Scope>(Avm1Scope{o, saved});
+            f.scope = std::make_shared<Avm1Scope>(Avm1Scope{o, saved, true});
             size_t jt = 0;
             Exit e;
             try {

@@ -233,7 +233,7 @@ bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, st
     return false;
 }
 
-bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out)
+bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** withObject)
 {
     for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
         Avm1Object* o = s->object;
@@ -243,8 +243,11 @@ bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Val
         // built-ins are plain undefined variables there.
         if (o == global_ && version_ < 5)
             continue;
-        if (o && o->tryGet(*this, name, out))
+        if (o && o->tryGet(*this, name, out)) {
+            if (withObject && s->with)
+                *withObject = o;
             return true;
+        }
     }
     return false;
 }

@@ -10,3 +10,7 @@ kelvane_add_test(Avm1SoundLevelsTest
 kelvane_add_test(Avm1ClipValuesTest
   SOURCES Avm1ClipValuesTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+kelvane_add_test(Avm1CallThisTest
+  SOURCES Avm1CallThisTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
