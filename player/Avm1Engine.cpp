@@ -810,7 +810,12 @@ Avm1Object* Avm1Engine::childByName(Avm1Object* clip, const std::string& name, b
     MovieClip* c = clipOf(clip);
     if (!c || name.empty())
         return nullptr;
-    return objectFor(c->childByName(name, caseSensitive));
+    DisplayObject* child = c->childByName(name, caseSensitive);
+    // A named shape or other object scripts cannot reach stands for the clip
+    // that holds it.
+    if (child && !isScriptable(child) && !insideButton(child))
+        return clip;
+    return objectFor(child);
 }
 
 void Avm1Engine::childNames(Avm1Object* clip, std::vector<std::string>& out)

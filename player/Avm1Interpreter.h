@@ -254,8 +254,8 @@ private:
     Avm1Value callScript(Avm1Function* fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                          Avm1Object* home);
     // Path and scope helpers
-    /// withObject, when given, is set to the object of the with block the name was found in.
-    bool lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** withObject = nullptr);
+    /// holder, when given, is set to the scope object the name was found on.
+    bool lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** holder = nullptr);
     bool splitPath(const std::string& path, std::string& target, std::string& var) const;
     Avm1Value getVariableIn(Avm1Frame& f, const std::string& name);
     void setVariableIn(Avm1Frame& f, const std::string& name, const Avm1Value& v);

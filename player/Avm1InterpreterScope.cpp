@@ -233,7 +233,7 @@ bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, st
     return false;
 }
 
-bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** withObject)
+bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** holder)
 {
     for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
         Avm1Object* o = s->object;
@@ -244,8 +244,8 @@ bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Val
         if (o == global_ && version_ < 5)
             continue;
         if (o && o->tryGet(*this, name, out)) {
-            if (withObject && s->with)
-                *withObject = o;
+            if (holder)
+                *holder = o;
             return true;
         }
     }

@@ -80,3 +80,36 @@ TEST(Avm1CallThis, CallAndApplyWithoutAnObjectRunOnTheGlobalObject)
         }
     }
 }
+
+TEST(Avm1CallThis, VarWithAPathOutsideFunctionsDeclaresOnThePathsObject)
+{
+    auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
+        // var /:ghi;  trace(_root.hasOwnProperty("ghi")); trace(this["/:ghi"] === undefined)
+        a.push({PushValue::str("/:ghi")}).op(0x41);
+        a.push({PushValue::str("ghi"), PushValue::num(1), PushValue::str("_root")}).op(kGetVar);
+        a.push("hasOwnProperty").op(kCallMethod).op(kTrace);
+        a.push({PushValue::str("_root")}).op(kGetVar);
+        a.push({PushValue::str("/:ghi"), PushValue::num(1), PushValue::str("_root")}).op(kGetVar);
+        a.push("hasOwnProperty").op(kCallMethod).op(kTrace).op(kPop);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"true", "false"}));
+}
+
+TEST(Avm1CallThis, LocalFunctionRunsOnTheLocalsOfItsCaller)
+{
+    auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
+        // function outer() { var mark = "locals"; var inner = function () { trace(this.mark); }; inner(); }
+        a.defineFunction("outer", {}, [](ActionAssembler& b) {
+            b.push({PushValue::str("mark"), PushValue::str("locals")}).op(0x3C);
+            b.push({PushValue::str("inner")});
+            b.defineFunction("", {}, [](ActionAssembler& c) {
+                c.push({PushValue::str("this")}).op(kGetVar).push("mark").op(kGetMember).op(kTrace);
+            });
+            b.op(0x3C);
+            b.push({PushValue::num(0), PushValue::str("inner")}).op(kCallFunction).op(kPop);
+        });
+        a.push({PushValue::str("mark"), PushValue::str("timeline")}).op(kSetVar);
+        a.push({PushValue::num(0), PushValue::str("outer")}).op(kCallFunction).op(kPop);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"locals"}));
+}
