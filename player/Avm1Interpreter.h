@@ -260,6 +260,10 @@ private:
     Avm1Value getVariableIn(Avm1Frame& f, const std::string& name);
     void setVariableIn(Avm1Frame& f, const std::string& name, const Avm1Value& v);
     Avm1Object* resolvePathFrom(Avm1Frame& f, const std::string& path);
+    /// Walks the scope chain for the first name of a path: for each scope where
+    /// it names an object (a clip's child before its variables), asks `found`,
+    /// which ends the walk by answering true.
+    void forEachFirstName(Avm1Frame& f, const std::string& first, const std::function<bool(Avm1Object*)>& found);
     Avm1Object* resolveClipMember(Avm1Object* base, const std::string& name);
 
     int version_;
