@@ -158,3 +158,23 @@ TEST(Avm1ClipValues, PointsNeedOwnNumbersAndComeBackInWholeTwips)
         EXPECT_EQ(lines, expected) << c.expectedY;
     }
 }
+
+TEST(Avm1ClipValues, PrintJobPageSizesReadZeroAndCannotBeChanged)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        // p = new PrintJob(); p.pageWidth = "wide"; trace(p.pageWidth); for (k in PrintJob.prototype) trace(k)
+        a.push({PushValue::str("p"), PushValue::num(0), PushValue::str("PrintJob")}).op(kNew).op(kSetVar);
+        a.push({PushValue::str("p")}).op(kGetVar);
+        a.push({PushValue::str("pageWidth"), PushValue::str("wide")}).op(kSetMember);
+        traceMember(a, "p", "pageWidth");
+        a.push({PushValue::str("PrintJob")}).op(kGetVar).push("prototype").op(kGetMember).op(0x55);
+        a.label("next");
+        a.op(0x4C).push({PushValue::null()}).op(0x49).branchIfTrue("done");
+        a.op(kTrace).jump("next");
+        a.label("done");
+        a.op(kPop);
+    });
+    const std::vector<std::string> expected = {"0", "orientation", "pageWidth", "pageHeight", "paperWidth",
+                                               "paperHeight"};
+    EXPECT_EQ(lines, expected);
+}
