@@ -113,3 +113,28 @@ TEST(Avm1CallThis, LocalFunctionRunsOnTheLocalsOfItsCaller)
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"locals"}));
 }
+
+TEST(Avm1CallThis, NamedShapeStandsForItsClipInPaths)
+{
+    swfwriter::SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    swfwriter::ShapeBuilder sb;
+    sb.rect({0, 200, 0, 200}, 1);
+    uint16_t shape = w.defineShape(1, {0, 200, 0, 200}, {swfwriter::FillStyle::solid({255, 0, 0, 255})}, {}, sb);
+    swfwriter::TagList::Place place;
+    place.character = shape;
+    place.name = "box";
+    w.placeObject2(place);
+    ActionAssembler a;
+    // trace(eval("box")); trace(typeof box)
+    a.push({PushValue::str("box")}).op(kGetVar).op(kTrace);
+    a.push({PushValue::str("box")}).op(kGetVar).op(0x44).op(kTrace);
+    w.doAction(a.finish());
+    w.showFrame();
+    w.end();
+    auto swf = w.finish();
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"_level0", "movieclip"}));
+}
