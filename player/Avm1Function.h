@@ -95,7 +95,6 @@ private:
 struct Avm1Scope {
     Avm1Object* object = nullptr;
     std::shared_ptr<Avm1Scope> parent;
-    bool with = false;  // opened by a with block
 };
 
 }  // namespace player

@@ -1164,7 +1164,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 break;
             }
             auto saved = f.scope;
-            f.scope = std::make_shared<Avm1Scope>(Avm1Scope{o, saved, true});
+            f.scope = std::make_shared<Avm1Scope>(Avm1Scope{o, saved});
             size_t jt = 0;
             Exit e;
             try {
