@@ -37,6 +37,7 @@ Avm1Value none(Avm1CallArgs&) { return {}; }
 Avm1Value no(Avm1CallArgs&) { return Avm1Value(false); }
 Avm1Value nothingThere(Avm1CallArgs&) { return Avm1Value(static_cast<Avm1Object*>(nullptr)); }
 Avm1Value localhost(Avm1CallArgs&) { return Avm1Value("localhost"); }
+Avm1Value nothingPrinted(Avm1CallArgs&) { return Avm1Value(0.0); }
 
 Avm1Object* makeClass(Avm1Interpreter& vm, Avm1Object* on, const char* name, Avm1NativeFn ctor,
                       std::initializer_list<M> methods, uint32_t flags = kMethodFlags)
@@ -468,7 +469,14 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
         kAvm1DontEnum | kAvm1DontDelete);
     avm1InstallLocalConnections(vm);
     // Movies do not print.
-    makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
+    Avm1Object* printJob = makeClass(vm, g, "PrintJob", none, {{"start", no}, {"addPage", no}, {"send", none}});
+    // Its page sizes are listed (newest first) and read as 0, as no printer
+    // was chosen; scripts cannot change them.
+    if (Avm1Object* proto = printJob->get(vm, "prototype").asObject()) {
+        Avm1Object* zero = vm.newNative(nothingPrinted);
+        for (const char* n : {"paperHeight", "paperWidth", "pageHeight", "pageWidth", "orientation"})
+            proto->defineAccessor(n, zero, nullptr, kAvm1DontDelete);
+    }
     avm1InstallXmlSocket(vm);
     avm1InstallFileReference(vm);
 

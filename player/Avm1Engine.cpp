@@ -850,7 +850,12 @@ Avm1Object* Avm1Engine::childByName(Avm1Object* clip, const std::string& name, b
     MovieClip* c = clipOf(clip);
     if (!c)
         return nullptr;
-    return objectFor(c->childByName(name, caseSensitive));
+    DisplayObject* child = c->childByName(name, caseSensitive);
+    // A named shape or other object scripts cannot reach stands for the clip
+    // that holds it.
+    if (child && !isScriptable(child) && !insideButton(child))
+        return clip;
+    return objectFor(child);
 }
 
 void Avm1Engine::childNames(Avm1Object* clip, std::vector<std::string>& out)
@@ -957,12 +962,45 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     double n = vm_.toNumber(v);
     bool finite = std::isfinite(n);
     switch (prop) {
-    case Avm1ClipProp::X: if (finite) { d->setX(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::Y: if (finite) { d->setY(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::XScale: if (finite) { d->setXScale(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::YScale: if (finite) { d->setYScale(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::Alpha: if (finite) { d->setAlpha(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::X:
+    case Avm1ClipProp::Y: {
+        // No value leaves the position alone; an endless one lands on the
+        // farthest position the twip field can hold.
+        if (v.isNullish() || std::isnan(n))
+            break;
+        double px = finite ? n : INT32_MIN / 20.0;
+        if (prop == Avm1ClipProp::X)
+            d->setX(px);
+        else
+            d->setY(px);
+        d->scriptTransformed = true;
+        break;
+    }
+    case Avm1ClipProp::XScale:
+    case Avm1ClipProp::YScale:
+        // An endless scale is kept (and read back) as it is; no value changes nothing.
+        if (v.isNullish() || std::isnan(n))
+            break;
+        if (prop == Avm1ClipProp::XScale)
+            d->setXScale(n);
+        else
+            d->setYScale(n);
+        d->scriptTransformed = true;
+        break;
+    case Avm1ClipProp::Rotation:
+        // An endless angle has no place in a turn and reads back as NaN.
+        if (v.isNullish() || std::isnan(n))
+            break;
+        d->setRotation(n);
+        d->scriptTransformed = true;
+        break;
+    case Avm1ClipProp::Alpha:
+        // No value changes nothing; an endless one does not fit the field and reads as 0.
+        if (v.isNullish() || std::isnan(n))
+            break;
+        d->setAlpha(finite ? n : 0);
+        d->scriptTransformed = true;
+        break;
     case Avm1ClipProp::FocusRect:
         if (!d->parent || movie_.def().version < 6) {
             // Numbers (and texts of numbers) other than 0 turn it on; values
@@ -982,7 +1020,10 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
                               kAvm1DontEnum);
         break;
     case Avm1ClipProp::Visible:
-        d->visible = vm_.toBoolean(v);
+        // Read as a number: what is no number leaves the clip as it was.
+        if (v.isNullish() || std::isnan(n))
+            break;
+        d->visible = n != 0;
         visibilityChanged(*d);
         break;
     case Avm1ClipProp::Width:
@@ -1471,9 +1512,18 @@ void Avm1Engine::mousePosition(Avm1Object* clip, double& x, double& y)
         y = std::round(dev.mapY(gx, gy)) / 20;
         return;
     }
-    Matrix inv = world.inverted();
-    x = std::round(inv.mapX(gx, gy)) / 20;
-    y = std::round(inv.mapY(gx, gy)) / 20;
+    // Clips are placed on whole device pixels, so the mouse is measured against
+    // the snapped placement, not the exact one.
+    Matrix dev = movie_.stageToDevice();
+    if (dev == Matrix{})
+        dev = Matrix::scale(0.05, 0.05);
+    Matrix onDevice = dev * world;
+    onDevice.tx = std::nearbyint(onDevice.tx);  // halves go to the even pixel
+    onDevice.ty = std::nearbyint(onDevice.ty);
+    Matrix inv = onDevice.inverted();
+    double dx = dev.mapX(gx, gy), dy = dev.mapY(gx, gy);
+    x = std::round(inv.mapX(dx, dy)) / 20;
+    y = std::round(inv.mapY(dx, dy)) / 20;
 }
 
 void Avm1Engine::stageSize(double& w, double& h)

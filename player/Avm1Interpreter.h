@@ -259,7 +259,8 @@ private:
     Avm1Value callScript(Avm1Function* fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                          Avm1Object* home);
     // Path and scope helpers
-    bool lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out);
+    /// holder, when given, is set to the scope object the name was found on.
+    bool lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** holder = nullptr);
     bool splitPath(const std::string& path, std::string& target, std::string& var) const;
     /// WaitForFrame's test: a frame (0-based) is there once loaded; in a movie
     /// loaded whole, any frame up to the format's limit of 16000 counts as there.
@@ -267,6 +268,10 @@ private:
     Avm1Value getVariableIn(Avm1Frame& f, const std::string& name);
     void setVariableIn(Avm1Frame& f, const std::string& name, const Avm1Value& v);
     Avm1Object* resolvePathFrom(Avm1Frame& f, const std::string& path);
+    /// Walks the scope chain for the first name of a path: for each scope where
+    /// it names an object (a clip's child before its variables), asks `found`,
+    /// which ends the walk by answering true.
+    void forEachFirstName(Avm1Frame& f, const std::string& first, const std::function<bool(Avm1Object*)>& found);
     Avm1Object* resolveClipMember(Avm1Object* base, const std::string& name);
 
     int version_;

@@ -825,6 +825,14 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             if (f.activation) {
                 if (!f.activation->hasOwn(*this, name))
                     f.activation->defineValue(name, Avm1Value());
+            } else if (name.find_first_of(":/.") != std::string::npos) {
+                // Outside functions a path names the object the variable goes on.
+                std::string path, var;
+                Avm1Object* t = nullptr;
+                if (splitPath(name, path, var))
+                    t = path.empty() ? liveTimeline(f) : resolvePathFrom(f, path);
+                if (t && !var.empty() && !t->has(*this, var))
+                    t->set(*this, var, Avm1Value());
             } else if (Avm1Object* t = target()) {
                 if (!t->has(*this, name))
                     t->set(*this, name, Avm1Value());
@@ -1064,8 +1072,21 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::string name = toString(pop());
             std::vector<Avm1Value> args;
             popArgs(args);
-            Avm1Value fn = getVariableIn(f, name);
+            // A function runs on the scope object it was found on: a with
+            // block's object, a function's locals, the timeline or _global.
             Avm1Object* t = target();
+            Avm1Value fn;
+            Avm1Object* holder = nullptr;
+            bool plainName = name.find_first_of(":/.") == std::string::npos && !avm1::equalsIgnoreCase(name, "this");
+            if (!plainName || !lookupScope(f, name, fn, &holder))
+                fn = getVariableIn(f, name);
+            if (holder)
+                t = holder;
+            // A function named by a path is called on the clip the path leads to.
+            std::string pathTarget, pathVar;
+            if (!plainName && splitPath(name, pathTarget, pathVar) && !pathTarget.empty())
+                if (Avm1Object* owner = resolvePathFrom(f, pathTarget))
+                    t = owner;
             push(call(fn, t ? Avm1Value(t) : Avm1Value(), args));
             break;
         }

@@ -183,25 +183,14 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         avm1::equalsIgnoreCase(first, "_parent")) {
         start = first == "this" ? f.thisValue.asObject() : resolveClipMember(base, first);
     } else {
-        // Each scope in turn: a clip's children come before its variables, and a
-        // path that does not lead anywhere from one scope is tried from the next.
-        for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
-            Avm1Object* o = s->object;
-            if (o == f.baseClip)
-                o = liveTimeline(f);
-            if (!o || (o == global_ && version_ < 5))
-                continue;
-            Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
-            Avm1Value v;
-            if (!from && o->tryGet(*this, first, v))
-                from = v.asObject();
-            if (!from)
-                continue;
-            if (j >= path.size())
-                return from;
-            if (Avm1Object* found = resolveTarget(from, path.substr(j + 1), path[j] == '/'))
-                return found;
-        }
+        // A path that does not lead anywhere from one scope is tried from the next.
+        Avm1Object* result = nullptr;
+        forEachFirstName(f, first, [&](Avm1Object* from) {
+            result = j >= path.size() ? from : resolveTarget(from, path.substr(j + 1), path[j] == '/');
+            return result != nullptr;
+        });
+        if (result)
+            return result;
         if (base && isClip(base))
             start = host_->childByName(base, first, caseSensitive());
     }
@@ -220,6 +209,25 @@ bool Avm1Interpreter::frameLoaded(Avm1Object* clip, int64_t frame)
     if (frame < loaded)
         return true;
     return loaded >= host_->totalFrames(clip) && frame <= 16000;
+}
+
+void Avm1Interpreter::forEachFirstName(Avm1Frame& f, const std::string& first,
+                                       const std::function<bool(Avm1Object*)>& found)
+{
+    for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
+        Avm1Object* o = s->object;
+        if (o == f.baseClip)
+            o = liveTimeline(f);
+        if (!o || (o == global_ && version_ < 5))
+            continue;
+        // A clip's children come before its variables.
+        Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
+        Avm1Value v;
+        if (!from && o->tryGet(*this, first, v))
+            from = v.asObject();
+        if (from && found(from))
+            return;
+    }
 }
 
 bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
@@ -243,7 +251,7 @@ bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, st
     return false;
 }
 
-bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out)
+bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** holder)
 {
     for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
         Avm1Object* o = s->object;
@@ -253,8 +261,11 @@ bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Val
         // built-ins are plain undefined variables there.
         if (o == global_ && version_ < 5)
             continue;
-        if (o && o->tryGet(*this, name, out))
+        if (o && o->tryGet(*this, name, out)) {
+            if (holder)
+                *holder = o;
             return true;
+        }
     }
     return false;
 }
@@ -275,23 +286,16 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
                 !avm1::equalsIgnoreCase(first, "_root") && !avm1::equalsIgnoreCase(first, "_parent") &&
                 levelNumber(first, caseSensitive()) < 0;
             if (plain) {
-                for (Avm1Scope* s = f.scope.get(); s; s = s->parent.get()) {
-                    Avm1Object* o = s->object;
-                    if (o == f.baseClip)
-                        o = liveTimeline(f);
-                    if (!o || (o == global_ && version_ < 5))
-                        continue;
-                    Avm1Object* from = isClip(o) ? host_->childByName(o, first, caseSensitive()) : nullptr;
-                    Avm1Value v;
-                    if (!from && o->tryGet(*this, first, v))
-                        from = v.asObject();
-                    if (!from)
-                        continue;
+                Avm1Value v;
+                bool got = false;
+                forEachFirstName(f, first, [&](Avm1Object* from) {
                     Avm1Object* t = j == std::string::npos ? from
                                                            : resolveTarget(from, target.substr(j + 1), target[j] == '/');
-                    if (t && t->tryGet(*this, var, v))
-                        return v;
-                }
+                    got = t && t->tryGet(*this, var, v);
+                    return got;
+                });
+                if (got)
+                    return v;
             }
             Avm1Object* t = target.empty() ? liveTimeline(f) : resolvePathFrom(f, target);
             if (t)

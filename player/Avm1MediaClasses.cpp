@@ -378,18 +378,27 @@ Avm1Value soundNothing(Avm1CallArgs&)
 
 Avm1Value colorCtor(Avm1CallArgs& c)
 {
-    setHidden(c, "__target", c.arg(0));
+    // The clip (or its path) stays readable and replaceable as "target", and is
+    // looked up again on every call.
+    if (Avm1Object* o = c.thisObject())
+        o->defineValue("target", c.arg(0), kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnly);
     return {};
 }
 
 Avm1Object* colorTarget(Avm1CallArgs& c)
 {
-    Avm1Value t = hidden(c, "__target");
+    Avm1Object* self = c.thisObject();
+    if (!self)
+        return nullptr;
+    Avm1Value t = self->get(c.vm, "target");
     if (Avm1Object* o = t.asObject())
         return o;
-    if (t.isUndefined())
+    if (t.isUndefined() || t.isNull())
         return nullptr;
-    return c.vm.resolveTarget(c.vm.currentTarget(), c.vm.toString(t));
+    std::string path = c.vm.toString(t);
+    if (path.empty())
+        return nullptr;
+    return c.vm.resolveTarget(c.vm.currentTarget(), path);
 }
 
 Avm1Value colorGetRgb(Avm1CallArgs& c)
@@ -398,9 +407,10 @@ Avm1Value colorGetRgb(Avm1CallArgs& c)
     Avm1Object* t = colorTarget(c);
     if (!t || !c.vm.host().getColorTransform(t, cx))
         return {};
-    uint32_t r = static_cast<uint32_t>(cx[4]) & 0xff, g = static_cast<uint32_t>(cx[5]) & 0xff,
-             b = static_cast<uint32_t>(cx[6]) & 0xff;
-    return Avm1Value(static_cast<double>((r << 16) | (g << 8) | b));
+    // The offsets are signed: a negative one fills the bits above it.
+    int32_t r = static_cast<int32_t>(cx[4]), g = static_cast<int32_t>(cx[5]), b = static_cast<int32_t>(cx[6]);
+    uint32_t v = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+    return Avm1Value(static_cast<double>(static_cast<int32_t>(v)));
 }
 
 Avm1Value colorSetRgb(Avm1CallArgs& c)
@@ -440,13 +450,14 @@ Avm1Value colorSetTransform(Avm1CallArgs& c)
     if (!t || !in || !c.vm.host().getColorTransform(t, cx))
         return {};
     for (int i = 0; i < 8; ++i) {
-        Avm1Value v;
-        if (!in->tryGet(c.vm, kColorNames[i], v))
+        // Only the object's own fields count, not ones its prototypes lend it.
+        if (!in->findOwn(kColorNames[i], c.vm.caseSensitive()))
             continue;
-        double n = c.vm.toNumber(v);
-        if (std::isnan(n))
-            n = 0;
-        cx[i] = i < 4 ? std::trunc(n * 256 / 100) : std::trunc(n);
+        double n = c.vm.toNumber(in->get(c.vm, kColorNames[i]));
+        // Stored as 16-bit fields (multipliers in 8.8 fixed point): larger
+        // values wrap around rather than saturate.
+        double raw = i < 4 ? n * 256 / 100 : n;
+        cx[i] = static_cast<int16_t>(static_cast<uint16_t>(c.vm.toInt32(Avm1Value(raw))));
     }
     c.vm.host().setColorTransform(t, cx);
     return {};

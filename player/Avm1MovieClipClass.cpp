@@ -295,16 +295,31 @@ Avm1Value mcGetBounds(Avm1CallArgs& c)
     return boundsObject(c, r.xMin, r.yMin, r.xMax, r.yMax);
 }
 
+// A point to convert must hold numbers in its own x and y; anything else is
+// left as it is. Positions are whole twips on the way in and on the way out.
+bool pointOf(Avm1CallArgs& c, Avm1Object* p, double& x, double& y)
+{
+    if (!p)
+        return false;
+    Avm1Property* px = p->findOwn("x", c.vm.caseSensitive());
+    Avm1Property* py = p->findOwn("y", c.vm.caseSensitive());
+    if (!px || !py || !px->value.isNumber() || !py->value.isNumber())
+        return false;
+    x = std::round(px->value.asNumber() * 20) / 20;
+    y = std::round(py->value.asNumber() * 20) / 20;
+    return true;
+}
+
 Avm1Value mcLocalToGlobal(Avm1CallArgs& c)
 {
     Avm1Object* o = anyClipOf(c);
     Avm1Object* p = c.arg(0).asObject();
-    if (!o || !p)
+    double x = 0, y = 0;
+    if (!o || !pointOf(c, p, x, y))
         return {};
-    double x = c.vm.toNumber(p->get(c.vm, "x")), y = c.vm.toNumber(p->get(c.vm, "y"));
     c.vm.host().localToGlobal(o, x, y);
-    p->set(c.vm, "x", Avm1Value(x));
-    p->set(c.vm, "y", Avm1Value(y));
+    p->set(c.vm, "x", Avm1Value(std::round(x * 20) / 20));
+    p->set(c.vm, "y", Avm1Value(std::round(y * 20) / 20));
     return {};
 }
 
@@ -312,12 +327,12 @@ Avm1Value mcGlobalToLocal(Avm1CallArgs& c)
 {
     Avm1Object* o = anyClipOf(c);
     Avm1Object* p = c.arg(0).asObject();
-    if (!o || !p)
+    double x = 0, y = 0;
+    if (!o || !pointOf(c, p, x, y))
         return {};
-    double x = c.vm.toNumber(p->get(c.vm, "x")), y = c.vm.toNumber(p->get(c.vm, "y"));
     c.vm.host().globalToLocal(o, x, y);
-    p->set(c.vm, "x", Avm1Value(x));
-    p->set(c.vm, "y", Avm1Value(y));
+    p->set(c.vm, "x", Avm1Value(std::round(x * 20) / 20));
+    p->set(c.vm, "y", Avm1Value(std::round(y * 20) / 20));
     return {};
 }
 

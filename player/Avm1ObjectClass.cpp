@@ -116,9 +116,10 @@ Avm1Value functionCall(Avm1CallArgs& c)
     std::vector<Avm1Value> args;
     for (size_t i = 1; i < c.size(); ++i)
         args.push_back(c.args[i]);
+    // Without an object to run on, the function runs on the global object.
     Avm1Value self = c.arg(0);
     if (self.isNullish())
-        self = Avm1Value();
+        self = Avm1Value(c.vm.global());
     return c.vm.call(c.thisValue, self, args);
 }
 
@@ -131,9 +132,10 @@ Avm1Value functionApply(Avm1CallArgs& c)
         for (int32_t i = 0; i < count; ++i)
             args.push_back(list->get(c.vm, std::to_string(i)));
     }
+    // Without an object to run on, the function runs on the global object.
     Avm1Value self = c.arg(0);
     if (self.isNullish())
-        self = Avm1Value();
+        self = Avm1Value(c.vm.global());
     return c.vm.call(c.thisValue, self, args);
 }
 

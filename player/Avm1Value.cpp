@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -25,6 +26,14 @@ std::string numberToString(double n)
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, 14);
     std::string sci(buf, r.ptr);
+    if (std::isinf(std::strtod(sci.c_str(), nullptr))) {
+        // Rounding the largest numbers up would give a text that reads back as
+        // Infinity; the player cuts the last digit instead.
+        r = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific, 16);
+        sci.assign(buf, r.ptr);
+        size_t e = sci.find('e');
+        sci.erase(e - 2, 2);
+    }
     bool negative = sci[0] == '-';
     if (negative)
         sci.erase(0, 1);

@@ -3,6 +3,7 @@
 #include "player/Movie.h"
 #include "player/MovieClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -66,10 +67,13 @@ void compose(Matrix& m, double sx, double sy, double rotDeg)
 {
     double r = rotDeg * kPi / 180.0;
     double cs = std::cos(r), sn = std::sin(r);
-    m.a = sx / 100.0 * cs;
-    m.b = sx / 100.0 * sn;
-    m.c = -sy / 100.0 * sn;
-    m.d = sy / 100.0 * cs;
+    // An endless scale is remembered as asked, but the matrix keeps to the
+    // range of its 16.16 fixed-point fields so drawing stays finite.
+    auto field = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -32768.0, 32767.0); };
+    m.a = field(sx / 100.0 * cs);
+    m.b = field(sx / 100.0 * sn);
+    m.c = field(-sy / 100.0 * sn);
+    m.d = field(sy / 100.0 * cs);
 }
 }  // namespace
 

@@ -1,0 +1,140 @@
+// What `this` is inside a function depends on how it was reached: through a
+// with block, by a path, or by call/apply without an object.
+#include "tests/ScriptTestSupport.h"
+#include "tools/ActionAssembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+
+namespace {
+
+constexpr uint8_t kPop = 0x17, kGetVar = 0x1C, kSetVar = 0x1D, kTrace = 0x26, kCallFunction = 0x3D,
+                  kInitObject = 0x43, kGetMember = 0x4E, kCallMethod = 0x52,
+                  kStrictEquals = 0x66;
+
+// function who() { trace(this.tag); }  and _root.tag = "root"
+void defineWho(ActionAssembler& a)
+{
+    a.defineFunction("who", {}, [](ActionAssembler& b) {
+        b.push({PushValue::str("this")}).op(kGetVar).push("tag").op(kGetMember).op(kTrace);
+    });
+    a.push({PushValue::str("tag"), PushValue::str("root")}).op(kSetVar);
+}
+
+}  // namespace
+
+TEST(Avm1CallThis, FunctionFoundOnAWithObjectRunsOnIt)
+{
+    auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
+        defineWho(a);
+        // o = {tag: "o", who: who}; with (o) { who(); }  then who() outside
+        a.push({PushValue::str("o"), PushValue::str("tag"), PushValue::str("o"), PushValue::str("who"),
+                PushValue::str("who")})
+            .op(kGetVar)
+            .push({PushValue::num(2)})
+            .op(kInitObject)
+            .op(kSetVar);
+        a.push({PushValue::str("o")}).op(kGetVar);
+        a.with([](ActionAssembler& b) {
+            b.push({PushValue::num(0), PushValue::str("who")}).op(kCallFunction).op(kPop);
+        });
+        a.push({PushValue::num(0), PushValue::str("who")}).op(kCallFunction).op(kPop);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"o", "root"}));
+}
+
+TEST(Avm1CallThis, FunctionNamedByAPathRunsOnWhatThePathLeadsTo)
+{
+    auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
+        defineWho(a);
+        a.push({PushValue::str("o"), PushValue::str("tag"), PushValue::str("o"), PushValue::str("who"),
+                PushValue::str("who")})
+            .op(kGetVar)
+            .push({PushValue::num(2)})
+            .op(kInitObject)
+            .op(kSetVar);
+        a.push({PushValue::num(0), PushValue::str("o.who")}).op(kCallFunction).op(kPop);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"o"}));
+}
+
+TEST(Avm1CallThis, CallAndApplyWithoutAnObjectRunOnTheGlobalObject)
+{
+    for (const char* method : {"call", "apply"}) {
+        for (PushValue self : {PushValue::undefined(), PushValue::null()}) {
+            auto lines = scripttest::runScript(6, [&](ActionAssembler& a) {
+                // function isGlobal() { trace(this === _global); }
+                a.defineFunction("isGlobal", {}, [](ActionAssembler& b) {
+                    b.push({PushValue::str("this")}).op(kGetVar).push({PushValue::str("_global")}).op(kGetVar);
+                    b.op(kStrictEquals).op(kTrace);
+                });
+                a.push({self, PushValue::num(1), PushValue::str("isGlobal")}).op(kGetVar);
+                a.push(method).op(kCallMethod).op(kPop);
+            });
+            EXPECT_EQ(lines, (std::vector<std::string>{"true"})) << method;
+        }
+    }
+}
+
+TEST(Avm1CallThis, VarWithAPathOutsideFunctionsDeclaresOnThePathsObject)
+{
+    auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
+        // var /:ghi;  trace(_root.hasOwnProperty("ghi")); trace(this["/:ghi"] === undefined)
+        a.push({PushValue::str("/:ghi")}).op(0x41);
+        a.push({PushValue::str("ghi"), PushValue::num(1), PushValue::str("_root")}).op(kGetVar);
+        a.push("hasOwnProperty").op(kCallMethod).op(kTrace);
+        a.push({PushValue::str("_root")}).op(kGetVar);
+        a.push({PushValue::str("/:ghi"), PushValue::num(1), PushValue::str("_root")}).op(kGetVar);
+        a.push("hasOwnProperty").op(kCallMethod).op(kTrace).op(kPop);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"true", "false"}));
+}
+
+TEST(Avm1CallThis, LocalFunctionRunsOnTheLocalsOfItsCaller)
+{
+    auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
+        // function outer() { var mark = "locals"; var inner = function () { trace(this.mark); }; inner(); }
+        a.defineFunction("outer", {}, [](ActionAssembler& b) {
+            b.push({PushValue::str("mark"), PushValue::str("locals")}).op(0x3C);
+            b.push({PushValue::str("inner")});
+            b.defineFunction("", {}, [](ActionAssembler& c) {
+                c.push({PushValue::str("this")}).op(kGetVar).push("mark").op(kGetMember).op(kTrace);
+            });
+            b.op(0x3C);
+            b.push({PushValue::num(0), PushValue::str("inner")}).op(kCallFunction).op(kPop);
+        });
+        a.push({PushValue::str("mark"), PushValue::str("timeline")}).op(kSetVar);
+        a.push({PushValue::num(0), PushValue::str("outer")}).op(kCallFunction).op(kPop);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"locals"}));
+}
+
+TEST(Avm1CallThis, NamedShapeStandsForItsClipInPaths)
+{
+    swfwriter::SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    swfwriter::ShapeBuilder sb;
+    sb.rect({0, 200, 0, 200}, 1);
+    uint16_t shape = w.defineShape(1, {0, 200, 0, 200}, {swfwriter::FillStyle::solid({255, 0, 0, 255})}, {}, sb);
+    swfwriter::TagList::Place place;
+    place.character = shape;
+    place.name = "box";
+    w.placeObject2(place);
+    ActionAssembler a;
+    // trace(eval("box")); trace(typeof box)
+    a.push({PushValue::str("box")}).op(kGetVar).op(kTrace);
+    a.push({PushValue::str("box")}).op(kGetVar).op(0x44).op(kTrace);
+    w.doAction(a.finish());
+    w.showFrame();
+    w.end();
+    auto swf = w.finish();
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"_level0", "movieclip"}));
+}
