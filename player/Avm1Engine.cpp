@@ -862,8 +862,15 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         return {};
     auto round = [](double v) { return std::round(v * 20) / 20; };
     switch (prop) {
-    case Avm1ClipProp::X: return Avm1Value(round(d->x()));
-    case Avm1ClipProp::Y: return Avm1Value(round(d->y()));
+    case Avm1ClipProp::X:
+    case Avm1ClipProp::Y: {
+        // A text field stands where its box's corner is.
+        double ox = 0, oy = 0;
+        if (d->type() == DisplayObject::Type::EditText)
+            static_cast<EditTextObject*>(d)->boxOrigin(ox, oy);
+        const Matrix& m = d->matrix;
+        return Avm1Value(round(prop == Avm1ClipProp::X ? m.mapX(ox, oy) / 20 : m.mapY(ox, oy) / 20));
+    }
     case Avm1ClipProp::XScale: return Avm1Value(d->xScale());
     case Avm1ClipProp::YScale: return Avm1Value(d->yScale());
     case Avm1ClipProp::Alpha: return Avm1Value(d->alpha());
@@ -911,8 +918,20 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     double n = vm_.toNumber(v);
     bool finite = std::isfinite(n);
     switch (prop) {
-    case Avm1ClipProp::X: if (finite) { d->setX(n); d->scriptTransformed = true; } break;
-    case Avm1ClipProp::Y: if (finite) { d->setY(n); d->scriptTransformed = true; } break;
+    case Avm1ClipProp::X:
+    case Avm1ClipProp::Y:
+        if (finite) {
+            double ox = 0, oy = 0;
+            if (d->type() == DisplayObject::Type::EditText)
+                static_cast<EditTextObject*>(d)->boxOrigin(ox, oy);
+            const Matrix& m = d->matrix;
+            if (prop == Avm1ClipProp::X)
+                d->setX(n - (m.a * ox + m.c * oy) / 20);
+            else
+                d->setY(n - (m.b * ox + m.d * oy) / 20);
+            d->scriptTransformed = true;
+        }
+        break;
     case Avm1ClipProp::XScale: if (finite) { d->setXScale(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::YScale: if (finite) { d->setYScale(n); d->scriptTransformed = true; } break;
     case Avm1ClipProp::Rotation: if (finite) { d->setRotation(n); d->scriptTransformed = true; } break;

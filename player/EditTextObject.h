@@ -90,6 +90,13 @@ public:
     /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
     int lineCount() const;
     int bottomLine(int first) const;
+    /// The top left corner of the field's box in its own twips (where autosize has put it).
+    void boxOrigin(double& x, double& y) const
+    {
+        relayout();
+        x = layoutBounds_.xmin;
+        y = layoutBounds_.ymin;
+    }
     /// Ascent and descent of the first line, twips.
     void firstLineMetrics(double& ascent, double& descent) const;
 

@@ -2,3 +2,8 @@
 kelvane_add_test(TextFieldHtmlParagraphTest
   SOURCES TextFieldHtmlParagraphTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# TextField.StyleSheet's CSS reading and loading; where text fields stand.
+kelvane_add_test(StyleSheetParseTest
+  SOURCES StyleSheetParseTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
