@@ -1372,6 +1372,7 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     // A negative size extends the box the other way from its origin.
     def->bounds = {std::min(0.0, w) * 20, std::min(0.0, h) * 20, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
     def->readOnly = true;  // script-made fields start as "dynamic"
+    def->madeByScript = true;
     auto obj = std::make_unique<EditTextObject>(movie_, def);
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));

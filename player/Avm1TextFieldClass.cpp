@@ -295,8 +295,8 @@ bool avm1TextFieldGet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t
     else if (is("mouseWheelEnabled")) out = Avm1Value(t.mouseWheelEnabled);
     else if (is("maxChars")) out = t.maxChars > 0 ? Avm1Value(static_cast<double>(t.maxChars)) : Avm1Value::null();
     else if (is("restrict")) out = t.restrict ? Avm1Value(*t.restrict) : Avm1Value::null();
-    else if (is("textWidth")) out = Avm1Value(std::round(t.textWidthTwips() / 20));
-    else if (is("textHeight")) out = Avm1Value(std::round(t.textHeightTwips() / 20));
+    else if (is("textWidth")) out = Avm1Value(std::floor(t.textWidthTwips() / 20));
+    else if (is("textHeight")) out = Avm1Value(std::floor(t.textHeightTwips() / 20));
     else if (vm.swfVersion() >= 8 && is("antiAliasType")) out = Avm1Value(t.antiAliasType);
     else if (vm.swfVersion() >= 8 && is("gridFitType")) out = Avm1Value(t.gridFitType);
     else if (vm.swfVersion() >= 8 && is("sharpness")) out = Avm1Value(t.sharpness);

@@ -1265,7 +1265,8 @@ void EditTextObject::relayout() const
         // The box follows the text: its width around the anchored edge (unless
         // words wrap), its height always.
         if (!wordWrap) {
-            double w = textWidth_ + 2 * kGutter;
+            // The box is kept in whole twips.
+            double w = std::floor(textWidth_ + 2 * kGutter);
             if (autoSize == AutoSize::Left)
                 layoutBounds_.xmax = b.xmin + w;
             else if (autoSize == AutoSize::Right)
@@ -1277,7 +1278,7 @@ void EditTextObject::relayout() const
             }
         }
         // With no text at all the box closes to its gutters.
-        layoutBounds_.ymax = b.ymin + (characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter;
+        layoutBounds_.ymax = b.ymin + std::floor((characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter);
     }
     frameScale_ = -1;
     laidOut_ = true;

@@ -90,12 +90,14 @@ public:
     /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
     int lineCount() const;
     int bottomLine(int first) const;
-    /// The top left corner of the field's box in its own twips (where autosize has put it).
+    /// Where the field's position is in its own twips: the corner of its box
+    /// (where autosize has put it); for a field made by a script, the corner's
+    /// move by autosize only.
     void boxOrigin(double& x, double& y) const
     {
         relayout();
-        x = layoutBounds_.xmin;
-        y = layoutBounds_.ymin;
+        x = layoutBounds_.xmin - (def_->madeByScript ? bounds_.xmin : 0);
+        y = layoutBounds_.ymin - (def_->madeByScript ? bounds_.ymin : 0);
     }
     /// Ascent and descent of the first line, twips.
     void firstLineMetrics(double& ascent, double& descent) const;

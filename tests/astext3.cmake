@@ -7,3 +7,8 @@ kelvane_add_test(TextFieldHtmlParagraphTest
 kelvane_add_test(StyleSheetParseTest
   SOURCES StyleSheetParseTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Text field sizes and positions as scripts read them.
+kelvane_add_test(TextFieldMetricsTest
+  SOURCES TextFieldMetricsTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
