@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include <cctype>
@@ -1123,7 +1124,7 @@ void EditTextObject::relayout() const
     double y = b.ymin + kGutter;
     bool firstInParagraph = true;
     uint8_t align = 0;
-    double maxRight = left, minLeft = b.xmax;
+    double maxRight = -std::numeric_limits<double>::infinity(), minLeft = std::numeric_limits<double>::infinity();
     bool anyText = false;  // a line with characters on it
     auto metrics = [](const Format& f, double& asc, double& desc, double& lead) {
         if (f.font && f.font->hasLayout && f.font->emSize > 0) {
@@ -1148,7 +1149,9 @@ void EditTextObject::relayout() const
         double width = 0;
         for (const LineGlyph& lg : line)
             width = std::max(width, lg.g.x + lg.advance);
-        // Trailing spaces do not count for alignment.
+        // Trailing spaces do not count for alignment, nor (from version 8) for
+        // the size of right aligned or centred text; left aligned text keeps them.
+        const double fullWidth = width;
         for (auto it = line.rbegin(); it != line.rend() && it->space; ++it)
             width = it->g.x;
         double shift = 0;
@@ -1169,7 +1172,9 @@ void EditTextObject::relayout() const
         }
         if (!line.empty()) {
             anyText = true;
-            maxRight = std::max(maxRight, width + shift);
+            const bool trimmed = movie_.def().version >= 8
+                && (align == EditTextCharacter::Right || align == EditTextCharacter::Center);
+            maxRight = std::max(maxRight, (trimmed ? width : fullWidth) + shift);
             minLeft = std::min(minLeft, start + shift);
         }
         lines_.emplace_back(y, baseline + desc);

@@ -101,3 +101,47 @@ TEST(TextFieldMetrics, AFieldMadeWithANegativeSizeStaysWhereItWasPut)
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"50", "40", "30", "20"}));
 }
+
+TEST(TextFieldMetrics, TrailingSpacesCountForLeftAlignedTextAndBeforeVersion8)
+{
+    // "A " at 20 px: 273 twips for the glyph; the font has no space, so a space
+    // advances a quarter of the size (100 twips).
+    struct Case {
+        int version;
+        uint8_t align;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {8, 0, "18"},  // left: (273 + 100) / 20
+        {8, 1, "13"},  // right: the space is left out
+        {8, 2, "13"},  // centre
+        {7, 1, "18"},  // before version 8 every line keeps it
+    };
+    for (const Case& c : cases) {
+        swfwriter::SwfWriter w(c.version, {0, 4000, 0, 4000}, 12);
+        uint16_t font = boxFont(w);
+        swfwriter::EditText e;
+        e.bounds = {0, 4000, 0, 1000};
+        e.fontId = font;
+        e.fontHeight = 400;
+        e.useOutlines = true;
+        e.align = c.align;
+        e.initialText = "A ";
+        uint16_t id = swfwriter::defineEditText(w, e);
+        swfwriter::TagList::Place place;
+        place.depth = 1;
+        place.character = id;
+        place.name = std::string("t");
+        w.placeObject2(place);
+        ActionAssembler a;
+        traceMember(a, "t", "textWidth");
+        w.doAction(a.finish());
+        w.showFrame();
+        auto swf = w.finish();
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+        EXPECT_EQ(host.lines, (std::vector<std::string>{c.expected})) << c.version << " align " << int(c.align);
+    }
+}
