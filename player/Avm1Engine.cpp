@@ -881,6 +881,15 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         Rect r = d->matrix.mapRect(d->localBounds());
         if (r.empty() && !(r.xmax >= r.xmin))
             return Avm1Value(0.0);
+        if (d->type() == DisplayObject::Type::EditText) {
+            // A text field's corners land on whole twips.
+            Rect b = d->localBounds();
+            const Matrix& m = d->matrix;
+            r = Rect::none();
+            for (double x : {b.xmin, b.xmax})
+                for (double y : {b.ymin, b.ymax})
+                    r.include(std::round(m.mapX(x, y)), std::round(m.mapY(x, y)));
+        }
         double v = prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin;
         return Avm1Value(std::max(0.0, round(v / 20)));
     }
@@ -966,7 +975,7 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         double cur = (prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20;
         if (d->type() == DisplayObject::Type::EditText) {
             // A text field changes the size of its box, not its scale.
-            static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n, cur);
+            static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n);
             break;
         }
         // Sizes are whole twips: a shape thinner than one has no size to scale.

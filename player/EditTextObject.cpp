@@ -918,13 +918,10 @@ void EditTextObject::moveCaret(int delta)
     movie_.invalidate();
 }
 
-void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
+void EditTextObject::setBoxSize(bool width, double pixels)
 {
-    double local = width ? bounds_.xmax - bounds_.xmin : bounds_.ymax - bounds_.ymin;
-    // Local twips per stage pixel, from the size shown now (20 when nothing scales it).
-    double k = shownPixels > 0 && local > 0 ? local / shownPixels : 20;
-    // The box is kept in whole twips, cut towards zero.
-    double size = std::max(0.0, std::trunc(pixels * k));
+    // The size is the box's own, whatever scales the field; whole twips, cut towards zero.
+    double size = std::max(0.0, std::trunc(pixels * 20));
     if (width)
         bounds_.xmax = bounds_.xmin + size;
     else

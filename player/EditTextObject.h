@@ -57,9 +57,8 @@ public:
     int scroll = 1;  // first line shown, from 1
     int hscroll = 0;  // pixels
 
-    /// Sets the box's width (or height) to `pixels` on the stage, its current size
-    /// there being `shownPixels`.
-    void setBoxSize(bool width, double pixels, double shownPixels);
+    /// Sets the box's own width (or height) to `pixels`; the field's scale stays.
+    void setBoxSize(bool width, double pixels);
 
     /// Call after changing the properties above.
     void invalidateLayout()

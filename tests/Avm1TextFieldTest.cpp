@@ -488,12 +488,13 @@ TEST(Avm1TextField, SettingWidthOrHeightResizesTheBoxNotTheScale)
         traceMember(a, "t", "_width");
         traceMember(a, "t", "_height");
         traceMember(a, "t", "_xscale");
+        // The width given is the box's own: a field shown twice as wide shows it doubled.
         setMember(a, "t", "_xscale", N(200));
         setMember(a, "t", "_width", N(40));
         traceMember(a, "t", "_width");
         traceMember(a, "t", "_xscale");
     });
-    EXPECT_EQ(lines, (Lines{"50", "30", "100", "40", "200"}));
+    EXPECT_EQ(lines, (Lines{"50", "30", "100", "80", "200"}));
 }
 
 TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)

@@ -145,3 +145,25 @@ TEST(TextFieldMetrics, TrailingSpacesCountForLeftAlignedTextAndBeforeVersion8)
         EXPECT_EQ(host.lines, (std::vector<std::string>{c.expected})) << c.version << " align " << int(c.align);
     }
 }
+
+TEST(TextFieldMetrics, WidthAndHeightSetTheBoxItselfAndReadCornersInWholeTwips)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // _root.createTextField("t", 1, 0, 0, 100, 30)
+        a.push({N(30), N(100), N(0), N(0), N(1), S("t"), N(6), S("_root")});
+        a.op(kGetVariable).push({S("createTextField")}).op(kCallMethod).op(kPop);
+        auto set = [&](const char* p, double v) { a.push({S("t")}).op(kGetVariable).push({S(p), N(v)}).op(kSetMember); };
+        // A scaled field given a width keeps its scale: the box takes the width.
+        set("_xscale", 200);
+        set("_width", 20);
+        traceMember(a, "t", "_width");
+        traceMember(a, "t", "_xscale");
+        set("_xscale", 100);
+        set("_width", 100);
+        // Turned by 20 degrees: 2084.6 and 1247.9 twips across, each corner on a whole twip.
+        set("_rotation", 20);
+        traceMember(a, "t", "_width");
+        traceMember(a, "t", "_height");
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"40", "200", "104.2", "62.4"}));
+}
