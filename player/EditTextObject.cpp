@@ -350,14 +350,10 @@ void EditTextObject::changed()
 
 void EditTextObject::setPlain(const std::u32string& text, const TextFormat& f)
 {
-    // "\r\n" and "\n" end paragraphs like "\r".
+    // "\n" ends a paragraph like "\r" (so "\r\n" ends two).
     std::u32string t;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
-            ++i;
+    for (char32_t c : text)
         t += c == U'\n' ? U'\r' : c;
-    }
     runs_.clear();
     if (!t.empty())
         runs_.push_back(Run { t, f });

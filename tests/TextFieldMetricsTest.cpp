@@ -167,3 +167,16 @@ TEST(TextFieldMetrics, WidthAndHeightSetTheBoxItselfAndReadCornersInWholeTwips)
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"40", "200", "104.2", "62.4"}));
 }
+
+TEST(TextFieldMetrics, CarriageReturnLineFeedInPlainTextIsTwoLineEnds)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        a.push({N(100), N(100), N(0), N(0), N(1), S("t"), N(6), S("_root")});
+        a.op(kGetVariable).push({S("createTextField")}).op(kCallMethod).op(kPop);
+        a.push({S("t")}).op(kGetVariable).push({S("text"), S("a\r\nb\nc")}).op(kSetMember);
+        // t.text.split("\r").length
+        a.push({S("\r"), N(1), S("t")}).op(kGetVariable).push({S("text")}).op(kGetMember);
+        a.push({S("split")}).op(kCallMethod).push({S("length")}).op(kGetMember).op(kTrace);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"4"}));
+}
