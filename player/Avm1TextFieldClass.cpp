@@ -254,6 +254,12 @@ void avm1SyncTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObjec
             storeVariable(vm, object, t);
         return;
     }
+    // A variable kept by a plain object (not a clip) is shown once; later
+    // changes to it do not reach the field.
+    const bool clipHome = home->kind() == Avm1Kind::Clip || home->kind() == Avm1Kind::Button;
+    if (!clipHome && t.shownObjectVariable && !placing)
+        return;
+    t.shownObjectVariable = !clipHome;
     std::string shown = vm.toString(v);
     if (t.isHtml()) {
         if (shown != t.htmlText())

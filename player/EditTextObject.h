@@ -37,7 +37,14 @@ public:
     void setHtml(bool on);
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
     const std::string& variableName() const { return variable_; }
-    void setVariableName(const std::string& v) { variable_ = v; }
+    void setVariableName(const std::string& v)
+    {
+        variable_ = v;
+        shownObjectVariable = false;
+    }
+    /// The field has shown the value of its variable from a plain object (which
+    /// it does only once).
+    bool shownObjectVariable = false;
     /// Puts back the text the field was defined with.
     void restoreInitialText();
 

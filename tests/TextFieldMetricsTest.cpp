@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,4 +180,43 @@ TEST(TextFieldMetrics, CarriageReturnLineFeedInPlainTextIsTwoLineEnds)
         a.push({S("split")}).op(kCallMethod).push({S("length")}).op(kGetMember).op(kTrace);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"4"}));
+}
+
+TEST(TextFieldMetrics, AVariableOfAPlainObjectIsShownOnceButStillWritten)
+{
+    swfwriter::SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    std::vector<std::function<void(ActionAssembler&)>> frames = {
+        [](ActionAssembler& a) {
+            a.push({N(100), N(100), N(0), N(0), N(1), S("t"), N(6), S("_root")});
+            a.op(kGetVariable).push({S("createTextField")}).op(kCallMethod).op(kPop);
+            a.push({S("t")}).op(kGetVariable).push({S("variable"), S("o.v")}).op(kSetMember);
+            // o = {v: "first"}
+            a.push({S("o"), S("v"), S("first"), N(1)}).op(0x43).op(0x1D);
+        },
+        [](ActionAssembler& a) {
+            traceMember(a, "t", "text");
+            a.push({S("o")}).op(kGetVariable).push({S("v"), S("second")}).op(kSetMember);
+        },
+        [](ActionAssembler& a) {
+            traceMember(a, "t", "text");
+            a.push({S("t")}).op(kGetVariable).push({S("text"), S("typed")}).op(kSetMember);
+            traceMember(a, "o", "v");
+            a.op(0x07);
+        },
+    };
+    for (const auto& f : frames) {
+        ActionAssembler a;
+        f(a);
+        w.doAction(a.finish());
+        w.showFrame();
+    }
+    w.end();
+    auto swf = w.finish();
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    p.stepFrame();
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (std::vector<std::string>{"first", "first", "typed"}));
 }
