@@ -317,23 +317,14 @@ Avm1Value sheetClear(Avm1CallArgs& c)
     return {};
 }
 
-std::string trim(const std::string& s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
-}
-
-// "font-size" is stored as "fontSize".
+// "font-size" → "fontSize": a dash raises the character after it (a second
+// dash is that character).
 std::string camelCase(const std::string& s)
 {
     std::string out;
     bool up = false;
     for (char ch : s) {
-        if (ch == '-') {
+        if (ch == '-' && !up) {
             up = true;
             continue;
         }
@@ -343,58 +334,75 @@ std::string camelCase(const std::string& s)
     return out;
 }
 
-// selector[, selector] { name: value; ... } ...; false when the text is not CSS.
+// selector[, selector] { name: value; ... } ...; false when the text is not CSS,
+// and then no style changes. Selectors end at white space; a property name runs
+// to its colon (white space may only trail it), a value from its first non-blank
+// character to ";" or "}". A block left open at the end of the text is complete.
 Avm1Value sheetParseCss(Avm1CallArgs& c)
 {
     const std::string css = c.vm.toString(c.arg(0));
+    const size_t n = css.size();
     size_t at = 0;
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    auto skipBlanks = [&]() {
+        while (at < n && blank(css[at]))
+            ++at;
+    };
     struct Rule {
         std::vector<std::string> selectors;
         std::vector<std::pair<std::string, std::string>> props;
     };
     std::vector<Rule> rules;
-    while (at < css.size()) {
-        size_t open = css.find('{', at);
-        if (open == std::string::npos) {
-            if (!trim(css.substr(at)).empty())
+    for (;;) {
+        skipBlanks();
+        if (at >= n)
+            break;
+        Rule r;
+        for (;;) {
+            size_t start = at;
+            while (at < n && !blank(css[at]) && css[at] != '{' && css[at] != ',')
+                ++at;
+            if (at == start)
                 return Avm1Value(false);
+            r.selectors.push_back(css.substr(start, at - start));
+            skipBlanks();
+            if (at < n && css[at] == ',') {
+                ++at;
+                skipBlanks();
+                continue;
+            }
+            if (at >= n || css[at] != '{')
+                return Avm1Value(false);
+            ++at;
             break;
         }
-        size_t close = css.find('}', open);
-        if (close == std::string::npos)
-            return Avm1Value(false);
-        Rule r;
-        std::string sel = css.substr(at, open - at);
-        for (size_t p = 0; p <= sel.size();) {
-            size_t comma = sel.find(',', p);
-            std::string one = trim(sel.substr(p, comma == std::string::npos ? std::string::npos : comma - p));
-            if (one.empty())
-                return Avm1Value(false);
-            r.selectors.push_back(one);
-            if (comma == std::string::npos)
+        for (;;) {
+            skipBlanks();
+            if (at >= n)
                 break;
-            p = comma + 1;
-        }
-        std::string body = css.substr(open + 1, close - open - 1);
-        for (size_t p = 0; p < body.size();) {
-            size_t semi = body.find(';', p);
-            std::string decl = body.substr(p, semi == std::string::npos ? std::string::npos : semi - p);
-            p = semi == std::string::npos ? body.size() : semi + 1;
-            if (trim(decl).empty())
-                continue;
-            size_t colon = decl.find(':');
+            if (css[at] == '}') {
+                ++at;
+                break;
+            }
+            size_t colon = css.find(':', at);
             if (colon == std::string::npos)
                 return Avm1Value(false);
-            // Only the white space before a name or value is dropped: what
-            // stands before the ';' or '}' stays part of it, as the player reads it.
-            auto leftTrim = [](const std::string& t) {
-                size_t b = t.find_first_not_of(" \t\r\n");
-                return b == std::string::npos ? std::string() : t.substr(b);
-            };
-            r.props.emplace_back(camelCase(leftTrim(decl.substr(0, colon))), leftTrim(decl.substr(colon + 1)));
+            std::string name = css.substr(at, colon - at);
+            size_t lastInk = name.find_last_not_of(" \t\r\n");
+            if (lastInk != std::string::npos && name.find_first_of(" \t\r\n") < lastInk)
+                return Avm1Value(false);
+            at = colon + 1;
+            skipBlanks();
+            size_t end = css.find_first_of(";}", at);
+            if (end == std::string::npos)
+                return Avm1Value(false);
+            if (!name.empty())
+                r.props.emplace_back(camelCase(name), css.substr(at, end - at));
+            at = end + 1;
+            if (css[end] == '}')
+                break;
         }
         rules.push_back(std::move(r));
-        at = close + 1;
     }
     for (const Rule& r : rules) {
         for (const std::string& s : r.selectors) {
@@ -409,20 +417,32 @@ Avm1Value sheetParseCss(Avm1CallArgs& c)
     return Avm1Value(true);
 }
 
-// After the load: the text goes through the sheet's parse (a movie may have
-// replaced it), and onLoad hears whether that took.
+// The loaded file reaches the sheet's onData as the text, or undefined when it
+// could not be read.
 Avm1Value sheetDeliver(Avm1CallArgs& c)
 {
-    bool ok = c.vm.toBoolean(c.arg(1));
-    if (ok) {
-        std::vector<Avm1Value> args{c.arg(2)};
-        ok = c.vm.toBoolean(c.vm.callMethod(c.arg(0), "parse", args));
-    }
-    std::vector<Avm1Value> args{Avm1Value(ok)};
-    c.vm.callMethod(c.arg(0), "onLoad", args);
+    if (!c.arg(0).asObject())
+        return {};
+    std::vector<Avm1Value> args{c.vm.toBoolean(c.arg(1)) ? c.arg(2) : Avm1Value()};
+    c.vm.callMethod(c.arg(0), "onData", args);
     return {};
 }
 
+// The sheet parses what arrived with its own parse method and reports to onLoad.
+Avm1Value sheetOnData(Avm1CallArgs& c)
+{
+    bool ok = false;
+    if (!c.arg(0).isUndefined()) {
+        std::vector<Avm1Value> args{c.arg(0)};
+        ok = c.vm.toBoolean(c.vm.callMethod(c.thisValue, "parse", args));
+    }
+    std::vector<Avm1Value> args{Avm1Value(ok)};
+    c.vm.callMethod(c.thisValue, "onLoad", args);
+    return {};
+}
+
+// Reads a CSS file found by the movie's file rule; the result arrives later,
+// as it would from a network.
 Avm1Value sheetLoad(Avm1CallArgs& c)
 {
     if (!c.thisObject() || c.size() == 0)
@@ -483,7 +503,8 @@ void Avm1BuiltinsInstaller::installDeviceClasses(Avm1Interpreter& vm)
     if (Avm1Object* textField = g->get(vm, "TextField").asObject()) {
         Avm1Object* sheet = makeClass(vm, textField, "StyleSheet", none,
             {{"setStyle", sheetSetStyle}, {"getStyle", sheetGetStyle}, {"getStyleNames", sheetGetStyleNames},
-             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", sheetLoad}, {"transform", sheetTransform}});
+             {"clear", sheetClear}, {"parseCSS", sheetParseCss}, {"parse", sheetParseCss}, {"load", sheetLoad}, {"onData", sheetOnData},
+             {"transform", sheetTransform}});
         // Style sheets came with Flash 7.
         textField->defineValue("StyleSheet", Avm1Value(sheet), kAvm1DontEnum | kAvm1Version7);
     }

@@ -913,8 +913,15 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         return {};
     auto round = [](double v) { return std::round(v * 20) / 20; };
     switch (prop) {
-    case Avm1ClipProp::X: return Avm1Value(round(d->x()));
-    case Avm1ClipProp::Y: return Avm1Value(round(d->y()));
+    case Avm1ClipProp::X:
+    case Avm1ClipProp::Y: {
+        // A text field stands where its box's corner is.
+        double ox = 0, oy = 0;
+        if (d->type() == DisplayObject::Type::EditText)
+            static_cast<EditTextObject*>(d)->boxOrigin(ox, oy);
+        const Matrix& m = d->matrix;
+        return Avm1Value(round(prop == Avm1ClipProp::X ? m.mapX(ox, oy) / 20 : m.mapY(ox, oy) / 20));
+    }
     case Avm1ClipProp::XScale: return Avm1Value(d->xScale());
     case Avm1ClipProp::YScale: return Avm1Value(d->yScale());
     case Avm1ClipProp::Alpha: return Avm1Value(d->alpha());
@@ -925,6 +932,15 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         Rect r = d->matrix.mapRect(d->localBounds());
         if (r.empty() && !(r.xmax >= r.xmin))
             return Avm1Value(0.0);
+        if (d->type() == DisplayObject::Type::EditText) {
+            // A text field's corners land on whole twips.
+            Rect b = d->localBounds();
+            const Matrix& m = d->matrix;
+            r = Rect::none();
+            for (double x : {b.xmin, b.xmax})
+                for (double y : {b.ymin, b.ymax})
+                    r.include(std::round(m.mapX(x, y)), std::round(m.mapY(x, y)));
+        }
         double v = prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin;
         return Avm1Value(std::max(0.0, round(v / 20)));
     }
@@ -969,10 +985,16 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         if (v.isNullish() || std::isnan(n))
             break;
         double px = finite ? n : INT32_MIN / 20.0;
+        // A text field's position is that of its box, which may start away
+        // from the field's origin.
+        double ox = 0, oy = 0;
+        if (d->type() == DisplayObject::Type::EditText)
+            static_cast<EditTextObject*>(d)->boxOrigin(ox, oy);
+        const Matrix& m = d->matrix;
         if (prop == Avm1ClipProp::X)
-            d->setX(px);
+            d->setX(px - (m.a * ox + m.c * oy) / 20);
         else
-            d->setY(px);
+            d->setY(px - (m.b * ox + m.d * oy) / 20);
         d->scriptTransformed = true;
         break;
     }
@@ -1034,7 +1056,7 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         double cur = (prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20;
         if (d->type() == DisplayObject::Type::EditText) {
             // A text field changes the size of its box, not its scale.
-            static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n, cur);
+            static_cast<EditTextObject*>(d)->setBoxSize(prop == Avm1ClipProp::Width, n);
             break;
         }
         // Sizes are whole twips: a shape thinner than one has no size to scale.
@@ -1445,6 +1467,7 @@ Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& nam
     // A negative size extends the box the other way from its origin.
     def->bounds = {std::min(0.0, w) * 20, std::min(0.0, h) * 20, std::max(0.0, w) * 20, std::max(0.0, h) * 20};
     def->readOnly = true;  // script-made fields start as "dynamic"
+    def->madeByScript = true;
     auto obj = std::make_unique<EditTextObject>(movie_, def);
     obj->parent = parent;
     obj->setTimelineMatrix(Matrix::translate(x * 20, y * 20));

@@ -254,6 +254,12 @@ void avm1SyncTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObjec
             storeVariable(vm, object, t);
         return;
     }
+    // A variable kept by a plain object (not a clip) is shown once; later
+    // changes to it do not reach the field.
+    const bool clipHome = home->kind() == Avm1Kind::Clip || home->kind() == Avm1Kind::Button;
+    if (!clipHome && t.shownObjectVariable && !placing)
+        return;
+    t.shownObjectVariable = !clipHome;
     std::string shown = vm.toString(v);
     if (t.isHtml()) {
         if (shown != t.htmlText())
@@ -295,8 +301,8 @@ bool avm1TextFieldGet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t
     else if (is("mouseWheelEnabled")) out = Avm1Value(t.mouseWheelEnabled);
     else if (is("maxChars")) out = t.maxChars > 0 ? Avm1Value(static_cast<double>(t.maxChars)) : Avm1Value::null();
     else if (is("restrict")) out = t.restrict ? Avm1Value(*t.restrict) : Avm1Value::null();
-    else if (is("textWidth")) out = Avm1Value(std::round(t.textWidthTwips() / 20));
-    else if (is("textHeight")) out = Avm1Value(std::round(t.textHeightTwips() / 20));
+    else if (is("textWidth")) out = Avm1Value(std::floor(t.textWidthTwips() / 20));
+    else if (is("textHeight")) out = Avm1Value(std::floor(t.textHeightTwips() / 20));
     else if (vm.swfVersion() >= 8 && is("antiAliasType")) out = Avm1Value(t.antiAliasType);
     else if (vm.swfVersion() >= 8 && is("gridFitType")) out = Avm1Value(t.gridFitType);
     else if (vm.swfVersion() >= 8 && is("sharpness")) out = Avm1Value(t.sharpness);

@@ -10,6 +10,7 @@
 #include "player/SoundCharacter.h"
 #include "player/VideoCharacter.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace player {
@@ -482,6 +483,18 @@ std::shared_ptr<Character> CharacterParsers::parse(uint16_t code, const uint8_t*
         return text(code, r);
     case tag::DefineEditText:
         return editText(r);
+    case tag::CSMTextSettings: {
+        auto c = find(r.u16());
+        if (c && c->kind == Character::Kind::EditText) {
+            auto& e = static_cast<EditTextCharacter&>(*c);
+            uint8_t bits = r.u8();
+            e.advancedAntiAlias = (bits >> 6) == 1;
+            e.gridFit = static_cast<uint8_t>(std::min((bits >> 3) & 7, 2));
+            e.thickness = r.f32();
+            e.sharpness = r.f32();
+        }
+        return nullptr;
+    }
     case tag::DefineButton:
     case tag::DefineButton2:
         return button(code, r, def.version);

@@ -25,6 +25,12 @@ public:
     double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;  // twips
     std::string variableName;
     std::string initialText;
+    // Made by createTextField: the box's own offset is not part of the field's position.
+    bool madeByScript = false;
+    // CSMTextSettings: how the field's text is anti-aliased.
+    bool advancedAntiAlias = false;
+    uint8_t gridFit = 1;  // 0 none, 1 pixel, 2 subpixel
+    double thickness = 0, sharpness = 0;
 };
 
 }  // namespace player

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 
 #include <cctype>
@@ -198,14 +199,15 @@ std::string number(double v)
     return avm1::numberToString(v);
 }
 
-// One level of open tags while writing htmlText: the character format inside
-// them and the tags to close, innermost last.
-struct OpenLevel {
-    TextFormat state;
-    std::vector<const char*> tags;
-};
+bool sameFont(const TextFormat& a, const TextFormat& b)
+{
+    return a.font == b.font && a.size == b.size && a.color == b.color && a.letterSpacing == b.letterSpacing &&
+           a.kerning == b.kerning;
+}
 
-void openDiff(std::string& out, OpenLevel& level, const TextFormat& from, const TextFormat& to, bool all)
+// The FONT tag that changes the attributes of `from` into those of `to` (all of
+// them when `all`); nothing when they agree.
+std::string fontTag(const TextFormat& from, const TextFormat& to, bool all)
 {
     std::string font;
     if (all || from.font != to.font)
@@ -218,50 +220,34 @@ void openDiff(std::string& out, OpenLevel& level, const TextFormat& from, const 
         font += " LETTERSPACING=\"" + number(to.letterSpacing.value_or(0)) + "\"";
     if (all || from.kerning != to.kerning)
         font += std::string(" KERNING=\"") + (to.kerning.value_or(false) ? "1" : "0") + "\"";
-    if (!font.empty()) {
-        out += "<FONT" + font + ">";
-        level.tags.push_back("</FONT>");
-    }
-    std::string url = to.url.value_or("");
-    if (!url.empty() && (from.url != to.url || from.target != to.target)) {
+    return font.empty() ? font : "<FONT" + font + ">";
+}
+
+// A run's link and styles: opened around its text alone, inside its FONT.
+void openStyles(std::string& out, const TextFormat& f, std::string& closing)
+{
+    std::string url = f.url.value_or("");
+    if (!url.empty()) {
         std::string t;
         escapeInto(t, decode(url, true));
         out += "<A HREF=\"" + t + "\" TARGET=\"";
         t.clear();
-        escapeInto(t, decode(to.target.value_or(""), true));
+        escapeInto(t, decode(f.target.value_or(""), true));
         out += t + "\">";
-        level.tags.push_back("</A>");
+        closing = "</A>";
     }
-    if (to.bold.value_or(false) && !from.bold.value_or(false)) {
+    if (f.bold.value_or(false)) {
         out += "<B>";
-        level.tags.push_back("</B>");
+        closing = "</B>" + closing;
     }
-    if (to.italic.value_or(false) && !from.italic.value_or(false)) {
+    if (f.italic.value_or(false)) {
         out += "<I>";
-        level.tags.push_back("</I>");
+        closing = "</I>" + closing;
     }
-    if (to.underline.value_or(false) && !from.underline.value_or(false)) {
+    if (f.underline.value_or(false)) {
         out += "<U>";
-        level.tags.push_back("</U>");
+        closing = "</U>" + closing;
     }
-    level.state = to;
-}
-
-// Whether tags opened for `level` can stay open around text of format `f`: the
-// flags they switched on are on in `f` and a link they opened is its link.
-bool canNest(const TextFormat& level, const TextFormat& f)
-{
-    auto on = [](const std::optional<bool>& b) { return b.value_or(false); };
-    if ((on(level.bold) && !on(f.bold)) || (on(level.italic) && !on(f.italic)) ||
-        (on(level.underline) && !on(f.underline)))
-        return false;
-    return level.url.value_or("").empty() || (level.url == f.url && level.target == f.target);
-}
-
-void closeLevel(std::string& out, OpenLevel& level)
-{
-    for (auto it = level.tags.rbegin(); it != level.tags.rend(); ++it)
-        out += *it;
 }
 
 }  // namespace
@@ -281,6 +267,10 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
     bounds_ = def_->bounds;
     html_ = def_->html;
     variable_ = def_->variableName;
+    antiAliasType = def_->advancedAntiAlias ? "advanced" : "normal";
+    gridFitType = def_->gridFit == 0 ? "none" : def_->gridFit == 2 ? "subpixel" : "pixel";
+    thickness = std::isfinite(def_->thickness) ? def_->thickness : 0;
+    sharpness = std::isfinite(def_->sharpness) ? def_->sharpness : 0;
 
     newFormat_ = TextFormat::defaults();
     const Character* fc = movie_.def().character(def_->fontId);
@@ -360,14 +350,10 @@ void EditTextObject::changed()
 
 void EditTextObject::setPlain(const std::u32string& text, const TextFormat& f)
 {
-    // "\r\n" and "\n" end paragraphs like "\r".
+    // "\n" ends a paragraph like "\r" (so "\r\n" ends two).
     std::u32string t;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n')
-            ++i;
+    for (char32_t c : text)
         t += c == U'\n' ? U'\r' : c;
-    }
     runs_.clear();
     if (!t.empty())
         runs_.push_back(Run { t, f });
@@ -395,9 +381,14 @@ void EditTextObject::parseHtml(const std::string& s)
     struct Open {
         std::string tag;
         TextFormat format;
+        bool ended = false;  // a paragraph inside it has ended its line
     };
     std::vector<Open> stack { { "", newFormat_ } };
     std::u32string pending;
+    // The font of the element closed last: a paragraph's line end takes its
+    // face, size, colour, spacing and kerning (text in between does not count).
+    std::optional<TextFormat> closedFont;
+    auto put = [&](char32_t c) { pending += c; };
     auto flush = [&]() {
         if (pending.empty())
             return;
@@ -414,8 +405,10 @@ void EditTextObject::parseHtml(const std::string& s)
     const int version = movie_.def().version;
     const bool breaks = multiline || version <= 6;
     auto breakParagraph = [&]() {
-        if (breaks)
-            pending += U'\r';
+        if (breaks) {
+            put(U'\r');
+            closedFont.reset();
+        }
     };
     size_t i = 0;
     while (i < s.size()) {
@@ -429,19 +422,35 @@ void EditTextObject::parseHtml(const std::string& s)
             std::string name = lower(tag.substr(closing ? 1 : 0, tag.find_first_of(" \t\r\n/", closing ? 1 : 0) -
                                                                   (closing ? 1 : 0)));
             if (closing) {
-                size_t k = stack.size();
-                while (k > 1 && stack[k - 1].tag != name)
-                    --k;
-                if (k <= 1)
+                // A closing tag closes the innermost open element only when it
+                // names it; otherwise it is ignored.
+                const size_t k = stack.size();
+                if (k <= 1 || stack[k - 1].tag != name)
                     continue;
-                if ((name == "p" || name == "li") && breaks) {
-                    // The paragraph's own format ends it.
+                // A paragraph whose line was ended by a paragraph inside it adds no other.
+                if ((name == "li" || (name == "p" && !stack[k - 1].ended)) && breaks) {
                     flush();
-                    pending += U'\r';
-                    runs_.push_back(Run { pending, stack.back().format });
-                    pending.clear();
+                    TextFormat f = stack.back().format;
+                    if (name == "p") {
+                        // A paragraph's own line end has the field's character
+                        // format (never styled or linked), in the font of the
+                        // element closed last.
+                        const TextFormat& chars = closedFont ? *closedFont : newFormat_;
+                        f.bold = f.italic = f.underline = false;
+                        f.url = f.target = std::string();
+                        f.font = chars.font;
+                        f.size = chars.size;
+                        f.color = chars.color;
+                        f.letterSpacing = chars.letterSpacing;
+                        f.kerning = chars.kerning;
+                    }
+                    runs_.push_back(Run { U"\r", f });
+                    for (size_t j = 0; name == "p" && j + 1 < k; ++j)
+                        stack[j].ended = true;
                 }
                 flush();
+                if (name != "p" && name != "li")
+                    closedFont = stack[k - 1].format;
                 stack.resize(k - 1);
                 continue;
             }
@@ -461,12 +470,13 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!face.empty())
                     f.font = face;
                 std::string size = attribute(tag, "size");
-                if (!size.empty()) {
-                    int v = std::atoi(size.c_str());
-                    if (size[0] == '+' || size[0] == '-')
-                        f.size = std::max(1, f.size.value_or(12) + v);
-                    else if (v > 0)
-                        f.size = v;
+                // Whole points, absolute or "+n"/"-n" relative, kept within 1..127;
+                // a size without digits changes nothing.
+                const bool relative = !size.empty() && (size[0] == '+' || size[0] == '-');
+                if (size.size() > (relative ? 1u : 0u) && std::isdigit(static_cast<unsigned char>(size[relative ? 1 : 0]))) {
+                    long v = std::strtol(size.c_str(), nullptr, 10);
+                    v = std::clamp(v, -1000L, 1000L);
+                    f.size = static_cast<int>(std::clamp(relative ? f.size.value_or(12) + v : v, 1L, 127L));
                 }
                 if (auto c = htmlColor(attribute(tag, "color")))
                     f.color = *c;
@@ -480,7 +490,9 @@ void EditTextObject::parseHtml(const std::string& s)
                 f.url = attribute(tag, "href");
                 f.target = attribute(tag, "target");
             } else if (name == "p" || name == "li") {
-                if (!atParagraphStart())
+                // A list item starts a line of its own; a paragraph opened
+                // inside one joins it.
+                if (name == "li" && !atParagraphStart())
                     breakParagraph();
                 if (name == "li")
                     f.bullet = true;
@@ -536,7 +548,7 @@ void EditTextObject::parseHtml(const std::string& s)
                             ? std::strtoul(ent.c_str() + 2, nullptr, 16)
                             : std::strtoul(ent.c_str() + 1, nullptr, 10));
                 if (c && c <= 0x10FFFF) {
-                    pending += c;
+                    put(c);
                     i = e + 1;
                     continue;
                 }
@@ -560,11 +572,11 @@ void EditTextObject::parseHtml(const std::string& s)
                                     : !pending.empty() ? pending.back()
                                     : !runs_.empty() ? runs_.back().text.back() : U'\r';
                     if (before != U' ' && before != U'\r')
-                        pending += U' ';
+                        put(U' ');
                     lastOfChunk = U' ';
                     continue;
                 }
-                pending += c;
+                put(c);
                 lastOfChunk = c;
                 continue;
             }
@@ -572,7 +584,7 @@ void EditTextObject::parseHtml(const std::string& s)
             bool pair = c == U'\n' && previous == U'\r';
             previous = c;
             if (!pair)
-                pending += c == U'\n' ? U'\r' : c;
+                put(c == U'\n' ? U'\r' : c);
         }
     }
     flush();
@@ -621,50 +633,40 @@ std::string EditTextObject::htmlText() const
         const bool bullet = pf.bullet.value_or(false);
         out += bullet ? std::string("<LI>") : std::string("<P ALIGN=\"") + upper(TextFormat::alignName(
                                                   pf.align.value_or(TextFormat::Align::Left))) + "\">";
-        // The paragraph's FONT carries its first character's face, size and colour;
-        // styles and links open inside it.
-        TextFormat outer = pf;
-        outer.bold = outer.italic = outer.underline = false;
-        outer.url = outer.target = std::string();
-        std::vector<OpenLevel> levels(1);
-        openDiff(out, levels[0], TextFormat(), outer, true);
-        if (start == end && start < fmt.size() && !sameChars(levels.back().state, *fmt[start])) {
-            // An empty paragraph still shows the styles of its line end.
-            OpenLevel l;
-            openDiff(out, l, levels.back().state, *fmt[start], false);
-            levels.push_back(std::move(l));
-        }
-        for (size_t p = start; p < end;) {
+        // The paragraph's FONT carries its first character's face, size and colour.
+        // A run whose font differs nests a FONT with the differences, or closes
+        // back to an open one it matches; links and styles are opened around
+        // each run's text alone.
+        std::vector<const TextFormat*> fonts { &pf };
+        out += fontTag(TextFormat(), pf, true);
+        // The paragraph's line end shows its format too (as tags with no text).
+        const size_t stop = end < all.size() ? end + 1 : end;
+        for (size_t p = start; p < stop;) {
             const TextFormat& f = *fmt[p];
             size_t q = p;
-            while (q < end && fmt[q] == fmt[p])
+            while (q < stop && sameChars(*fmt[q], f))
                 ++q;
-            if (!sameChars(levels.back().state, f)) {
-                size_t k = levels.size();
-                while (k > 0 && !sameChars(levels[k - 1].state, f))
+            if (!sameFont(*fonts.back(), f)) {
+                size_t k = fonts.size();
+                while (k > 0 && !sameFont(*fonts[k - 1], f))
                     --k;
-                if (k == 0) {
-                    k = levels.size();
-                    while (k > 1 && !canNest(levels[k - 1].state, f))
-                        --k;
-                }
-                while (levels.size() > std::max<size_t>(k, 1)) {
-                    closeLevel(out, levels.back());
-                    levels.pop_back();
-                }
-                if (!sameChars(levels.back().state, f)) {
-                    OpenLevel l;
-                    openDiff(out, l, levels.back().state, f, false);
-                    levels.push_back(std::move(l));
+                if (k > 0) {
+                    for (; fonts.size() > k; fonts.pop_back())
+                        out += "</FONT>";
+                } else {
+                    out += fontTag(*fonts.back(), f, false);
+                    fonts.push_back(&f);
                 }
             }
-            escapeInto(out, all.substr(p, q - p));
+            std::string closing;
+            openStyles(out, f, closing);
+            if (p < end)
+                escapeInto(out, all.substr(p, std::min(q, end) - p));
+            out += closing;
             p = q;
         }
-        while (!levels.empty()) {
-            closeLevel(out, levels.back());
-            levels.pop_back();
-        }
+        for (size_t k = 0; k < fonts.size(); ++k)
+            out += "</FONT>";
         out += bullet ? "</LI>" : "</P>";
         if (!tf.empty())
             out += "</TEXTFORMAT>";
@@ -912,13 +914,10 @@ void EditTextObject::moveCaret(int delta)
     movie_.invalidate();
 }
 
-void EditTextObject::setBoxSize(bool width, double pixels, double shownPixels)
+void EditTextObject::setBoxSize(bool width, double pixels)
 {
-    double local = width ? bounds_.xmax - bounds_.xmin : bounds_.ymax - bounds_.ymin;
-    // Local twips per stage pixel, from the size shown now (20 when nothing scales it).
-    double k = shownPixels > 0 && local > 0 ? local / shownPixels : 20;
-    // The box is kept in whole twips, cut towards zero.
-    double size = std::max(0.0, std::trunc(pixels * k));
+    // The size is the box's own, whatever scales the field; whole twips, cut towards zero.
+    double size = std::max(0.0, std::trunc(pixels * 20));
     if (width)
         bounds_.xmax = bounds_.xmin + size;
     else
@@ -938,8 +937,7 @@ void EditTextObject::firstLineMetrics(double& ascent, double& descent) const
 
 uint32_t EditTextObject::textColor() const
 {
-    if (!runs_.empty() && runs_.front().format.color)
-        return *runs_.front().format.color;
+    // The colour new text gets: formats set on parts of the text do not change it.
     return newFormat_.color.value_or(0);
 }
 
@@ -1119,7 +1117,7 @@ void EditTextObject::relayout() const
     double y = b.ymin + kGutter;
     bool firstInParagraph = true;
     uint8_t align = 0;
-    double maxRight = left, minLeft = b.xmax;
+    double maxRight = -std::numeric_limits<double>::infinity(), minLeft = std::numeric_limits<double>::infinity();
     bool anyText = false;  // a line with characters on it
     auto metrics = [](const Format& f, double& asc, double& desc, double& lead) {
         if (f.font && f.font->hasLayout && f.font->emSize > 0) {
@@ -1144,7 +1142,9 @@ void EditTextObject::relayout() const
         double width = 0;
         for (const LineGlyph& lg : line)
             width = std::max(width, lg.g.x + lg.advance);
-        // Trailing spaces do not count for alignment.
+        // Trailing spaces do not count for alignment, nor (from version 8) for
+        // the size of right aligned or centred text; left aligned text keeps them.
+        const double fullWidth = width;
         for (auto it = line.rbegin(); it != line.rend() && it->space; ++it)
             width = it->g.x;
         double shift = 0;
@@ -1165,7 +1165,9 @@ void EditTextObject::relayout() const
         }
         if (!line.empty()) {
             anyText = true;
-            maxRight = std::max(maxRight, width + shift);
+            const bool trimmed = movie_.def().version >= 8
+                && (align == EditTextCharacter::Right || align == EditTextCharacter::Center);
+            maxRight = std::max(maxRight, (trimmed ? width : fullWidth) + shift);
             minLeft = std::min(minLeft, start + shift);
         }
         lines_.emplace_back(y, baseline + desc);
@@ -1261,7 +1263,8 @@ void EditTextObject::relayout() const
         // The box follows the text: its width around the anchored edge (unless
         // words wrap), its height always.
         if (!wordWrap) {
-            double w = textWidth_ + 2 * kGutter;
+            // The box is kept in whole twips.
+            double w = std::floor(textWidth_ + 2 * kGutter);
             if (autoSize == AutoSize::Left)
                 layoutBounds_.xmax = b.xmin + w;
             else if (autoSize == AutoSize::Right)
@@ -1273,7 +1276,7 @@ void EditTextObject::relayout() const
             }
         }
         // With no text at all the box closes to its gutters.
-        layoutBounds_.ymax = b.ymin + (characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter;
+        layoutBounds_.ymax = b.ymin + std::floor((characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter);
     }
     frameScale_ = -1;
     laidOut_ = true;

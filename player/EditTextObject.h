@@ -37,7 +37,14 @@ public:
     void setHtml(bool on);
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
     const std::string& variableName() const { return variable_; }
-    void setVariableName(const std::string& v) { variable_ = v; }
+    void setVariableName(const std::string& v)
+    {
+        variable_ = v;
+        shownObjectVariable = false;
+    }
+    /// The field has shown the value of its variable from a plain object (which
+    /// it does only once).
+    bool shownObjectVariable = false;
     /// Puts back the text the field was defined with.
     void restoreInitialText();
 
@@ -57,9 +64,8 @@ public:
     int scroll = 1;  // first line shown, from 1
     int hscroll = 0;  // pixels
 
-    /// Sets the box's width (or height) to `pixels` on the stage, its current size
-    /// there being `shownPixels`.
-    void setBoxSize(bool width, double pixels, double shownPixels);
+    /// Sets the box's own width (or height) to `pixels`; the field's scale stays.
+    void setBoxSize(bool width, double pixels);
 
     /// Call after changing the properties above.
     void invalidateLayout()
@@ -90,6 +96,15 @@ public:
     /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
     int lineCount() const;
     int bottomLine(int first) const;
+    /// Where the field's position is in its own twips: the corner of its box
+    /// (where autosize has put it); for a field made by a script, the corner's
+    /// move by autosize only.
+    void boxOrigin(double& x, double& y) const
+    {
+        relayout();
+        x = layoutBounds_.xmin - (def_->madeByScript ? bounds_.xmin : 0);
+        y = layoutBounds_.ymin - (def_->madeByScript ? bounds_.ymin : 0);
+    }
     /// Ascent and descent of the first line, twips.
     void firstLineMetrics(double& ascent, double& descent) const;
 

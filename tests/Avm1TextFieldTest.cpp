@@ -486,24 +486,26 @@ TEST(Avm1TextField, SettingWidthOrHeightResizesTheBoxNotTheScale)
         traceMember(a, "t", "_width");
         traceMember(a, "t", "_height");
         traceMember(a, "t", "_xscale");
+        // The width given is the box's own: a field shown twice as wide shows it doubled.
         setMember(a, "t", "_xscale", N(200));
         setMember(a, "t", "_width", N(40));
         traceMember(a, "t", "_width");
         traceMember(a, "t", "_xscale");
     });
-    EXPECT_EQ(lines, (Lines{"50", "30", "100", "40", "200"}));
+    EXPECT_EQ(lines, (Lines{"50", "30", "100", "80", "200"}));
 }
 
 TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
 {
     // 20 px text in a font whose em holds 800 up and 200 down: 390.6 twips a line;
     // the font's own leading does not spread the lines. A lone line counts its leading.
+    // Whole pixels are read, cut down.
     struct Case {
         int16_t leading;
         const char* text;
         const char* expected;
     };
-    const Case cases[] = {{0, "A\rB", "39"}, {40, "A\rB", "41"}, {0, "A", "20"}, {40, "A", "22"}};
+    const Case cases[] = {{0, "A\rB", "39"}, {40, "A\rB", "41"}, {0, "A", "19"}, {40, "A", "21"}};
     for (const auto& [leading, text, expected] : cases) {
         auto w = enginetest::stage100();
         uint16_t font = boxFont(w, 500);
