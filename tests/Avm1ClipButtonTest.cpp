@@ -16,28 +16,16 @@ using swfwriter::ActionAssembler;
 using swfwriter::BitWriter;
 using swfwriter::PushValue;
 using swfwriter::SwfWriter;
-using scripttest::TraceLines;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-swfwriter::Bytes actions(const std::function<void(ActionAssembler&)>& build)
-{
-    ActionAssembler a;
-    build(a);
-    return a.finish();
-}
+using scripttest::actions;
 
 Lines run(const swfwriter::Bytes& swf, int frames)
 {
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    for (int i = 1; i < frames; ++i)
-        p.stepFrame();
-    return host.lines;
+    return scripttest::runMovie(swf, frames);
 }
 
 // trace(eval(expr)) where expr is a dotted variable path such as "this._parent".
@@ -49,18 +37,10 @@ void traceValue(ActionAssembler& a, const std::string& path)
 // DefineButton2 with one record per (states, character, depth) and no actions.
 uint16_t defineButton(SwfWriter& w, const std::vector<std::tuple<uint8_t, uint16_t, uint16_t>>& records)
 {
-    BitWriter b;
-    b.u8(0);    // not a menu
-    b.u16(0);   // no action records
-    for (const auto& [states, id, depth] : records) {
-        b.u8(states);
-        b.u16(id);
-        b.u16(depth);
-        swfwriter::writeMatrix(b, swfwriter::Matrix {});
-        swfwriter::writeCxform(b, {}, true);
-    }
-    b.u8(0);
-    return w.defineTag(34, b.data());
+    std::vector<swfwriter::ButtonRecord> list;
+    for (const auto& [states, id, depth] : records)
+        list.push_back({states, id, depth, {}});
+    return w.defineButton2(list, {});
 }
 
 // A sprite whose only frame runs `script`.

@@ -18,12 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-swfwriter::Bytes actions(const std::function<void(ActionAssembler&)>& build)
-{
-    ActionAssembler a;
-    build(a);
-    return a.finish();
-}
+using scripttest::actions;
 
 Lines run(const swfwriter::Bytes& swf, int frames)
 {

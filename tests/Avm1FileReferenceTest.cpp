@@ -83,19 +83,9 @@ struct Host : scripttest::TraceLines {
 
 std::vector<std::string> run(player::Navigator* nav, const Script& script)
 {
-    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
-    ActionAssembler a;
-    script(a);
-    w.doAction(a.finish());
-    w.showFrame();
-    w.end();
-    auto swf = w.finish();
     Host host;
     host.nav = nav;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), {}));
-    p.stepFrame();
+    scripttest::runScriptWith(host, 8, script, 2);
     return host.lines;
 }
 

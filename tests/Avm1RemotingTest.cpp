@@ -47,19 +47,9 @@ struct Host : scripttest::TraceLines {
 
 std::vector<std::string> run(player::Navigator* nav, const Script& script, int version = 8)
 {
-    SwfWriter w(version, {0, 2000, 0, 2000}, 12);
-    ActionAssembler a;
-    script(a);
-    w.doAction(a.finish());
-    w.showFrame();
-    w.end();
-    auto swf = w.finish();
     Host host;
     host.nav = nav;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), {}));
-    p.stepFrame();
+    scripttest::runScriptWith(host, version, script, 2);
     return host.lines;
 }
 

@@ -361,36 +361,7 @@ TEST(Avm1TextField, FieldListensToItself)
 
 namespace {
 
-// DefineFont2 "Box" with glyphs for 'A' and 'B' (a square each): ascent 800,
-// descent 200 and the given leading, in 1024ths of the em.
-uint16_t boxFont(SwfWriter& w, uint16_t fontLeading = 0)
-{
-    swfwriter::ShapeBuilder g;
-    g.rect({0, 600, -700, 0}, 1);
-    swfwriter::Bytes glyph = g.encode(1, {}, {}, false);
-    swfwriter::BitWriter b;
-    b.u8(0x80);
-    b.u8(0);
-    b.u8(3);
-    b.bytes({'B', 'o', 'x'});
-    b.u16(2);
-    b.u16(6);
-    b.u16(static_cast<uint16_t>(6 + glyph.size()));
-    b.u16(static_cast<uint16_t>(6 + 2 * glyph.size()));
-    b.bytes(glyph);
-    b.bytes(glyph);
-    b.u8('A');
-    b.u8('B');
-    b.u16(800);
-    b.u16(200);
-    b.u16(fontLeading);
-    b.u16(700);
-    b.u16(700);
-    swfwriter::writeRect(b, {0, 600, -700, 0});
-    swfwriter::writeRect(b, {0, 600, -700, 0});
-    b.u16(0);
-    return w.defineTag(48, b.data());
-}
+using enginetest::boxFont;
 
 // DefineText with one record per line: glyph indices (0 = 'A', 1 = 'B').
 uint16_t staticText(SwfWriter& w, uint16_t font, const std::vector<std::vector<int>>& lines)

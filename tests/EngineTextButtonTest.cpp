@@ -9,42 +9,6 @@
 
 using namespace enginetest;
 using swfwriter::BitWriter;
-using swfwriter::ShapeBuilder;
-
-namespace {
-
-// DefineFont2 "Box" with two glyphs, 'A' and 'B': a 600 x 700 unit box on the baseline,
-// advance 700 units, ascent 800, descent 200.
-uint16_t boxFont(swfwriter::SwfWriter& w)
-{
-    ShapeBuilder g;
-    g.rect({ 0, 600, -700, 0 }, 1);
-    Bytes glyph = g.encode(1, {}, {}, false);
-    BitWriter b;
-    b.u8(0x80);  // has layout, narrow offsets and codes
-    b.u8(0);
-    b.u8(3);
-    b.bytes({ 'B', 'o', 'x' });
-    b.u16(2);
-    b.u16(6);  // offsets from the table start: 2 offsets + code table offset
-    b.u16(static_cast<uint16_t>(6 + glyph.size()));
-    b.u16(static_cast<uint16_t>(6 + 2 * glyph.size()));
-    b.bytes(glyph);
-    b.bytes(glyph);
-    b.u8('A');
-    b.u8('B');
-    b.u16(800);
-    b.u16(200);
-    b.u16(0);
-    b.u16(700);
-    b.u16(700);
-    swfwriter::writeRect(b, { 0, 600, -700, 0 });
-    swfwriter::writeRect(b, { 0, 600, -700, 0 });
-    b.u16(0);
-    return w.defineTag(48, b.data());
-}
-
-}  // namespace
 
 TEST(EngineText, StaticTextDrawsGlyphsAtTheirAdvances)
 {

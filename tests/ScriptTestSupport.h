@@ -59,6 +59,14 @@ struct MovieFolder {
     }
 };
 
+// The action bytes `build` writes.
+inline swfwriter::Bytes actions(const std::function<void(swfwriter::ActionAssembler&)>& build)
+{
+    swfwriter::ActionAssembler a;
+    build(a);
+    return a.finish();
+}
+
 // Plays a movie for `frames` frames (the first counts as one); its trace lines.
 inline std::vector<std::string> runMovie(const swfwriter::Bytes& swf, int frames = 1)
 {
@@ -71,8 +79,10 @@ inline std::vector<std::string> runMovie(const swfwriter::Bytes& swf, int frames
     return host.lines;
 }
 
-// Runs a one-frame movie of the given version holding one script; its trace lines.
-inline std::vector<std::string> runScript(int version, const std::function<void(swfwriter::ActionAssembler&)>& script)
+// Plays a one-frame movie of the given version holding one script for `frames`
+// frames (the first counts as one), with `host` as the player's host.
+inline void runScriptWith(player::PlayerHost& host, int version,
+    const std::function<void(swfwriter::ActionAssembler&)>& script, int frames = 1)
 {
     swfwriter::SwfWriter w(version, {0, 2000, 0, 2000}, 12);
     swfwriter::ActionAssembler a;
@@ -80,7 +90,20 @@ inline std::vector<std::string> runScript(int version, const std::function<void(
     w.doAction(a.finish());
     w.showFrame();
     w.end();
-    return runMovie(w.finish());
+    auto swf = w.finish();
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    for (int i = 1; i < frames; ++i)
+        p.stepFrame();
+}
+
+// Runs a one-frame movie of the given version holding one script; its trace lines.
+inline std::vector<std::string> runScript(int version, const std::function<void(swfwriter::ActionAssembler&)>& script)
+{
+    TraceLines host;
+    runScriptWith(host, version, script);
+    return host.lines;
 }
 
 }  // namespace scripttest

@@ -20,8 +20,8 @@ enum : uint8_t {
     kNewMethod = 0x53, kAdd2 = 0x47, kPop = 0x17, kTrace = 0x26, kStop = 0x07,
 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 
 // s = new TextField.StyleSheet()
 void newSheet(ActionAssembler& a)

@@ -22,8 +22,8 @@ enum : uint8_t {
     kNewObject = 0x40, kPop = 0x17, kTrace = 0x26,
 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 
 void setMember(ActionAssembler& a, const std::string& object, const std::string& name, const PushValue& v)
 {

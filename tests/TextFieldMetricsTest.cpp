@@ -1,6 +1,7 @@
 // What scripts read of a text field's size: textWidth and textHeight in whole
 // pixels cut down, an autosized box in whole twips, and the position of fields
 // made with a negative size.
+#include "tests/EngineTestMovies.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -18,39 +19,10 @@ namespace {
 
 enum : uint8_t { kGetVariable = 0x1C, kGetMember = 0x4E, kSetMember = 0x4F, kCallMethod = 0x52, kPop = 0x17, kTrace = 0x26 };
 
-PushValue S(const std::string& s) { return PushValue::str(s); }
-PushValue N(double d) { return PushValue::num(d); }
+using scripttest::S;
+using scripttest::N;
 
-// DefineFont2 "Box": glyphs 'A' and 'B', 600 units wide boxes advancing 700, an
-// em of 1024 with 800 above the baseline and 200 below.
-uint16_t boxFont(swfwriter::SwfWriter& w)
-{
-    swfwriter::ShapeBuilder g;
-    g.rect({0, 600, -700, 0}, 1);
-    swfwriter::Bytes glyph = g.encode(1, {}, {}, false);
-    swfwriter::BitWriter b;
-    b.u8(0x80);  // has layout
-    b.u8(0);
-    b.u8(3);
-    b.bytes({'B', 'o', 'x'});
-    b.u16(2);
-    b.u16(6);
-    b.u16(static_cast<uint16_t>(6 + glyph.size()));
-    b.u16(static_cast<uint16_t>(6 + 2 * glyph.size()));
-    b.bytes(glyph);
-    b.bytes(glyph);
-    b.u8('A');
-    b.u8('B');
-    b.u16(800);
-    b.u16(200);
-    b.u16(0);
-    b.u16(700);
-    b.u16(700);
-    swfwriter::writeRect(b, {0, 600, -700, 0});
-    swfwriter::writeRect(b, {0, 600, -700, 0});
-    b.u16(0);
-    return w.defineTag(48, b.data());
-}
+using enginetest::boxFont;
 
 void traceMember(ActionAssembler& a, const std::string& object, const std::string& name)
 {
