@@ -131,10 +131,6 @@ TEST(Avm1CallThis, NamedShapeStandsForItsClipInPaths)
     w.doAction(a.finish());
     w.showFrame();
     w.end();
-    auto swf = w.finish();
-    scripttest::TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    EXPECT_EQ(host.lines, (std::vector<std::string>{"_level0", "movieclip"}));
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+    EXPECT_EQ(traced, (std::vector<std::string>{"_level0", "movieclip"}));
 }

@@ -96,12 +96,8 @@ Lines runWithField(const std::function<void(ActionAssembler&)>& body, int versio
     body(a);
     w.doAction(a.finish());
     w.showFrame();
-    auto swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    return host.lines;
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+    return traced;
 }
 
 }  // namespace
@@ -421,13 +417,9 @@ TEST(Avm1TextSnapshot, ReadsTheStaticTextOfAClipByPosition)
     a.op(kTrace);
     w.doAction(a.finish());
     w.showFrame();
-    auto swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
     // Five characters on two lines; a line end counts when asked for inside the range.
-    EXPECT_EQ(host.lines, (Lines{"5", "5", "1", "2", "4", "ABB", "2", "-1", "-1", "undefined"}));
+    EXPECT_EQ(traced, (Lines{"5", "5", "1", "2", "4", "ABB", "2", "-1", "-1", "undefined"}));
 }
 
 TEST(Avm1TextField, FontColorsTakeTheLastSixHexDigitsAfterTheHash)
@@ -499,12 +491,8 @@ TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
         traceMember(a, "t", "textHeight");
         w.doAction(a.finish());
         w.showFrame();
-        auto swf = w.finish();
-        TraceLines host;
-        player::Player p;
-        p.setHost(&host);
-        ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-        EXPECT_EQ(host.lines, (Lines{expected})) << "leading " << leading << " text " << text;
+        const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+        EXPECT_EQ(traced, (Lines{expected})) << "leading " << leading << " text " << text;
     }
 }
 

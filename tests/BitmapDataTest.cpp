@@ -304,12 +304,8 @@ std::vector<std::string> runScript(const std::function<void(ActionAssembler&)>& 
     SwfWriter w(version, {0, 2000, 0, 2000}, 24);
     w.doAction(actions(build));
     w.showFrame();
-    auto swf = w.finish();
-    TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    return host.lines;
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+    return traced;
 }
 
 using Lines = std::vector<std::string>;

@@ -195,11 +195,7 @@ TEST(TextFieldHtmlParagraph, CsmTextSettingsChooseTheAntiAliasing)
             traceMember(a, "t", name);
         w.doAction(a.finish());
         w.showFrame();
-        auto swf = w.finish();
-        scripttest::TraceLines host;
-        player::Player player;
-        player.setHost(&host);
-        ASSERT_TRUE(player.loadBytes(swf.data(), swf.size()));
-        EXPECT_EQ(host.lines, c.expected) << int(c.bits);
+        const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+        EXPECT_EQ(traced, c.expected) << int(c.bits);
     }
 }

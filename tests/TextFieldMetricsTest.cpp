@@ -55,12 +55,8 @@ TEST(TextFieldMetrics, SizesReadInWholePixelsAndAutosizedBoxesInWholeTwips)
     traceMember(a, "t", "_height");
     w.doAction(a.finish());
     w.showFrame();
-    auto swf = w.finish();
-    scripttest::TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    EXPECT_EQ(host.lines, (std::vector<std::string>{"27", "19", "23.5"}));
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+    EXPECT_EQ(traced, (std::vector<std::string>{"27", "19", "23.5"}));
 }
 
 TEST(TextFieldMetrics, AFieldMadeWithANegativeSizeStaysWhereItWasPut)
@@ -110,12 +106,8 @@ TEST(TextFieldMetrics, TrailingSpacesCountForLeftAlignedTextAndBeforeVersion8)
         traceMember(a, "t", "textWidth");
         w.doAction(a.finish());
         w.showFrame();
-        auto swf = w.finish();
-        scripttest::TraceLines host;
-        player::Player p;
-        p.setHost(&host);
-        ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-        EXPECT_EQ(host.lines, (std::vector<std::string>{c.expected})) << c.version << " align " << int(c.align);
+        const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+        EXPECT_EQ(traced, (std::vector<std::string>{c.expected})) << c.version << " align " << int(c.align);
     }
 }
 
@@ -183,12 +175,6 @@ TEST(TextFieldMetrics, AVariableOfAPlainObjectIsShownOnceButStillWritten)
         w.showFrame();
     }
     w.end();
-    auto swf = w.finish();
-    scripttest::TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    p.stepFrame();
-    p.stepFrame();
-    EXPECT_EQ(host.lines, (std::vector<std::string>{"first", "first", "typed"}));
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish(), 3);
+    EXPECT_EQ(traced, (std::vector<std::string>{"first", "first", "typed"}));
 }
