@@ -100,20 +100,6 @@ bool isWebLink(const std::string& url)
     return after("http://") || after("https://") || after("mailto:");
 }
 
-// Movies before Flash 6 read loaded text as Windows-1252, a byte a letter.
-std::string windows1252ToUtf8(const std::string& bytes)
-{
-    static constexpr char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char b : bytes)
-        out += avm1::encodeUtf8(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
-    return out;
-}
-
 // Runs once the frame's scripts are done: the answer of a loadVariables.
 Avm1Value deliverVariablesLater(Avm1CallArgs& c)
 {
@@ -188,7 +174,7 @@ void Avm1Engine::deliverVariables(Avm1Object* target, const std::string& text)
         body.pop_back();
     int version = swfVersionOf(target);
     if ((version > 0 ? version : vm_.swfVersion()) <= 5)
-        body = windows1252ToUtf8(body);
+        body = avm1::windows1252ToUtf8(body);
     vm_.decodeVariables(target, body);
     if (DisplayObject* d = displayOf(target); d && d->type() == DisplayObject::Type::Sprite)
         queueClipEvent(d, clipevent::Data, "onData");

@@ -22,16 +22,18 @@ uint32_t u32(const uint8_t* p)
            (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// Reads a zero-terminated string inside [p, end); advances p past it.
-std::string cstr(const uint8_t*& p, const uint8_t* end)
+// Reads a zero-terminated string inside [p, end); advances p past it. Movies
+// before Flash 6 wrote their texts in the Windows Latin code page, not UTF-8.
+std::string cstr(const uint8_t*& p, const uint8_t* end, int version)
 {
     const uint8_t* s = p;
-    while (p < end && *p)
-        ++p;
+    bool wide = false;
+    for (; p < end && *p; ++p)
+        wide = wide || *p >= 0x80;
     std::string out(reinterpret_cast<const char*>(s), static_cast<size_t>(p - s));
     if (p < end)
         ++p;
-    return out;
+    return wide && version <= 5 ? avm1::windows1252ToUtf8(out) : out;
 }
 
 bool isClipKind(Avm1Object* o)
@@ -177,8 +179,8 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             break;
         case 0x83: {  // GetURL
             const uint8_t* p = d;
-            std::string url = cstr(p, dEnd);
-            std::string win = cstr(p, dEnd);
+            std::string url = cstr(p, dEnd, f.version);
+            std::string win = cstr(p, dEnd, f.version);
             host_->getUrl(target(), url, win, 0);
             break;
         }
@@ -199,7 +201,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x8B: {  // SetTarget
             const uint8_t* p = d;
-            std::string path = cstr(p, dEnd);
+            std::string path = cstr(p, dEnd, f.version);
             if (path.empty()) {
                 f.target = nullptr;
                 f.targetInvalid = false;
@@ -214,7 +216,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         }
         case 0x8C: {  // GoToLabel
             const uint8_t* p = d;
-            std::string label = cstr(p, dEnd);
+            std::string label = cstr(p, dEnd, f.version);
             if (Avm1Object* t = target())
                 host_->gotoLabel(t, label, false);
             break;
@@ -226,7 +228,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             while (p < dEnd) {
                 uint8_t type = *p++;
                 switch (type) {
-                case 0: push(Avm1Value(cstr(p, dEnd))); break;
+                case 0: push(Avm1Value(cstr(p, dEnd, f.version))); break;
                 case 1: {
                     if (p + 4 > dEnd) { p = dEnd; break; }
                     uint32_t bits = u32(p);
@@ -745,7 +747,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             const uint8_t* p = d + 2;
             uint16_t count = u16(d);
             for (uint16_t i = 0; i < count && p < dEnd; ++i)
-                pool->push_back(cstr(p, dEnd));
+                pool->push_back(cstr(p, dEnd, f.version));
             f.constants = pool;
             break;
         }
@@ -754,7 +756,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             auto data = std::make_shared<Avm1ScriptFunctionData>();
             data->code = f.code;
             data->constants = f.constants;
-            data->name = cstr(p, dEnd);
+            data->name = cstr(p, dEnd, f.version);
             if (p + 2 > dEnd)
                 break;
             uint16_t nParams = u16(p);
@@ -769,12 +771,12 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 for (uint16_t i = 0; i < nParams && p < dEnd; ++i) {
                     Avm1Param prm;
                     prm.reg = *p++;
-                    prm.name = cstr(p, dEnd);
+                    prm.name = cstr(p, dEnd, f.version);
                     data->params.push_back(std::move(prm));
                 }
             } else {
                 for (uint16_t i = 0; i < nParams && p < dEnd; ++i)
-                    data->params.push_back(Avm1Param{cstr(p, dEnd), 0});
+                    data->params.push_back(Avm1Param{cstr(p, dEnd, f.version), 0});
             }
             if (p + 2 > dEnd)
                 break;
@@ -1255,7 +1257,7 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 if (p < dEnd)
                     catchReg = *p;
             } else {
-                catchName = cstr(p, dEnd);
+                catchName = cstr(p, dEnd, f.version);
             }
             size_t tryStart = next;
             size_t catchStart = std::min(tryStart + trySize, bytes.size());

@@ -328,6 +328,20 @@ std::string encodeUtf8(uint32_t cp)
     return out;
 }
 
+std::string windows1252ToUtf8(const std::string& bytes)
+{
+    // 0x80-0x9F hold the code page's own letters and signs; the rest is Latin-1.
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char b : bytes)
+        out += encodeUtf8(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b);
+    return out;
+}
+
 std::u16string toUtf16(std::string_view s)
 {
     std::u16string out;

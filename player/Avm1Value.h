@@ -81,6 +81,9 @@ int compareText(std::string_view a, std::string_view b);
 size_t utf16Length(std::string_view s);
 /// UTF-8 bytes of one code point.
 std::string encodeUtf8(uint32_t codePoint);
+/// Text of a movie before Flash 6, a byte a letter in the Windows Latin code
+/// page, as UTF-8.
+std::string windows1252ToUtf8(const std::string& bytes);
 /// ASCII lower case, for the case-insensitive names of SWF 6 and earlier.
 std::string lowerAscii(std::string_view s);
 /// Case-insensitive (ASCII) equality.

@@ -399,3 +399,17 @@ TEST(Avm1Language, EachWatcherNestsToTheLimitOnItsOwn)
     m.run(a);
     EXPECT_EQ(m.lines.size(), 130u);
 }
+
+TEST(Avm1Language, TextsOfFlash5MoviesAreInTheWindowsLatinCodePage)
+{
+    // trace(s); trace(s.length) for s = "A" 0xC5 0x80 "B": before Flash 6 each byte is a
+    // letter (0x80 being the euro sign); from Flash 6 the bytes are UTF-8 and these are not.
+    auto script = [](ActionAssembler& a) {
+        a.push({S("s"), S("A\xC5\x80" "B")}).op(kSetVariable);
+        a.push({S("s")}).op(kGetVariable).op(kTrace);
+        a.push({S("s")}).op(kGetVariable).push({S("length")}).op(kGetMember).op(kTrace);
+    };
+    EXPECT_EQ(scripttest::runScript(5, script), (Lines{"A\xC3\x85\xE2\x82\xAC" "B", "4"}));
+    EXPECT_EQ(scripttest::runScript(4, script)[0], "A\xC3\x85\xE2\x82\xAC" "B");
+    EXPECT_NE(scripttest::runScript(6, script)[0], "A\xC3\x85\xE2\x82\xAC" "B");
+}
