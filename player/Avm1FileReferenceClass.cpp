@@ -226,6 +226,11 @@ Avm1Value browse(Avm1CallArgs& c, bool list)
     std::vector<NavigatorFileFilter> filters;
     if (!readFilters(c, filters) || f->dialogOpen)
         return Avm1Value(false);
+    // Without a way to ask the user (the Kelvane programs give none) no dialog
+    // opens, as when the Flash Player cannot show one; an answer made up here
+    // would let a movie that asks again on every cancel spin for ever.
+    if (!c.vm.host().navigator())
+        return Avm1Value(false);
     f->filters = std::move(filters);
     f->dialogOpen = true;
     c.vm.host().callLater(Avm1Value(c.vm.newNative(browseAnswer)), {Avm1Value(static_cast<Avm1Object*>(f))});
@@ -294,7 +299,7 @@ Avm1Value fileRefDownload(Avm1CallArgs& c)
     if (!f || c.size() == 0)
         return Avm1Value(false);
     std::string url = c.vm.toString(c.arg(0));
-    if (!isTransferUrl(url) || f->dialogOpen)
+    if (!isTransferUrl(url) || f->dialogOpen || !c.vm.host().navigator())
         return Avm1Value(false);
     std::string name = c.size() > 1 && !c.arg(1).isUndefined() ? c.vm.toString(c.arg(1)) : nameFromUrl(url);
     f->dialogOpen = true;

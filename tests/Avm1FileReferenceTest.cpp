@@ -131,15 +131,23 @@ const std::vector<std::string> kEvents = {"onSelect", "onCancel", "onOpen", "onP
 
 }  // namespace
 
-TEST(Avm1FileReference, WithoutANavigatorEveryDialogIsCancelledAndNothingLeaves)
+TEST(Avm1FileReference, WithoutANavigatorNoDialogOpensAndNothingLeaves)
 {
+    // A listener that asks again on every cancel must not keep the player busy.
     auto lines = run(nullptr, [](ActionAssembler& a) {
         make(a, "f", "FileReference");
         listen(a, kEvents);
+        a.push("l").op(0x1C).push("onCancel");
+        a.defineFunction("", {}, [](ActionAssembler& b) {
+            b.push("again").op(0x26);
+            b.push(0.0).push("f").op(0x1C).push("browse").op(0x52).op(0x17);
+        });
+        a.op(0x4F);
         callAndTrace(a, "browse", {});
+        callAndTrace(a, "download", {PushValue::str("http://example.com/a.txt")});
         a.push("f").op(0x1C).push("name").op(0x4E).op(0x26);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"true", "undefined", "onCancel undefined undefined undefined"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"false", "false", "undefined"}));
 }
 
 TEST(Avm1FileReference, PickedFileIsKnownAfterSelectAndItsUploadReportsEachOutcome)
