@@ -105,6 +105,12 @@ struct FractionalBox {
     int full = 0;  // whole taps each side of the centre
     uint32_t edge = 0;  // weight of the two end taps, 0..255 (of 256)
     uint32_t total = 256;  // sum of all weights
+    uint64_t recip = uint64_t(1) << 24;  // 2^32 / total, rounded up
+    // The weighted sum brought back to a sample, rounded to nearest.
+    uint8_t mean(uint32_t weighted) const
+    {
+        return static_cast<uint8_t>(std::min<uint64_t>(((weighted + total / 2) * recip) >> 32, 255));
+    }
     int reach() const { return full + (edge ? 1 : 0); }
     bool blurs() const { return full > 0 || edge > 0; }
 };
@@ -122,35 +128,37 @@ FractionalBox fractionalBox(double blur)
         b.edge = 0;
     }
     b.total = static_cast<uint32_t>(2 * b.full + 1) * 256 + 2 * b.edge;
+    b.recip = ((uint64_t(1) << 32) + b.total - 1) / b.total;
     return b;
 }
 
-// One pass of a fractional box along rows of one plane (zero beyond the ends).
-void fractionalRows(uint8_t* data, int w, int h, const FractionalBox& b, std::vector<uint8_t>& line)
+// One pass of a fractional box along rows of one plane (zero beyond the ends). Each
+// row is copied into a zero-bordered line so that the loop needs no edge tests.
+void fractionalRows(uint8_t* data, int w, int h, const FractionalBox& b, std::vector<uint8_t>& pad)
 {
-    const int r = b.full;
-    line.resize(static_cast<size_t>(w));
+    const size_t r = static_cast<size_t>(b.full), n = static_cast<size_t>(w);
+    pad.assign(n + 2 * r + 2, 0);
     for (int y = 0; y < h; ++y) {
-        uint8_t* row = data + static_cast<size_t>(y) * w;
+        uint8_t* row = data + static_cast<size_t>(y) * n;
+        std::memcpy(pad.data() + r + 1, row, n);
+        const uint8_t* q = pad.data();
+        // The window of row[x] is q[x + 1 .. x + 2r + 1]; its end taps q[x] and q[x + 2r + 2].
         uint32_t sum = 0;
-        for (int x = 0; x < r && x < w; ++x)
-            sum += row[x];
-        for (int x = 0; x < w; ++x) {
-            const int in = x + r, out = x - r;
-            if (in < w)
-                sum += row[in];
-            uint32_t ends = 0;
-            if (b.edge) {
-                if (x - r - 1 >= 0)
-                    ends += row[x - r - 1];
-                if (x + r + 1 < w)
-                    ends += row[x + r + 1];
+        for (size_t k = 1; k <= 2 * r; ++k)
+            sum += q[k];
+        if (b.edge) {
+            for (size_t x = 0; x < n; ++x) {
+                sum += q[x + 2 * r + 1];
+                row[x] = b.mean(sum * 256 + (q[x] + q[x + 2 * r + 2]) * b.edge);
+                sum -= q[x + 1];
             }
-            line[x] = static_cast<uint8_t>(std::min<uint32_t>((sum * 256 + ends * b.edge + b.total / 2) / b.total, 255));
-            if (out >= 0)
-                sum -= row[out];
+        } else {
+            for (size_t x = 0; x < n; ++x) {
+                sum += q[x + 2 * r + 1];
+                row[x] = b.mean(sum * 256);
+                sum -= q[x + 1];
+            }
         }
-        std::memcpy(row, line.data(), static_cast<size_t>(w));
     }
 }
 
@@ -162,6 +170,7 @@ void fractionalColumns(uint8_t* data, int w, int h, const FractionalBox& b, std:
     const size_t rowLen = static_cast<size_t>(w);
     sums.assign(rowLen, 0);
     out.resize(rowLen * h);
+    const std::vector<uint8_t> zeros(b.edge ? rowLen : 0, 0);
     for (int y = 0; y < r && y < h; ++y) {
         const uint8_t* row = data + rowLen * y;
         for (size_t i = 0; i < rowLen; ++i)
@@ -174,12 +183,15 @@ void fractionalColumns(uint8_t* data, int w, int h, const FractionalBox& b, std:
             for (size_t i = 0; i < rowLen; ++i)
                 sums[i] += row[i];
         }
-        const uint8_t* above = b.edge && y - r - 1 >= 0 ? data + rowLen * (y - r - 1) : nullptr;
-        const uint8_t* below = b.edge && y + r + 1 < h ? data + rowLen * (y + r + 1) : nullptr;
         uint8_t* o = out.data() + rowLen * y;
-        for (size_t i = 0; i < rowLen; ++i) {
-            const uint32_t ends = (above ? above[i] : 0u) + (below ? below[i] : 0u);
-            o[i] = static_cast<uint8_t>(std::min<uint32_t>((sums[i] * 256 + ends * b.edge + b.total / 2) / b.total, 255));
+        if (b.edge) {
+            const uint8_t* above = y - r - 1 >= 0 ? data + rowLen * (y - r - 1) : zeros.data();
+            const uint8_t* below = y + r + 1 < h ? data + rowLen * (y + r + 1) : zeros.data();
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = b.mean(sums[i] * 256 + (uint32_t(above[i]) + below[i]) * b.edge);
+        } else {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = b.mean(sums[i] * 256);
         }
         if (gone >= 0) {
             const uint8_t* row = data + rowLen * gone;
