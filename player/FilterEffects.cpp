@@ -19,14 +19,50 @@ inline uint8_t clamp8f(float v) { return static_cast<uint8_t>(v <= 0.f ? 0 : v >
 constexpr size_t kPassBudget = size_t(1) << 24;
 // Multiply-adds one convolution may run; beyond it the filter is left out.
 constexpr size_t kConvolutionBudget = size_t(1) << 28;
+// Widest box side reach, in device pixels.
+constexpr int kMaxBoxRadius = 2048;
 
-// One box pass along rows: each sample becomes the mean of the `box` samples
-// centred on it (zero beyond the ends). `ch` interleaved channels.
-void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& line)
+// One box of a blur pass: the mean over `2 r + 1` whole samples centred on each
+// sample plus the next sample on either side at a fraction of full weight, so
+// that a box can span a fractional number of pixels (an even width is centred
+// too). Weights are in 1/256; the mean is rounded down.
+struct Box {
+    int r = 0;
+    uint32_t edge = 0;  // weight of the two outermost samples, 0..255
+    uint32_t total = 256;  // sum of all weights
+    uint64_t recip = 0;  // 2^48 / total, rounded up
+    explicit Box(double width)
+    {
+        if (!(width > 1))
+            width = 1;
+        width = std::min(width, 2.0 * kMaxBoxRadius + 1);
+        r = static_cast<int>(std::floor((width - 1) / 2));
+        edge = static_cast<uint32_t>(std::lround((width - (2 * r + 1)) / 2 * 256));
+        if (edge >= 256) {
+            ++r;
+            edge = 0;
+        }
+        total = 256u * static_cast<uint32_t>(2 * r + 1) + 2 * edge;
+        recip = ((uint64_t(1) << 48) + total - 1) / total;
+    }
+    bool blurs() const { return r > 0 || edge > 0; }
+    int reach() const { return r + (edge > 0 ? 1 : 0); }
+    // sum: whole samples; outer: the two outermost samples together.
+    uint8_t mean(uint32_t sum, uint32_t outer) const
+    {
+        const uint64_t weighted = uint64_t(sum) * 256 + uint64_t(outer) * edge;
+        return static_cast<uint8_t>(std::min<uint64_t>((weighted * recip) >> 48, 255));
+    }
+};
+
+// One box pass along rows (zero beyond the ends), `ch` interleaved channels.
+void boxRows(uint8_t* data, int w, int h, int ch, const Box& box, std::vector<uint8_t>& line)
 {
-    const int r = box / 2;
-    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
+    const int r = box.r;
     line.resize(static_cast<size_t>(w) * ch);
+    auto at = [w, ch](const uint8_t* row, int x, int c) -> uint32_t {
+        return x >= 0 && x < w ? row[x * ch + c] : 0;
+    };
     for (int y = 0; y < h; ++y) {
         uint8_t* row = data + static_cast<size_t>(y) * w * ch;
         for (int c = 0; c < ch; ++c) {
@@ -37,21 +73,20 @@ void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>
                 const int in = x + r, out = x - r;
                 if (in < w)
                     sum += row[in * ch + c];
-                line[static_cast<size_t>(x) * ch + c] = (sum * recip) >> 16;
+                const uint32_t outer = box.edge ? at(row, x - r - 1, c) + at(row, x + r + 1, c) : 0;
+                line[static_cast<size_t>(x) * ch + c] = box.mean(sum, outer);
                 if (out >= 0)
                     sum -= row[out * ch + c];
             }
         }
-        for (size_t i = 0; i < static_cast<size_t>(w) * ch; ++i)
-            row[i] = static_cast<uint8_t>(std::min<uint32_t>(line[i], 255));
+        std::memcpy(row, line.data(), static_cast<size_t>(w) * ch);
     }
 }
 
 // One box pass along columns, a row at a time with running column sums.
-void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& sums, std::vector<uint8_t>& out)
+void boxColumns(uint8_t* data, int w, int h, int ch, const Box& box, std::vector<uint32_t>& sums, std::vector<uint8_t>& out)
 {
-    const int r = box / 2;
-    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
+    const int r = box.r;
     const size_t rowLen = static_cast<size_t>(w) * ch;
     sums.assign(rowLen, 0);
     out.resize(rowLen * h);
@@ -68,8 +103,15 @@ void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32
                 sums[i] += row[i];
         }
         uint8_t* o = out.data() + rowLen * y;
-        for (size_t i = 0; i < rowLen; ++i)
-            o[i] = static_cast<uint8_t>(std::min<uint32_t>((sums[i] * recip) >> 16, 255));
+        const uint8_t* above = y - r - 1 >= 0 ? data + rowLen * (y - r - 1) : nullptr;
+        const uint8_t* below = y + r + 1 < h ? data + rowLen * (y + r + 1) : nullptr;
+        if (box.edge && (above || below)) {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = box.mean(sums[i], (above ? above[i] : 0u) + (below ? below[i] : 0u));
+        } else {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = box.mean(sums[i], 0);
+        }
         if (gone >= 0) {
             const uint8_t* row = data + rowLen * gone;
             for (size_t i = 0; i < rowLen; ++i)
@@ -79,18 +121,19 @@ void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32
     std::memcpy(data, out.data(), rowLen * h);
 }
 
-void boxBlur(uint8_t* data, int w, int h, int ch, int boxX, int boxY, int passes)
+void boxBlur(uint8_t* data, int w, int h, int ch, double boxX, double boxY, int passes)
 {
-    if (w <= 0 || h <= 0 || (boxX <= 1 && boxY <= 1))
+    const Box bx(boxX), by(boxY);
+    if (w <= 0 || h <= 0 || (!bx.blurs() && !by.blurs()))
         return;
     passes = FilterEffects::affordablePasses(passes, static_cast<size_t>(w) * h * ch);
-    std::vector<uint32_t> scratch;
+    std::vector<uint32_t> sums;
     std::vector<uint8_t> out;
     for (int p = 0; p < passes; ++p) {
-        if (boxX > 1)
-            boxRows(data, w, h, ch, boxX, scratch);
-        if (boxY > 1)
-            boxColumns(data, w, h, ch, boxY, scratch, out);
+        if (bx.blurs())
+            boxRows(data, w, h, ch, bx, out);
+        if (by.blurs())
+            boxColumns(data, w, h, ch, by, sums, out);
     }
 }
 
@@ -129,21 +172,29 @@ void offsetOf(const Filter& f, double scale, double share, int& dx, int& dy)
     dy = static_cast<int>(std::lround(std::clamp(std::sin(f.angle) * d, -65536.0, 65536.0)));
 }
 
-int scaledBox(double blur, double scale) { return FilterEffects::boxWidth(blur * scale); }
+// A blur of 1 leaves the picture as it is at any scale: what the stage scale
+// stretches is the amount beyond that.
+double scaledBox(double blur, double scale)
+{
+    if (!(blur > 1))
+        return 1;
+    return FilterEffects::boxWidth((blur - 1) * scale + 1);
+}
 
 // Strength scales the blurred alpha (fixed 8.8).
 inline int strengthen(int v, int strength256) { return std::min(255, (v * strength256) >> 8); }
 
 }  // namespace
 
-int FilterEffects::boxWidth(double blur)
+double FilterEffects::boxWidth(double blur)
 {
-    if (!(blur >= 2))
+    if (!(blur > 1))
         return 1;
-    // The Flash Player's box covers the blur amount less one pixel, centred: an odd width.
-    const int r = static_cast<int>(std::floor((std::min(blur, 4096.0) - 1) / 2));
-    return 2 * r + 1;
+    // The Flash Player's box spans the blur amount itself, fractions included.
+    return std::min(blur, 2.0 * kMaxBoxRadius + 1);
 }
+
+int FilterEffects::boxReach(double width) { return Box(width).reach(); }
 
 int FilterEffects::affordablePasses(int passes, size_t pixels)
 {
@@ -155,12 +206,12 @@ int FilterEffects::affordablePasses(int passes, size_t pixels)
     return static_cast<int>(std::min<size_t>(static_cast<size_t>(passes), most));
 }
 
-void FilterEffects::blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, int passes)
+void FilterEffects::blurPlane(uint8_t* plane, int w, int h, double boxX, double boxY, int passes)
 {
     boxBlur(plane, w, h, 1, boxX, boxY, passes);
 }
 
-void FilterEffects::blurImage(LayerImage& img, int boxX, int boxY, int passes)
+void FilterEffects::blurImage(LayerImage& img, double boxX, double boxY, int passes)
 {
     boxBlur(img.px.data(), img.width, img.height, 4, boxX, boxY, passes);
 }
@@ -180,7 +231,7 @@ FilterPadding FilterEffects::padding(const Filter& f, double scale)
         break;
     }
     const int passes = std::clamp(f.passes, 0, kMaxBlurPasses);
-    const int gx = scaledBox(f.blurX, scale) / 2 * passes, gy = scaledBox(f.blurY, scale) / 2 * passes;
+    const int gx = boxReach(scaledBox(f.blurX, scale)) * passes, gy = boxReach(scaledBox(f.blurY, scale)) * passes;
     p = { gx, gy, gx, gy };
     if (f.kind == Filter::DropShadow || f.kind == Filter::Bevel || f.kind == Filter::GradientBevel
         || f.kind == Filter::GradientGlow) {
@@ -334,7 +385,7 @@ void FilterEffects::bevel(const Filter& f, LayerImage& img, double scale)
     // The shaded side: the object moved along the light; the lit side: moved against it.
     std::vector<uint8_t> shade = shifted(src, w, h, dx, dy);
     std::vector<uint8_t> lit = shifted(src, w, h, -dx, -dy);
-    const int bx = scaledBox(f.blurX, scale), by = scaledBox(f.blurY, scale);
+    const double bx = scaledBox(f.blurX, scale), by = scaledBox(f.blurY, scale);
     blurPlane(shade.data(), w, h, bx, by, f.passes);
     blurPlane(lit.data(), w, h, bx, by, f.passes);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
