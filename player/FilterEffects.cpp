@@ -56,30 +56,35 @@ struct Box {
 };
 
 // One box pass along rows (zero beyond the ends), `ch` interleaved channels.
+// Each channel of a row is copied between zeros first so that the running sum
+// needs no tests at the ends.
 void boxRows(uint8_t* data, int w, int h, int ch, const Box& box, std::vector<uint8_t>& line)
 {
-    const int r = box.r;
-    line.resize(static_cast<size_t>(w) * ch);
-    auto at = [w, ch](const uint8_t* row, int x, int c) -> uint32_t {
-        return x >= 0 && x < w ? row[x * ch + c] : 0;
-    };
+    const int r = box.r, pad = r + 1;
+    line.assign(static_cast<size_t>(w) + 2 * pad, 0);
+    uint8_t* in = line.data() + pad;
     for (int y = 0; y < h; ++y) {
         uint8_t* row = data + static_cast<size_t>(y) * w * ch;
         for (int c = 0; c < ch; ++c) {
+            for (int x = 0; x < w; ++x)
+                in[x] = row[x * ch + c];
             uint32_t sum = 0;
-            for (int x = 0; x < r && x < w; ++x)
-                sum += row[x * ch + c];
-            for (int x = 0; x < w; ++x) {
-                const int in = x + r, out = x - r;
-                if (in < w)
-                    sum += row[in * ch + c];
-                const uint32_t outer = box.edge ? at(row, x - r - 1, c) + at(row, x + r + 1, c) : 0;
-                line[static_cast<size_t>(x) * ch + c] = box.mean(sum, outer);
-                if (out >= 0)
-                    sum -= row[out * ch + c];
+            for (int x = -r; x < r; ++x)
+                sum += in[x];
+            if (box.edge) {
+                for (int x = 0; x < w; ++x) {
+                    sum += in[x + r];
+                    row[x * ch + c] = box.mean(sum, uint32_t(in[x - r - 1]) + in[x + r + 1]);
+                    sum -= in[x - r];
+                }
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    sum += in[x + r];
+                    row[x * ch + c] = box.mean(sum, 0);
+                    sum -= in[x - r];
+                }
             }
         }
-        std::memcpy(row, line.data(), static_cast<size_t>(w) * ch);
     }
 }
 
