@@ -159,3 +159,16 @@ TEST(TextWheelScroll, MouseListenersHearTheWheel)
     p.mouseWheel(-3);
     EXPECT_EQ(host.lines, (std::vector<std::string> { "-3", "field" }));
 }
+
+TEST(TextWheelScroll, HorizontalScrollMovesTheTextLeftByPixels)
+{
+    Loaded m(scrollMovie(false));
+    ASSERT_NE(m.field, nullptr);
+    // The first glyph spans x 2..13.7 px.
+    EXPECT_TRUE(near(m.render().at(8, 10), kRed));
+    m.field->hscroll = 10;
+    m.movie->invalidate();
+    const Picture pic = m.render();
+    EXPECT_TRUE(near(pic.at(2, 10), kRed)) << str(pic.at(2, 10));
+    EXPECT_TRUE(near(pic.at(8, 10), kWhite)) << str(pic.at(8, 10));
+}
