@@ -793,6 +793,37 @@ void Avm1Engine::mouseEvent(uint32_t kind, double x, double y)
         focusByClick(x, y);
 }
 
+void Avm1Engine::mouseWheel(int lines, double x, double y)
+{
+    // A text field under the pointer scrolls its lines with the wheel (turning it
+    // down shows later lines) unless its script turned that off.
+    MovieClip& root = movie_.root();
+    Matrix inv = root.matrix.inverted();
+    DisplayObject* hit = interactiveAt(root, inv.mapX(x, y), inv.mapY(x, y));
+    Avm1Object* target = hit ? objectFor(hit) : nullptr;
+    if (hit && hit->type() == DisplayObject::Type::EditText) {
+        auto& field = static_cast<EditTextObject&>(*hit);
+        if (field.mouseWheelEnabled) {
+            const int top = avm1TextFieldMaxScroll(field);
+            const int from = std::clamp(field.scroll, 1, top);
+            const int to = static_cast<int>(std::clamp<int64_t>(int64_t(from) - lines, 1, top));
+            if (to != from) {
+                field.scroll = to;
+                movie_.invalidate();
+            }
+        }
+    }
+    if (Avm1Object* mouse = vm_.global()->get(vm_, "Mouse").asObject()) {
+        Pending p;
+        p.target = &root;
+        p.object = mouse;
+        p.method = "broadcastMessage";
+        p.args = {Avm1Value("onMouseWheel"), Avm1Value(lines), target ? Avm1Value(target) : Avm1Value()};
+        enqueue(std::move(p));
+    }
+    runQueue();
+}
+
 void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)
 {
     vm_.input().key(keyCode, down);

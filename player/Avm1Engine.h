@@ -38,6 +38,7 @@ public:
     void objectRemoved(DisplayObject& obj) override;
     void buttonEvent(ButtonObject& button, uint32_t condition, const std::vector<uint8_t>& actions) override;
     void mouseEvent(uint32_t kind, double x, double y) override;
+    void mouseWheel(int lines, double x, double y) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
     void textInput(uint32_t codepoint) override;
     void textControl(TextControl command) override;

@@ -421,4 +421,6 @@ void avm1InstallTextField(Avm1Interpreter& vm, Avm1Object* proto)
         vm.defineMethod(proto, "replaceText", tfReplaceText);
 }
 
+int avm1TextFieldMaxScroll(const EditTextObject& field) { return maxScroll(field); }
+
 }  // namespace player

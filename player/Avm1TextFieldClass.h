@@ -24,6 +24,8 @@ void avm1SyncTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObjec
 void avm1StoreTextVariable(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& field);
 /// Makes a new text field's script object broadcast to listeners, itself first.
 void avm1InitTextFieldObject(Avm1Interpreter& vm, Avm1Object* field);
+/// The highest line a field's scroll can reach (1 when all its text shows).
+int avm1TextFieldMaxScroll(const EditTextObject& field);
 /// Fills the TextField prototype.
 void avm1InstallTextField(Avm1Interpreter& vm, Avm1Object* proto);
 

@@ -1362,6 +1362,11 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
     rc.list->fill(clipShape_.get(), m, cx, rc.stageScale);
     rc.list->items.back().keep = clipShape_;
     rc.list->push(DrawItem::MaskEnd);
+    // A scrolled field shows its text moved up to the first line shown and left by
+    // the horizontal scroll (in pixels).
+    const int first = lines_.empty() ? 1 : std::clamp(scroll, 1, static_cast<int>(lines_.size()));
+    const double up = lines_.empty() ? 0 : lines_[first - 1].first - lines_.front().first;
+    const double left = std::clamp(hscroll, 0, 1 << 20) * 20.0;
     for (const PlacedGlyph& g : glyphs_) {
         if (!g.font || g.glyph < 0 || static_cast<size_t>(g.glyph) >= g.font->glyphs.size())
             continue;
@@ -1373,7 +1378,7 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
         // 255 * floor(c * 256 / 255) / 256: one step darker for most values, as the reference draws.
         auto tint = [](uint8_t c) { return static_cast<uint8_t>((255 * (c * 256 / 255)) >> 8); };
         Rgba col { tint(g.color.r), tint(g.color.g), tint(g.color.b), g.color.a };
-        renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x, g.y }, cx, col);
+        renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x - left, g.y - up }, cx, col);
     }
     rc.list->push(DrawItem::MaskPop);
 }

@@ -19,39 +19,79 @@ inline uint8_t clamp8f(float v) { return static_cast<uint8_t>(v <= 0.f ? 0 : v >
 constexpr size_t kPassBudget = size_t(1) << 24;
 // Multiply-adds one convolution may run; beyond it the filter is left out.
 constexpr size_t kConvolutionBudget = size_t(1) << 28;
+// Widest box side reach, in device pixels.
+constexpr int kMaxBoxRadius = 2048;
 
-// One box pass along rows: each sample becomes the mean of the `box` samples
-// centred on it (zero beyond the ends). `ch` interleaved channels.
-void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& line)
+// One box of a blur pass: the mean over `2 r + 1` whole samples centred on each
+// sample plus the next sample on either side at a fraction of full weight, so
+// that a box can span a fractional number of pixels (an even width is centred
+// too). Weights are in 1/256; the mean is rounded down.
+struct Box {
+    int r = 0;
+    uint32_t edge = 0;  // weight of the two outermost samples, 0..255
+    uint32_t total = 256;  // sum of all weights
+    uint64_t recip = 0;  // 2^48 / total, rounded up
+    explicit Box(double width)
+    {
+        if (!(width > 1))
+            width = 1;
+        width = std::min(width, 2.0 * kMaxBoxRadius + 1);
+        r = static_cast<int>(std::floor((width - 1) / 2));
+        edge = static_cast<uint32_t>(std::lround((width - (2 * r + 1)) / 2 * 256));
+        if (edge >= 256) {
+            ++r;
+            edge = 0;
+        }
+        total = 256u * static_cast<uint32_t>(2 * r + 1) + 2 * edge;
+        recip = ((uint64_t(1) << 48) + total - 1) / total;
+    }
+    bool blurs() const { return r > 0 || edge > 0; }
+    int reach() const { return r + (edge > 0 ? 1 : 0); }
+    // sum: whole samples; outer: the two outermost samples together.
+    uint8_t mean(uint32_t sum, uint32_t outer) const
+    {
+        const uint64_t weighted = uint64_t(sum) * 256 + uint64_t(outer) * edge;
+        return static_cast<uint8_t>(std::min<uint64_t>((weighted * recip) >> 48, 255));
+    }
+};
+
+// One box pass along rows (zero beyond the ends), `ch` interleaved channels.
+// Each channel of a row is copied between zeros first so that the running sum
+// needs no tests at the ends.
+void boxRows(uint8_t* data, int w, int h, int ch, const Box& box, std::vector<uint8_t>& line)
 {
-    const int r = box / 2;
-    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
-    line.resize(static_cast<size_t>(w) * ch);
+    const int r = box.r, pad = r + 1;
+    line.assign(static_cast<size_t>(w) + 2 * pad, 0);
+    uint8_t* in = line.data() + pad;
     for (int y = 0; y < h; ++y) {
         uint8_t* row = data + static_cast<size_t>(y) * w * ch;
         for (int c = 0; c < ch; ++c) {
+            for (int x = 0; x < w; ++x)
+                in[x] = row[x * ch + c];
             uint32_t sum = 0;
-            for (int x = 0; x < r && x < w; ++x)
-                sum += row[x * ch + c];
-            for (int x = 0; x < w; ++x) {
-                const int in = x + r, out = x - r;
-                if (in < w)
-                    sum += row[in * ch + c];
-                line[static_cast<size_t>(x) * ch + c] = (sum * recip) >> 16;
-                if (out >= 0)
-                    sum -= row[out * ch + c];
+            for (int x = -r; x < r; ++x)
+                sum += in[x];
+            if (box.edge) {
+                for (int x = 0; x < w; ++x) {
+                    sum += in[x + r];
+                    row[x * ch + c] = box.mean(sum, uint32_t(in[x - r - 1]) + in[x + r + 1]);
+                    sum -= in[x - r];
+                }
+            } else {
+                for (int x = 0; x < w; ++x) {
+                    sum += in[x + r];
+                    row[x * ch + c] = box.mean(sum, 0);
+                    sum -= in[x - r];
+                }
             }
         }
-        for (size_t i = 0; i < static_cast<size_t>(w) * ch; ++i)
-            row[i] = static_cast<uint8_t>(std::min<uint32_t>(line[i], 255));
     }
 }
 
 // One box pass along columns, a row at a time with running column sums.
-void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& sums, std::vector<uint8_t>& out)
+void boxColumns(uint8_t* data, int w, int h, int ch, const Box& box, std::vector<uint32_t>& sums, std::vector<uint8_t>& out)
 {
-    const int r = box / 2;
-    const uint32_t recip = ((1u << 16) + box - 1) / static_cast<uint32_t>(box);
+    const int r = box.r;
     const size_t rowLen = static_cast<size_t>(w) * ch;
     sums.assign(rowLen, 0);
     out.resize(rowLen * h);
@@ -68,8 +108,15 @@ void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32
                 sums[i] += row[i];
         }
         uint8_t* o = out.data() + rowLen * y;
-        for (size_t i = 0; i < rowLen; ++i)
-            o[i] = static_cast<uint8_t>(std::min<uint32_t>((sums[i] * recip) >> 16, 255));
+        const uint8_t* above = y - r - 1 >= 0 ? data + rowLen * (y - r - 1) : nullptr;
+        const uint8_t* below = y + r + 1 < h ? data + rowLen * (y + r + 1) : nullptr;
+        if (box.edge && (above || below)) {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = box.mean(sums[i], (above ? above[i] : 0u) + (below ? below[i] : 0u));
+        } else {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = box.mean(sums[i], 0);
+        }
         if (gone >= 0) {
             const uint8_t* row = data + rowLen * gone;
             for (size_t i = 0; i < rowLen; ++i)
@@ -79,127 +126,20 @@ void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32
     std::memcpy(data, out.data(), rowLen * h);
 }
 
-void boxBlur(uint8_t* data, int w, int h, int ch, int boxX, int boxY, int passes)
+void boxBlur(uint8_t* data, int w, int h, int ch, double boxX, double boxY, int passes)
 {
-    if (w <= 0 || h <= 0 || (boxX <= 1 && boxY <= 1))
+    const Box bx(boxX), by(boxY);
+    if (w <= 0 || h <= 0 || (!bx.blurs() && !by.blurs()))
         return;
     passes = FilterEffects::affordablePasses(passes, static_cast<size_t>(w) * h * ch);
-    std::vector<uint32_t> scratch;
+    std::vector<uint32_t> sums;
     std::vector<uint8_t> out;
     for (int p = 0; p < passes; ++p) {
-        if (boxX > 1)
-            boxRows(data, w, h, ch, boxX, scratch);
-        if (boxY > 1)
-            boxColumns(data, w, h, ch, boxY, scratch, out);
+        if (bx.blurs())
+            boxRows(data, w, h, ch, bx, out);
+        if (by.blurs())
+            boxColumns(data, w, h, ch, by, sums, out);
     }
-}
-
-// The box of a shadow, glow or bevel blur: as wide as the blur amount itself. The
-// whole taps count fully and the two end taps by what is left over (1/256 steps),
-// so a blur of 10 is 9 full taps and two half ones. Narrow blurs (under 5 device
-// pixels) keep the plain odd box: a blur of 4 is 3 full taps, one of 2 none, as the
-// Flash Player draws them.
-constexpr double kFractionalFrom = 5;
-
-struct FractionalBox {
-    int full = 0;  // whole taps each side of the centre
-    uint32_t edge = 0;  // weight of the two end taps, 0..255 (of 256)
-    uint32_t total = 256;  // sum of all weights
-    uint64_t recip = uint64_t(1) << 24;  // 2^32 / total, rounded up
-    // The weighted sum brought back to a sample, rounded to nearest.
-    uint8_t mean(uint32_t weighted) const
-    {
-        return static_cast<uint8_t>(std::min<uint64_t>(((weighted + total / 2) * recip) >> 32, 255));
-    }
-    int reach() const { return full + (edge ? 1 : 0); }
-    bool blurs() const { return full > 0 || edge > 0; }
-};
-
-FractionalBox fractionalBox(double blur)
-{
-    FractionalBox b;
-    if (!(blur >= 2))
-        return b;  // below two pixels nothing blurs
-    const double half = (std::min(blur, 4096.0) - 1) / 2;
-    b.full = static_cast<int>(std::floor(half));
-    b.edge = blur < kFractionalFrom ? 0 : static_cast<uint32_t>(std::lround((half - b.full) * 256));
-    if (b.edge >= 256) {
-        ++b.full;
-        b.edge = 0;
-    }
-    b.total = static_cast<uint32_t>(2 * b.full + 1) * 256 + 2 * b.edge;
-    b.recip = ((uint64_t(1) << 32) + b.total - 1) / b.total;
-    return b;
-}
-
-// One pass of a fractional box along rows of one plane (zero beyond the ends). Each
-// row is copied into a zero-bordered line so that the loop needs no edge tests.
-void fractionalRows(uint8_t* data, int w, int h, const FractionalBox& b, std::vector<uint8_t>& pad)
-{
-    const size_t r = static_cast<size_t>(b.full), n = static_cast<size_t>(w);
-    pad.assign(n + 2 * r + 2, 0);
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = data + static_cast<size_t>(y) * n;
-        std::memcpy(pad.data() + r + 1, row, n);
-        const uint8_t* q = pad.data();
-        // The window of row[x] is q[x + 1 .. x + 2r + 1]; its end taps q[x] and q[x + 2r + 2].
-        uint32_t sum = 0;
-        for (size_t k = 1; k <= 2 * r; ++k)
-            sum += q[k];
-        if (b.edge) {
-            for (size_t x = 0; x < n; ++x) {
-                sum += q[x + 2 * r + 1];
-                row[x] = b.mean(sum * 256 + (q[x] + q[x + 2 * r + 2]) * b.edge);
-                sum -= q[x + 1];
-            }
-        } else {
-            for (size_t x = 0; x < n; ++x) {
-                sum += q[x + 2 * r + 1];
-                row[x] = b.mean(sum * 256);
-                sum -= q[x + 1];
-            }
-        }
-    }
-}
-
-// One pass of a fractional box along columns, a row at a time with running sums.
-void fractionalColumns(uint8_t* data, int w, int h, const FractionalBox& b, std::vector<uint32_t>& sums,
-    std::vector<uint8_t>& out)
-{
-    const int r = b.full;
-    const size_t rowLen = static_cast<size_t>(w);
-    sums.assign(rowLen, 0);
-    out.resize(rowLen * h);
-    const std::vector<uint8_t> zeros(b.edge ? rowLen : 0, 0);
-    for (int y = 0; y < r && y < h; ++y) {
-        const uint8_t* row = data + rowLen * y;
-        for (size_t i = 0; i < rowLen; ++i)
-            sums[i] += row[i];
-    }
-    for (int y = 0; y < h; ++y) {
-        const int in = y + r, gone = y - r;
-        if (in < h) {
-            const uint8_t* row = data + rowLen * in;
-            for (size_t i = 0; i < rowLen; ++i)
-                sums[i] += row[i];
-        }
-        uint8_t* o = out.data() + rowLen * y;
-        if (b.edge) {
-            const uint8_t* above = y - r - 1 >= 0 ? data + rowLen * (y - r - 1) : zeros.data();
-            const uint8_t* below = y + r + 1 < h ? data + rowLen * (y + r + 1) : zeros.data();
-            for (size_t i = 0; i < rowLen; ++i)
-                o[i] = b.mean(sums[i] * 256 + (uint32_t(above[i]) + below[i]) * b.edge);
-        } else {
-            for (size_t i = 0; i < rowLen; ++i)
-                o[i] = b.mean(sums[i] * 256);
-        }
-        if (gone >= 0) {
-            const uint8_t* row = data + rowLen * gone;
-            for (size_t i = 0; i < rowLen; ++i)
-                sums[i] -= row[i];
-        }
-    }
-    std::memcpy(data, out.data(), rowLen * h);
 }
 
 // The plane moved by (dx, dy); what comes in from outside is 0.
@@ -237,21 +177,29 @@ void offsetOf(const Filter& f, double scale, double share, int& dx, int& dy)
     dy = static_cast<int>(std::lround(std::clamp(std::sin(f.angle) * d, -65536.0, 65536.0)));
 }
 
-int scaledBox(double blur, double scale) { return FilterEffects::boxWidth(blur * scale); }
+// A blur of 1 leaves the picture as it is at any scale: what the stage scale
+// stretches is the amount beyond that.
+double scaledBox(double blur, double scale)
+{
+    if (!(blur > 1))
+        return 1;
+    return FilterEffects::boxWidth((blur - 1) * scale + 1);
+}
 
 // Strength scales the blurred alpha (fixed 8.8).
 inline int strengthen(int v, int strength256) { return std::min(255, (v * strength256) >> 8); }
 
 }  // namespace
 
-int FilterEffects::boxWidth(double blur)
+double FilterEffects::boxWidth(double blur)
 {
-    if (!(blur >= 2))
+    if (!(blur > 1))
         return 1;
-    // The Flash Player's box covers the blur amount less one pixel, centred: an odd width.
-    const int r = static_cast<int>(std::floor((std::min(blur, 4096.0) - 1) / 2));
-    return 2 * r + 1;
+    // The Flash Player's box spans the blur amount itself, fractions included.
+    return std::min(blur, 2.0 * kMaxBoxRadius + 1);
 }
+
+int FilterEffects::boxReach(double width) { return Box(width).reach(); }
 
 int FilterEffects::affordablePasses(int passes, size_t pixels)
 {
@@ -263,30 +211,12 @@ int FilterEffects::affordablePasses(int passes, size_t pixels)
     return static_cast<int>(std::min<size_t>(static_cast<size_t>(passes), most));
 }
 
-void FilterEffects::blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, int passes)
+void FilterEffects::blurPlane(uint8_t* plane, int w, int h, double boxX, double boxY, int passes)
 {
     boxBlur(plane, w, h, 1, boxX, boxY, passes);
 }
 
-int FilterEffects::blurReach(double blur) { return fractionalBox(blur).reach(); }
-
-void FilterEffects::blurPlaneFractional(uint8_t* plane, int w, int h, double blurX, double blurY, int passes)
-{
-    const FractionalBox bx = fractionalBox(blurX), by = fractionalBox(blurY);
-    if (w <= 0 || h <= 0 || (!bx.blurs() && !by.blurs()))
-        return;
-    passes = affordablePasses(passes, static_cast<size_t>(w) * h);
-    std::vector<uint8_t> line;
-    std::vector<uint32_t> sums;
-    for (int p = 0; p < passes; ++p) {
-        if (bx.blurs())
-            fractionalRows(plane, w, h, bx, line);
-        if (by.blurs())
-            fractionalColumns(plane, w, h, by, sums, line);
-    }
-}
-
-void FilterEffects::blurImage(LayerImage& img, int boxX, int boxY, int passes)
+void FilterEffects::blurImage(LayerImage& img, double boxX, double boxY, int passes)
 {
     boxBlur(img.px.data(), img.width, img.height, 4, boxX, boxY, passes);
 }
@@ -306,12 +236,7 @@ FilterPadding FilterEffects::padding(const Filter& f, double scale)
         break;
     }
     const int passes = std::clamp(f.passes, 0, kMaxBlurPasses);
-    int gx = scaledBox(f.blurX, scale) / 2 * passes, gy = scaledBox(f.blurY, scale) / 2 * passes;
-    if (f.kind != Filter::Blur) {
-        // Shadows, glows and bevels blur their alpha with the wider fractional box.
-        gx = blurReach(f.blurX * scale) * passes;
-        gy = blurReach(f.blurY * scale) * passes;
-    }
+    const int gx = boxReach(scaledBox(f.blurX, scale)) * passes, gy = boxReach(scaledBox(f.blurY, scale)) * passes;
     p = { gx, gy, gx, gy };
     if (f.kind == Filter::DropShadow || f.kind == Filter::Bevel || f.kind == Filter::GradientBevel
         || f.kind == Filter::GradientGlow) {
@@ -401,7 +326,7 @@ void FilterEffects::shadowOrGlow(const Filter& f, LayerImage& img, double scale)
         offsetOf(f, scale, 1.0, dx, dy);
     std::vector<uint8_t> src = alphaPlane(img);
     std::vector<uint8_t> a = (dx || dy) ? shifted(src, w, h, dx, dy) : src;
-    blurPlaneFractional(a.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
+    blurPlane(a.data(), w, h, scaledBox(f.blurX, scale), scaledBox(f.blurY, scale), f.passes);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
     const bool gradient = f.kind == Filter::GradientGlow;
     const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};
@@ -465,8 +390,9 @@ void FilterEffects::bevel(const Filter& f, LayerImage& img, double scale)
     // The shaded side: the object moved along the light; the lit side: moved against it.
     std::vector<uint8_t> shade = shifted(src, w, h, dx, dy);
     std::vector<uint8_t> lit = shifted(src, w, h, -dx, -dy);
-    blurPlaneFractional(shade.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
-    blurPlaneFractional(lit.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
+    const double bx = scaledBox(f.blurX, scale), by = scaledBox(f.blurY, scale);
+    blurPlane(shade.data(), w, h, bx, by, f.passes);
+    blurPlane(lit.data(), w, h, bx, by, f.passes);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
     const bool gradient = f.kind == Filter::GradientBevel;
     const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};

@@ -27,22 +27,18 @@ public:
     // Building blocks, exposed for tests -------------------------------------------
 
     /// Width in pixels of the box of one blur pass for a blur of `blur` device pixels
-    /// (odd, at least 1: no blur).
-    static int boxWidth(double blur);
+    /// (fractional; 1 or less: no blur).
+    static double boxWidth(double blur);
+    /// Pixels one pass of a box of `width` pixels spreads a picture on each side.
+    static int boxReach(double width);
     /// Passes actually run for an image of `pixels` pixels, so that hostile
     /// quality counts on large layers stay within the time budget.
     static int affordablePasses(int passes, size_t pixels);
-    /// Box-blurs one 8-bit plane (`w` × `h`, packed) `passes` times; samples beyond the
-    /// edge count as 0.
-    static void blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, int passes);
-    /// Blurs one 8-bit plane as shadows, glows and bevels do: a box as wide as the blur
-    /// amount (device pixels), whole taps plus two end taps weighted by the fraction
-    /// left over, `passes` times; below 2 pixels an axis is left alone.
-    static void blurPlaneFractional(uint8_t* plane, int w, int h, double blurX, double blurY, int passes);
-    /// Pixels one pass of that blur spreads to each side.
-    static int blurReach(double blur);
+    /// Box-blurs one 8-bit plane (`w` × `h`, packed) `passes` times with boxes
+    /// `boxX` × `boxY` pixels wide; samples beyond the edge count as 0.
+    static void blurPlane(uint8_t* plane, int w, int h, double boxX, double boxY, int passes);
     /// Box-blurs all four channels of premultiplied pixels.
-    static void blurImage(LayerImage& img, int boxX, int boxY, int passes);
+    static void blurImage(LayerImage& img, double boxX, double boxY, int passes);
     /// A 4 × 5 colour matrix over straight colours (offsets in 0..255).
     static void colorMatrix(LayerImage& img, const std::array<float, 20>& m);
     /// A convolution as the ConvolutionFilter defines it.

@@ -343,6 +343,12 @@ void Movie::mouseButton(bool down, double x, double y)
     inUserClick_ = outer;
 }
 
+void Movie::mouseWheel(int lines)
+{
+    if (lines != 0)
+        script_->mouseWheel(lines, mouseX_, mouseY_);
+}
+
 void Movie::key(bool down, int keyCode, int charCode)
 {
     script_->keyEvent(down, keyCode, charCode);

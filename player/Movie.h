@@ -97,6 +97,8 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
+    /// The wheel turned by `lines` notches (up positive) where the mouse last was.
+    void mouseWheel(int lines);
     /// Whether the scripts now running answer the user pressing or releasing
     /// the mouse button: only then may a movie open a web page.
     bool inUserClick() const { return inUserClick_; }

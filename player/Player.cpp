@@ -276,6 +276,12 @@ void Player::mouseMove(double x, double y)
         movie_->mouseMove(x, y);
 }
 
+void Player::mouseWheel(int lines)
+{
+    if (movie_)
+        movie_->mouseWheel(lines);
+}
+
 void Player::mouseDown(double x, double y)
 {
     if (movie_)

@@ -108,6 +108,9 @@ public:
     void mouseMove(double x, double y);
     void mouseDown(double x, double y);
     void mouseUp(double x, double y);
+    /// The mouse wheel turned by `lines` notches, up positive: the text field under
+    /// the pointer scrolls, and Mouse listeners hear of it.
+    void mouseWheel(int lines);
     /// Key input: Flash key code and character code.
     void keyDown(int keyCode, int charCode);
     void keyUp(int keyCode, int charCode);

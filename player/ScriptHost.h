@@ -73,6 +73,8 @@ public:
     virtual void buttonEvent(ButtonObject& /*button*/, uint32_t /*condition*/, const std::vector<uint8_t>& /*actions*/) { }
     /// Mouse event at stage twips; `kind` is a clipevent flag (MouseMove, MouseDown, MouseUp).
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
+    /// The mouse wheel turned by `lines` notches (up is positive) with the pointer at stage twips.
+    virtual void mouseWheel(int /*lines*/, double /*x*/, double /*y*/) { }
     /// Key event; `down` distinguishes KeyDown from KeyUp.
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
     /// Whether a clip takes mouse clicks as a button (it has onPress, onRelease ... handlers).

@@ -41,7 +41,7 @@ std::vector<int> spreadOfOneSample(double blur)
 {
     std::vector<uint8_t> plane(21, 0);
     plane[10] = 255;
-    FilterEffects::blurPlaneFractional(plane.data(), 21, 1, blur, 0, 1);
+    FilterEffects::blurPlane(plane.data(), 21, 1, FilterEffects::boxWidth(blur), 1, 1);
     return { plane.begin(), plane.end() };
 }
 
@@ -55,16 +55,17 @@ TEST(EffectsBevel, ShadowBlurBoxIsAsWideAsTheBlur)
         std::vector<int> side;
     };
     const Case cases[] = {
-        // 9 whole taps and two half ones: 255/10 inside, 255/20 at the ends.
-        { 10, { 26, 26, 26, 26, 26, 13 } },
+        // 9 whole taps and two half ones: 255/10 inside, 255/20 at the ends (rounded down).
+        { 10, { 25, 25, 25, 25, 25, 12 } },
         // Odd amounts are plain boxes.
         { 5, { 51, 51, 51 } },
         // 7 whole taps and two quarter ones (7.5 in all).
-        { 7.5, { 34, 34, 34, 34, 9 } },
-        // Narrow blurs keep the plain odd box.
-        { 4, { 85, 85 } },
-        // Below two pixels (and a blur of two) nothing spreads.
-        { 2, { 255 } },
+        { 7.5, { 34, 34, 34, 34, 8 } },
+        // Even narrow amounts too: 3 whole taps and two half ones.
+        { 4, { 63, 63, 31 } },
+        { 2, { 127, 63 } },
+        // A blur of one or less leaves the picture alone.
+        { 1, { 255 } },
         { 0, { 255 } },
     };
     for (const Case& c : cases) {
@@ -74,7 +75,7 @@ TEST(EffectsBevel, ShadowBlurBoxIsAsWideAsTheBlur)
             EXPECT_EQ(got[10 + d], want) << "blur " << c.blur << " at +" << d;
             EXPECT_EQ(got[10 - d], want) << "blur " << c.blur << " at -" << d;
         }
-        EXPECT_EQ(FilterEffects::blurReach(c.blur), static_cast<int>(c.side.size()) - 1) << c.blur;
+        EXPECT_EQ(FilterEffects::boxReach(FilterEffects::boxWidth(c.blur)), static_cast<int>(c.side.size()) - 1) << c.blur;
     }
 }
 
@@ -85,23 +86,24 @@ TEST(EffectsBevel, ShadowBlurGrowsTheLayerByItsReach)
     glow.blurX = 10;
     glow.blurY = 4;
     glow.passes = 2;
-    // 5 pixels a pass across (the half taps reach one further), 1 a pass down.
-    EXPECT_EQ(filterPadding({ glow }, 1.0), (FilterPadding { 10, 2, 10, 2 }));
-    // At twice the scale: 20 (10 a pass) across, and 8 down is wide enough for half taps.
-    EXPECT_EQ(filterPadding({ glow }, 2.0), (FilterPadding { 20, 8, 20, 8 }));
+    // 5 pixels a pass across and 2 down (the half taps reach one further).
+    EXPECT_EQ(filterPadding({ glow }, 1.0), (FilterPadding { 10, 4, 10, 4 }));
+    // At twice the scale the amount beyond one pixel doubles: boxes of 19 and 7,
+    // whole taps only, reaching 9 and 3 a pass.
+    EXPECT_EQ(filterPadding({ glow }, 2.0), (FilterPadding { 18, 6, 18, 6 }));
 }
 
 TEST(EffectsBevel, HostileBlursStayBounded)
 {
-    EXPECT_EQ(FilterEffects::blurReach(1e300), 2048);
-    EXPECT_EQ(FilterEffects::blurReach(-1), 0);
+    EXPECT_EQ(FilterEffects::boxReach(FilterEffects::boxWidth(1e300)), 2048);
+    EXPECT_EQ(FilterEffects::boxReach(FilterEffects::boxWidth(-1)), 0);
     // A box far wider than the plane sees all of it from every pixel: the result is flat.
     std::vector<uint8_t> plane(16 * 16, 0);
     plane[5 * 16 + 9] = 255;
-    FilterEffects::blurPlaneFractional(plane.data(), 16, 16, 1e9, 1e9, 1000);
+    FilterEffects::blurPlane(plane.data(), 16, 16, 1e9, 1e9, 1000);
     for (uint8_t v : plane)
         EXPECT_EQ(v, plane[0]);
-    FilterEffects::blurPlaneFractional(nullptr, 0, 0, 10, 10, 1);
+    FilterEffects::blurPlane(nullptr, 0, 0, 10, 10, 1);
 }
 
 TEST(EffectsBevel, StrengthSaturatesBeforeTheColourAlphaApplies)
@@ -121,8 +123,8 @@ TEST(EffectsBevel, StrengthSaturatesBeforeTheColourAlphaApplies)
     // strong as its colour allows, half.
     EXPECT_EQ(at(img, 4), (Pixel { 0, 0, 128, 128 }));
     EXPECT_EQ(at(img, 16), (Pixel { 0, 0, 128, 128 }));
-    // Five pixels out only a half tap reaches the run: 13 × 4 = 52, then half of it.
-    EXPECT_EQ(at(img, 0), (Pixel { 0, 0, 26, 26 }));
+    // Five pixels out only a half tap reaches the run: 12 × 4 = 48, then half of it.
+    EXPECT_EQ(at(img, 0), (Pixel { 0, 0, 24, 24 }));
     EXPECT_EQ(at(img, 10), (Pixel { 255, 255, 255, 255 }));
 }
 

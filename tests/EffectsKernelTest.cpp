@@ -64,12 +64,53 @@ Filter glowFilter(Rgba c, double blur)
 
 TEST(EffectsKernel, BoxWidthFollowsTheBlurAmount)
 {
-    // The box covers the blur less one pixel and is odd; below 2 pixels nothing blurs.
-    const std::pair<double, int> cases[] = { { 0, 1 }, { 1, 1 }, { 1.99, 1 }, { 2, 1 }, { 3, 3 }, { 4, 3 }, { 5, 5 },
-        { 20, 19 }, { 30, 29 }, { std::nan(""), 1 }, { -5, 1 } };
+    // The box spans the blur amount, fractions included; 1 and less does not blur.
+    const std::pair<double, double> cases[] = { { 0, 1 }, { 1, 1 }, { 1.5, 1.5 }, { 2, 2 }, { 4, 4 }, { 30, 30 },
+        { std::nan(""), 1 }, { -5, 1 } };
     for (auto [blur, width] : cases)
-        EXPECT_EQ(FilterEffects::boxWidth(blur), width) << blur;
-    EXPECT_EQ(FilterEffects::boxWidth(1e12) % 2, 1);
+        EXPECT_DOUBLE_EQ(FilterEffects::boxWidth(blur), width) << blur;
+    EXPECT_LE(FilterEffects::boxWidth(1e12), 4097);
+    // How far one pass spreads: half the box, a partly weighted outer sample counting whole.
+    const std::pair<double, int> reaches[] = { { 1, 0 }, { 1.5, 1 }, { 3, 1 }, { 4, 2 }, { 5, 2 }, { 29, 14 },
+        { 30, 15 }, { std::nan(""), 0 } };
+    for (auto [width, reach] : reaches)
+        EXPECT_EQ(FilterEffects::boxReach(width), reach) << width;
+}
+
+TEST(EffectsKernel, AnEvenBoxWeighsItsOuterSamplesByHalf)
+{
+    // A 4-wide box: three whole samples and half of each neighbour beyond, over 4;
+    // means round down.
+    std::vector<uint8_t> plane(11, 0);
+    plane[5] = 255;
+    FilterEffects::blurPlane(plane.data(), 11, 1, 4, 1, 1);
+    const int want[11] = { 0, 0, 0, 31, 63, 63, 63, 31, 0, 0, 0 };
+    for (int x = 0; x < 11; ++x)
+        EXPECT_EQ(plane[x], want[x]) << x;
+    // The same down a column.
+    std::vector<uint8_t> column(11, 0);
+    column[5] = 255;
+    FilterEffects::blurPlane(column.data(), 1, 11, 1, 4, 1);
+    for (int y = 0; y < 11; ++y)
+        EXPECT_EQ(column[y], want[y]) << y;
+    // A flat area stays flat where the box lies wholly inside it.
+    std::vector<uint8_t> flat(9, 200);
+    FilterEffects::blurPlane(flat.data(), 9, 1, 2.5, 1, 2);
+    for (int x = 2; x < 7; ++x)
+        EXPECT_EQ(flat[x], 200) << x;
+    EXPECT_LT(flat[0], 200);
+}
+
+TEST(EffectsKernel, ABlurOfOneStaysSharpAtAnyScale)
+{
+    for (double scale : { 1.0, 2.0, 7.5 }) {
+        LayerImage img = picture(9, 9);
+        fillRect(img, 4, 4, 5, 5, 255, 255, 255);
+        FilterEffects::apply(blurFilter(1, 1, 3), img, scale);
+        EXPECT_EQ(px(img, 4, 4)[3], 255) << scale;
+        EXPECT_EQ(px(img, 3, 4)[3], 0) << scale;
+        EXPECT_EQ(filterPadding({ blurFilter(1, 1, 3) }, scale), FilterPadding {}) << scale;
+    }
 }
 
 TEST(EffectsKernel, OnePassSpreadsAPixelOverItsBox)
@@ -140,9 +181,11 @@ TEST(EffectsKernel, FilterSizesFollowTheStageScale)
             n += px(img, x, 0)[3] > 0;
         return n;
     };
-    EXPECT_EQ(reach(one), 9);
+    // 10 pixels: 9 whole samples and two halves; at twice the scale the 9 beyond
+    // the sharp pixel double: 19 whole samples.
+    EXPECT_EQ(reach(one), 11);
     EXPECT_EQ(reach(two), 19);
-    EXPECT_EQ(filterPadding({ f }, 1.0), (FilterPadding { 4, 0, 4, 0 }));
+    EXPECT_EQ(filterPadding({ f }, 1.0), (FilterPadding { 5, 0, 5, 0 }));
     EXPECT_EQ(filterPadding({ f }, 2.0), (FilterPadding { 9, 0, 9, 0 }));
 }
 

@@ -325,6 +325,10 @@ CaseResult ConformanceCase::run(int maxFrames) const
             bool left = ev["btn"].kind != JsonValue::String || ev["btn"].text == "Left";
             if (type == "MouseMove") {
                 p.mouseMove(x, y);
+            } else if (type == "MouseWheel") {
+                const JsonValue& lines = ev["lines"];
+                if (lines.kind == JsonValue::Number && std::isfinite(lines.number))
+                    p.mouseWheel(static_cast<int>(std::clamp(lines.number, -1e6, 1e6)));
             } else if (type == "MouseDown" && left) {
                 p.mouseDown(x, y);
             } else if (type == "MouseUp" && left) {

@@ -1,0 +1,3 @@
+# The mouse wheel scrolling text fields, drawn directly and as kept bitmaps.
+
+kelvane_add_test(text_wheel_scroll_test SOURCES TextWheelScrollTest.cpp LIBS kelvane_player kelvane_swfwriter)
