@@ -21,7 +21,8 @@ constexpr size_t kPassBudget = size_t(1) << 24;
 constexpr size_t kConvolutionBudget = size_t(1) << 28;
 
 // One box pass along rows: each sample becomes the mean of the `box` samples
-// centred on it (zero beyond the ends). `ch` interleaved channels.
+// centred on it (zero beyond the ends); an even box reaches half a pixel further
+// each way and takes half of its two end samples. `ch` interleaved channels.
 void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>& line)
 {
     const int r = box / 2;
@@ -37,7 +38,12 @@ void boxRows(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32_t>
                 const int in = x + r, out = x - r;
                 if (in < w)
                     sum += row[in * ch + c];
-                line[static_cast<size_t>(x) * ch + c] = (sum * recip) >> 16;
+                if (box % 2 == 0) {
+                    const uint32_t ends = (out >= 0 ? row[out * ch + c] : 0) + (in < w ? row[in * ch + c] : 0);
+                    line[static_cast<size_t>(x) * ch + c] = ((2 * sum - ends) * recip) >> 17;
+                } else {
+                    line[static_cast<size_t>(x) * ch + c] = (sum * recip) >> 16;
+                }
                 if (out >= 0)
                     sum -= row[out * ch + c];
             }
@@ -68,8 +74,17 @@ void boxColumns(uint8_t* data, int w, int h, int ch, int box, std::vector<uint32
                 sums[i] += row[i];
         }
         uint8_t* o = out.data() + rowLen * y;
-        for (size_t i = 0; i < rowLen; ++i)
-            o[i] = static_cast<uint8_t>(std::min<uint32_t>((sums[i] * recip) >> 16, 255));
+        if (box % 2 == 0) {
+            const uint8_t* a = gone >= 0 ? data + rowLen * gone : nullptr;
+            const uint8_t* b = in < h ? data + rowLen * in : nullptr;
+            for (size_t i = 0; i < rowLen; ++i) {
+                const uint32_t ends = (a ? a[i] : 0) + (b ? b[i] : 0);
+                o[i] = static_cast<uint8_t>(std::min<uint32_t>(((2 * sums[i] - ends) * recip) >> 17, 255));
+            }
+        } else {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = static_cast<uint8_t>(std::min<uint32_t>((sums[i] * recip) >> 16, 255));
+        }
         if (gone >= 0) {
             const uint8_t* row = data + rowLen * gone;
             for (size_t i = 0; i < rowLen; ++i)
@@ -129,7 +144,13 @@ void offsetOf(const Filter& f, double scale, double share, int& dx, int& dy)
     dy = static_cast<int>(std::lround(std::clamp(std::sin(f.angle) * d, -65536.0, 65536.0)));
 }
 
-int scaledBox(double blur, double scale) { return FilterEffects::boxWidth(blur * scale); }
+// The box a blur runs, as the Flash Player draws it: a blur at the stage's own size
+// covers its whole amount (an even box takes half of each end pixel); one scaled with
+// the stage covers the scaled amount less one pixel.
+int scaledBox(double blur, double scale)
+{
+    return scale == 1 ? FilterEffects::wholeBoxWidth(blur) : FilterEffects::boxWidth(blur * scale);
+}
 
 // Strength scales the blurred alpha (fixed 8.8).
 inline int strengthen(int v, int strength256) { return std::min(255, (v * strength256) >> 8); }
@@ -143,6 +164,13 @@ int FilterEffects::boxWidth(double blur)
     // The Flash Player's box covers the blur amount less one pixel, centred: an odd width.
     const int r = static_cast<int>(std::floor((std::min(blur, 4096.0) - 1) / 2));
     return 2 * r + 1;
+}
+
+int FilterEffects::wholeBoxWidth(double blur)
+{
+    if (!(blur >= 2))
+        return 1;
+    return static_cast<int>(std::floor(std::min(blur, 4096.0)));
 }
 
 int FilterEffects::affordablePasses(int passes, size_t pixels)

@@ -29,6 +29,9 @@ public:
     /// Width in pixels of the box of one blur pass for a blur of `blur` device pixels
     /// (odd, at least 1: no blur).
     static int boxWidth(double blur);
+    /// Width of the box of a blur drawn at the stage's own size: the whole amount
+    /// (at least 1: no blur); an even box takes half of each end pixel.
+    static int wholeBoxWidth(double blur);
     /// Passes actually run for an image of `pixels` pixels, so that hostile
     /// quality counts on large layers stay within the time budget.
     static int affordablePasses(int passes, size_t pixels);

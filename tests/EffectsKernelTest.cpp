@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <numeric>
 
@@ -70,6 +72,56 @@ TEST(EffectsKernel, BoxWidthFollowsTheBlurAmount)
     for (auto [blur, width] : cases)
         EXPECT_EQ(FilterEffects::boxWidth(blur), width) << blur;
     EXPECT_EQ(FilterEffects::boxWidth(1e12) % 2, 1);
+}
+
+TEST(EffectsKernel, WholeBoxCoversTheWholeBlur)
+{
+    // At the stage's own size the box is the whole blur, even widths included.
+    const std::pair<double, int> cases[] = { { 0, 1 }, { 1, 1 }, { 1.99, 1 }, { 2, 2 }, { 2.9, 2 }, { 3, 3 },
+        { 4, 4 }, { 20, 20 }, { std::nan(""), 1 }, { -5, 1 } };
+    for (auto [blur, width] : cases)
+        EXPECT_EQ(FilterEffects::wholeBoxWidth(blur), width) << blur;
+    EXPECT_EQ(FilterEffects::wholeBoxWidth(1e12), 4096);
+}
+
+TEST(EffectsKernel, EvenBoxTakesHalfOfItsEndPixels)
+{
+    // A 2-box reaches one pixel each way at half weight: 1/4 1/2 1/4, along rows and columns.
+    std::vector<uint8_t> plane(7 * 7, 0);
+    plane[3 * 7 + 3] = 240;
+    FilterEffects::blurPlane(plane.data(), 7, 7, 2, 2, 1);
+    const int k[7] = { 0, 0, 1, 2, 1, 0, 0 };
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x)
+            EXPECT_NEAR(plane[y * 7 + x], 240 * k[x] * k[y] / 16, 1) << x << "," << y;
+    }
+    // A 4-box: 1/8 1/4 1/4 1/4 1/8.
+    std::vector<uint8_t> row(9, 0);
+    row[4] = 240;
+    FilterEffects::blurPlane(row.data(), 9, 1, 4, 1, 1);
+    const int want[9] = { 0, 0, 30, 60, 60, 60, 30, 0, 0 };
+    for (int x = 0; x < 9; ++x)
+        EXPECT_NEAR(row[x], want[x], 1) << x;
+}
+
+TEST(EffectsKernel, BlurOfTwoPixelsShowsOnlyAtTheStagesOwnSize)
+{
+    // A blur of 2 at the stage's size spreads a pixel over its neighbours; a blur of 1
+    // drawn twice as large (also 2 device pixels) leaves it sharp.
+    for (const auto& [blur, scale, spreads] : { std::tuple { 2.0, 1.0, true }, std::tuple { 1.0, 2.0, false } }) {
+        LayerImage img = picture(7, 7);
+        setPixel(img, 3, 3, 200, 0, 0, 200);
+        Filter f;
+        f.kind = Filter::Blur;
+        f.blurX = f.blurY = blur;
+        f.passes = 1;
+        FilterEffects::apply(f, img, scale);
+        const int left = img.width > 0 ? img.row(3)[2 * 4 + 3] : 0;
+        if (spreads)
+            EXPECT_NEAR(left, 200 / 8, 1) << blur << " at " << scale;
+        else
+            EXPECT_EQ(left, 0) << blur << " at " << scale;
+    }
 }
 
 TEST(EffectsKernel, OnePassSpreadsAPixelOverItsBox)
@@ -140,9 +192,11 @@ TEST(EffectsKernel, FilterSizesFollowTheStageScale)
             n += px(img, x, 0)[3] > 0;
         return n;
     };
-    EXPECT_EQ(reach(one), 9);
+    // At the stage's size the 10-box reaches 5 pixels each way (the last at half
+    // weight); twice as large it covers 20 less one pixel.
+    EXPECT_EQ(reach(one), 11);
     EXPECT_EQ(reach(two), 19);
-    EXPECT_EQ(filterPadding({ f }, 1.0), (FilterPadding { 4, 0, 4, 0 }));
+    EXPECT_EQ(filterPadding({ f }, 1.0), (FilterPadding { 5, 0, 5, 0 }));
     EXPECT_EQ(filterPadding({ f }, 2.0), (FilterPadding { 9, 0, 9, 0 }));
 }
 
