@@ -109,6 +109,114 @@ void boxBlur(uint8_t* data, int w, int h, int ch, int boxX, int boxY, int passes
     }
 }
 
+// The box of a shadow, glow or bevel blur: as wide as the blur amount itself. The
+// whole taps count fully and the two end taps by what is left over (1/256 steps),
+// so a blur of 10 is 9 full taps and two half ones. Narrow blurs (under 5 device
+// pixels) keep the plain odd box: a blur of 4 is 3 full taps, one of 2 none, as the
+// Flash Player draws them.
+constexpr double kFractionalFrom = 5;
+
+struct FractionalBox {
+    int full = 0;  // whole taps each side of the centre
+    uint32_t edge = 0;  // weight of the two end taps, 0..255 (of 256)
+    uint32_t total = 256;  // sum of all weights
+    uint64_t recip = uint64_t(1) << 24;  // 2^32 / total, rounded up
+    // The weighted sum brought back to a sample, rounded to nearest.
+    uint8_t mean(uint32_t weighted) const
+    {
+        return static_cast<uint8_t>(std::min<uint64_t>(((weighted + total / 2) * recip) >> 32, 255));
+    }
+    int reach() const { return full + (edge ? 1 : 0); }
+    bool blurs() const { return full > 0 || edge > 0; }
+};
+
+FractionalBox fractionalBox(double blur)
+{
+    FractionalBox b;
+    if (!(blur >= 2))
+        return b;  // below two pixels nothing blurs
+    const double half = (std::min(blur, 4096.0) - 1) / 2;
+    b.full = static_cast<int>(std::floor(half));
+    b.edge = blur < kFractionalFrom ? 0 : static_cast<uint32_t>(std::lround((half - b.full) * 256));
+    if (b.edge >= 256) {
+        ++b.full;
+        b.edge = 0;
+    }
+    b.total = static_cast<uint32_t>(2 * b.full + 1) * 256 + 2 * b.edge;
+    b.recip = ((uint64_t(1) << 32) + b.total - 1) / b.total;
+    return b;
+}
+
+// One pass of a fractional box along rows of one plane (zero beyond the ends). Each
+// row is copied into a zero-bordered line so that the loop needs no edge tests.
+void fractionalRows(uint8_t* data, int w, int h, const FractionalBox& b, std::vector<uint8_t>& pad)
+{
+    const size_t r = static_cast<size_t>(b.full), n = static_cast<size_t>(w);
+    pad.assign(n + 2 * r + 2, 0);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = data + static_cast<size_t>(y) * n;
+        std::memcpy(pad.data() + r + 1, row, n);
+        const uint8_t* q = pad.data();
+        // The window of row[x] is q[x + 1 .. x + 2r + 1]; its end taps q[x] and q[x + 2r + 2].
+        uint32_t sum = 0;
+        for (size_t k = 1; k <= 2 * r; ++k)
+            sum += q[k];
+        if (b.edge) {
+            for (size_t x = 0; x < n; ++x) {
+                sum += q[x + 2 * r + 1];
+                row[x] = b.mean(sum * 256 + (q[x] + q[x + 2 * r + 2]) * b.edge);
+                sum -= q[x + 1];
+            }
+        } else {
+            for (size_t x = 0; x < n; ++x) {
+                sum += q[x + 2 * r + 1];
+                row[x] = b.mean(sum * 256);
+                sum -= q[x + 1];
+            }
+        }
+    }
+}
+
+// One pass of a fractional box along columns, a row at a time with running sums.
+void fractionalColumns(uint8_t* data, int w, int h, const FractionalBox& b, std::vector<uint32_t>& sums,
+    std::vector<uint8_t>& out)
+{
+    const int r = b.full;
+    const size_t rowLen = static_cast<size_t>(w);
+    sums.assign(rowLen, 0);
+    out.resize(rowLen * h);
+    const std::vector<uint8_t> zeros(b.edge ? rowLen : 0, 0);
+    for (int y = 0; y < r && y < h; ++y) {
+        const uint8_t* row = data + rowLen * y;
+        for (size_t i = 0; i < rowLen; ++i)
+            sums[i] += row[i];
+    }
+    for (int y = 0; y < h; ++y) {
+        const int in = y + r, gone = y - r;
+        if (in < h) {
+            const uint8_t* row = data + rowLen * in;
+            for (size_t i = 0; i < rowLen; ++i)
+                sums[i] += row[i];
+        }
+        uint8_t* o = out.data() + rowLen * y;
+        if (b.edge) {
+            const uint8_t* above = y - r - 1 >= 0 ? data + rowLen * (y - r - 1) : zeros.data();
+            const uint8_t* below = y + r + 1 < h ? data + rowLen * (y + r + 1) : zeros.data();
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = b.mean(sums[i] * 256 + (uint32_t(above[i]) + below[i]) * b.edge);
+        } else {
+            for (size_t i = 0; i < rowLen; ++i)
+                o[i] = b.mean(sums[i] * 256);
+        }
+        if (gone >= 0) {
+            const uint8_t* row = data + rowLen * gone;
+            for (size_t i = 0; i < rowLen; ++i)
+                sums[i] -= row[i];
+        }
+    }
+    std::memcpy(data, out.data(), rowLen * h);
+}
+
 // The plane moved by (dx, dy); what comes in from outside is 0.
 std::vector<uint8_t> shifted(const std::vector<uint8_t>& a, int w, int h, int dx, int dy)
 {
@@ -188,6 +296,24 @@ void FilterEffects::blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, 
     boxBlur(plane, w, h, 1, boxX, boxY, passes);
 }
 
+int FilterEffects::blurReach(double blur) { return fractionalBox(blur).reach(); }
+
+void FilterEffects::blurPlaneFractional(uint8_t* plane, int w, int h, double blurX, double blurY, int passes)
+{
+    const FractionalBox bx = fractionalBox(blurX), by = fractionalBox(blurY);
+    if (w <= 0 || h <= 0 || (!bx.blurs() && !by.blurs()))
+        return;
+    passes = affordablePasses(passes, static_cast<size_t>(w) * h);
+    std::vector<uint8_t> line;
+    std::vector<uint32_t> sums;
+    for (int p = 0; p < passes; ++p) {
+        if (bx.blurs())
+            fractionalRows(plane, w, h, bx, line);
+        if (by.blurs())
+            fractionalColumns(plane, w, h, by, sums, line);
+    }
+}
+
 void FilterEffects::blurImage(LayerImage& img, int boxX, int boxY, int passes)
 {
     boxBlur(img.px.data(), img.width, img.height, 4, boxX, boxY, passes);
@@ -208,7 +334,12 @@ FilterPadding FilterEffects::padding(const Filter& f, double scale)
         break;
     }
     const int passes = std::clamp(f.passes, 0, kMaxBlurPasses);
-    const int gx = scaledBox(f.blurX, scale) / 2 * passes, gy = scaledBox(f.blurY, scale) / 2 * passes;
+    int gx = scaledBox(f.blurX, scale) / 2 * passes, gy = scaledBox(f.blurY, scale) / 2 * passes;
+    if (f.kind != Filter::Blur) {
+        // Shadows, glows and bevels blur their alpha with the wider fractional box.
+        gx = blurReach(f.blurX * scale) * passes;
+        gy = blurReach(f.blurY * scale) * passes;
+    }
     p = { gx, gy, gx, gy };
     if (f.kind == Filter::DropShadow || f.kind == Filter::Bevel || f.kind == Filter::GradientBevel
         || f.kind == Filter::GradientGlow) {
@@ -298,7 +429,7 @@ void FilterEffects::shadowOrGlow(const Filter& f, LayerImage& img, double scale)
         offsetOf(f, scale, 1.0, dx, dy);
     std::vector<uint8_t> src = alphaPlane(img);
     std::vector<uint8_t> a = (dx || dy) ? shifted(src, w, h, dx, dy) : src;
-    blurPlane(a.data(), w, h, scaledBox(f.blurX, scale), scaledBox(f.blurY, scale), f.passes);
+    blurPlaneFractional(a.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
     const bool gradient = f.kind == Filter::GradientGlow;
     const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};
@@ -362,14 +493,13 @@ void FilterEffects::bevel(const Filter& f, LayerImage& img, double scale)
     // The shaded side: the object moved along the light; the lit side: moved against it.
     std::vector<uint8_t> shade = shifted(src, w, h, dx, dy);
     std::vector<uint8_t> lit = shifted(src, w, h, -dx, -dy);
-    const int bx = scaledBox(f.blurX, scale), by = scaledBox(f.blurY, scale);
-    blurPlane(shade.data(), w, h, bx, by, f.passes);
-    blurPlane(lit.data(), w, h, bx, by, f.passes);
+    blurPlaneFractional(shade.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
+    blurPlaneFractional(lit.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
     const bool gradient = f.kind == Filter::GradientBevel;
     const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};
     const auto hi = premultiplied(f.highlight), sh = premultiplied(f.color);
-    const bool full = f.onTop, inner = f.inner && !f.onTop;
+    enum { Inner, Outer, Full } type = f.onTop ? Full : f.inner ? Inner : Outer;
     for (size_t i = 0; i < n; ++i) {
         uint8_t* p = &img.px[i * 4];
         const int sa = src[i];
@@ -381,19 +511,28 @@ void FilterEffects::bevel(const Filter& f, LayerImage& img, double scale)
             for (int k = 0; k < 4; ++k)
                 g[k] = c[k];
         } else {
+            // Strength multiplies the difference of the two blurred copies, up to opaque;
+            // the colour's own alpha then scales what is left.
             const int amount = std::min(255, (std::abs(d) * strength) >> 8);
             const auto& c = d >= 0 ? hi : sh;
             for (int k = 0; k < 4; ++k)
                 g[k] = div255(c[k] * amount);
         }
-        if (!full) {
-            const int m = inner ? sa : 255 - sa;
-            for (int k = 0; k < 4; ++k)
-                g[k] = div255(g[k] * m);
-        }
         if (f.knockout) {
+            // The bevel alone, kept to its side of the object's edge.
+            const int m = type == Inner ? sa : type == Outer ? 255 - sa : 255;
             for (int k = 0; k < 4; ++k)
-                p[k] = clamp8(g[k]);
+                p[k] = clamp8(div255(g[k] * m));
+        } else if (type == Inner) {
+            // Painted onto the object only: the object's alpha is kept.
+            const int keep = 255 - g[3];
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(div255(g[k] * sa) + div255(p[k] * keep));
+        } else if (type == Outer) {
+            // Painted behind the object: it shows only where the object lets it through.
+            const int keep = 255 - p[3];
+            for (int k = 0; k < 4; ++k)
+                p[k] = clamp8(p[k] + div255(g[k] * keep));
         } else {
             const int keep = 255 - g[3];
             for (int k = 0; k < 4; ++k)

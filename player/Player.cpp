@@ -35,6 +35,7 @@ Player::~Player() = default;
 bool Player::load(const std::string& path)
 {
     movie_.reset();
+    halted_ = false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -57,6 +58,7 @@ bool Player::load(const std::string& path)
 bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder)
 {
     movie_.reset();
+    halted_ = false;
     if (!data || size == 0)
         return false;
     auto def = std::make_shared<MovieDef>();
@@ -194,7 +196,7 @@ uint32_t Player::backgroundColor() const
 
 bool Player::advance(double seconds)
 {
-    if (!movie_)
+    if (!movie_ || halted_)
         return false;
     if (!(seconds > 0))
         return movie_->dirty();
@@ -205,7 +207,7 @@ bool Player::advance(double seconds)
         // The main timeline's sound stream sets the pace: frames run when the
         // sound reaches them, as many as needed, so sound never waits or drifts.
         int frames = 0;
-        while (sound.pacing() && sound.frameDue() && frames < kMaxStreamCatchUpFrames) {
+        while (sound.pacing() && sound.frameDue() && frames < kMaxStreamCatchUpFrames && !halted_) {
             movie_->tick();
             ++frames;
         }
@@ -213,7 +215,7 @@ bool Player::advance(double seconds)
     } else {
         clock_ += seconds;
         int frames = 0;
-        while (clock_ >= period && frames < kMaxCatchUpFrames) {
+        while (clock_ >= period && frames < kMaxCatchUpFrames && !halted_) {
             clock_ -= period;
             movie_->tick();
             ++frames;

@@ -69,6 +69,11 @@ public:
     bool isPlaying() const;
     void play();
     void stop();
+    /// Ends the movie's run for good (a movie that asked to quit): time no
+    /// longer advances it, even within a catch-up already under way. A new load
+    /// starts afresh.
+    void halt() { halted_ = true; }
+    bool halted() const { return halted_; }
     /// Goes to a 0-based frame of the main timeline and stops there.
     void gotoFrame(int frame);
     /// Named-target forms: "_root" (or "/") addresses the main timeline.
@@ -123,6 +128,7 @@ private:
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
     double clock_ = 0;  // seconds since the last frame was due
+    bool halted_ = false;
 };
 
 }  // namespace player

@@ -95,6 +95,12 @@ void MovieView::Stop()
     player_.stop();
 }
 
+void MovieView::Halt()
+{
+    player_.halt();
+    timer_.stop();
+}
+
 void MovieView::Rewind()
 {
     if (loaded_)
@@ -179,7 +185,7 @@ void MovieView::Tick()
 
 void MovieView::Schedule()
 {
-    if (!loaded_ || !isVisible()) {
+    if (!loaded_ || !isVisible() || player_.halted()) {
         timer_.stop();
         return;
     }

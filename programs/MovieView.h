@@ -40,6 +40,8 @@ public:
 
     void Play();
     void Stop();
+    /// Ends the movie for good: it is not advanced again until the next load.
+    void Halt();
     bool IsPlaying() const { return player_.isPlaying(); }
     /// Back to the first frame, stopped there.
     void Rewind();

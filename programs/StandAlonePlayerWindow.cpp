@@ -98,7 +98,9 @@ void StandAlonePlayerWindow::OnFsCommand(const QString& command, const QString& 
 {
     const QString name = command.trimmed().toLower();
     if (name == QLatin1String("quit")) {
-        // Closing the player's only window ends the program.
+        // Closing the player's only window ends the program; the movie does
+        // not run on (not even frames a slow machine is still catching up).
+        view_->Halt();
         close();
     } else if (name == QLatin1String("fullscreen")) {
         SetFullScreen(IsTrue(arguments));

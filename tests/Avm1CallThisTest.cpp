@@ -26,19 +26,25 @@ void defineWho(ActionAssembler& a)
     a.push({PushValue::str("tag"), PushValue::str("root")}).op(kSetVar);
 }
 
+// o = {tag: "o", who: who}
+void makeO(ActionAssembler& a)
+{
+    a.push({PushValue::str("o"), PushValue::str("tag"), PushValue::str("o"), PushValue::str("who"),
+            PushValue::str("who")})
+        .op(kGetVar)
+        .push({PushValue::num(2)})
+        .op(kInitObject)
+        .op(kSetVar);
+}
+
 }  // namespace
 
 TEST(Avm1CallThis, FunctionFoundOnAWithObjectRunsOnIt)
 {
     auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
         defineWho(a);
-        // o = {tag: "o", who: who}; with (o) { who(); }  then who() outside
-        a.push({PushValue::str("o"), PushValue::str("tag"), PushValue::str("o"), PushValue::str("who"),
-                PushValue::str("who")})
-            .op(kGetVar)
-            .push({PushValue::num(2)})
-            .op(kInitObject)
-            .op(kSetVar);
+        makeO(a);
+        // with (o) { who(); }  then who() outside
         a.push({PushValue::str("o")}).op(kGetVar);
         a.with([](ActionAssembler& b) {
             b.push({PushValue::num(0), PushValue::str("who")}).op(kCallFunction).op(kPop);
@@ -52,12 +58,7 @@ TEST(Avm1CallThis, FunctionNamedByAPathRunsOnWhatThePathLeadsTo)
 {
     auto lines = scripttest::runScript(6, [](ActionAssembler& a) {
         defineWho(a);
-        a.push({PushValue::str("o"), PushValue::str("tag"), PushValue::str("o"), PushValue::str("who"),
-                PushValue::str("who")})
-            .op(kGetVar)
-            .push({PushValue::num(2)})
-            .op(kInitObject)
-            .op(kSetVar);
+        makeO(a);
         a.push({PushValue::num(0), PushValue::str("o.who")}).op(kCallFunction).op(kPop);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"o"}));

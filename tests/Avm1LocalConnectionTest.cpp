@@ -17,21 +17,10 @@ using swfwriter::SwfWriter;
 
 namespace {
 
-std::vector<std::string> run(const std::function<void(ActionAssembler&)>& script)
+// A version 8 movie of one script, played for two frames (messages arrive after the first).
+std::vector<std::string> run(const scripttest::Script& script)
 {
-    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
-    ActionAssembler a;
-    script(a);
-    w.doAction(a.finish());
-    w.showFrame();
-    w.end();
-    auto swf = w.finish();
-    scripttest::TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), {}));
-    p.stepFrame();
-    return host.lines;
+    return scripttest::runMovie(scripttest::scriptFrames(8, {script}), 2);
 }
 
 void newConnection(ActionAssembler& a, const std::string& name)

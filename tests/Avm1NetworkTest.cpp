@@ -23,7 +23,7 @@ using swfwriter::SwfWriter;
 
 namespace {
 
-using Script = std::function<void(ActionAssembler&)>;
+using scripttest::Script;
 using Vars = std::vector<std::pair<std::string, std::string>>;
 
 struct Navigation {
@@ -93,24 +93,10 @@ std::vector<std::string> runFrames(player::Navigator* nav, const std::vector<Scr
                                    const std::string& folder = {}, int version = 8,
                                    const std::vector<uint8_t>* fileAttributes = nullptr, int extraFrames = 1)
 {
-    SwfWriter w(version, {0, 2000, 0, 2000}, 12);
-    if (fileAttributes)
-        w.tag(69, *fileAttributes);
-    for (const Script& s : frames) {
-        ActionAssembler a;
-        s(a);
-        w.doAction(a.finish());
-        w.showFrame();
-    }
-    w.end();
-    auto swf = w.finish();
     Host host;
     host.nav = nav;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), folder));
-    for (size_t i = 1; i < frames.size() + static_cast<size_t>(extraFrames); ++i)
-        p.stepFrame();
+    scripttest::playWith(host, scripttest::scriptFrames(version, frames, fileAttributes),
+                         static_cast<int>(frames.size()) + extraFrames, folder);
     return host.lines;
 }
 

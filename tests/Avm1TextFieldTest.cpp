@@ -471,27 +471,13 @@ TEST(Avm1TextField, LinesStackAscentPlusDescentAndTheFormatsLeadingOnly)
     const Case cases[] = {{0, "A\rB", "39"}, {40, "A\rB", "41"}, {0, "A", "19"}, {40, "A", "21"}};
     for (const auto& [leading, text, expected] : cases) {
         auto w = enginetest::stage100();
-        uint16_t font = boxFont(w, 500);
-        swfwriter::EditText e;
-        e.bounds = {0, 4000, 0, 4000};
-        e.multiline = true;
-        e.fontId = font;
-        e.fontHeight = 400;
-        e.align = 0;
-        e.leading = leading;
-        e.useOutlines = true;
-        e.initialText = text;
-        uint16_t id = swfwriter::defineEditText(w, e);
-        swfwriter::TagList::Place place;
-        place.depth = 1;
-        place.character = id;
-        place.name = std::string("t");
-        w.placeObject2(place);
-        ActionAssembler a;
-        traceMember(a, "t", "textHeight");
-        w.doAction(a.finish());
-        w.showFrame();
-        const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+        auto field = enginetest::outlineField(boxFont(w, 500), {0, 4000, 0, 4000}, text);
+        field.multiline = true;
+        field.align = 0;
+        field.leading = leading;
+        const auto traced = scripttest::runMovie(enginetest::fieldMovie(w, field, [](ActionAssembler& a) {
+            traceMember(a, "t", "textHeight");
+        }));
         EXPECT_EQ(traced, (Lines{expected})) << "leading " << leading << " text " << text;
     }
 }

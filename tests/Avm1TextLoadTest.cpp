@@ -17,26 +17,13 @@ using swfwriter::SwfWriter;
 
 namespace {
 
-using Script = std::function<void(ActionAssembler&)>;
+using scripttest::Script;
 
+// A movie of one script per frame, played one frame past its last; its trace lines.
 std::vector<std::string> runFrames(int version, const std::string& folder, const std::vector<Script>& frames)
 {
-    SwfWriter w(version, {0, 2000, 0, 2000}, 12);
-    for (const Script& s : frames) {
-        ActionAssembler a;
-        s(a);
-        w.doAction(a.finish());
-        w.showFrame();
-    }
-    w.end();
-    auto swf = w.finish();
-    scripttest::TraceLines host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), folder));
-    for (size_t i = 0; i < frames.size() + 1; ++i)
-        p.stepFrame();
-    return host.lines;
+    return scripttest::runMovie(scripttest::scriptFrames(version, frames), static_cast<int>(frames.size()) + 2,
+                                folder);
 }
 
 }  // namespace

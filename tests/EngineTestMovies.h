@@ -3,9 +3,11 @@
 // writer, and a rendered picture with pixel access.
 
 #include "player/Player.h"
+#include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,36 @@ inline void place(swfwriter::TagList& t, uint16_t id, uint16_t depth, int32_t x 
     p.character = id;
     p.matrix = swfwriter::Matrix::translate(x, y);
     t.placeObject2(p);
+}
+
+/// A field in `font` at 20 px drawn with the font's outlines over `bounds`
+/// (twips), holding `text`.
+inline swfwriter::EditText outlineField(uint16_t font, const swfwriter::Rect& bounds, const std::string& text)
+{
+    swfwriter::EditText e;
+    e.bounds = bounds;
+    e.fontId = font;
+    e.fontHeight = 400;
+    e.useOutlines = true;
+    e.initialText = text;
+    return e;
+}
+
+/// Finishes `w` as one frame holding `field` at depth 1, named "t", and `script`
+/// after it.
+inline Bytes fieldMovie(swfwriter::SwfWriter& w, const swfwriter::EditText& field,
+    const std::function<void(swfwriter::ActionAssembler&)>& script)
+{
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, field);
+    p.name = std::string("t");
+    w.placeObject2(p);
+    swfwriter::ActionAssembler a;
+    script(a);
+    w.doAction(a.finish());
+    w.showFrame();
+    return w.finish();
 }
 
 }  // namespace enginetest

@@ -3,6 +3,7 @@
 #include "player/Movie.h"
 #include "player/MovieDef.h"
 #include "tests/EngineTestMovies.h"
+#include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -503,4 +504,74 @@ TEST(EngineTimeline, UnfinishedLastFrameIsNeverReached)
     ASSERT_TRUE(q.loadBytes(c.data(), c.size()));
     EXPECT_EQ(q.totalFrames(), 1);
     EXPECT_TRUE(near(centre(q), kGreen));
+}
+
+namespace {
+
+// Hears a movie's fscommands and halts the player on the one named `haltOn`.
+struct Quitter : player::PlayerHost {
+    player::Player* player = nullptr;
+    std::string haltOn;
+    std::vector<std::string> heard;
+    void fsCommand(const std::string& command, const std::string&) override
+    {
+        heard.push_back(command);
+        if (command == haltOn)
+            player->halt();
+    }
+};
+
+// Frames that send fscommand "a", "b", "c" in turn, looping.
+Bytes fsCommandFrames()
+{
+    auto w = stage100();
+    for (const std::string command : {"a", "b", "c"}) {
+        const std::string url = "FSCommand:" + command;
+        Bytes data(url.begin(), url.end());
+        data.push_back(0);
+        data.push_back(0);
+        swfwriter::ActionAssembler a;
+        a.op(0x83, data);
+        w.doAction(a.finish());
+        w.showFrame();
+    }
+    w.end();
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(EngineTimeline, AHaltedMovieRunsNoFurtherFrameEvenWhileCatchingUp)
+{
+    const Bytes movie = fsCommandFrames();
+    struct Case {
+        const char* haltOn;
+        std::vector<std::string> heard;  // after 0.2 s: two frames due at 12 fps
+        int frame;
+    };
+    const Case cases[] = {
+        {"", {"a", "b", "c"}, 2},  // never halted: both frames run
+        {"a", {"a"}, 0},           // halted by the first frame: time no longer moves it
+        {"b", {"a", "b"}, 1},      // halted within a catch-up of two frames
+    };
+    for (const Case& c : cases) {
+        Quitter host;
+        player::Player p;
+        host.player = &p;
+        host.haltOn = c.haltOn;
+        p.setHost(&host);
+        ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+        p.advance(0.2);
+        EXPECT_EQ(host.heard, c.heard) << c.haltOn;
+        EXPECT_EQ(p.currentFrame(), c.frame) << c.haltOn;
+        if (p.halted()) {
+            EXPECT_FALSE(p.advance(1.0));
+            EXPECT_EQ(host.heard, c.heard) << c.haltOn;
+            // A new load starts afresh.
+            host.haltOn.clear();
+            ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+            p.advance(0.1);
+            EXPECT_EQ(host.heard.size(), c.heard.size() + 2) << c.haltOn;
+        }
+    }
 }

@@ -67,39 +67,56 @@ inline swfwriter::Bytes actions(const std::function<void(swfwriter::ActionAssemb
     return a.finish();
 }
 
-// Plays a movie for `frames` frames (the first counts as one); its trace lines.
-inline std::vector<std::string> runMovie(const swfwriter::Bytes& swf, int frames = 1)
+// A script run as one frame's actions.
+using Script = std::function<void(swfwriter::ActionAssembler&)>;
+
+// A movie of the given version with one script per frame; `fileAttributes`,
+// when given, is the body of its FileAttributes tag.
+inline swfwriter::Bytes scriptFrames(int version, const std::vector<Script>& frames,
+    const swfwriter::Bytes* fileAttributes = nullptr)
 {
-    TraceLines host;
+    swfwriter::SwfWriter w(version, {0, 2000, 0, 2000}, 12);
+    if (fileAttributes)
+        w.tag(69, *fileAttributes);
+    for (const Script& s : frames) {
+        swfwriter::ActionAssembler a;
+        s(a);
+        w.doAction(a.finish());
+        w.showFrame();
+    }
+    w.end();
+    return w.finish();
+}
+
+// Plays a movie for `frames` frames (the first counts as one) with `host` as the
+// player's host; relative loads resolve from `folder`.
+inline void playWith(player::PlayerHost& host, const swfwriter::Bytes& swf, int frames = 1,
+    const std::string& folder = {})
+{
     player::Player p;
     p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), folder));
     for (int i = 1; i < frames; ++i)
         p.stepFrame();
+}
+
+// Plays a movie for `frames` frames; its trace lines.
+inline std::vector<std::string> runMovie(const swfwriter::Bytes& swf, int frames = 1, const std::string& folder = {})
+{
+    TraceLines host;
+    playWith(host, swf, frames, folder);
     return host.lines;
 }
 
 // Plays a one-frame movie of the given version holding one script for `frames`
 // frames (the first counts as one), with `host` as the player's host.
-inline void runScriptWith(player::PlayerHost& host, int version,
-    const std::function<void(swfwriter::ActionAssembler&)>& script, int frames = 1)
+inline void runScriptWith(player::PlayerHost& host, int version, const Script& script, int frames = 1)
 {
-    swfwriter::SwfWriter w(version, {0, 2000, 0, 2000}, 12);
-    swfwriter::ActionAssembler a;
-    script(a);
-    w.doAction(a.finish());
-    w.showFrame();
-    w.end();
-    auto swf = w.finish();
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    for (int i = 1; i < frames; ++i)
-        p.stepFrame();
+    playWith(host, scriptFrames(version, {script}), frames);
 }
 
 // Runs a one-frame movie of the given version holding one script; its trace lines.
-inline std::vector<std::string> runScript(int version, const std::function<void(swfwriter::ActionAssembler&)>& script)
+inline std::vector<std::string> runScript(int version, const Script& script)
 {
     TraceLines host;
     runScriptWith(host, version, script);

@@ -1,5 +1,6 @@
 // TextField.StyleSheet reading CSS text (parseCSS) and CSS files (load), and
 // where a text field's _x and _y put it.
+#include "tests/EngineTestMovies.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -36,30 +37,10 @@ void traceStyle(ActionAssembler& a, const std::string& selector, const std::stri
     a.push({S(property)}).op(kGetMember).op(kAdd2).push({S("]")}).op(kAdd2).op(kTrace);
 }
 
-struct Host : player::PlayerHost {
-    std::vector<std::string> lines;
-    void trace(const std::string& l) override { lines.push_back(l); }
-};
-
-std::vector<std::string> run(const std::vector<std::function<void(ActionAssembler&)>>& frames,
-                             const std::string& folder = {})
+// A version 8 movie of one script per frame, played one frame past its last.
+std::vector<std::string> run(const std::vector<scripttest::Script>& frames, const std::string& folder = {})
 {
-    swfwriter::SwfWriter w(8, {0, 2000, 0, 2000}, 12);
-    for (const auto& f : frames) {
-        ActionAssembler a;
-        f(a);
-        w.doAction(a.finish());
-        w.showFrame();
-    }
-    w.end();
-    auto swf = w.finish();
-    Host host;
-    player::Player p;
-    p.setHost(&host);
-    EXPECT_TRUE(p.loadBytes(swf.data(), swf.size(), folder));
-    for (size_t i = 0; i < frames.size(); ++i)
-        p.stepFrame();
-    return host.lines;
+    return scripttest::runMovie(scripttest::scriptFrames(8, frames), static_cast<int>(frames.size()) + 1, folder);
 }
 
 }  // namespace
@@ -148,25 +129,13 @@ TEST(StyleSheetParse, ATextFieldStandsWhereItsBoxBegins)
     swfwriter::SwfWriter w(8, {0, 2000, 0, 2000}, 12);
     swfwriter::EditText e;
     e.bounds = {120, 220, 140, 260};
-    uint16_t id = swfwriter::defineEditText(w, e);
-    swfwriter::TagList::Place place;
-    place.depth = 1;
-    place.character = id;
-    place.name = std::string("t");
-    w.placeObject2(place);
-    ActionAssembler a;
-    auto trace = [&](const char* prop) { a.push({S("t")}).op(kGetVariable).push({S(prop)}).op(kGetMember).op(kTrace); };
-    trace("_x");
-    trace("_y");
-    a.push({S("t")}).op(kGetVariable).push({S("_x"), N(10)}).op(kSetMember);
-    trace("_x");
-    trace("_width");
-    w.doAction(a.finish());
-    w.showFrame();
-    auto swf = w.finish();
-    Host host;
-    player::Player p;
-    p.setHost(&host);
-    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
-    EXPECT_EQ(host.lines, (std::vector<std::string>{"6", "7", "10", "5"}));
+    auto lines = scripttest::runMovie(enginetest::fieldMovie(w, e, [](ActionAssembler& a) {
+        auto trace = [&](const char* prop) { a.push({S("t")}).op(kGetVariable).push({S(prop)}).op(kGetMember).op(kTrace); };
+        trace("_x");
+        trace("_y");
+        a.push({S("t")}).op(kGetVariable).push({S("_x"), N(10)}).op(kSetMember);
+        trace("_x");
+        trace("_width");
+    }));
+    EXPECT_EQ(lines, (std::vector<std::string>{"6", "7", "10", "5"}));
 }

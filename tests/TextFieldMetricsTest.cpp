@@ -35,27 +35,13 @@ TEST(TextFieldMetrics, SizesReadInWholePixelsAndAutosizedBoxesInWholeTwips)
 {
     // 20 px "AB": 273 twips a glyph, lines of 312.5 + 78.125 twips.
     swfwriter::SwfWriter w(8, {0, 4000, 0, 4000}, 12);
-    uint16_t font = boxFont(w);
-    swfwriter::EditText e;
-    e.bounds = {0, 4000, 0, 1000};
-    e.fontId = font;
-    e.fontHeight = 400;
-    e.useOutlines = true;
-    e.initialText = "AB";
-    uint16_t id = swfwriter::defineEditText(w, e);
-    swfwriter::TagList::Place place;
-    place.depth = 1;
-    place.character = id;
-    place.name = std::string("t");
-    w.placeObject2(place);
-    ActionAssembler a;
-    traceMember(a, "t", "textWidth");
-    traceMember(a, "t", "textHeight");
-    a.push({S("t")}).op(kGetVariable).push({S("autoSize"), S("left")}).op(kSetMember);
-    traceMember(a, "t", "_height");
-    w.doAction(a.finish());
-    w.showFrame();
-    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+    auto field = enginetest::outlineField(boxFont(w), {0, 4000, 0, 1000}, "AB");
+    const auto traced = scripttest::runMovie(enginetest::fieldMovie(w, field, [](ActionAssembler& a) {
+        traceMember(a, "t", "textWidth");
+        traceMember(a, "t", "textHeight");
+        a.push({S("t")}).op(kGetVariable).push({S("autoSize"), S("left")}).op(kSetMember);
+        traceMember(a, "t", "_height");
+    }));
     EXPECT_EQ(traced, (std::vector<std::string>{"27", "19", "23.5"}));
 }
 
@@ -88,25 +74,11 @@ TEST(TextFieldMetrics, TrailingSpacesCountForLeftAlignedTextAndBeforeVersion8)
     };
     for (const Case& c : cases) {
         swfwriter::SwfWriter w(c.version, {0, 4000, 0, 4000}, 12);
-        uint16_t font = boxFont(w);
-        swfwriter::EditText e;
-        e.bounds = {0, 4000, 0, 1000};
-        e.fontId = font;
-        e.fontHeight = 400;
-        e.useOutlines = true;
-        e.align = c.align;
-        e.initialText = "A ";
-        uint16_t id = swfwriter::defineEditText(w, e);
-        swfwriter::TagList::Place place;
-        place.depth = 1;
-        place.character = id;
-        place.name = std::string("t");
-        w.placeObject2(place);
-        ActionAssembler a;
-        traceMember(a, "t", "textWidth");
-        w.doAction(a.finish());
-        w.showFrame();
-        const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+        auto field = enginetest::outlineField(boxFont(w), {0, 4000, 0, 1000}, "A ");
+        field.align = c.align;
+        const auto traced = scripttest::runMovie(enginetest::fieldMovie(w, field, [](ActionAssembler& a) {
+            traceMember(a, "t", "textWidth");
+        }));
         EXPECT_EQ(traced, (std::vector<std::string>{c.expected})) << c.version << " align " << int(c.align);
     }
 }

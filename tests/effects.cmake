@@ -7,3 +7,6 @@ kelvane_add_test(effects_test
 
 # Hostile filter parameters and layer sizes: bounded memory and time.
 kelvane_add_fuzzer(effects_filter_fuzzer SOURCES fuzz/EffectsFilterFuzzer.cpp LIBS kelvane_player)
+
+# Bevels, glow strength and the box of the shadow/glow/bevel blur.
+kelvane_add_test(effects_bevel_test SOURCES EffectsBevelTest.cpp LIBS kelvane_player)
