@@ -113,7 +113,8 @@ void boxBlur(uint8_t* data, int w, int h, int ch, int boxX, int boxY, int passes
 // whole taps count fully and the two end taps by what is left over (1/256 steps),
 // so a blur of 10 is 9 full taps and two half ones. Narrow blurs (under 5 device
 // pixels) keep the plain odd box: a blur of 4 is 3 full taps, one of 2 none, as the
-// Flash Player draws them.
+// Flash Player draws them when scaled with the stage; at the stage's own size they
+// keep their end taps too (a blur of 2 is 1/4 1/2 1/4).
 constexpr double kFractionalFrom = 5;
 
 struct FractionalBox {
@@ -130,14 +131,14 @@ struct FractionalBox {
     bool blurs() const { return full > 0 || edge > 0; }
 };
 
-FractionalBox fractionalBox(double blur)
+FractionalBox fractionalBox(double blur, bool unscaled = false)
 {
     FractionalBox b;
     if (!(blur >= 2))
         return b;  // below two pixels nothing blurs
     const double half = (std::min(blur, 4096.0) - 1) / 2;
     b.full = static_cast<int>(std::floor(half));
-    b.edge = blur < kFractionalFrom ? 0 : static_cast<uint32_t>(std::lround((half - b.full) * 256));
+    b.edge = blur < kFractionalFrom && !unscaled ? 0 : static_cast<uint32_t>(std::lround((half - b.full) * 256));
     if (b.edge >= 256) {
         ++b.full;
         b.edge = 0;
@@ -296,11 +297,11 @@ void FilterEffects::blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, 
     boxBlur(plane, w, h, 1, boxX, boxY, passes);
 }
 
-int FilterEffects::blurReach(double blur) { return fractionalBox(blur).reach(); }
+int FilterEffects::blurReach(double blur, bool unscaled) { return fractionalBox(blur, unscaled).reach(); }
 
-void FilterEffects::blurPlaneFractional(uint8_t* plane, int w, int h, double blurX, double blurY, int passes)
+void FilterEffects::blurPlaneFractional(uint8_t* plane, int w, int h, double blurX, double blurY, int passes, bool unscaled)
 {
-    const FractionalBox bx = fractionalBox(blurX), by = fractionalBox(blurY);
+    const FractionalBox bx = fractionalBox(blurX, unscaled), by = fractionalBox(blurY, unscaled);
     if (w <= 0 || h <= 0 || (!bx.blurs() && !by.blurs()))
         return;
     passes = affordablePasses(passes, static_cast<size_t>(w) * h);
@@ -337,8 +338,8 @@ FilterPadding FilterEffects::padding(const Filter& f, double scale)
     int gx = scaledBox(f.blurX, scale) / 2 * passes, gy = scaledBox(f.blurY, scale) / 2 * passes;
     if (f.kind != Filter::Blur) {
         // Shadows, glows and bevels blur their alpha with the wider fractional box.
-        gx = blurReach(f.blurX * scale) * passes;
-        gy = blurReach(f.blurY * scale) * passes;
+        gx = blurReach(f.blurX * scale, scale == 1) * passes;
+        gy = blurReach(f.blurY * scale, scale == 1) * passes;
     }
     p = { gx, gy, gx, gy };
     if (f.kind == Filter::DropShadow || f.kind == Filter::Bevel || f.kind == Filter::GradientBevel
@@ -429,7 +430,7 @@ void FilterEffects::shadowOrGlow(const Filter& f, LayerImage& img, double scale)
         offsetOf(f, scale, 1.0, dx, dy);
     std::vector<uint8_t> src = alphaPlane(img);
     std::vector<uint8_t> a = (dx || dy) ? shifted(src, w, h, dx, dy) : src;
-    blurPlaneFractional(a.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
+    blurPlaneFractional(a.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes, scale == 1);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
     const bool gradient = f.kind == Filter::GradientGlow;
     const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};
@@ -493,8 +494,8 @@ void FilterEffects::bevel(const Filter& f, LayerImage& img, double scale)
     // The shaded side: the object moved along the light; the lit side: moved against it.
     std::vector<uint8_t> shade = shifted(src, w, h, dx, dy);
     std::vector<uint8_t> lit = shifted(src, w, h, -dx, -dy);
-    blurPlaneFractional(shade.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
-    blurPlaneFractional(lit.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes);
+    blurPlaneFractional(shade.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes, scale == 1);
+    blurPlaneFractional(lit.data(), w, h, f.blurX * scale, f.blurY * scale, f.passes, scale == 1);
     const int strength = static_cast<int>(std::lround(f.strength * 256));
     const bool gradient = f.kind == Filter::GradientBevel;
     const auto ramp = gradient ? gradientRamp(f) : std::array<std::array<uint8_t, 4>, 256> {};

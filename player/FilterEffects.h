@@ -40,10 +40,12 @@ public:
     static void blurPlane(uint8_t* plane, int w, int h, int boxX, int boxY, int passes);
     /// Blurs one 8-bit plane as shadows, glows and bevels do: a box as wide as the blur
     /// amount (device pixels), whole taps plus two end taps weighted by the fraction
-    /// left over, `passes` times; below 2 pixels an axis is left alone.
-    static void blurPlaneFractional(uint8_t* plane, int w, int h, double blurX, double blurY, int passes);
+    /// left over, `passes` times; below 2 pixels an axis is left alone. Narrow blurs keep
+    /// their end taps only when `unscaled` (drawn at the stage's own size).
+    static void blurPlaneFractional(
+        uint8_t* plane, int w, int h, double blurX, double blurY, int passes, bool unscaled = false);
     /// Pixels one pass of that blur spreads to each side.
-    static int blurReach(double blur);
+    static int blurReach(double blur, bool unscaled = false);
     /// Box-blurs all four channels of premultiplied pixels.
     static void blurImage(LayerImage& img, int boxX, int boxY, int passes);
     /// A 4 × 5 colour matrix over straight colours (offsets in 0..255).

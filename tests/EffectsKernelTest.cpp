@@ -104,6 +104,21 @@ TEST(EffectsKernel, EvenBoxTakesHalfOfItsEndPixels)
         EXPECT_NEAR(row[x], want[x], 1) << x;
 }
 
+TEST(EffectsKernel, NarrowShadowBlurKeepsItsEndTapsAtTheStagesOwnSize)
+{
+    // Shadows and glows of 2 pixels: 1/4 1/2 1/4 at the stage's size, nothing when
+    // the 2 pixels come from a scaled blur of 1.
+    for (const bool unscaled : { true, false }) {
+        std::vector<uint8_t> row(7, 0);
+        row[3] = 240;
+        FilterEffects::blurPlaneFractional(row.data(), 7, 1, 2, 0, 1, unscaled);
+        const int want[2][7] = { { 0, 0, 0, 240, 0, 0, 0 }, { 0, 0, 60, 120, 60, 0, 0 } };
+        for (int x = 0; x < 7; ++x)
+            EXPECT_NEAR(row[x], want[unscaled][x], 1) << x << (unscaled ? " unscaled" : " scaled");
+        EXPECT_EQ(FilterEffects::blurReach(2, unscaled), unscaled ? 1 : 0);
+    }
+}
+
 TEST(EffectsKernel, BlurOfTwoPixelsShowsOnlyAtTheStagesOwnSize)
 {
     // A blur of 2 at the stage's size spreads a pixel over its neighbours; a blur of 1
