@@ -199,6 +199,7 @@ const FontCharacter* DeviceFonts::font(const std::string& flashName, bool bold, 
             fc.bold = bold;
             fc.italic = italic;
             fc.hasLayout = true;
+            fc.device = true;
             fc.emSize = face->face->units_per_EM;
             fc.ascent = face->face->ascender;
             fc.descent = -face->face->descender;

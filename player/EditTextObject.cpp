@@ -1207,7 +1207,9 @@ void EditTextObject::relayout() const
             double k = font && font->emSize > 0 ? f.size / font->emSize : 0;
             double adv = 0;
             if (font && gi >= 0) {
-                if (static_cast<size_t>(gi) < font->advances.size())
+                if (static_cast<size_t>(gi) < font->advances.size() && font->device)
+                    adv = std::round(font->advances[gi] * k / 20) * 20;  // desktop fonts advance in whole pixels
+                else if (static_cast<size_t>(gi) < font->advances.size())
                     adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
                     adv = std::floor(font->glyphs[gi]->bounds.xmax * k);

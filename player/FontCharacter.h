@@ -17,6 +17,7 @@ public:
     std::string name;
     bool bold = false, italic = false, smallText = false;
     bool hasLayout = false;
+    bool device = false;  // outlines read from a desktop font, not from the movie
     double emSize = 1024;  // glyph units per em: 1024, or 20480 for DefineFont3
     double ascent = 0, descent = 0, leading = 0;  // glyph units
     std::vector<std::shared_ptr<Shape>> glyphs;

@@ -75,6 +75,13 @@ Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransf
     return Paint::solid({ 0, 0, 0, 0 });
 }
 
+namespace {
+
+// How much finer than other shapes glyph curves are flattened without anti-aliasing.
+constexpr double kGlyphDetail = 10;
+
+}  // namespace
+
 void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const RenderSettings& s, bool toMask)
 {
     const Shape& shape = *item.shape;
@@ -92,7 +99,10 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
     double scale = m.maxScale();
     if (!(scale > 0))
         return;
-    const FlatShape& fs = shape.flattened(scale);
+    // Without anti-aliasing a pixel is in or out by where its centre lies, so a chord
+    // that cuts a curve by a tenth of a pixel shows on every small letter: glyph
+    // curves are followed ten times closer there, as the Flash Player draws text.
+    const FlatShape& fs = shape.flattened(shape.isGlyph && !s.antialias ? scale * kGlyphDetail : scale);
     const uint8_t* mask = currentMask();
     const int maskStride = width_;
     RasterTarget tgt = target;

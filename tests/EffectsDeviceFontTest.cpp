@@ -2,6 +2,12 @@
 // found through fontconfig and read with FreeType.
 
 #include "player/DeviceFonts.h"
+#include "player/EditTextObject.h"
+#include "player/Movie.h"
+#include "player/MovieDef.h"
+
+#include <cmath>
+#include <memory>
 #include "tests/EffectsTestMovies.h"
 
 #include <gtest/gtest.h>
@@ -82,5 +88,45 @@ TEST(EffectsDeviceFont, FieldWithADeviceFontShowsItsText)
         EXPECT_GT(dark, 300) << quality;
         EXPECT_LT(dark, 200 * 60 / 2) << quality;
         EXPECT_LT(darkRight, dark / 2) << quality;
+    }
+}
+
+TEST(EffectsDeviceFont, DesktopFontCharactersAdvanceInWholePixels)
+{
+    // A desktop font's characters stand a whole number of pixels apart: the outline
+    // advance (here rarely whole at 29 px) is rounded to the nearest pixel, so each
+    // character starts a whole number of pixels from the first.
+    swfwriter::SwfWriter w(8, { 0, 400 * 20, 0, 60 * 20 }, 12);
+    swfwriter::EditText e;
+    e.bounds = { 0, 400 * 20, 0, 60 * 20 };
+    e.fontId = swfwriter::defineDeviceFont(w, "_sans");
+    e.fontHeight = 29 * 20;
+    e.initialText = "K,Iil.W";
+    const uint16_t id = swfwriter::defineEditText(w, e);
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = id;
+    p.matrix = swfwriter::Matrix::translate(7, 0);  // a third of a pixel in
+    p.name = "field";
+    w.placeObject2(p);
+    w.showFrame();
+    const swfwriter::Bytes b = w.finish();
+    auto def = std::make_shared<player::MovieDef>();
+    ASSERT_TRUE(def->load(b.data(), b.size()));
+    player::Movie movie(def);
+    movie.start();
+    auto* field = dynamic_cast<player::EditTextObject*>(movie.root().childByName("field"));
+    ASSERT_NE(field, nullptr);
+    const auto& glyphs = field->layout();
+    if (glyphs.empty() || !glyphs[0].font)
+        GTEST_SKIP() << "no scalable desktop font";
+    ASSERT_EQ(glyphs.size(), 7u);
+    const player::FontCharacter& font = *glyphs[0].font;
+    ASSERT_TRUE(font.device);
+    const double k = 29.0 * 20 / font.emSize;
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        const auto& prev = glyphs[i - 1];
+        const double outline = font.advances[prev.glyph] * k;  // twips
+        EXPECT_DOUBLE_EQ(glyphs[i].x - prev.x, std::round(outline / 20) * 20) << i;
     }
 }

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <tuple>
+#include <vector>
 
 using namespace player;
 
@@ -613,4 +615,44 @@ TEST(EffectsLayerCache, StaysWithinItsBudget)
     }
     EXPECT_LT(stored, 39u);
     EXPECT_GT(stored, 0u);
+}
+
+TEST(EffectsKernel, EvenBoxTakesHalfOfItsEndPixels)
+{
+    // A 2-box reaches one pixel each way at half weight: 1/4 1/2 1/4, along rows and columns.
+    std::vector<uint8_t> plane(7 * 7, 0);
+    plane[3 * 7 + 3] = 240;
+    FilterEffects::blurPlane(plane.data(), 7, 7, 2, 2, 1);
+    const int k[7] = { 0, 0, 1, 2, 1, 0, 0 };
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x)
+            EXPECT_NEAR(plane[y * 7 + x], 240 * k[x] * k[y] / 16, 1) << x << "," << y;
+    }
+    // A 4-box: 1/8 1/4 1/4 1/4 1/8.
+    std::vector<uint8_t> row(9, 0);
+    row[4] = 240;
+    FilterEffects::blurPlane(row.data(), 9, 1, 4, 1, 1);
+    const int want[9] = { 0, 0, 30, 60, 60, 60, 30, 0, 0 };
+    for (int x = 0; x < 9; ++x)
+        EXPECT_NEAR(row[x], want[x], 1) << x;
+}
+
+TEST(EffectsKernel, BlurOfTwoPixelsShowsOnlyAtTheStagesOwnSize)
+{
+    // A blur of 2 at the stage's size spreads a pixel over its neighbours; a blur of 1
+    // drawn twice as large (also 2 device pixels) leaves it sharp.
+    for (const auto& [blur, scale, spreads] : { std::tuple { 2.0, 1.0, true }, std::tuple { 1.0, 2.0, false } }) {
+        LayerImage img = picture(7, 7);
+        setPixel(img, 3, 3, 200, 0, 0, 200);
+        Filter f;
+        f.kind = Filter::Blur;
+        f.blurX = f.blurY = blur;
+        f.passes = 1;
+        FilterEffects::apply(f, img, scale);
+        const int left = img.width > 0 ? img.row(3)[2 * 4 + 3] : 0;
+        if (spreads)
+            EXPECT_NEAR(left, 200 / 8, 1) << blur << " at " << scale;
+        else
+            EXPECT_EQ(left, 0) << blur << " at " << scale;
+    }
 }

@@ -265,3 +265,72 @@ TEST(EffectsRaster, StretchedShapesStretchTheirLines)
         rows += dark(50, y);
     EXPECT_EQ(rows, 6);
 }
+
+namespace {
+
+// A movie with one text field showing 'A' of a font whose only glyph is an arch: a
+// quadratic from (0, 0) over (512, -1536) to (1024, 0) and the baseline back, in
+// 1024ths of the em; the field's text is 80 px high at (0, 0) on a white stage.
+Bytes archTextMovie()
+{
+    swfwriter::SwfWriter w(8, { 0, 120 * 20, 0, 100 * 20 }, 12);
+    w.setBackground({ 255, 255, 255, 255 });
+    swfwriter::ShapeBuilder g;
+    g.fill1(1).moveTo(0, 0).curveTo(512, -1536, 1024, 0).lineTo(0, 0);
+    const Bytes glyph = g.encode(1, {}, {}, false);
+    swfwriter::BitWriter b;
+    b.u8(0x80);  // layout, narrow offsets and codes
+    b.u8(0);
+    b.u8(4);
+    b.bytes({ 'A', 'r', 'c', 'h' });
+    b.u16(1);
+    b.u16(4);  // offset of the glyph, then of the code table
+    b.u16(static_cast<uint16_t>(4 + glyph.size()));
+    b.bytes(glyph);
+    b.u8('A');
+    b.u16(800);   // ascent
+    b.u16(200);   // descent
+    b.u16(0);     // leading
+    b.u16(1100);  // advance
+    swfwriter::writeRect(b, { 0, 1024, -768, 0 });
+    b.u16(0);
+    const uint16_t font = w.defineTag(48, b.data());
+    swfwriter::EditText e;
+    e.bounds = { 0, 120 * 20, 0, 100 * 20 };
+    e.fontId = font;
+    e.fontHeight = 80 * 20;
+    e.color = Rgba { 0, 0, 0, 255 };
+    e.initialText = "A";
+    const uint16_t id = swfwriter::defineEditText(w, e);
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = id;
+    p.matrix = swfwriter::Matrix {};
+    w.placeObject2(p);
+    w.showFrame();
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(EffectsRaster, LowQualityGlyphsFollowTheirCurvesClosely)
+{
+    // Without anti-aliasing a pixel shows a glyph exactly when its centre lies inside
+    // the glyph's true outline: chords a tenth of a pixel inside the curve would drop
+    // pixels all along the arch.
+    const Picture pic = renderMovie(archTextMovie(), 120, 100, "Low");
+    // The pen starts at the 2 px gutter; the baseline lies at the gutter plus the
+    // ascent, 800/1024 of 80 px. The arch spans 80 px and rises 240 t (1 - t) px.
+    const double x0 = 2, base = 2 + 62.5;
+    int wrong = 0, inside = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const double t = (x + 0.5 - x0) / 80, cy = y + 0.5;
+            const bool in = t >= 0 && t < 1 && cy < base && cy >= base - 240 * t * (1 - t);
+            inside += in;
+            wrong += in != (pic.at(x, y).r < 128);
+        }
+    }
+    EXPECT_GT(inside, 2500);
+    EXPECT_LE(wrong, 1);
+}
