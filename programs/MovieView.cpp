@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -239,6 +240,23 @@ void MovieView::mousePressEvent(QMouseEvent* e)
         update();
     }
     QWidget::mousePressEvent(e);
+}
+
+void MovieView::wheelEvent(QWheelEvent* e)
+{
+    wheelRest_ += e->angleDelta().y();
+    const int lines = wheelRest_ / 120;
+    wheelRest_ -= lines * 120;
+    if (lines != 0) {
+        const QPointF at = ToStage(e->position());
+        player_.mouseMove(at.x(), at.y());
+        player_.mouseWheel(lines);
+        if (player_.needsRender()) {
+            stale_ = true;
+            update();
+        }
+    }
+    e->accept();
 }
 
 void MovieView::mouseReleaseEvent(QMouseEvent* e)

@@ -78,6 +78,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
@@ -100,6 +101,7 @@ private:
     QElapsedTimer clock_;
     QImage frame_;
     bool stale_ = true;
+    int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     bool loaded_ = false;
     Fit fit_ = Fit::ShowAll;
     QColor frameColor_ = Qt::black;

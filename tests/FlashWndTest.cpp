@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -288,13 +289,15 @@ TEST_F(FlashWndTest, ToolButtonsStandAtTheRightEdge)
     EXPECT_EQ(bar.screenSaverButton->x(), w - 175);
 }
 
-// A parent that records the left button presses that reach it.
+// A parent that records the left button presses and wheel turns that reach it.
 class ClickRecorder : public QWidget {
 public:
     std::vector<QPoint> presses;
+    int wheels = 0;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position().toPoint()); }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
 };
 
 TEST_F(FlashWndTest, ClickOnThePlayerIsPassedToTheParent)
@@ -314,6 +317,26 @@ TEST_F(FlashWndTest, ClickOnThePlayerIsPassedToTheParent)
     thumb->forwardClicks = false;
     QTest::mouseClick(thumb->player, Qt::LeftButton, Qt::NoModifier, QPoint(15, 25));
     EXPECT_EQ(list.presses.size(), 1u);
+}
+
+TEST_F(FlashWndTest, WheelOverAThumbnailScrollsTheListAndOverTheViewerGoesToTheMovie)
+{
+    ClickRecorder list;
+    list.resize(400, 300);
+    auto* thumb = new CFlashWnd(&list);
+    ASSERT_TRUE(thumb->Create(&list, QRect(30, 40, 200, 150)));
+    thumb->Load(square300_);
+    list.show();
+    const auto turn = [&] {
+        QWheelEvent wheel(QPointF(15, 25), thumb->player->mapToGlobal(QPointF(15, 25)), QPoint(), QPoint(0, -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(thumb->player, &wheel);
+    };
+    turn();
+    EXPECT_EQ(list.wheels, 1);
+    thumb->forwardClicks = false;
+    turn();
+    EXPECT_EQ(list.wheels, 1) << "the viewer's movie takes the wheel";
 }
 
 TEST_F(FlashWndTest, StopAndPlayWithoutPlayerDoNothing)

@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -344,6 +345,17 @@ void CFlashWnd::leaveEvent(QEvent* e)
 
 bool CFlashWnd::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == player && e->type() == QEvent::Wheel && forwardClicks) {
+        // A thumbnail's wheel scrolls the list it sits in, not its movie.
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        if (QWidget* parent = parentWidget()) {
+            const QPointF inParent = mapToParent(player->mapTo(this, wheel->position()));
+            QWheelEvent forwarded(inParent, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+            QCoreApplication::sendEvent(parent, &forwarded);
+        }
+        return true;
+    }
     if (watched == player && e->type() == QEvent::MouseButtonPress && forwardClicks) {
         auto* press = static_cast<QMouseEvent*>(e);
         QWidget* parent = parentWidget();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -373,6 +374,25 @@ void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
             slot_->player.mouseUp(e->position().x() * ratio, e->position().y() * ratio);
         }
         OpenClickedLinks();
+        Wake();
+    }
+    e->accept();
+}
+
+void CShockwaveFlash::wheelEvent(QWheelEvent* e)
+{
+    // Fine-stepping wheels and touch pads send parts of a notch (120 eighths of a
+    // degree); the movie hears whole notches.
+    wheelRest_ += e->angleDelta().y();
+    const int lines = wheelRest_ / 120;
+    wheelRest_ -= lines * 120;
+    if (lines != 0) {
+        const double ratio = devicePixelRatioF();
+        {
+            std::lock_guard<std::mutex> guard(slot_->lock);
+            slot_->player.mouseMove(e->position().x() * ratio, e->position().y() * ratio);
+            slot_->player.mouseWheel(lines);
+        }
         Wake();
     }
     e->accept();

@@ -72,6 +72,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
 
@@ -87,5 +88,6 @@ private:
     std::function<void(const QString&)> linkOpener_;
     QString moviePath_;
     QImage frame_;
+    int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     QColor background_ = Qt::white;
 };
