@@ -82,10 +82,24 @@ constexpr double kGlyphDetail = 10;
 
 }  // namespace
 
+// The Flash Player keeps an object's place in whole twips: where a parent's scale puts a
+// child between two twips, the child moves to the nearer one. Without this, an edge a
+// fraction of a twip above a pixel centre takes that row into the wrong neighbour.
+Matrix Renderer::onTwipGrid(Matrix m)
+{
+    auto snap = [](double v) {
+        const double t = v * 20.0;
+        return std::fabs(t) < 1e15 ? std::round(t) / 20.0 : v;
+    };
+    m.tx = snap(m.tx);
+    m.ty = snap(m.ty);
+    return m;
+}
+
 void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const RenderSettings& s, bool toMask)
 {
     const Shape& shape = *item.shape;
-    const Matrix& m = item.matrix;
+    const Matrix m = onTwipGrid(item.matrix);
     itemBitmap_ = item.bitmap.get();
     // Offscreen layers start at their own device position: points are moved after
     // mapping, so that they land exactly where they would on the full target.

@@ -33,6 +33,9 @@ public:
 
     /// Draws the list into the target (which already holds the background).
     void execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings);
+    /// The device matrix of a shape with its translation moved to the nearest whole
+    /// twip (1/20 pixel), where the Flash Player keeps an object's position.
+    static Matrix onTwipGrid(Matrix m);
     /// Drops cached gradient tables and kept layers.
     void clearCaches()
     {

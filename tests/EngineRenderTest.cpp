@@ -412,3 +412,32 @@ TEST(EngineRender, BestQualityAveragesStronglyShrunkBitmaps)
     EXPECT_NEAR(best.r, 128, 20) << str(best);
     EXPECT_TRUE(medium.r < 10 || medium.r > 245) << "nearest neighbour picks one pixel: " << str(medium);
 }
+
+TEST(EngineRender, NestedPlacementKeepsWholeTwips)
+{
+    // A sprite scaled by 3/4 holds a bar placed one twip down: the bar's top lands at
+    // 57.75 twips and its bottom, 752.25 twips lower, exactly on the centre of pixel
+    // row 40 (810 twips). The Flash Player moves the bar to the whole twip 58, which
+    // takes its bottom a quarter twip past that centre, so row 40 is the bar's last.
+    auto w = stage100();
+    uint16_t bar = solidRect(w, { 0, 2000, 0, 1003 }, kRed);
+    swfwriter::TagList body;
+    place(body, bar, 1, 0, 1);
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = sprite;
+    Matrix m = Matrix::translate(0, 57);
+    m.sx = m.sy = 0.75;
+    p.matrix = m;
+    w.placeObject2(p);
+    w.showFrame();
+    Picture pic = renderMovie(w.finish(), 100, 100, "Low");
+    EXPECT_EQ(str(pic.at(30, 2)), str(kWhite));
+    EXPECT_EQ(str(pic.at(30, 3)), str(kRed));
+    EXPECT_EQ(str(pic.at(30, 39)), str(kRed));
+    EXPECT_EQ(str(pic.at(30, 40)), str(kRed));
+    EXPECT_EQ(str(pic.at(30, 41)), str(kWhite));
+    EXPECT_EQ(str(pic.at(80, 20)), str(kWhite));
+}
