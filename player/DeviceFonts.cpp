@@ -64,6 +64,9 @@ struct OutlineSink {
     }
 };
 
+// Share of the em that desktop glyph curves are flattened to without anti-aliasing.
+constexpr double kGlyphTolerancePerEm = 500;
+
 OutlineSink* sinkOf(void* user) { return static_cast<OutlineSink*>(user); }
 
 int moveTo(const FT_Vector* to, void* user)
@@ -219,6 +222,9 @@ const FontCharacter* DeviceFonts::font(const std::string& flashName, bool bold, 
         auto shape = std::make_shared<Shape>();
         shape->isGlyph = true;
         shape->nonZero = true;
+        // Curves followed to 1/500 em when drawn without anti-aliasing: the
+        // chords then cut the round letters exactly as the Flash Player's do.
+        shape->glyphTolerance = static_cast<float>(face.face->units_per_EM) / kGlyphTolerancePerEm;
         double advance = 0;
         if (FT_Load_Glyph(face.face, gi, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0
             && face.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {

@@ -79,6 +79,8 @@ namespace {
 
 // How much finer than other shapes glyph curves are flattened without anti-aliasing.
 constexpr double kGlyphDetail = 10;
+// Device tolerance (pixels) that Shape::flattened(scale) follows curves to.
+constexpr double kFlatTolerance = 0.1;
 
 }  // namespace
 
@@ -116,7 +118,13 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
     // Without anti-aliasing a pixel is in or out by where its centre lies, so a chord
     // that cuts a curve by a tenth of a pixel shows on every small letter: glyph
     // curves are followed ten times closer there, as the Flash Player draws text.
-    const FlatShape& fs = shape.flattened(shape.isGlyph && !s.antialias ? scale * kGlyphDetail : scale);
+    // Desktop-font glyphs are followed to a fixed share of their em instead, as the
+    // Flash Player flattens them once in the font's own space (never coarser than
+    // the tenth of a pixel other shapes get).
+    double flatScale = scale;
+    if (shape.isGlyph && !s.antialias)
+        flatScale = shape.glyphTolerance > 0 ? std::max(scale, kFlatTolerance / shape.glyphTolerance) : scale * kGlyphDetail;
+    const FlatShape& fs = shape.flattened(flatScale);
     const uint8_t* mask = currentMask();
     const int maskStride = width_;
     RasterTarget tgt = target;

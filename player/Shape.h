@@ -59,13 +59,18 @@ class Shape {
 public:
     Shape() = default;
     /// Copies the geometry and styles; caches start empty.
-    Shape(const Shape& o) : layers(o.layers), edges(o.edges), bounds(o.bounds), nonZero(o.nonZero), isGlyph(o.isGlyph) { }
+    Shape(const Shape& o) : layers(o.layers), edges(o.edges), bounds(o.bounds), nonZero(o.nonZero), isGlyph(o.isGlyph),
+          glyphTolerance(o.glyphTolerance) { }
     Shape& operator=(const Shape&) = delete;
     std::vector<ShapeLayer> layers;
     std::vector<ShapeEdge> edges;
     Rect bounds;              // twips
     bool nonZero = false;     // DefineShape4 non-zero winding
     bool isGlyph = false;     // font glyph: style 1 is the text colour
+    /// Desktop-font glyph drawn without anti-aliasing: its curves are followed to
+    /// this distance in its own units (a fixed share of the em), never coarser
+    /// than other shapes; 0 for all other shapes.
+    float glyphTolerance = 0;
 
     /// A rectangle from (0,0) to (w,h) twips filled with a bitmap (no repeat)
     /// placed by `fill`: how pictures of bitmaps and video are drawn.

@@ -10,3 +10,6 @@ kelvane_add_fuzzer(effects_filter_fuzzer SOURCES fuzz/EffectsFilterFuzzer.cpp LI
 
 # Bevels, glow strength and the box of the shadow/glow/bevel blur.
 kelvane_add_test(effects_bevel_test SOURCES EffectsBevelTest.cpp LIBS kelvane_player)
+
+# Desktop-font glyphs drawn without anti-aliasing: flattened to a share of the em.
+kelvane_add_test(effects_glyph_flatten_test SOURCES DeviceGlyphFlattenTest.cpp LIBS kelvane_player)
