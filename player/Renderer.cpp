@@ -79,8 +79,6 @@ namespace {
 
 // How much finer than other shapes glyph curves are flattened without anti-aliasing.
 constexpr double kGlyphDetail = 10;
-// Device tolerance (pixels) that Shape::flattened(scale) follows curves to.
-constexpr double kFlatTolerance = 0.1;
 
 }  // namespace
 
@@ -123,7 +121,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
     // the tenth of a pixel other shapes get).
     double flatScale = scale;
     if (shape.isGlyph && !s.antialias)
-        flatScale = shape.glyphTolerance > 0 ? std::max(scale, kFlatTolerance / shape.glyphTolerance) : scale * kGlyphDetail;
+        flatScale = shape.glyphTolerance > 0 ? std::max(scale, Shape::kFlatTolerance / shape.glyphTolerance) : scale * kGlyphDetail;
     const FlatShape& fs = shape.flattened(flatScale);
     const uint8_t* mask = currentMask();
     const int maskStride = width_;

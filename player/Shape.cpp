@@ -94,8 +94,8 @@ constexpr size_t kMaxBuckets = 6;
 void flattenInto(const Shape& s, double scale, FlatShape& out)
 {
     size_t total = 0;
-    // Device tolerance of a tenth of a pixel, measured in twips of the shape.
-    const double tol = 0.1 / scale;
+    // The device tolerance measured in twips of the shape.
+    const double tol = Shape::kFlatTolerance / scale;
     std::vector<double> ts;
     out.layers.resize(s.layers.size());
     std::vector<float> pts;

@@ -72,6 +72,9 @@ public:
     /// than other shapes; 0 for all other shapes.
     float glyphTolerance = 0;
 
+    /// How far, in device pixels, flattened(scale) lets a chord stray from its curve.
+    static constexpr double kFlatTolerance = 0.1;
+
     /// A rectangle from (0,0) to (w,h) twips filled with a bitmap (no repeat)
     /// placed by `fill`: how pictures of bitmaps and video are drawn.
     static std::shared_ptr<Shape> bitmapRectangle(double w, double h, const Matrix& fill, bool smoothed);

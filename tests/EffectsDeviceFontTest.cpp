@@ -64,12 +64,7 @@ TEST(EffectsDeviceFont, FieldWithADeviceFontShowsItsText)
         e.fontHeight = 40 * 20;
         e.color = Rgba { 0, 0, 0, 255 };
         e.initialText = "HHHH";
-        const uint16_t id = swfwriter::defineEditText(w, e);
-        swfwriter::TagList::Place p;
-        p.depth = 1;
-        p.character = id;
-        p.matrix = swfwriter::Matrix {};
-        w.placeObject2(p);
+        placeAt(w, swfwriter::defineEditText(w, e));
         w.showFrame();
         const Picture pic = renderMovie(w.finish(), 200, 60, quality);
         int dark = 0, darkRight = 0;

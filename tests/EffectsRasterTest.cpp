@@ -301,12 +301,7 @@ Bytes archTextMovie()
     e.fontHeight = 80 * 20;
     e.color = Rgba { 0, 0, 0, 255 };
     e.initialText = "A";
-    const uint16_t id = swfwriter::defineEditText(w, e);
-    swfwriter::TagList::Place p;
-    p.depth = 1;
-    p.character = id;
-    p.matrix = swfwriter::Matrix {};
-    w.placeObject2(p);
+    placeAt(w, swfwriter::defineEditText(w, e));
     w.showFrame();
     return w.finish();
 }

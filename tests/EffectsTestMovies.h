@@ -53,6 +53,16 @@ inline std::string str(Rgba c)
 }
 
 /// A filled rectangle shape (DefineShape3) in twips; returns its id.
+/// Places `character` at `depth` with no move.
+inline void placeAt(swfwriter::SwfWriter& w, uint16_t character, uint16_t depth = 1)
+{
+    swfwriter::TagList::Place p;
+    p.depth = depth;
+    p.character = character;
+    p.matrix = swfwriter::Matrix {};
+    w.placeObject2(p);
+}
+
 inline uint16_t rectShape(swfwriter::SwfWriter& w, const swfwriter::Rect& r, Rgba color)
 {
     swfwriter::ShapeBuilder b;

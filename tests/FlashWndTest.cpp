@@ -300,17 +300,26 @@ protected:
     void wheelEvent(QWheelEvent*) override { ++wheels; }
 };
 
-TEST_F(FlashWndTest, ClickOnThePlayerIsPassedToTheParent)
+// A bare thumbnail window at (30, 40) in `list`, playing `movie`, shown.
+static CFlashWnd* ShowThumbnail(ClickRecorder& list, const QString& movie)
 {
-    ClickRecorder list;
     list.resize(400, 300);
     auto* thumb = new CFlashWnd(&list);
-    ASSERT_TRUE(thumb->Create(&list, QRect(30, 40, 200, 150)));
+    if (!thumb->Create(&list, QRect(30, 40, 200, 150)))
+        return nullptr;
     thumb->ShowTransportBar(false);
     thumb->ShowToolsBar(false);
     thumb->ShowInfoPanel(false);
-    thumb->Load(square300_);
+    thumb->Load(movie);
     list.show();
+    return thumb;
+}
+
+TEST_F(FlashWndTest, ClickOnThePlayerIsPassedToTheParent)
+{
+    ClickRecorder list;
+    CFlashWnd* thumb = ShowThumbnail(list, square300_);
+    ASSERT_NE(thumb, nullptr);
     QTest::mouseClick(thumb->player, Qt::LeftButton, Qt::NoModifier, QPoint(15, 25));
     ASSERT_EQ(list.presses.size(), 1u);
     EXPECT_EQ(list.presses[0], QPoint(30 + thumb->player->x() + 15, 40 + thumb->player->y() + 25));
@@ -322,11 +331,8 @@ TEST_F(FlashWndTest, ClickOnThePlayerIsPassedToTheParent)
 TEST_F(FlashWndTest, WheelOverAThumbnailScrollsTheListAndOverTheViewerGoesToTheMovie)
 {
     ClickRecorder list;
-    list.resize(400, 300);
-    auto* thumb = new CFlashWnd(&list);
-    ASSERT_TRUE(thumb->Create(&list, QRect(30, 40, 200, 150)));
-    thumb->Load(square300_);
-    list.show();
+    CFlashWnd* thumb = ShowThumbnail(list, square300_);
+    ASSERT_NE(thumb, nullptr);
     const auto turn = [&] {
         QWheelEvent wheel(QPointF(15, 25), thumb->player->mapToGlobal(QPointF(15, 25)), QPoint(), QPoint(0, -120),
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
