@@ -38,6 +38,12 @@ bool isBlendModeName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name
 {
     return kind != Avm1Kind::TextField && vm.swfVersion() >= 8 && name == "blendMode";
 }
+
+// The bitmap-caching properties clips and buttons have from version 8.
+bool isCachingName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
+{
+    return kind != Avm1Kind::TextField && vm.swfVersion() >= 8 && (name == "opaqueBackground" || name == "cacheAsBitmap");
+}
 }  // namespace
 
 bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
@@ -47,6 +53,15 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
     if (isBlendModeName(vm, kind_, name) && vm.host().isAlive(this)) {
         int m = vm.host().blendMode(this);
         out = Avm1Value(kBlendModes[m >= 0 && m <= 14 ? m : 0]);
+        return true;
+    }
+    if (isCachingName(vm, kind_, name) && vm.host().isAlive(this)) {
+        if (name == "cacheAsBitmap") {
+            out = Avm1Value(vm.host().cacheAsBitmap(this));
+        } else {
+            uint32_t rgb = 0;
+            out = vm.host().opaqueBackground(this, rgb) ? Avm1Value(double(rgb)) : Avm1Value();
+        }
         return true;
     }
     if (name.empty() || name[0] != '_')
@@ -138,6 +153,19 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
         }
         if (mode >= 0)
             vm.host().setBlendMode(this, mode);
+        return true;
+    }
+    if (isCachingName(vm, kind_, name)) {
+        if (!vm.host().isAlive(this))
+            return true;
+        if (name == "cacheAsBitmap") {
+            vm.host().setCacheAsBitmap(this, vm.toBoolean(v));
+        } else {
+            // A colour number (its low 24 bits); nothing, or no number, clears it.
+            const double n = v.isUndefined() || v.isNull() ? NAN : vm.toNumber(v);
+            vm.host().setOpaqueBackground(
+                this, std::isfinite(n) ? std::optional<uint32_t>(avm1::toUint32(std::trunc(n)) & 0xFFFFFF) : std::nullopt);
+        }
         return true;
     }
     if (name.empty() || name[0] != '_')

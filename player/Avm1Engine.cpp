@@ -1519,6 +1519,41 @@ void Avm1Engine::setBlendMode(Avm1Object* clip, int mode)
     }
 }
 
+bool Avm1Engine::opaqueBackground(Avm1Object* clip, uint32_t& rgb)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || !d->opaqueBackground)
+        return false;
+    const Rgba c = *d->opaqueBackground;
+    rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    return true;
+}
+
+void Avm1Engine::setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb)
+{
+    if (DisplayObject* d = displayOf(clip)) {
+        if (rgb)
+            d->opaqueBackground = Rgba { uint8_t(*rgb >> 16), uint8_t(*rgb >> 8), uint8_t(*rgb), 255 };
+        else
+            d->opaqueBackground.reset();
+        movie_.invalidate();
+    }
+}
+
+bool Avm1Engine::cacheAsBitmap(Avm1Object* clip)
+{
+    DisplayObject* d = displayOf(clip);
+    return d && d->cacheAsBitmap;
+}
+
+void Avm1Engine::setCacheAsBitmap(Avm1Object* clip, bool on)
+{
+    if (DisplayObject* d = displayOf(clip)) {
+        d->cacheAsBitmap = on;
+        movie_.invalidate();
+    }
+}
+
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)
 {
     DisplayObject* d = displayOf(clip);

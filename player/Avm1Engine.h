@@ -100,6 +100,10 @@ public:
     bool getColorTransform(Avm1Object* clip, double* cx) override;
     int blendMode(Avm1Object* clip) override;
     void setBlendMode(Avm1Object* clip, int mode) override;
+    bool opaqueBackground(Avm1Object* clip, uint32_t& rgb) override;
+    void setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb) override;
+    bool cacheAsBitmap(Avm1Object* clip) override;
+    void setCacheAsBitmap(Avm1Object* clip, bool on) override;
     bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
     EditTextObject* textFieldOf(Avm1Object* field) override;

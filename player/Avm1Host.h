@@ -8,6 +8,7 @@
 #include "player/Navigator.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,11 @@ public:
     /// Blend mode of a clip or button (SWF numbering: 0 and 1 normal ... 14 hardlight).
     virtual int blendMode(Avm1Object*) { return 0; }
     virtual void setBlendMode(Avm1Object*, int) { }
+    /// The clip's opaque background (0xRRGGBB); false when it has none.
+    virtual bool opaqueBackground(Avm1Object*, uint32_t& /*rgb*/) { return false; }
+    virtual void setOpaqueBackground(Avm1Object*, std::optional<uint32_t>) { }
+    virtual bool cacheAsBitmap(Avm1Object*) { return false; }
+    virtual void setCacheAsBitmap(Avm1Object*, bool) { }
     /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
     virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }

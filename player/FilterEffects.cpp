@@ -527,7 +527,7 @@ void FilterEffects::applyColorTransform(LayerImage& img, const ColorTransform& c
     if (cx.alphaOnly()) {
         const int am = std::clamp<int>(cx.am, 0, 256);
         for (size_t i = 0; i < n * 4; ++i)
-            img.px[i] = static_cast<uint8_t>((img.px[i] * am) >> 8);
+            img.px[i] = static_cast<uint8_t>((img.px[i] * am + 128) >> 8);
         return;
     }
     for (size_t i = 0; i < n; ++i) {

@@ -6,6 +6,20 @@
 
 namespace player {
 
+void LayerRecorder::drawBackground(RenderContext& rc, const DisplayObject& obj, const Matrix& m, const ColorTransform& cx)
+{
+    if (!obj.opaqueBackground)
+        return;
+    const Rect b = obj.localBounds();
+    if (b.empty())
+        return;
+    Rgba c = *obj.opaqueBackground;
+    c.a = 255;
+    std::shared_ptr<const Shape> rect = Shape::solidRectangle(b, c);
+    rc.list->fill(rect.get(), m, cx, rc.stageScale);
+    rc.list->items.back().keep = std::move(rect);
+}
+
 void LayerRecorder::renderLayered(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx)
 {
     auto params = std::make_shared<LayerParams>();
@@ -13,6 +27,7 @@ void LayerRecorder::renderLayered(RenderContext& rc, DisplayObject& obj, const M
     if (!obj.filters.empty())
         params->filters = parseFilterList(obj.filters.data(), obj.filters.size());
     if (params->blend == BlendMode::Normal && params->filters.empty() && !obj.cacheAsBitmap) {
+        drawBackground(rc, obj, m, parentCx * obj.cxform);
         obj.render(rc, m, parentCx * obj.cxform);
         return;
     }
@@ -29,6 +44,7 @@ void LayerRecorder::renderLayered(RenderContext& rc, DisplayObject& obj, const M
     begin.layer = std::move(params);
     rc.list->items.push_back(std::move(begin));
     // The colour transform applies to the layer as a whole, not to each part.
+    drawBackground(rc, obj, m, ColorTransform {});
     obj.render(rc, m, ColorTransform {});
     rc.list->push(DrawItem::LayerEnd);
     rc.clip = clip;

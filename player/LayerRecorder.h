@@ -18,6 +18,8 @@ public:
     static void render(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx)
     {
         if (rc.maskMode || !needsLayer(obj)) {
+            if (!rc.maskMode)
+                drawBackground(rc, obj, m, parentCx * obj.cxform);
             obj.render(rc, m, parentCx * obj.cxform);
             return;
         }
@@ -25,6 +27,8 @@ public:
     }
 
 private:
+    /// An opaque background fills the object's bounds under its content.
+    static void drawBackground(RenderContext& rc, const DisplayObject& obj, const Matrix& m, const ColorTransform& cx);
     static void renderLayered(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx);
 };
 

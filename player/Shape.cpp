@@ -156,6 +156,22 @@ void flattenInto(const Shape& s, double scale, FlatShape& out)
 
 }  // namespace
 
+std::shared_ptr<Shape> Shape::solidRectangle(const Rect& r, Rgba color)
+{
+    auto s = std::make_shared<Shape>();
+    ShapeLayer layer;
+    FillStyle f;
+    f.color = color;
+    layer.fills.push_back(f);
+    const float x0 = static_cast<float>(r.xmin), y0 = static_cast<float>(r.ymin), x1 = static_cast<float>(r.xmax),
+                y1 = static_cast<float>(r.ymax);
+    s->addPolygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, 1);
+    layer.endEdge = s->edges.size();
+    s->layers.push_back(std::move(layer));
+    s->bounds = r;
+    return s;
+}
+
 std::shared_ptr<Shape> Shape::bitmapRectangle(double w, double h, const Matrix& fill, bool smoothed)
 {
     auto s = std::make_shared<Shape>();

@@ -78,6 +78,8 @@ public:
     /// A rectangle from (0,0) to (w,h) twips filled with a bitmap (no repeat)
     /// placed by `fill`: how pictures of bitmaps and video are drawn.
     static std::shared_ptr<Shape> bitmapRectangle(double w, double h, const Matrix& fill, bool smoothed);
+    /// A rectangle (twips) filled with one colour.
+    static std::shared_ptr<Shape> solidRectangle(const Rect& r, Rgba color);
     /// Appends a closed outline through `corners` (twips), filled on its right by
     /// fill style `fill` of the current layer; the caller closes the layer's edge range.
     void addPolygon(std::initializer_list<std::array<float, 2>> corners, uint16_t fill);

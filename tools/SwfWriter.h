@@ -268,6 +268,7 @@ struct Place3 {
     std::optional<Bytes> filters;  // as encodeFilterList makes it, or any bytes
     std::optional<uint8_t> blendMode;
     std::optional<bool> cacheAsBitmap;
+    std::optional<Rgba> opaqueBackground;
 };
 void placeObject3(TagList& tags, const Place3& p);
 

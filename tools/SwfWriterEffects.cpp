@@ -118,7 +118,9 @@ void placeObject3(TagList& tags, const Place3& p3)
     w.ub(p.matrix.has_value(), 1);
     w.ub(p.character.has_value(), 1);
     w.ub(p.move, 1);
-    w.ub(0, 3);  // reserved
+    w.ub(0, 1);  // reserved
+    w.ub(p3.opaqueBackground.has_value(), 1);
+    w.ub(0, 1);  // no visibility
     w.ub(0, 1);  // no image
     w.ub(0, 1);  // no class name
     w.ub(p3.cacheAsBitmap.has_value(), 1);
@@ -143,6 +145,12 @@ void placeObject3(TagList& tags, const Place3& p3)
         w.u8(*p3.blendMode);
     if (p3.cacheAsBitmap)
         w.u8(*p3.cacheAsBitmap ? 1 : 0);
+    if (p3.opaqueBackground) {
+        w.u8(p3.opaqueBackground->r);
+        w.u8(p3.opaqueBackground->g);
+        w.u8(p3.opaqueBackground->b);
+        w.u8(p3.opaqueBackground->a);
+    }
     tags.tag(70, w.data());
 }
 
