@@ -1,0 +1,5 @@
+# The engine's Sorenson Spark video decoder, checked against libavcodec.
+
+kelvane_add_test(SorensonDecoderTest
+  SOURCES SorensonDecoderTest.cpp
+  LIBS kelvane_player)
