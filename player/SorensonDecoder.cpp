@@ -237,7 +237,7 @@ void SorensonDecoder::Picture::allocate(int w, int h)
 }
 
 SorensonDecoder::SorensonDecoder()
-    : transform_(&exactTransform)
+    : transform_(&floatTransform)
 {
     // Build the code tables now rather than inside the first frame.
     intraMcbpc();
@@ -307,6 +307,12 @@ bool SorensonDecoder::decode(const uint8_t* data, size_t size)
         return false;
     if (h.type != 0 && (!reference_ || reference_->width != h.width || reference_->height != h.height))
         return false;  // an inter frame needs the key frame it follows
+    // Every macroblock takes at least one bit (a key frame's 51: type, pattern
+    // and six DC levels), so a picture larger than its frame can hold is
+    // refused before any memory is taken for it.
+    const size_t macroblocks = size_t((h.width + 15) / 16) * size_t((h.height + 15) / 16);
+    if (macroblocks * (h.type == 0 ? 51 : 1) > size * 8)
+        return false;
     // Extra information: a flag bit before each byte.
     for (int n = 0; bits.read(1) == 1; ++n) {
         if (bits.overrun() || n > 1024)
@@ -333,7 +339,10 @@ bool SorensonDecoder::decodePicture(Bits& bits, const Header& h)
     cur->allocate(h.width, h.height);
     const bool inter = h.type != 0;
     const int mbw = cur->mbWidth, mbh = cur->mbHeight;
-    vectors_.assign(size_t(mbw) * mbh, Vector {});
+    // One vector per 8×8 luma block: macroblocks with four vectors predict
+    // from their neighbours' blocks.
+    const int bw = 2 * mbw;
+    vectors_.assign(size_t(bw) * 2 * mbh, Vector {});
     int quant = h.quant;
     alignas(16) int32_t block[64];
     alignas(16) uint8_t pred[16 * 16];
@@ -356,8 +365,6 @@ bool SorensonDecoder::decodePicture(Bits& bits, const Header& h)
             if (mcbpc < 0 || bits.overrun())
                 return false;
             const int type = mcbpc >> 2;
-            if (type == 2)
-                return false;  // four vectors per macroblock belong to an H.263 option Sorenson does not use
             const bool intra = type >= 3;
             int pattern = bits.vlc(cbpy());
             if (pattern < 0)
@@ -369,35 +376,30 @@ bool SorensonDecoder::decodePicture(Bits& bits, const Header& h)
                 static constexpr int kDquant[4] = { -1, -2, 1, 2 };
                 quant = std::clamp(quant + kDquant[bits.read(2)], 1, 31);
             }
-            Vector mv;
+            Vector mv[4];  // per luma block
+            Vector chromaMv;
+            if (!intra && !decodeVectors(bits, mbx, mby, bw, type == 2 ? 4 : 1, mv))
+                return false;
             if (!intra) {
-                // Median of the vectors left, above and above right; outside
-                // the picture the left one counts as zero, the row above as
-                // the left one, the one above right as zero.
-                const Vector none;
-                const Vector left = mbx > 0 ? vectors_[size_t(mby) * mbw + mbx - 1] : none;
-                Vector above = left, aboveRight = left;
-                if (mby > 0) {
-                    above = vectors_[size_t(mby - 1) * mbw + mbx];
-                    aboveRight = mbx + 1 < mbw ? vectors_[size_t(mby - 1) * mbw + mbx + 1] : none;
+                if (type == 2) {
+                    predictFourVectors(*reference_, mbx, mby, mv, pred);
+                    // Chroma moves by the four vectors' sum over eight, in
+                    // sixteenths of a chroma pixel rounded to the nearest half
+                    // (3..13 sixteenths to the half between).
+                    auto chroma = [](int sum) {
+                        static constexpr int kHalf[16] = { 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2 };
+                        const int m = std::abs(sum);
+                        const int v = (m / 16) * 2 + kHalf[m % 16];
+                        return sum < 0 ? -v : v;
+                    };
+                    chromaMv = { chroma(mv[0].x + mv[1].x + mv[2].x + mv[3].x),
+                        chroma(mv[0].y + mv[1].y + mv[2].y + mv[3].y) };
+                } else {
+                    predict(*reference_, 0, mbx * 16, mby * 16, mv[0], 16, pred, 16);
+                    // Chroma moves by half the luma vector, quarter
+                    // positions rounded to the half between them.
+                    chromaMv = { (mv[0].x >> 1) | (mv[0].x & 1), (mv[0].y >> 1) | (mv[0].y & 1) };
                 }
-                auto median = [](int a, int b, int c) {
-                    return std::max(std::min(a, b), std::min(std::max(a, b), c));
-                };
-                const int px = median(left.x, above.x, aboveRight.x);
-                const int py = median(left.y, above.y, aboveRight.y);
-                const int dx = bits.vlc(mvd());
-                if (dx < -32)
-                    return false;
-                const int dy = bits.vlc(mvd());
-                if (dy < -32)
-                    return false;
-                // Vectors stay within -16..15.5 pixels: of the two
-                // differences one code stands for, the one that fits applies.
-                auto wrap = [](int v) { return v < -32 ? v + 64 : v > 31 ? v - 64 : v; };
-                mv.x = wrap(px + dx);
-                mv.y = wrap(py + dy);
-                vectors_[size_t(mby) * mbw + mbx] = mv;
             }
             for (int b = 0; b < 6; ++b) {
                 const bool coded = (pattern >> (5 - b)) & 1;
@@ -420,8 +422,6 @@ bool SorensonDecoder::decodePicture(Bits& bits, const Header& h)
                     continue;
                 }
                 if (b < 4) {
-                    if (b == 0)
-                        predict(*reference_, 0, mbx * 16, mby * 16, mv, 16, pred, 16);
                     const uint8_t* p = pred + (b >> 1) * 8 * 16 + (b & 1) * 8;
                     if (coded) {
                         if (!decodeBlock(bits, block, false, true, quant, h.version))
@@ -435,9 +435,7 @@ bool SorensonDecoder::decodePicture(Bits& bits, const Header& h)
                             std::memcpy(dst + r * stride, p + r * 16, 8);
                     }
                 } else {
-                    // Chroma moves by half the luma vector, quarter
-                    // positions rounded to the half between them.
-                    const Vector cmv { (mv.x >> 1) | (mv.x & 1), (mv.y >> 1) | (mv.y & 1) };
+                    const Vector cmv = chromaMv;
                     if (coded) {
                         predict(*reference_, b - 3, mbx * 8, mby * 8, cmv, 8, pred, 8);
                         if (!decodeBlock(bits, block, false, true, quant, h.version))
@@ -461,6 +459,54 @@ bool SorensonDecoder::decodePicture(Bits& bits, const Header& h)
         reference_ = cur;
     shown_ = cur;
     return true;
+}
+
+bool SorensonDecoder::decodeVectors(Bits& bits, int mbx, int mby, int bw, int count, Vector mv[4])
+{
+    auto median = [](int a, int b, int c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
+    // Of the two differences one code stands for, the one that keeps the
+    // vector within -16..15.5 pixels applies.
+    auto wrap = [](int v) { return v < -32 ? v + 64 : v > 31 ? v - 64 : v; };
+    for (int k = 0; k < count; ++k) {
+        const int bx = 2 * mbx + (k & 1), by = 2 * mby + (k >> 1);
+        auto at = [&](int x, int y) { return vectors_[size_t(y) * bw + x]; };
+        // The median of the vectors of the blocks left, above and above right
+        // (above left for the last block, whose above right is not decoded
+        // yet). Outside the picture the left one counts as zero, the row above
+        // as the left one, the one above right as zero.
+        const Vector none;
+        const Vector left = bx > 0 ? at(bx - 1, by) : none;
+        Vector above = left, third = left;
+        if (by > 0) {
+            above = at(bx, by - 1);
+            const int tx = k == 0 ? bx + 2 : k == 3 ? bx - 1 : bx + 1;
+            third = tx < bw ? at(tx, by - 1) : none;
+        }
+        const int px = median(left.x, above.x, third.x);
+        const int py = median(left.y, above.y, third.y);
+        const int dx = bits.vlc(mvd());
+        if (dx < -32)
+            return false;
+        const int dy = bits.vlc(mvd());
+        if (dy < -32)
+            return false;
+        mv[k] = { wrap(px + dx), wrap(py + dy) };
+        vectors_[size_t(by) * bw + bx] = mv[k];
+    }
+    if (count == 1) {
+        mv[1] = mv[2] = mv[3] = mv[0];
+        for (int k = 1; k < 4; ++k)
+            vectors_[size_t(2 * mby + (k >> 1)) * bw + 2 * mbx + (k & 1)] = mv[0];
+    }
+    return !bits.overrun();
+}
+
+void SorensonDecoder::predictFourVectors(
+    const Picture& ref, int mbx, int mby, const Vector mv[4], uint8_t* pred) const
+{
+    for (int k = 0; k < 4; ++k)
+        predict(ref, 0, mbx * 16 + (k & 1) * 8, mby * 16 + (k >> 1) * 8, mv[k], 8,
+            pred + (k >> 1) * 8 * 16 + (k & 1) * 8, 16);
 }
 
 bool SorensonDecoder::decodeBlock(
@@ -583,6 +629,117 @@ void SorensonDecoder::exactTransform(int32_t block[64])
                 s += kBasis[y * 8 + v] * tmp[v * 8 + c];
             block[y * 8 + c] = int32_t(std::floor(s + 0.5));
         }
+}
+
+// The transform's basis, c(u)/2 · cos((2x + 1)uπ/16) at [x][u], as a
+// single-precision library computes it: the angle formed in single precision
+// from π rounded to a float, so entries drift a unit or two in the last place
+// from their mirror images. The Flash Player's pictures carry that drift: of
+// two blocks that mirror each other, a sample halfway between two levels can
+// round up in one and down in the other. Written out so no library's cosine
+// can change it.
+namespace {
+
+constexpr float kFloatBasis[64] = {
+    0x1.6a09e6p-2,
+    0x1.f6297cp-2,
+    0x1.d906bcp-2,
+    0x1.a9b662p-2,
+    0x1.6a09e6p-2,
+    0x1.1c73b2p-2,
+    0x1.87de2ap-3,
+    0x1.8f8b78p-4,
+    0x1.6a09e6p-2,
+    0x1.a9b662p-2,
+    0x1.87de2ap-3,
+    -0x1.8f8b84p-4,
+    -0x1.6a09e6p-2,
+    -0x1.f6297ep-2,
+    -0x1.d906bcp-2,
+    -0x1.1c73acp-2,
+    0x1.6a09e6p-2,
+    0x1.1c73b2p-2,
+    -0x1.87de3p-3,
+    -0x1.f6297ep-2,
+    -0x1.6a09e2p-2,
+    0x1.8f8b9p-4,
+    0x1.d906bep-2,
+    0x1.a9b65ap-2,
+    0x1.6a09e6p-2,
+    0x1.8f8b78p-4,
+    -0x1.d906cp-2,
+    -0x1.1c73acp-2,
+    0x1.6a09eep-2,
+    0x1.a9b65ap-2,
+    -0x1.87de4ap-3,
+    -0x1.f6297ap-2,
+    0x1.6a09e6p-2,
+    -0x1.8f8b84p-4,
+    -0x1.d906bcp-2,
+    0x1.1c73bap-2,
+    0x1.6a09e6p-2,
+    -0x1.a9b668p-2,
+    -0x1.87de0cp-3,
+    0x1.f62982p-2,
+    0x1.6a09e6p-2,
+    -0x1.1c73b8p-2,
+    -0x1.87de16p-3,
+    0x1.f6297cp-2,
+    -0x1.6a09f6p-2,
+    -0x1.8f8b76p-4,
+    0x1.d906b6p-2,
+    -0x1.a9b662p-2,
+    0x1.6a09e6p-2,
+    -0x1.a9b664p-2,
+    0x1.87de36p-3,
+    0x1.8f8b62p-4,
+    -0x1.6a09dep-2,
+    0x1.f6297ep-2,
+    -0x1.d906c4p-2,
+    0x1.1c73d2p-2,
+    0x1.6a09e6p-2,
+    -0x1.f6297ep-2,
+    0x1.d906bep-2,
+    -0x1.a9b668p-2,
+    0x1.6a09e8p-2,
+    -0x1.1c73c8p-2,
+    0x1.87de4ap-3,
+    -0x1.8f8c28p-4,
+};
+
+}  // namespace
+
+void SorensonDecoder::floatTransform(int32_t block[64])
+{
+    // Rows first, then columns, summed in single precision in coefficient
+    // order (products and sums kept apart: the build's ISO mode does not fuse
+    // them). Zero coefficients add nothing and are skipped.
+    float rows[64];
+    for (int r = 0; r < 8; ++r) {
+        const int32_t* in = block + r * 8;
+        float* out = rows + r * 8;
+        std::fill_n(out, 8, 0.0f);
+        for (int u = 0; u < 8; ++u) {
+            if (in[u] == 0)
+                continue;
+            const float c = float(in[u]);
+            for (int x = 0; x < 8; ++x)
+                out[x] += kFloatBasis[x * 8 + u] * c;
+        }
+    }
+    float cols[64] = {};
+    for (int v = 0; v < 8; ++v) {
+        const float* in = rows + v * 8;
+        if (std::all_of(in, in + 8, [](float f) { return f == 0.0f; }))
+            continue;
+        for (int y = 0; y < 8; ++y) {
+            const float t = kFloatBasis[y * 8 + v];
+            for (int c = 0; c < 8; ++c)
+                cols[y * 8 + c] += t * in[c];
+        }
+    }
+    for (int i = 0; i < 64; ++i)
+        block[i] = int32_t(std::floor(cols[i] + 0.5f));
 }
 
 }  // namespace player

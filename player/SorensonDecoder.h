@@ -38,8 +38,10 @@ public:
 
     /// The transform the decoder uses; another one may be set to compare them.
     void setInverseTransform(InverseTransform t) { transform_ = t; }
-    /// The exact transform in double precision, rounded half up: the
-    /// decoder's own choice.
+    /// The transform Sorenson pictures are shown with: separable, rows first,
+    /// in single precision over a single-precision cosine table, rounded half up.
+    static void floatTransform(int32_t block[64]);
+    /// The exact transform in double precision, rounded half up.
     static void exactTransform(int32_t block[64]);
 
     /// Sorenson picture header fields, read without decoding the picture.
@@ -68,6 +70,8 @@ private:
     class Bits;
 
     bool decodePicture(Bits& bits, const Header& h);
+    bool decodeVectors(Bits& bits, int mbx, int mby, int bw, int count, Vector mv[4]);
+    void predictFourVectors(const Picture& ref, int mbx, int mby, const Vector mv[4], uint8_t* pred) const;
     bool decodeBlock(Bits& bits, int32_t block[64], bool intra, bool coded, int quant, int version);
     void predict(const Picture& ref, int plane, int x, int y, Vector mv, int size, uint8_t* dst,
         ptrdiff_t stride) const;
@@ -75,7 +79,7 @@ private:
     Picture pictures_[3];  // the reference, the picture shown and the one being decoded
     Picture* reference_ = nullptr;
     Picture* shown_ = nullptr;
-    std::vector<Vector> vectors_;  // this frame's vector per macroblock, for prediction
+    std::vector<Vector> vectors_;  // this frame's vector per 8×8 luma block, for prediction
     std::vector<uint8_t> bytes_;  // the frame with zero padding for the bit reader
     InverseTransform transform_;
     int quant_ = 0;

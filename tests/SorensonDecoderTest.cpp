@@ -51,7 +51,7 @@ Planes makePicture(int w, int h, int shift)
 
 // Codes the pictures with libavcodec's FLV1 encoder (a key frame, then inter
 // frames) at quantiser `qscale`; empty when the encoder is missing.
-std::vector<std::vector<uint8_t>> encode(const std::vector<Planes>& pictures, int qscale)
+std::vector<std::vector<uint8_t>> encode(const std::vector<Planes>& pictures, int qscale, bool fourVectors = false)
 {
     std::vector<std::vector<uint8_t>> out;
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLV1);
@@ -65,6 +65,8 @@ std::vector<std::vector<uint8_t>> encode(const std::vector<Planes>& pictures, in
     ctx->gop_size = 100;
     ctx->max_b_frames = 0;
     ctx->flags |= AV_CODEC_FLAG_QSCALE;
+    if (fourVectors)
+        ctx->flags |= AV_CODEC_FLAG_4MV;
     ctx->global_quality = FF_QP2LAMBDA * qscale;
     if (avcodec_open2(ctx, codec, nullptr) < 0) {
         avcodec_free_context(&ctx);
@@ -164,6 +166,7 @@ int largestDifference(const SorensonDecoder& d, const Planes& ref)
 struct StreamCase {
     const char* name;
     int width, height, qscale, frames, step;
+    bool fourVectors = false;  // macroblocks may carry a vector per block
 };
 
 class SorensonStream : public ::testing::TestWithParam<StreamCase> {};
@@ -174,7 +177,7 @@ TEST_P(SorensonStream, MatchesLibavcodecWithinTransformRounding)
     std::vector<Planes> pictures;
     for (int i = 0; i < c.frames; ++i)
         pictures.push_back(makePicture(c.width, c.height, i * c.step));
-    const auto frames = encode(pictures, c.qscale);
+    const auto frames = encode(pictures, c.qscale, c.fourVectors);
     if (frames.empty())
         GTEST_SKIP() << "libavcodec has no FLV1 encoder";
     const auto expected = decodeWithLibrary(frames);
@@ -200,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, SorensonStream,
     ::testing::Values(StreamCase { "fine_quantiser_wide_levels", 96, 64, 1, 3, 3 },
         StreamCase { "coarse_quantiser", 128, 96, 12, 4, 5 },
         StreamCase { "odd_size_motion_past_edges", 70, 42, 4, 5, 7 },
-        StreamCase { "large_moves", 160, 112, 6, 3, 14 }),
+        StreamCase { "large_moves", 160, 112, 6, 3, 14 },
+        StreamCase { "four_vectors", 96, 80, 3, 4, 5, true },
+        StreamCase { "four_vectors_odd_size", 54, 38, 8, 4, 9, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<std::vector<uint8_t>> smallStream()
@@ -290,20 +295,15 @@ TEST(SorensonDecoder, ReadsCustomPictureSizesAndRefusesOversizedOnes)
 
 TEST(SorensonDecoder, TransformOfALoneDcIsFlat)
 {
-    // A DC of 8·v alone gives v everywhere; one of 8·v + 4 lies halfway and
-    // rounds up.
-    for (int v : { 0, 77, 255, -20 }) {
-        int32_t dc[64] = {};
-        dc[0] = 8 * v;
-        SorensonDecoder::exactTransform(dc);
-        for (int i = 0; i < 64; ++i)
-            ASSERT_EQ(dc[i], v) << v;
-    }
-    int32_t half[64] = {};
-    half[0] = 8 * 10 + 4;
-    SorensonDecoder::exactTransform(half);
-    EXPECT_EQ(half[0], 11);
-    EXPECT_EQ(half[63], 11);
+    // A DC of 8·v alone gives v everywhere, in both transforms.
+    for (auto transform : { &SorensonDecoder::floatTransform, &SorensonDecoder::exactTransform })
+        for (int v : { 0, 1, 77, 128, 255, -20 }) {
+            int32_t dc[64] = {};
+            dc[0] = 8 * v;
+            transform(dc);
+            for (int i = 0; i < 64; ++i)
+                ASSERT_EQ(dc[i], v) << v;
+        }
 }
 
 TEST(SorensonDecoder, TransformOfOneCosine)
@@ -312,13 +312,40 @@ TEST(SorensonDecoder, TransformOfOneCosine)
     // same in every row, falling from left to right and odd about the middle.
     int32_t b[64] = {};
     b[1] = 400;
-    SorensonDecoder::exactTransform(b);
+    SorensonDecoder::floatTransform(b);
     for (int x = 0; x < 8; ++x) {
         const double exact = std::sqrt(0.125) * 0.5 * 400 * std::cos((2 * x + 1) * M_PI / 16);
         EXPECT_EQ(b[x], int(std::floor(exact + 0.5))) << x;
         EXPECT_EQ(b[56 + x], b[x]) << x;
         EXPECT_EQ(b[x], -b[7 - x]) << x;
     }
+}
+
+TEST(SorensonDecoder, SinglePrecisionTransformFollowsTheExactOne)
+{
+    // Busy blocks of every size of coefficient: the single-precision
+    // transform may differ from the exact one only where the exact value lies
+    // within a hair of halfway between two levels, and then by one level.
+    std::srand(11);
+    int near = 0;
+    for (int round = 0; round < 3000; ++round) {
+        int32_t a[64] = {}, b[64] = {};
+        const int count = 1 + std::rand() % 20;
+        for (int k = 0; k < count; ++k) {
+            const int at = k == 0 ? 0 : std::rand() % 64;
+            const int v = (std::rand() % 4096) - 2048;
+            a[at] = b[at] = v;
+        }
+        SorensonDecoder::exactTransform(a);
+        SorensonDecoder::floatTransform(b);
+        for (int i = 0; i < 64; ++i) {
+            if (a[i] == b[i])
+                continue;
+            ++near;
+            ASSERT_EQ(std::abs(a[i] - b[i]), 1) << "round " << round << " sample " << i;
+        }
+    }
+    EXPECT_LT(near, 3000 * 64 / 100);  // under one sample in a hundred, even with such large coefficients
 }
 
 }  // namespace

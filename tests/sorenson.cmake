@@ -3,3 +3,5 @@
 kelvane_add_test(SorensonDecoderTest
   SOURCES SorensonDecoderTest.cpp
   LIBS kelvane_player)
+
+kelvane_add_fuzzer(SorensonDecoderFuzzer SOURCES fuzz/SorensonDecoderFuzzer.cpp LIBS kelvane_player)
