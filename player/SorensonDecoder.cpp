@@ -714,6 +714,14 @@ void SorensonDecoder::floatTransform(int32_t block[64])
     // Rows first, then columns, summed in single precision in coefficient
     // order (products and sums kept apart: the build's ISO mode does not fuse
     // them). Zero coefficients add nothing and are skipped.
+    if (std::all_of(block + 1, block + 64, [](int32_t c) { return c == 0; })) {
+        // A flat block: the first basis column is one value throughout, so
+        // every sample comes out of the same two products.
+        const float s = kFloatBasis[0] * (kFloatBasis[0] * float(block[0])) + 0.5f;
+        const int32_t t = int32_t(s);
+        std::fill_n(block, 64, t - (float(t) > s ? 1 : 0));
+        return;
+    }
     float rows[64];
     for (int r = 0; r < 8; ++r) {
         const int32_t* in = block + r * 8;
@@ -738,8 +746,13 @@ void SorensonDecoder::floatTransform(int32_t block[64])
                 cols[y * 8 + c] += t * in[c];
         }
     }
-    for (int i = 0; i < 64; ++i)
-        block[i] = int32_t(std::floor(cols[i] + 0.5f));
+    // Rounded half up: the floor of s + 0.5, taken by truncating and
+    // stepping down below zero (the values stay far inside an int).
+    for (int i = 0; i < 64; ++i) {
+        const float s = cols[i] + 0.5f;
+        const int32_t t = int32_t(s);
+        block[i] = t - (float(t) > s ? 1 : 0);
+    }
 }
 
 }  // namespace player

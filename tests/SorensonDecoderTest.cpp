@@ -2,6 +2,7 @@
 // libavcodec's FLV1 encoder must decode to the same size and, up to inverse
 // transform rounding, the same samples; damaged frames are refused.
 #include "player/SorensonDecoder.h"
+#include "tests/SorensonTestStreams.h"
 
 #include <gtest/gtest.h>
 
@@ -16,97 +17,6 @@ extern "C" {
 using player::SorensonDecoder;
 
 namespace {
-
-struct Planes {
-    int width = 0, height = 0;
-    std::vector<uint8_t> y, cb, cr;  // tightly packed
-};
-
-// A picture with detail everywhere: a diagonal gradient with a moving ripple
-// and a block that shifts by `shift` pixels right and `shift / 2` down.
-Planes makePicture(int w, int h, int shift)
-{
-    Planes p;
-    p.width = w;
-    p.height = h;
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    p.y.resize(size_t(w) * h);
-    p.cb.resize(size_t(cw) * ch);
-    p.cr.resize(size_t(cw) * ch);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int sx = x - shift, sy = y - shift / 2;
-            int v = 40 + (sx * 3 + sy * 2) % 150 + int(30 * std::sin(sx * 0.4) * std::cos(sy * 0.3));
-            if (sx > w / 4 && sx < w / 2 && sy > h / 4 && sy < h / 2)
-                v = 230 - (sx & 7) * 4;
-            p.y[size_t(y) * w + x] = uint8_t(std::clamp(v, 16, 235));
-        }
-    for (int y = 0; y < ch; ++y)
-        for (int x = 0; x < cw; ++x) {
-            p.cb[size_t(y) * cw + x] = uint8_t(128 + ((x - shift / 2) * 5 + y * 3) % 60 - 30);
-            p.cr[size_t(y) * cw + x] = uint8_t(100 + ((y - shift / 4) * 7 + x) % 80);
-        }
-    return p;
-}
-
-// Codes the pictures with libavcodec's FLV1 encoder (a key frame, then inter
-// frames) at quantiser `qscale`; empty when the encoder is missing.
-std::vector<std::vector<uint8_t>> encode(const std::vector<Planes>& pictures, int qscale, bool fourVectors = false)
-{
-    std::vector<std::vector<uint8_t>> out;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLV1);
-    if (!codec || pictures.empty())
-        return out;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->width = pictures[0].width;
-    ctx->height = pictures[0].height;
-    ctx->time_base = { 1, 12 };
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->gop_size = 100;
-    ctx->max_b_frames = 0;
-    ctx->flags |= AV_CODEC_FLAG_QSCALE;
-    if (fourVectors)
-        ctx->flags |= AV_CODEC_FLAG_4MV;
-    ctx->global_quality = FF_QP2LAMBDA * qscale;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return out;
-    }
-    AVFrame* f = av_frame_alloc();
-    f->format = ctx->pix_fmt;
-    f->width = ctx->width;
-    f->height = ctx->height;
-    av_frame_get_buffer(f, 0);
-    AVPacket* pkt = av_packet_alloc();
-    int pts = 0;
-    auto drain = [&] {
-        while (avcodec_receive_packet(ctx, pkt) == 0) {
-            out.emplace_back(pkt->data, pkt->data + pkt->size);
-            av_packet_unref(pkt);
-        }
-    };
-    for (const Planes& p : pictures) {
-        av_frame_make_writable(f);
-        const int cw = (p.width + 1) / 2;
-        for (int y = 0; y < p.height; ++y)
-            std::copy_n(&p.y[size_t(y) * p.width], p.width, f->data[0] + y * f->linesize[0]);
-        for (int y = 0; y < (p.height + 1) / 2; ++y) {
-            std::copy_n(&p.cb[size_t(y) * cw], cw, f->data[1] + y * f->linesize[1]);
-            std::copy_n(&p.cr[size_t(y) * cw], cw, f->data[2] + y * f->linesize[2]);
-        }
-        f->pts = pts++;
-        f->quality = ctx->global_quality;
-        f->pict_type = pts == 1 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        avcodec_send_frame(ctx, f);
-        drain();
-    }
-    avcodec_send_frame(ctx, nullptr);
-    drain();
-    av_packet_free(&pkt);
-    av_frame_free(&f);
-    avcodec_free_context(&ctx);
-    return out;
-}
 
 // libavcodec's own decoding of the same frames.
 std::vector<Planes> decodeWithLibrary(const std::vector<std::vector<uint8_t>>& frames)
@@ -262,6 +172,37 @@ TEST(SorensonDecoder, RefusesCutShortAndDamagedFramesAndKeepsThePicture)
     }
 }
 
+TEST(SorensonDecoder, DisposableFramesAreShownButNotPredictedFrom)
+{
+    const auto frames = smallStream();
+    if (frames.size() < 3)
+        GTEST_SKIP() << "libavcodec has no FLV1 encoder";
+    // The second frame again, marked disposable (picture type 2, after the
+    // 8-bit custom size: bits 49 and 50).
+    auto disposable = frames[1];
+    disposable[6] = uint8_t((disposable[6] & ~0x60) | 0x40);
+    SorensonDecoder::Header h;
+    ASSERT_TRUE(SorensonDecoder::readHeader(disposable.data(), disposable.size(), h));
+    ASSERT_EQ(h.type, 2);
+
+    SorensonDecoder plain, withDisposable;
+    ASSERT_TRUE(plain.decode(frames[0].data(), frames[0].size()));
+    ASSERT_TRUE(plain.decode(frames[1].data(), frames[1].size()));
+    ASSERT_TRUE(withDisposable.decode(frames[0].data(), frames[0].size()));
+    ASSERT_TRUE(withDisposable.decode(disposable.data(), disposable.size()));
+    // Shown as the frame it is...
+    for (int y = 0; y < 32; ++y)
+        ASSERT_TRUE(std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
+            withDisposable.planeY() + y * withDisposable.strideY()));
+    // ...but the next frame still predicts from the key frame: decoding the
+    // second frame again gives the same picture as straight after the key frame.
+    ASSERT_TRUE(withDisposable.decode(frames[1].data(), frames[1].size()));
+    for (int y = 0; y < 32; ++y)
+        ASSERT_TRUE(std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
+            withDisposable.planeY() + y * withDisposable.strideY()))
+            << y;
+}
+
 TEST(SorensonDecoder, ReadsCustomPictureSizesAndRefusesOversizedOnes)
 {
     // Start code, version 0, temporal reference 0, size code 1 (16-bit sizes)
@@ -292,6 +233,90 @@ TEST(SorensonDecoder, ReadsCustomPictureSizesAndRefusesOversizedOnes)
     SorensonDecoder d;
     EXPECT_FALSE(d.decode(header, sizeof header));  // larger than any picture shown
 }
+
+// Most significant bit first, as the pictures are coded.
+struct BitWriter {
+    std::vector<uint8_t> bytes;
+    int used = 0;
+    void put(uint32_t v, int count)
+    {
+        for (int i = count - 1; i >= 0; --i, ++used) {
+            if (used % 8 == 0)
+                bytes.push_back(0);
+            bytes.back() |= uint8_t(((v >> i) & 1) << (7 - used % 8));
+        }
+    }
+    void code(const char* bits)
+    {
+        for (; *bits; ++bits)
+            if (*bits != ' ')
+                put(*bits == '1', 1);
+    }
+};
+
+struct EscapeCase {
+    const char* name;
+    int version;
+    int level;  // coded with the escape at the first AC position
+    int width;  // of the level field: 8 for version 0, 7 or 11 for version 1
+};
+
+class SorensonEscape : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(SorensonEscape, ReadsEscapedLevels)
+{
+    // A 16×16 key frame, quantiser 3: the first luma block carries a DC of
+    // 100 and one escaped level at the first horizontal frequency, every
+    // other block a DC of 50.
+    const EscapeCase c = GetParam();
+    BitWriter w;
+    w.put(1, 17);
+    w.put(uint32_t(c.version), 5);
+    w.put(0, 8);  // temporal reference
+    w.put(0, 3);  // 8-bit custom size
+    w.put(16, 8);
+    w.put(16, 8);
+    w.put(0, 2);  // key frame
+    w.put(0, 1);
+    w.put(3, 5);
+    w.put(0, 1);  // no extra information
+    w.code("1");  // intra, no chroma coefficients
+    w.code("0001 0");  // luma pattern 1000
+    w.put(100, 8);
+    w.code("0000 011");  // escape
+    if (c.version == 1)
+        w.put(c.width == 11, 1);
+    w.put(1, 1);  // last
+    w.put(0, 6);  // run
+    w.put(uint32_t(c.level) & ((1u << c.width) - 1), c.width);
+    for (int b = 1; b < 6; ++b)
+        w.put(50, 8);
+    w.put(0, 16);  // stuffing
+
+    SorensonDecoder d;
+    d.setInverseTransform(&SorensonDecoder::exactTransform);
+    ASSERT_TRUE(d.decode(w.bytes.data(), w.bytes.size()));
+    ASSERT_EQ(d.width(), 16);
+    // Dequantised as 3 × (2|level| + 1) with the level's sign.
+    int32_t block[64] = {};
+    block[0] = 800;
+    const int magnitude = 3 * (2 * std::abs(c.level) + 1);
+    block[1] = std::clamp(c.level < 0 ? -magnitude : magnitude, -2048, 2047);
+    SorensonDecoder::exactTransform(block);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(d.planeY()[y * d.strideY() + x], std::clamp(block[y * 8 + x], 0, 255)) << x << "," << y;
+    EXPECT_EQ(d.planeY()[8], 50);
+    EXPECT_EQ(d.planeY()[15 * d.strideY() + 15], 50);
+    EXPECT_EQ(d.planeCb()[0], 50);
+    EXPECT_EQ(d.planeCr()[7 * d.strideC() + 7], 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SorensonEscape,
+    ::testing::Values(EscapeCase { "h263_8bit", 0, 37, 8 }, EscapeCase { "h263_8bit_negative", 0, -100, 8 },
+        EscapeCase { "sorenson_7bit", 1, -20, 7 }, EscapeCase { "sorenson_11bit", 1, 300, 11 },
+        EscapeCase { "sorenson_11bit_clamped", 1, -900, 11 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SorensonDecoder, TransformOfALoneDcIsFlat)
 {
