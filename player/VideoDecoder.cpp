@@ -32,7 +32,6 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
         // inverse transform, which libavcodec cannot be given.
         std::unique_ptr<VideoDecoder> d(new VideoDecoder);
         d->spark_ = std::make_unique<SorensonDecoder>();
-        d->sorenson_ = true;
         return d;
     }
     case videocodec::ScreenVideo:

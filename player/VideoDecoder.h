@@ -58,7 +58,6 @@ private:
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     std::shared_ptr<Bitmap> picture_;
-    bool sorenson_ = false;
     uint8_t deblockMode_ = 0;
     int deblockQuant_ = 0;  // quantiser of the frame being decoded; 0: no smoothing
     std::vector<uint8_t> planes_;  // smoothed copies of the luma and chroma planes
