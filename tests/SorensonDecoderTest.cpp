@@ -2,6 +2,8 @@
 // libavcodec's FLV1 encoder must decode to the same size and, up to inverse
 // transform rounding, the same samples; damaged frames are refused.
 #include "player/SorensonDecoder.h"
+#include "player/VideoCharacter.h"
+#include "player/VideoDecoder.h"
 #include "tests/SorensonTestStreams.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,28 @@ TEST(SorensonDecoder, DisposableFramesAreShownButNotPredictedFrom)
         ASSERT_TRUE(std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
             withDisposable.planeY() + y * withDisposable.strideY()))
             << y;
+}
+
+TEST(SorensonDecoder, VideoStreamsShowTheLastGoodPictureAfterDamage)
+{
+    const auto frames = smallStream();
+    if (frames.size() < 3)
+        GTEST_SKIP() << "libavcodec has no FLV1 encoder";
+    auto video = player::VideoDecoder::create(player::videocodec::SorensonH263);
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->decode(frames[0].data(), frames[0].size()));
+    const auto first = video->picture();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 48);
+    EXPECT_EQ(first->height, 32);
+    EXPECT_TRUE(first->opaque);
+    // Cut short: dropped, the key frame's picture stays on show and the next
+    // whole frame still decodes from it.
+    EXPECT_FALSE(video->decode(frames[1].data(), frames[1].size() / 2));
+    EXPECT_EQ(video->picture(), first);
+    ASSERT_TRUE(video->decode(frames[1].data(), frames[1].size()));
+    EXPECT_NE(video->picture(), first);
+    EXPECT_EQ(video->picture()->width, 48);
 }
 
 TEST(SorensonDecoder, ReadsCustomPictureSizesAndRefusesOversizedOnes)
