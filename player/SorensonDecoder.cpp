@@ -249,7 +249,7 @@ SorensonDecoder::SorensonDecoder()
 
 namespace {
 
-// Reads the picture header up to and including the extra information bytes.
+// Reads the picture header's fixed fields, up to the quantiser.
 template <class BitsT> bool parseHeader(BitsT& bits, SorensonDecoder::Header& h)
 {
     if (bits.read(17) != 1)
@@ -281,7 +281,7 @@ bool SorensonDecoder::readHeader(const uint8_t* data, size_t size, Header& out)
 {
     if (!data || size == 0)
         return false;
-    // The header's fixed fields take at most 9 bytes.
+    // The header's fixed fields take at most 73 bits.
     uint8_t padded[24] = {};
     const size_t n = std::min<size_t>(size, 12);
     std::memcpy(padded, data, n);

@@ -44,10 +44,13 @@ std::vector<Planes> decodeWithLibrary(const std::vector<std::vector<uint8_t>>& f
             p.height = f->height;
             const int cw = (p.width + 1) / 2, ch = (p.height + 1) / 2;
             for (int y = 0; y < p.height; ++y)
-                p.y.insert(p.y.end(), f->data[0] + y * f->linesize[0], f->data[0] + y * f->linesize[0] + p.width);
+                p.y.insert(
+                    p.y.end(), f->data[0] + y * f->linesize[0], f->data[0] + y * f->linesize[0] + p.width);
             for (int y = 0; y < ch; ++y) {
-                p.cb.insert(p.cb.end(), f->data[1] + y * f->linesize[1], f->data[1] + y * f->linesize[1] + cw);
-                p.cr.insert(p.cr.end(), f->data[2] + y * f->linesize[2], f->data[2] + y * f->linesize[2] + cw);
+                p.cb.insert(
+                    p.cb.end(), f->data[1] + y * f->linesize[1], f->data[1] + y * f->linesize[1] + cw);
+                p.cr.insert(
+                    p.cr.end(), f->data[2] + y * f->linesize[2], f->data[2] + y * f->linesize[2] + cw);
             }
             out.push_back(std::move(p));
             av_frame_unref(f);
@@ -65,7 +68,8 @@ int largestDifference(const SorensonDecoder& d, const Planes& ref)
     int worst = 0;
     for (int y = 0; y < ref.height; ++y)
         for (int x = 0; x < ref.width; ++x)
-            worst = std::max(worst, std::abs(d.planeY()[y * d.strideY() + x] - ref.y[size_t(y) * ref.width + x]));
+            worst = std::max(
+                worst, std::abs(d.planeY()[y * d.strideY() + x] - ref.y[size_t(y) * ref.width + x]));
     const int cw = (ref.width + 1) / 2, ch = (ref.height + 1) / 2;
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) {
@@ -81,7 +85,7 @@ struct StreamCase {
     bool fourVectors = false;  // macroblocks may carry a vector per block
 };
 
-class SorensonStream : public ::testing::TestWithParam<StreamCase> {};
+class SorensonStream : public ::testing::TestWithParam<StreamCase> { };
 
 TEST_P(SorensonStream, MatchesLibavcodecWithinTransformRounding)
 {
@@ -116,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, SorensonStream,
         StreamCase { "coarse_quantiser", 128, 96, 12, 4, 5 },
         StreamCase { "odd_size_motion_past_edges", 70, 42, 4, 5, 7 },
         StreamCase { "large_moves", 160, 112, 6, 3, 14 },
+        StreamCase { "moves_past_the_vector_range", 160, 112, 5, 3, 26 },
         StreamCase { "four_vectors", 96, 80, 3, 4, 5, true },
         StreamCase { "four_vectors_odd_size", 54, 38, 8, 4, 9, true }),
     [](const auto& info) { return std::string(info.param.name); });
@@ -194,14 +199,16 @@ TEST(SorensonDecoder, DisposableFramesAreShownButNotPredictedFrom)
     ASSERT_TRUE(withDisposable.decode(disposable.data(), disposable.size()));
     // Shown as the frame it is...
     for (int y = 0; y < 32; ++y)
-        ASSERT_TRUE(std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
-            withDisposable.planeY() + y * withDisposable.strideY()));
+        ASSERT_TRUE(
+            std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
+                withDisposable.planeY() + y * withDisposable.strideY()));
     // ...but the next frame still predicts from the key frame: decoding the
     // second frame again gives the same picture as straight after the key frame.
     ASSERT_TRUE(withDisposable.decode(frames[1].data(), frames[1].size()));
     for (int y = 0; y < 32; ++y)
-        ASSERT_TRUE(std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
-            withDisposable.planeY() + y * withDisposable.strideY()))
+        ASSERT_TRUE(
+            std::equal(plain.planeY() + y * plain.strideY(), plain.planeY() + y * plain.strideY() + 48,
+                withDisposable.planeY() + y * withDisposable.strideY()))
             << y;
 }
 
@@ -285,7 +292,7 @@ struct EscapeCase {
     int width;  // of the level field: 8 for version 0, 7 or 11 for version 1
 };
 
-class SorensonEscape : public ::testing::TestWithParam<EscapeCase> {};
+class SorensonEscape : public ::testing::TestWithParam<EscapeCase> { };
 
 TEST_P(SorensonEscape, ReadsEscapedLevels)
 {
