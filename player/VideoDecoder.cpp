@@ -1,5 +1,6 @@
 #include "player/VideoDecoder.h"
 
+#include "player/SorensonDecoder.h"
 #include "player/VideoCharacter.h"
 
 extern "C" {
@@ -26,9 +27,13 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
 {
     AVCodecID id = AV_CODEC_ID_NONE;
     switch (codec) {
-    case videocodec::SorensonH263:
-        id = AV_CODEC_ID_FLV1;
-        break;
+    case videocodec::SorensonH263: {
+        // Our own decoder: the Flash Player's pictures depend on its exact
+        // inverse transform, which libavcodec cannot be given.
+        std::unique_ptr<VideoDecoder> d(new VideoDecoder);
+        d->spark_ = std::make_unique<SorensonDecoder>();
+        return d;
+    }
     case videocodec::ScreenVideo:
         id = AV_CODEC_ID_FLASHSV;
         break;
@@ -61,50 +66,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::create(uint8_t codec)
     d->ctx_->max_pixels = kMaxVideoPixels;
     // Damaged frames still give a picture where the decoder can make one.
     d->ctx_->err_recognition = 0;
-    // Sorenson pictures come out of the Flash Player as a floating-point AAN
-    // inverse transform makes them; the library's default integer transform
-    // differs by one level of luma in busy blocks.
-    if (id == AV_CODEC_ID_FLV1) {
-        d->ctx_->idct_algo = FF_IDCT_FAAN;
-        d->sorenson_ = true;
-    }
     if (avcodec_open2(d->ctx_, c, nullptr) < 0)
         return nullptr;
     return d;
 }
 
 namespace {
-
-// The deblocking flag and quantiser of a Sorenson H.263 picture header, read
-// past the start code, version, temporal reference and picture size; false when
-// the header is cut short or is not one.
-bool sorensonHeader(const uint8_t* data, size_t size, bool& deblock, int& quant)
-{
-    size_t bit = 0;
-    auto bits = [&](int n) -> int {
-        int v = 0;
-        for (int i = 0; i < n; ++i, ++bit) {
-            if (bit / 8 >= size)
-                return -1;
-            v = (v << 1) | ((data[bit / 8] >> (7 - bit % 8)) & 1);
-        }
-        return v;
-    };
-    if (bits(17) != 1)
-        return false;
-    bits(5);  // version
-    bits(8);  // temporal reference
-    const int sizeCode = bits(3);
-    if (sizeCode == 0)
-        bits(16);
-    else if (sizeCode == 1)
-        bits(32);
-    bits(2);  // picture type
-    const int flag = bits(1);
-    quant = bits(5);
-    deblock = flag == 1;
-    return quant > 0;
-}
 
 // Smoothing strength for each quantiser (ITU-T H.263 Annex J, table J.2).
 constexpr int kDeblockStrength[32] = { 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9,
@@ -155,10 +122,14 @@ bool VideoDecoder::decode(const uint8_t* data, size_t size)
     if (!data || size == 0 || size > (64u << 20))
         return false;
     deblockQuant_ = 0;
-    bool asked = false;
-    int quant = 0;
-    if (sorenson_ && deblockMode_ != 1 && sorensonHeader(data, size, asked, quant) && (asked || deblockMode_ >= 2))
-        deblockQuant_ = quant;
+    if (spark_) {
+        if (!spark_->decode(data, size))
+            return false;  // a damaged frame: the last good picture stays
+        if (deblockMode_ != 1 && (spark_->deblockingRequested() || deblockMode_ >= 2))
+            deblockQuant_ = spark_->quantiser();
+        return convertYuv(spark_->width(), spark_->height(), spark_->planeY(), spark_->planeCb(),
+            spark_->planeCr(), spark_->strideY(), spark_->strideC(), spark_->strideC(), nullptr, 0);
+    }
     if (av_new_packet(packet_, static_cast<int>(size)) < 0)
         return false;
     std::copy(data, data + size, packet_->data);
@@ -188,73 +159,22 @@ bool VideoDecoder::convert()
     const int w = frame_->width, h = frame_->height;
     if (w <= 0 || h <= 0 || static_cast<size_t>(w) * h > kMaxVideoPixels)
         return false;
-    auto bm = std::make_shared<Bitmap>();
-    bm->width = w;
-    bm->height = h;
-    bm->pixels.assign(static_cast<size_t>(w) * h * 4, 255);
     const auto fmt = static_cast<AVPixelFormat>(frame_->format);
-    uint8_t* out = bm->pixels.data();
     switch (fmt) {
     case AV_PIX_FMT_YUV420P:
     case AV_PIX_FMT_YUVJ420P:
     case AV_PIX_FMT_YUVA420P: {
         const bool alpha = fmt == AV_PIX_FMT_YUVA420P && frame_->data[3];
-        const uint8_t* planeY = frame_->data[0];
-        const uint8_t* planeU = frame_->data[1];
-        const uint8_t* planeV = frame_->data[2];
-        ptrdiff_t strideY = frame_->linesize[0], strideU = frame_->linesize[1], strideV = frame_->linesize[2];
-        if (deblockQuant_ > 0) {
-            // Smoothed on a copy: the decoder predicts later frames from the
-            // picture as it was coded.
-            const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-            planes_.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
-            uint8_t* y0 = planes_.data();
-            uint8_t* u0 = y0 + static_cast<size_t>(w) * h;
-            uint8_t* v0 = u0 + static_cast<size_t>(cw) * ch;
-            for (int y = 0; y < h; ++y)
-                std::memcpy(y0 + static_cast<size_t>(y) * w, planeY + y * strideY, static_cast<size_t>(w));
-            for (int y = 0; y < ch; ++y) {
-                std::memcpy(u0 + static_cast<size_t>(y) * cw, planeU + y * strideU, static_cast<size_t>(cw));
-                std::memcpy(v0 + static_cast<size_t>(y) * cw, planeV + y * strideV, static_cast<size_t>(cw));
-            }
-            deblockPlane(y0, w, h, w, deblockQuant_);
-            deblockPlane(u0, cw, ch, cw, deblockQuant_);
-            deblockPlane(v0, cw, ch, cw, deblockQuant_);
-            planeY = y0;
-            planeU = u0;
-            planeV = v0;
-            strideY = w;
-            strideU = strideV = cw;
-        }
-        for (int y = 0; y < h; ++y) {
-            const uint8_t* py = planeY + static_cast<ptrdiff_t>(y) * strideY;
-            const uint8_t* pu = planeU + static_cast<ptrdiff_t>(y / 2) * strideU;
-            const uint8_t* pv = planeV + static_cast<ptrdiff_t>(y / 2) * strideV;
-            const uint8_t* pa = alpha ? frame_->data[3] + static_cast<ptrdiff_t>(y) * frame_->linesize[3] : nullptr;
-            uint8_t* o = out + static_cast<size_t>(y) * w * 4;
-            for (int x = 0; x < w; ++x) {
-                uint8_t r, g, b;
-                yuvToRgb(py[x], pu[x / 2], pv[x / 2], r, g, b);
-                uint8_t a = pa ? pa[x] : 255;
-                if (a < 255) {
-                    // VP6 with alpha codes its colour already multiplied by the
-                    // alpha (as Flash composites it); a colour above its alpha
-                    // is cut down to it.
-                    r = std::min(r, a);
-                    g = std::min(g, a);
-                    b = std::min(b, a);
-                    bm->opaque = false;
-                }
-                o[4 * x] = r;
-                o[4 * x + 1] = g;
-                o[4 * x + 2] = b;
-                o[4 * x + 3] = a;
-            }
-        }
-        break;
+        return convertYuv(w, h, frame_->data[0], frame_->data[1], frame_->data[2], frame_->linesize[0],
+            frame_->linesize[1], frame_->linesize[2], alpha ? frame_->data[3] : nullptr, frame_->linesize[3]);
     }
     case AV_PIX_FMT_BGR24:
     case AV_PIX_FMT_RGB24: {
+        auto bm = std::make_shared<Bitmap>();
+        bm->width = w;
+        bm->height = h;
+        bm->pixels.assign(static_cast<size_t>(w) * h * 4, 255);
+        uint8_t* out = bm->pixels.data();
         const bool bgr = fmt == AV_PIX_FMT_BGR24;
         for (int y = 0; y < h; ++y) {
             const uint8_t* p = frame_->data[0] + static_cast<ptrdiff_t>(y) * frame_->linesize[0];
@@ -265,10 +185,72 @@ bool VideoDecoder::convert()
                 o[4 * x + 2] = bgr ? p[3 * x] : p[3 * x + 2];
             }
         }
-        break;
+        picture_ = std::move(bm);
+        return true;
     }
     default:
         return false;
+    }
+}
+
+bool VideoDecoder::convertYuv(int w, int h, const uint8_t* planeY, const uint8_t* planeU,
+    const uint8_t* planeV, ptrdiff_t strideY, ptrdiff_t strideU, ptrdiff_t strideV, const uint8_t* planeA,
+    ptrdiff_t strideA)
+{
+    if (w <= 0 || h <= 0 || static_cast<size_t>(w) * h > kMaxVideoPixels || !planeY || !planeU || !planeV)
+        return false;
+    auto bm = std::make_shared<Bitmap>();
+    bm->width = w;
+    bm->height = h;
+    bm->pixels.assign(static_cast<size_t>(w) * h * 4, 255);
+    uint8_t* out = bm->pixels.data();
+    if (deblockQuant_ > 0) {
+        // Smoothed on a copy: the decoder predicts later frames from the
+        // picture as it was coded.
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        planes_.resize(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(cw) * ch);
+        uint8_t* y0 = planes_.data();
+        uint8_t* u0 = y0 + static_cast<size_t>(w) * h;
+        uint8_t* v0 = u0 + static_cast<size_t>(cw) * ch;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(y0 + static_cast<size_t>(y) * w, planeY + y * strideY, static_cast<size_t>(w));
+        for (int y = 0; y < ch; ++y) {
+            std::memcpy(u0 + static_cast<size_t>(y) * cw, planeU + y * strideU, static_cast<size_t>(cw));
+            std::memcpy(v0 + static_cast<size_t>(y) * cw, planeV + y * strideV, static_cast<size_t>(cw));
+        }
+        deblockPlane(y0, w, h, w, deblockQuant_);
+        deblockPlane(u0, cw, ch, cw, deblockQuant_);
+        deblockPlane(v0, cw, ch, cw, deblockQuant_);
+        planeY = y0;
+        planeU = u0;
+        planeV = v0;
+        strideY = w;
+        strideU = strideV = cw;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* py = planeY + static_cast<ptrdiff_t>(y) * strideY;
+        const uint8_t* pu = planeU + static_cast<ptrdiff_t>(y / 2) * strideU;
+        const uint8_t* pv = planeV + static_cast<ptrdiff_t>(y / 2) * strideV;
+        const uint8_t* pa = planeA ? planeA + static_cast<ptrdiff_t>(y) * strideA : nullptr;
+        uint8_t* o = out + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            uint8_t r, g, b;
+            yuvToRgb(py[x], pu[x / 2], pv[x / 2], r, g, b);
+            uint8_t a = pa ? pa[x] : 255;
+            if (a < 255) {
+                // VP6 with alpha codes its colour already multiplied by the
+                // alpha (as Flash composites it); a colour above its alpha
+                // is cut down to it.
+                r = std::min(r, a);
+                g = std::min(g, a);
+                b = std::min(b, a);
+                bm->opaque = false;
+            }
+            o[4 * x] = r;
+            o[4 * x + 1] = g;
+            o[4 * x + 2] = b;
+            o[4 * x + 3] = a;
+        }
     }
     picture_ = std::move(bm);
     return true;

@@ -1,7 +1,8 @@
 #pragma once
-// Decodes the frames of one video stream through FFmpeg's libavcodec (Sorenson
-// H.263, screen video 1 and 2, VP6 and VP6 with alpha) into premultiplied RGBA
-// pictures. Frames must come in order from a key frame on.
+// Decodes the frames of one video stream into premultiplied RGBA pictures:
+// Sorenson H.263 with the engine's own decoder, screen video 1 and 2, VP6 and
+// VP6 with alpha through FFmpeg's libavcodec. Frames must come in order from a
+// key frame on.
 
 #include "player/Bitmap.h"
 
@@ -16,6 +17,8 @@ struct AVFrame;
 
 namespace player {
 
+class SorensonDecoder;
+
 /// Largest picture decoded (pixels).
 constexpr size_t kMaxVideoPixels = 4096u * 2304u;
 
@@ -25,7 +28,7 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    /// nullptr when libavcodec has no decoder for the SWF codec number.
+    /// nullptr when there is no decoder for the SWF codec number.
     static std::unique_ptr<VideoDecoder> create(uint8_t codec);
     /// Decodes one VideoFrame's data; true when a new picture came out.
     bool decode(const uint8_t* data, size_t size);
@@ -48,11 +51,13 @@ public:
 private:
     VideoDecoder() = default;
     bool convert();
+    bool convertYuv(int w, int h, const uint8_t* planeY, const uint8_t* planeU, const uint8_t* planeV,
+        ptrdiff_t strideY, ptrdiff_t strideU, ptrdiff_t strideV, const uint8_t* planeA, ptrdiff_t strideA);
+    std::unique_ptr<SorensonDecoder> spark_;
     AVCodecContext* ctx_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     std::shared_ptr<Bitmap> picture_;
-    bool sorenson_ = false;
     uint8_t deblockMode_ = 0;
     int deblockQuant_ = 0;  // quantiser of the frame being decoded; 0: no smoothing
     std::vector<uint8_t> planes_;  // smoothed copies of the luma and chroma planes
