@@ -461,7 +461,7 @@ TEST(EffectsKernel, ColorTransformOfALayer)
     LayerImage a = img;
     FilterEffects::applyColorTransform(a, half);
     EXPECT_EQ(px(a, 0, 0)[0], 50);
-    EXPECT_EQ(px(a, 0, 0)[3], 127);
+    EXPECT_EQ(px(a, 0, 0)[3], 128);  // 127.5, rounded
     ColorTransform tint;
     tint.ra = 100;
     tint.aa = 255;  // also fills the transparent pixel
