@@ -2,7 +2,9 @@
 
 #include "player/Avm1Interpreter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace player {
 
@@ -42,7 +44,15 @@ bool isBlendModeName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name
 // The bitmap-caching properties clips and buttons have from version 8.
 bool isCachingName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
 {
-    return kind != Avm1Kind::TextField && vm.swfVersion() >= 8 && (name == "opaqueBackground" || name == "cacheAsBitmap");
+    return kind != Avm1Kind::TextField && vm.swfVersion() >= 8
+        && (name == "opaqueBackground" || name == "cacheAsBitmap" || name == "scrollRect");
+}
+
+Avm1Object* rectangleClass(Avm1Interpreter& vm)
+{
+    Avm1Object* flash = vm.global()->get(vm, "flash").asObject();
+    Avm1Object* geom = flash ? flash->get(vm, "geom").asObject() : nullptr;
+    return geom ? geom->get(vm, "Rectangle").asObject() : nullptr;
 }
 }  // namespace
 
@@ -56,8 +66,19 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         return true;
     }
     if (isCachingName(vm, kind_, name) && vm.host().isAlive(this)) {
+        Avm1Rect r;
         if (name == "cacheAsBitmap") {
             out = Avm1Value(vm.host().cacheAsBitmap(this));
+        } else if (name == "scrollRect") {
+            // A new Rectangle each time: changing it does not scroll the clip.
+            Avm1Object* cls = rectangleClass(vm);
+            if (vm.host().scrollRect(this, r) && cls) {
+                std::vector<Avm1Value> args { Avm1Value(r.xMin), Avm1Value(r.yMin), Avm1Value(r.xMax - r.xMin),
+                    Avm1Value(r.yMax - r.yMin) };
+                out = vm.construct(Avm1Value(cls), args);
+            } else {
+                out = Avm1Value();
+            }
         } else {
             uint32_t rgb = 0;
             out = vm.host().opaqueBackground(this, rgb) ? Avm1Value(double(rgb)) : Avm1Value();
@@ -160,6 +181,21 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
             return true;
         if (name == "cacheAsBitmap") {
             vm.host().setCacheAsBitmap(this, vm.toBoolean(v));
+        } else if (name == "scrollRect") {
+            // Any object with x, y, width and height; anything else removes it.
+            Avm1Object* o = v.asObject();
+            if (!o) {
+                vm.host().setScrollRect(this, nullptr);
+                return true;
+            }
+            const double x = vm.toNumber(o->get(vm, "x")), y = vm.toNumber(o->get(vm, "y"));
+            const double w = vm.toNumber(o->get(vm, "width")), h = vm.toNumber(o->get(vm, "height"));
+            if (std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h)) {
+                const Avm1Rect r { x, y, x + std::max(w, 0.0), y + std::max(h, 0.0) };
+                vm.host().setScrollRect(this, &r);
+            } else {
+                vm.host().setScrollRect(this, nullptr);
+            }
         } else {
             // A colour number (its low 24 bits); nothing, or no number, clears it.
             const double n = v.isUndefined() || v.isNull() ? NAN : vm.toNumber(v);

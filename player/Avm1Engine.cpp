@@ -960,7 +960,7 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     case Avm1ClipProp::Rotation: return Avm1Value(d->rotation());
     case Avm1ClipProp::Width:
     case Avm1ClipProp::Height: {
-        Rect r = d->matrix.mapRect(d->localBounds());
+        Rect r = d->matrix.mapRect(d->shownBounds());
         if (r.empty() && !(r.xmax >= r.xmin))
             return Avm1Value(0.0);
         if (d->type() == DisplayObject::Type::EditText) {
@@ -1083,7 +1083,7 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     case Avm1ClipProp::Height: {
         if (!finite || n < 0)
             break;
-        Rect r = d->matrix.mapRect(d->localBounds());
+        Rect r = d->matrix.mapRect(d->shownBounds());
         double cur = (prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20;
         if (d->type() == DisplayObject::Type::EditText) {
             // A text field changes the size of its box, not its scale.
@@ -1368,7 +1368,7 @@ bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
     DisplayObject* s = space ? displayOf(space) : d;
     if (!d || !s || !hasBounds(d))
         return false;
-    Rect local = d->localBounds();
+    Rect local = d->shownBounds();
     if (local.empty() && !(local.xmax >= local.xmin))
         return false;
     // Own space → stage → target space.
@@ -1552,6 +1552,52 @@ void Avm1Engine::setCacheAsBitmap(Avm1Object* clip, bool on)
         d->cacheAsBitmap = on;
         movie_.invalidate();
     }
+}
+
+bool Avm1Engine::scrollRect(Avm1Object* clip, Avm1Rect& r)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || !d->scrollRect)
+        return false;
+    r = { d->scrollRect->xmin, d->scrollRect->ymin, d->scrollRect->xmax, d->scrollRect->ymax };
+    return true;
+}
+
+void Avm1Engine::setScrollRect(Avm1Object* clip, const Avm1Rect* r)
+{
+    if (DisplayObject* d = displayOf(clip)) {
+        if (r)
+            d->scrollRect = Rect { r->xMin, r->yMin, r->xMax, r->yMax };
+        else
+            d->scrollRect.reset();
+        movie_.invalidate();
+    }
+}
+
+bool Avm1Engine::setMask(Avm1Object* clip, Avm1Object* mask)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || (d->type() != DisplayObject::Type::Sprite && d->type() != DisplayObject::Type::Button))
+        return false;
+    DisplayObject* m = displayOf(mask);
+    if (m && ((m->type() != DisplayObject::Type::Sprite && m->type() != DisplayObject::Type::Button
+                  && m->type() != DisplayObject::Type::EditText) || m == d))
+        m = nullptr;
+    // Masks the timeline made stay as the timeline made them.
+    if (d->clipDepth > 0 || (m && m->clipDepth > 0))
+        return true;
+    // One mask per object and one object per mask: earlier pairs come apart.
+    if (DisplayObject* old = movie_.liveObject(d->maskSerial))
+        old->maskOfSerial = 0;
+    d->maskSerial = 0;
+    if (m) {
+        if (DisplayObject* other = movie_.liveObject(m->maskOfSerial))
+            other->maskSerial = 0;
+        m->maskOfSerial = d->serial;
+        d->maskSerial = m->serial;
+    }
+    movie_.invalidate();
+    return true;
 }
 
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)

@@ -104,6 +104,9 @@ public:
     void setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb) override;
     bool cacheAsBitmap(Avm1Object* clip) override;
     void setCacheAsBitmap(Avm1Object* clip, bool on) override;
+    bool scrollRect(Avm1Object* clip, Avm1Rect& r) override;
+    void setScrollRect(Avm1Object* clip, const Avm1Rect* r) override;
+    bool setMask(Avm1Object* clip, Avm1Object* mask) override;
     bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
     bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
     EditTextObject* textFieldOf(Avm1Object* field) override;

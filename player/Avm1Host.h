@@ -124,6 +124,11 @@ public:
     virtual void setOpaqueBackground(Avm1Object*, std::optional<uint32_t>) { }
     virtual bool cacheAsBitmap(Avm1Object*) { return false; }
     virtual void setCacheAsBitmap(Avm1Object*, bool) { }
+    /// The clip's scroll rectangle (pixels); false when it has none.
+    virtual bool scrollRect(Avm1Object*, Avm1Rect&) { return false; }
+    virtual void setScrollRect(Avm1Object*, const Avm1Rect*) { }
+    /// Makes `mask` (a clip, or nullptr for none) mask `clip`; false when `clip` cannot have one.
+    virtual bool setMask(Avm1Object* /*clip*/, Avm1Object* /*mask*/) { return false; }
     /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
     virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }

@@ -406,9 +406,26 @@ Avm1Value mcAccepted(Avm1CallArgs&)
     return {};
 }
 
+// The clip given (or named by a target path) masks this one; null or undefined
+// removes the mask. A name that leads nowhere, or any other object, changes
+// nothing and answers false; no argument at all answers undefined.
 Avm1Value mcSetMask(Avm1CallArgs& c)
 {
-    return clipOf(c) ? Avm1Value(true) : Avm1Value();
+    Avm1Object* o = clipOf(c);
+    if (!o || c.size() == 0)
+        return {};
+    const Avm1Value& v = c.arg(0);
+    Avm1Object* mask = nullptr;
+    if (v.isString() || v.isNumber()) {
+        mask = c.vm.resolveTarget(c.vm.currentTarget(), c.vm.toString(v));
+        if (!mask)
+            return Avm1Value(false);
+    } else if (!v.isUndefined() && !v.isNull()) {
+        mask = v.asObject();
+        if (!mask || (mask->kind() != Avm1Kind::Clip && mask->kind() != Avm1Kind::Button && mask->kind() != Avm1Kind::TextField))
+            return Avm1Value(false);
+    }
+    return c.vm.host().setMask(o, mask) ? Avm1Value(true) : Avm1Value();
 }
 
 Avm1Value mcCreateTextField(Avm1CallArgs& c)

@@ -107,7 +107,7 @@ Rect ButtonObject::localBounds() const
 {
     Rect r;
     for (const auto& [d, c] : children_)
-        r = Rect::unite(r, c->matrix.mapRect(c->localBounds()));
+        r = Rect::unite(r, c->matrix.mapRect(c->shownBounds()));
     return r;
 }
 

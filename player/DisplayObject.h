@@ -69,6 +69,20 @@ public:
     bool cacheAsBitmap = false;
     bool visible = true;
     std::optional<Rgba> opaqueBackground;
+    /// The part of the object shown (pixels, in its own space): its content moves
+    /// by the corner and is cut to the size.
+    std::optional<Rect> scrollRect;
+    /// A clip a script made this object's mask, and on such a mask the object it
+    /// masks (creation numbers; 0: none). A mask like that does not draw itself.
+    uint64_t maskSerial = 0;
+    uint64_t maskOfSerial = 0;
+    /// The object's bounds as shown: its scroll rectangle when it has one.
+    Rect shownBounds() const
+    {
+        if (!scrollRect)
+            return localBounds();
+        return { 0, 0, (scrollRect->xmax - scrollRect->xmin) * 20, (scrollRect->ymax - scrollRect->ymin) * 20 };
+    }
     std::string className;
     /// Once a script sets the transform, the timeline no longer moves the object.
     bool scriptTransformed = false;

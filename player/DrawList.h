@@ -30,6 +30,8 @@ struct DrawItem {
     Matrix matrix;                       // shape twips → device pixels
     ColorTransform cx;
     bool hasColor = false;  // glyphs: fill 1 takes this colour
+    /// MaskBegin of a scroll rectangle: what the mask covers counts as content only inside it.
+    bool window = false;
     Rgba color;
     /// Shape→device stage scale applied to non-scaling strokes.
     double stageScale = 1;

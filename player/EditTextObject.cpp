@@ -1348,22 +1348,21 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
     Rect b = m.mapRect(layoutBounds_);
     if (b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax)
         return;
-    if (rc.maskMode) {
-        rc.list->fill(clipShape_.get(), m, cx, rc.stageScale);
-        rc.list->items.back().keep = clipShape_;
-        return;
-    }
-    if (border || background) {
+    // As a mask a field masks with its characters (a mask's geometry has no mask of
+    // its own, so they are not cut to the box there).
+    if (!rc.maskMode && (border || background)) {
         rc.list->fill(frame_.get(), m, cx, rc.stageScale);
         rc.list->items.back().keep = frame_;
     }
     if (glyphs_.empty())
         return;
     // Text is clipped to the field's box.
-    rc.list->push(DrawItem::MaskBegin);
-    rc.list->fill(clipShape_.get(), m, cx, rc.stageScale);
-    rc.list->items.back().keep = clipShape_;
-    rc.list->push(DrawItem::MaskEnd);
+    if (!rc.maskMode) {
+        rc.list->push(DrawItem::MaskBegin);
+        rc.list->fill(clipShape_.get(), m, cx, rc.stageScale);
+        rc.list->items.back().keep = clipShape_;
+        rc.list->push(DrawItem::MaskEnd);
+    }
     // A scrolled field shows its text moved up to the first line shown and left by
     // the horizontal scroll (in pixels).
     const int first = lines_.empty() ? 1 : std::clamp(scroll, 1, static_cast<int>(lines_.size()));
@@ -1382,7 +1381,8 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
         Rgba col { tint(g.color.r), tint(g.color.g), tint(g.color.b), g.color.a };
         renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x - left, g.y - up }, cx, col);
     }
-    rc.list->push(DrawItem::MaskPop);
+    if (!rc.maskMode)
+        rc.list->push(DrawItem::MaskPop);
 }
 
 }  // namespace player

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace player {
 
@@ -83,15 +84,49 @@ private:
 
 Rect LayerCompositor::contentBounds(const std::vector<DrawItem>& items, size_t begin, size_t end)
 {
+    // What a scroll rectangle covers counts only inside its window, and the window
+    // itself draws nothing; other masks count with their geometry, as they always did.
     Rect r;
+    std::vector<std::optional<Rect>> masks;  // per mask in force: the window content must lie in
+    Rect building;
+    bool inMask = false, window = false;
     for (size_t i = begin; i < end && i < items.size(); ++i) {
         const DrawItem& it = items[i];
+        switch (it.kind) {
+        case DrawItem::MaskBegin:
+            inMask = true;
+            window = it.window;
+            building = Rect {};
+            continue;
+        case DrawItem::MaskEnd:
+        {
+            inMask = false;
+            std::optional<Rect> limit = masks.empty() ? std::nullopt : masks.back();
+            if (window)
+                limit = limit ? Rect::intersect(*limit, building) : building;
+            masks.push_back(limit);
+            continue;
+        }
+        case DrawItem::MaskPop:
+            if (!masks.empty())
+                masks.pop_back();
+            continue;
+        default:
+            break;
+        }
         if (it.kind != DrawItem::Fill || !it.shape)
             continue;
         Rect b = it.matrix.mapRect(it.shape->bounds);
         if (!std::isfinite(b.xmin) || !std::isfinite(b.ymin) || !std::isfinite(b.xmax) || !std::isfinite(b.ymax))
             continue;
-        r = Rect::unite(r, b);
+        if (inMask && window) {
+            building = Rect::unite(building, b);
+            continue;
+        }
+        if (!masks.empty() && masks.back())
+            b = Rect::intersect(b, *masks.back());
+        if (!b.empty())
+            r = Rect::unite(r, b);
     }
     return r;
 }

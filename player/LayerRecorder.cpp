@@ -1,6 +1,7 @@
 #include "player/LayerRecorder.h"
 
 #include "player/LayerParams.h"
+#include "player/Movie.h"
 
 #include <memory>
 
@@ -18,6 +19,45 @@ void LayerRecorder::drawBackground(RenderContext& rc, const DisplayObject& obj, 
     std::shared_ptr<const Shape> rect = Shape::solidRectangle(b, c);
     rc.list->fill(rect.get(), m, cx, rc.stageScale);
     rc.list->items.back().keep = std::move(rect);
+}
+
+void LayerRecorder::renderMasked(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx)
+{
+    Movie& movie = obj.movie();
+    if (obj.maskOfSerial && movie.liveObject(obj.maskOfSerial))
+        return;
+    DisplayObject* mask = obj.maskSerial ? movie.liveObject(obj.maskSerial) : nullptr;
+    if (!mask) {
+        renderPlain(rc, obj, m, parentCx);
+        return;
+    }
+    // The mask's shapes where the mask stands on the stage, wherever it is in the tree.
+    rc.list->push(DrawItem::MaskBegin);
+    rc.maskMode = true;
+    render(rc, *mask, movie.stageToDevice() * mask->worldMatrix(), ColorTransform {});
+    rc.maskMode = false;
+    rc.list->push(DrawItem::MaskEnd);
+    renderPlain(rc, obj, m, parentCx);
+    rc.list->push(DrawItem::MaskPop);
+}
+
+void LayerRecorder::renderScrolled(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx)
+{
+    const Rect s = *obj.scrollRect;
+    const Matrix moved = m * Matrix::translate(-s.xmin * 20, -s.ymin * 20);
+    // Inside a mask's geometry the content moves but is not cut, as the Flash Player draws it.
+    if (rc.maskMode) {
+        renderShown(rc, obj, moved, parentCx);
+        return;
+    }
+    std::shared_ptr<const Shape> window = Shape::solidRectangle(obj.shownBounds(), { 255, 255, 255, 255 });
+    rc.list->push(DrawItem::MaskBegin);
+    rc.list->items.back().window = true;
+    rc.list->fill(window.get(), m, {}, rc.stageScale);
+    rc.list->items.back().keep = std::move(window);
+    rc.list->push(DrawItem::MaskEnd);
+    renderShown(rc, obj, moved, parentCx);
+    rc.list->push(DrawItem::MaskPop);
 }
 
 void LayerRecorder::renderLayered(RenderContext& rc, DisplayObject& obj, const Matrix& m, const ColorTransform& parentCx)

@@ -55,6 +55,12 @@ public:
     /// Counts a new object; returns its creation number (later objects get larger ones).
     uint64_t objectCreated(DisplayObject* obj);
     void objectDestroyed(DisplayObject* obj);
+    /// The clip, button or text field with that creation number while it lives; nullptr after.
+    DisplayObject* liveObject(uint64_t serial) const
+    {
+        auto it = live_.find(serial);
+        return it == live_.end() ? nullptr : it->second;
+    }
 
     /// The movie in a level: 0 is the root, others exist once a movie was loaded there.
     MovieClip* level(int n);
@@ -117,7 +123,7 @@ private:
     void collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out);
 
     std::shared_ptr<const MovieDef> def_;
-    // Clips and buttons alive, by creation number (before root_: they leave it as they go).
+    // Clips, buttons and text fields alive, by creation number (before root_: they leave it as they go).
     std::unordered_map<uint64_t, DisplayObject*> live_;
     uint64_t serials_ = 0;
     SoundSystem sound_ { *this };  // before root_: clips tell it when they go

@@ -516,7 +516,7 @@ Rect MovieClip::localBounds() const
     if (drawing_ && !drawing_->empty())
         r = drawing_->bounds();
     for (const auto& [d, c] : children_)
-        r = Rect::unite(r, c->matrix.mapRect(c->localBounds()));
+        r = Rect::unite(r, c->matrix.mapRect(c->shownBounds()));
     return r;
 }
 

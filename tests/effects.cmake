@@ -14,3 +14,6 @@ kelvane_add_test(effects_bevel_test SOURCES EffectsBevelTest.cpp LIBS kelvane_pl
 
 # Desktop-font glyphs drawn without anti-aliasing: flattened to a share of the em.
 kelvane_add_test(effects_glyph_flatten_test SOURCES DeviceGlyphFlattenTest.cpp LIBS kelvane_player)
+
+# Scroll rectangles and masks set by scripts.
+kelvane_add_test(clip_masking_test SOURCES ClipMaskingTest.cpp LIBS kelvane_player kelvane_swfwriter)
