@@ -196,6 +196,7 @@ void Avm1Engine::release(DisplayObject* obj)
 void Avm1Engine::beginTick()
 {
     clockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    vm_.clearStack();
     runLoads();
 }
 
@@ -579,7 +580,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
     enqueue(std::move(p), Init);
 }
 
-void Avm1Engine::frameEntered(MovieClip& clip, int frame)
+void Avm1Engine::frameActionsDue(MovieClip& clip, int frame, size_t first, size_t end)
 {
     const Timeline* tl = clip.timeline();
     if (insideButton(&clip) || clip.definition().usesAs3 || skipFrameActions_ == &clip)
@@ -587,7 +588,9 @@ void Avm1Engine::frameEntered(MovieClip& clip, int frame)
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
-    for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
+    const std::vector<ActionBlock>& blocks = tl->frames[static_cast<size_t>(frame)].actions;
+    for (size_t i = first; i < end && i < blocks.size(); ++i) {
+        const ActionBlock& b = blocks[i];
         Pending p;
         p.code = codeFor(b.bytes, &clip);
         p.target = &clip;
@@ -894,8 +897,9 @@ void Avm1Engine::childNames(Avm1Object* clip, std::vector<std::string>& out)
     MovieClip* c = clipOf(clip);
     if (!c)
         return;
+    // Named shapes, texts and bitmaps are listed too: their names read as the clip.
     for (auto it = c->children().rbegin(); it != c->children().rend(); ++it)
-        if (isScriptable(it->second.get()) && !it->second->name.empty())
+        if (!it->second->name.empty())
             out.push_back(it->second->name);
 }
 

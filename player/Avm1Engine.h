@@ -32,7 +32,7 @@ public:
     void beginTick() override;
     void endTick() override;
     void initActions(MovieClip& clip, const ActionBlock& block) override;
-    void frameEntered(MovieClip& clip, int frame) override;
+    void frameActionsDue(MovieClip& clip, int frame, size_t first, size_t end) override;
     void clipFrameStarted(MovieClip& clip) override;
     void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;

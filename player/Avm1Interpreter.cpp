@@ -498,7 +498,8 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     }
     Avm1Object* o = v.asObject();
     Avm1Kind k = o->kind();
-    if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField) {
+    // Display objects (a video placed on the stage too) read as their target paths.
+    if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField || k == Avm1Kind::Video) {
         if (host_->isAlive(o))
             return targetPath(o);
         // A reference to a removed clip names whatever now lives at its path, or nothing.

@@ -223,7 +223,8 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             frame.label = r.string();
             break;
         case tag::DoAction:
-            frame.actions.push_back({ 0, std::vector<uint8_t>(t.body, t.body + t.length) });
+            frame.actions.push_back({ 0, std::vector<uint8_t>(t.body, t.body + t.length),
+                static_cast<uint32_t>(frame.commands.size()) });
             break;
         case tag::DoInitAction: {
             ActionBlock b;

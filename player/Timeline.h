@@ -78,6 +78,9 @@ struct DisplayCommand {
 struct ActionBlock {
     uint16_t spriteId = 0;  // DoInitAction only
     std::vector<uint8_t> bytes;
+    /// DoAction only: how many display commands of its frame come before its tag
+    /// (clips placed before the tag run their first frame's actions before it).
+    uint32_t commandsBefore = 0;
 };
 
 /// A StartSound request kept for the audio layer.

@@ -1,0 +1,192 @@
+// Where timeline placements meet scripts: the order of frame actions around the
+// clips a frame places, the stack the blocks of a frame share, Sound objects
+// bound to a clip by object or by path, and named non-clip objects on a timeline.
+#include "player/Player.h"
+#include "tests/ScriptTestSupport.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using swfwriter::ActionAssembler;
+using swfwriter::PushValue;
+using swfwriter::SwfWriter;
+using swfwriter::TagList;
+using scripttest::actions;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr uint8_t kPop = 0x17, kGetVar = 0x1C, kSetVar = 0x1D, kTrace = 0x26, kCall = 0x3D, kNew = 0x40,
+                  kInitObject = 0x43, kGetMember = 0x4E, kCallMethod = 0x52, kEnumerate2 = 0x55;
+
+void place(TagList& tags, uint16_t character, uint16_t depth, const std::string& name)
+{
+    TagList::Place p;
+    p.depth = depth;
+    p.character = character;
+    if (!name.empty())
+        p.name = name;
+    tags.placeObject2(p);
+}
+
+// A sprite whose one frame traces `text`.
+uint16_t tracingSprite(SwfWriter& w, const std::string& text)
+{
+    TagList body;
+    body.doAction(actions([&](ActionAssembler& a) { a.trace(text); }));
+    body.showFrame();
+    return w.defineSprite(body);
+}
+
+// for (k in <object on the stack>) trace(k)
+void traceKeys(ActionAssembler& a)
+{
+    a.op(kEnumerate2);
+    a.label("next");
+    a.op(0x4C).push({PushValue::null()}).op(0x49).branchIfTrue("done");
+    a.op(kTrace).jump("next");
+    a.label("done");
+    a.op(kPop);
+}
+
+// trace(<name>.getVolume())
+void traceVolume(ActionAssembler& a, const std::string& name)
+{
+    a.push({PushValue::num(0), PushValue::str(name)}).op(kGetVar).push("getVolume").op(kCallMethod).op(kTrace);
+}
+
+// <name>.setVolume(v)
+void setVolume(ActionAssembler& a, const std::string& name, double v)
+{
+    a.push({PushValue::num(v), PushValue::num(1), PushValue::str(name)}).op(kGetVar).push("setVolume")
+        .op(kCallMethod).op(kPop);
+}
+
+}  // namespace
+
+TEST(Avm1PlacementOrder, FrameActionsRunWhereTheirTagsStandAmongThePlacements)
+{
+    // Each entry: which tags the root's first frame holds, in order; "A" and "B"
+    // are DoAction blocks tracing their letter, "clip" places a sprite tracing "clip".
+    struct Case {
+        std::vector<std::string> tags;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {{"A", "clip", "B"}, {"A", "clip", "B"}},
+        {{"clip", "A", "B"}, {"clip", "A", "B"}},
+        {{"A", "B", "clip"}, {"A", "B", "clip"}},
+        {{"clip", "clip", "A"}, {"clip", "clip", "A"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+        uint16_t sprite = tracingSprite(w, "clip");
+        uint16_t depth = 1;
+        for (const std::string& t : c.tags) {
+            if (t == "clip")
+                place(w, sprite, depth++, "");
+            else
+                w.doAction(actions([&](ActionAssembler& a) { a.trace(t); }));
+        }
+        w.showFrame();
+        EXPECT_EQ(scripttest::runMovie(w.finish()), c.expected) << c.tags.front() << c.tags.back();
+    }
+}
+
+TEST(Avm1PlacementOrder, BlocksOfOneFrameShareTheStackButTheNextFrameStartsEmpty)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    // A block that leaves a value behind, and blocks that trace whatever is on top.
+    auto leave = [](const std::string& v) { return actions([&](ActionAssembler& a) { a.push(v); }); };
+    auto traceTop = actions([](ActionAssembler& a) { a.op(kTrace); });
+    w.doAction(leave("left in frame 1"));
+    w.doAction(traceTop);
+    w.doAction(leave("left again"));
+    w.showFrame();
+    w.doAction(traceTop);
+    w.doAction(actions([](ActionAssembler& a) { a.op(0x07); }));
+    w.showFrame();
+    EXPECT_EQ(scripttest::runMovie(w.finish(), 2), (Lines{"left in frame 1", "undefined"}));
+}
+
+TEST(Avm1SoundTarget, AnObjectTargetIsReadAsTextOnceAndAPathCountsFromTheCallingClip)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // createEmptyMovieClip("mc", 1); mc.createEmptyMovieClip("inner", 1)
+        a.push({PushValue::num(1), PushValue::str("mc"), PushValue::num(2), PushValue::str("createEmptyMovieClip")})
+            .op(kCall).op(kPop);
+        a.push({PushValue::num(1), PushValue::str("inner"), PushValue::num(2), PushValue::str("mc")}).op(kGetVar)
+            .push("createEmptyMovieClip").op(kCallMethod).op(kPop);
+        // o = {toString: function () { trace("toString"); return "mc"; }}
+        a.push({PushValue::str("o"), PushValue::str("toString")});
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.trace("toString");
+            f.push("mc").op(0x3E);
+        });
+        a.push({PushValue::num(1)}).op(kInitObject).op(kSetVar);
+        // byObject = new Sound(o); byObject.setVolume(40); trace(byObject.getVolume())
+        a.push({PushValue::str("byObject"), PushValue::str("o")}).op(kGetVar)
+            .push({PushValue::num(1), PushValue::str("Sound")}).op(kNew).op(kSetVar);
+        setVolume(a, "byObject", 40);
+        traceVolume(a, "byObject");
+        // byPath = new Sound("inner"): no "inner" under the root, but one under mc.
+        a.push({PushValue::str("byPath"), PushValue::str("inner"), PushValue::num(1), PushValue::str("Sound")})
+            .op(kNew).op(kSetVar);
+        traceVolume(a, "byPath");
+        a.setTarget("mc");
+        setVolume(a, "_root.byPath", 70);
+        a.push({PushValue::num(0), PushValue::str("_root.byPath")}).op(kGetVar).push("getVolume").op(kCallMethod)
+            .op(kTrace);
+        a.setTarget("");
+        // The clip itself keeps its level; the root's did not change.
+        a.push({PushValue::str("whole"), PushValue::num(0), PushValue::str("Sound")}).op(kNew).op(kSetVar);
+        traceVolume(a, "whole");
+    });
+    EXPECT_EQ(lines, (Lines{"toString", "40", "undefined", "70", "100"}));
+}
+
+TEST(Avm1SoundTarget, AnObjectWhoseTextThrowsStopsTheConstruction)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // o = {toString: function () { throw "no text"; }}
+        a.push({PushValue::str("o"), PushValue::str("toString")});
+        a.defineFunction("", {}, [](ActionAssembler& f) { f.push("no text").op(0x2A); });
+        a.push({PushValue::num(1)}).op(kInitObject).op(kSetVar);
+        a.push({PushValue::str("s"), PushValue::str("o")}).op(kGetVar)
+            .push({PushValue::num(1), PushValue::str("Sound")}).op(kNew).op(kSetVar);
+        a.trace("not reached");
+    });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("no text"), std::string::npos);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "not reached"), 0);
+}
+
+TEST(Avm1NamedObjects, PlacedVideosAreDisplayObjectsAndNamedShapesStandForTheirClip)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    uint16_t shape = w.defineShape(1, {0, 200, 0, 200}, {swfwriter::FillStyle::solid({255, 0, 0, 255})}, {},
+        swfwriter::ShapeBuilder().rect({0, 200, 0, 200}, 1));
+    uint16_t bitmap = w.defineBitsLossless2(2, 2, std::vector<swfwriter::Rgba>(4, {0, 0, 255, 255}));
+    uint16_t video = w.defineVideoStream(0, 16, 16, 0, false, 2);
+    place(w, shape, 1, "box");
+    place(w, bitmap, 2, "picture");
+    place(w, video, 3, "screen");
+    place(w, shape, 4, "");
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push("_root").op(kGetVar);
+        traceKeys(a);
+        for (const char* name : {"screen", "box", "picture"}) {
+            // trace(String(_root[name])); trace(_root[name]._name)
+            a.push("_root").op(kGetVar).push(name).op(kGetMember).op(0x4B).op(kTrace);
+            a.push("_root").op(kGetVar).push(name).op(kGetMember).push("_name").op(kGetMember).op(kTrace);
+        }
+    }));
+    w.showFrame();
+    EXPECT_EQ(scripttest::runMovie(w.finish()),
+        (Lines{"screen", "picture", "box", "_level0.screen", "screen", "_level0", "", "_level0", ""}));
+}
