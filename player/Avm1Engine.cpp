@@ -550,6 +550,13 @@ void Avm1Engine::runQueue()
         if (!p.target)
             continue;
         Avm1Object* self = p.object ? p.object : objectFor(p.target);
+        if (p.classProto) {
+            // Registered after the instance was made: it takes the class's prototype now.
+            if (Avm1Object* ctor = registeredClassOf(*p.target))
+                if (Avm1Object* proto = ctor->get(vm_, "prototype").asObject(); proto && self)
+                    self->setProto(proto);
+            continue;
+        }
         if (p.construct) {
             if (Avm1Object* ctor = registeredClassOf(*p.target)) {
                 std::vector<Avm1Value> none;
@@ -619,6 +626,16 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
     }
 }
 
+bool Avm1Engine::isExported(const DisplayObject& obj) const
+{
+    if (obj.characterId == 0)
+        return false;
+    for (const auto& [name, id] : movie_.def().exports)
+        if (id == obj.characterId)
+            return true;
+    return false;
+}
+
 Avm1Object* Avm1Engine::registeredClassOf(const DisplayObject& obj)
 {
     if (obj.characterId == 0)
@@ -649,8 +666,20 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
         }
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
     } else {
+        // An exported symbol may get its class from init actions that run after
+        // the placement (later in the same frame): the class is looked up when the
+        // instance is constructed. Its construct events (a component's parameters)
+        // already meet the class's prototype, then the constructor runs.
+        const bool exported = isExported(obj);
+        if (exported) {
+            Pending p;
+            p.target = &obj;
+            p.object = objectFor(&obj);
+            p.classProto = true;
+            enqueue(std::move(p), Construct);
+        }
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
-        if (registeredClassOf(obj)) {
+        if (exported) {
             Pending p;
             p.target = &obj;
             p.object = objectFor(&obj);

@@ -154,6 +154,7 @@ private:
         Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
         std::string method;               // a handler name to call instead of code
         bool construct = false;           // run the registered class's constructor instead
+        bool classProto = false;          // give the target its registered class's prototype
         std::vector<Avm1Value> args;      // arguments of the handler call
     };
     void enqueue(Pending p, Priority prio = Normal);
@@ -187,6 +188,8 @@ private:
     void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio = Normal);
     void runUnloadHandlers(DisplayObject& obj);
     Avm1Object* registeredClassOf(const DisplayObject& obj);
+    /// Whether the object's character has an export name in the movie.
+    bool isExported(const DisplayObject& obj) const;
     void runQueue();
     void release(DisplayObject* obj);
     void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);

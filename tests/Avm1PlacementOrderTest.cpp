@@ -190,3 +190,74 @@ TEST(Avm1NamedObjects, PlacedVideosAreDisplayObjectsAndNamedShapesStandForTheirC
     EXPECT_EQ(scripttest::runMovie(w.finish()),
         (Lines{"screen", "picture", "box", "_level0.screen", "screen", "_level0", "", "_level0", ""}));
 }
+
+namespace {
+
+// PlaceObject2 of `character` named `name` at `depth` with one clip action list
+// run on `events` (the 32-bit event flags of SWF 6 and later).
+swfwriter::Bytes placeWithClipActions(uint16_t character, uint16_t depth, const std::string& name, uint32_t events,
+    const swfwriter::Bytes& code)
+{
+    swfwriter::BitWriter b;
+    b.u8(0x80 | 0x20 | 0x02);  // clip actions, name, character
+    b.u16(depth);
+    b.u16(character);
+    b.text(name);
+    b.u16(0);
+    b.u32(events);
+    b.u32(events);
+    b.u32(static_cast<uint32_t>(code.size()));
+    b.bytes(code);
+    b.u32(0);
+    return b.data();
+}
+
+}  // namespace
+
+TEST(Avm1ClassRegistration, AClassRegisteredAfterThePlacementStillBuildsTheInstance)
+{
+    constexpr uint32_t kConstructEvent = 0x00040000;
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    TagList body;
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    w.tag(56, swfwriter::Bytes{1, 0, uint8_t(sprite), uint8_t(sprite >> 8), 'W', 'i', 'd', 'g', 'e', 't', 0});
+    // The instance's construct event sets a parameter: value = "param".
+    w.tag(26, placeWithClipActions(sprite, 1, "w", kConstructEvent, actions([](ActionAssembler& a) {
+        a.push({PushValue::str("value"), PushValue::str("param")}).op(kSetVar);
+    })));
+    // Init actions after the placement define and register the class:
+    //   Widget = function () { trace("built with " + this._value); };
+    //   Widget.prototype = new MovieClip();
+    //   Widget.prototype.addProperty("value", function () { return this._value; },
+    //                                function (v) { trace("setter"); this._value = v; });
+    //   Object.registerClass("Widget", Widget);
+    swfwriter::Bytes init = {uint8_t(sprite), uint8_t(sprite >> 8)};
+    swfwriter::Bytes code = actions([](ActionAssembler& a) {
+        a.push("Widget");
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::str("built with "), PushValue::str("this")}).op(kGetVar).push("_value").op(kGetMember)
+                .op(0x47).op(kTrace);
+        });
+        a.op(kSetVar);
+        a.push({PushValue::str("Widget")}).op(kGetVar).push("prototype");
+        a.push({PushValue::num(0), PushValue::str("MovieClip")}).op(kNew).op(0x4F);
+        a.defineFunction("", {"v"}, [](ActionAssembler& f) {
+            f.trace("setter");
+            f.push({PushValue::str("this")}).op(kGetVar).push({PushValue::str("_value"), PushValue::str("v")})
+                .op(kGetVar).op(0x4F);
+        });
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::str("this")}).op(kGetVar).push("_value").op(kGetMember).op(0x3E);
+        });
+        a.push({PushValue::str("value"), PushValue::num(3), PushValue::str("Widget")}).op(kGetVar)
+            .push("prototype").op(kGetMember).push("addProperty").op(kCallMethod).op(kPop);
+        a.push({PushValue::str("Widget")}).op(kGetVar).push({PushValue::str("Widget"), PushValue::num(2),
+            PushValue::str("Object")}).op(kGetVar).push("registerClass").op(kCallMethod).op(kPop);
+    });
+    init.insert(init.end(), code.begin(), code.end());
+    w.tag(59, init);
+    w.doAction(actions([](ActionAssembler& a) { a.trace("frame script"); }));
+    w.showFrame();
+    EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines{"setter", "built with param", "frame script"}));
+}
