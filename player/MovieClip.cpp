@@ -108,8 +108,11 @@ void MovieClip::advance()
     movie_.script().clipFrameStarted(*this);
     if (playing_ && frameCount() > 1) {
         int next = current_ + 1;
-        if (next >= frameCount())
+        if (next >= frameCount()) {
+            if (!timeline_->loops)
+                return;  // waits on its last frame
             next = 0;  // loop: rebuilds from the first frame
+        }
         if (next == 0)
             applyFrames(0, 0, true);
         else

@@ -173,7 +173,8 @@ void MovieLoader::run(const SwfFile& file)
 
 void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, int nesting)
 {
-    auto tags = SwfFile::splitTags(data, size);
+    bool ended = false;
+    auto tags = SwfFile::splitTags(data, size, &ended);
     Frame frame;
     bool pending = false;  // tags seen since the last ShowFrame
     for (const TagRecord& t : tags) {
@@ -319,9 +320,18 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
     // Tags after the last ShowFrame are a frame the Flash Player never reaches: it
     // waits for that ShowFrame as if the file were still loading. Only a timeline
     // with no ShowFrame at all keeps them as its one frame, so it shows something.
-    if (pending && tl.frames.empty()
-        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty()))
+    const bool open = pending
+        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty());
+    if (open && tl.frames.empty()) {
         tl.frames.push_back(std::move(frame));
+    } else if (nesting > 0 && !tl.frames.empty()) {
+        // A sprite is different: it plays into a frame left open at its end (tags
+        // after its last ShowFrame) and stays there, as it stays on its last frame
+        // when no End tag closed its tags; only a closed, complete sprite loops.
+        if (open && static_cast<int>(tl.frames.size()) < kMaxFrames)
+            tl.frames.push_back(std::move(frame));
+        tl.loops = ended && !open;
+    }
 }
 
 void MovieLoader::define(uint16_t code, const uint8_t* body, size_t length, int nesting)

@@ -261,3 +261,41 @@ TEST(Avm1ClassRegistration, AClassRegisteredAfterThePlacementStillBuildsTheInsta
     w.showFrame();
     EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines{"setter", "built with param", "frame script"}));
 }
+
+TEST(Avm1PlacementOrder, OnlyAClosedCompleteSpriteLoops)
+{
+    // The sprite's tags: "1" and "2" are frames (a DoAction tracing the number and
+    // a ShowFrame), "open" a DoAction tracing "open" with no ShowFrame after it,
+    // "end" the End tag.
+    struct Case {
+        std::vector<std::string> tags;
+        Lines expected;  // over four frames of the root
+    };
+    const Case cases[] = {
+        {{"1", "2", "end"}, {"1", "2", "1", "2"}},
+        {{"1", "2"}, {"1", "2"}},
+        {{"1", "open", "end"}, {"1", "open"}},
+        {{"1", "open"}, {"1", "open"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+        TagList body;
+        for (const std::string& t : c.tags) {
+            if (t == "end") {
+                body.end();
+                continue;
+            }
+            body.doAction(actions([&](ActionAssembler& a) { a.trace(t); }));
+            if (t != "open")
+                body.showFrame();
+        }
+        const swfwriter::Bytes& tags = body.bytes();
+        swfwriter::Bytes sprite(2 + tags.size(), 0);
+        sprite[0] = 2;  // declared frame count
+        std::copy(tags.begin(), tags.end(), sprite.begin() + 2);
+        place(w, w.defineTag(39, sprite), 1, "s");
+        for (int i = 0; i < 4; ++i)
+            w.showFrame();
+        EXPECT_EQ(scripttest::runMovie(w.finish(), 4), c.expected) << c.tags.size() << c.tags.back();
+    }
+}
