@@ -162,6 +162,7 @@ MovieClip* Avm1Engine::clipOf(Avm1Object* clip) const
 
 void Avm1Engine::release(DisplayObject* obj)
 {
+    levelNames_.erase(obj);
     if (focus_ == obj)
         focus_ = nullptr;
     if (highlighted_ == obj)
@@ -942,8 +943,11 @@ std::string Avm1Engine::instanceName(Avm1Object* clip)
     DisplayObject* d = displayOf(clip);
     if (!d)
         return {};
-    if (!d->parent)
-        return "";
+    if (!d->parent) {
+        // A level has no instance name unless a script gave it one.
+        auto it = levelNames_.find(d);
+        return it != levelNames_.end() ? it->second : std::string();
+    }
     // A clip shown by a button that has no object of its own (before SWF 6)
     // still carries the button's name in its path.
     if (d->parent->type() == DisplayObject::Type::Button && objectFor(d->parent) != objectFor(d->parent->parent))
@@ -955,7 +959,10 @@ std::string Avm1Engine::instanceName(Avm1Object* clip)
 
 void Avm1Engine::setInstanceName(Avm1Object* clip, const std::string& name)
 {
-    if (DisplayObject* d = displayOf(clip))
+    DisplayObject* d = displayOf(clip);
+    if (d && !d->parent)
+        levelNames_[d] = name;  // the level keeps its place; only scripts see the name
+    else if (d)
         d->name = name;
 }
 
@@ -1009,8 +1016,11 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         return Avm1Value(std::max(0.0, round(v / 20)));
     }
     case Avm1ClipProp::Url: return Avm1Value("");
-    case Avm1ClipProp::Quality: return Avm1Value("HIGH");
-    case Avm1ClipProp::HighQuality: return Avm1Value(1.0);
+    case Avm1ClipProp::Quality: {
+        static const char* const names[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
+        return Avm1Value(names[std::clamp(scriptQuality_, 0, 3)]);
+    }
+    case Avm1ClipProp::HighQuality: return Avm1Value(scriptQuality_ == 3 ? 2.0 : scriptQuality_ == 2 ? 1.0 : 0.0);
     case Avm1ClipProp::FocusRect: {
         // The root holds the movie's setting (a number before Flash 6); other
         // objects only what a script gave them.
@@ -1022,7 +1032,7 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         Avm1Property* own = clip->findOwn("__focusrect", true);
         return own ? own->value : Avm1Value::null();
     }
-    case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
+    case Avm1ClipProp::SoundBufTime: return Avm1Value(static_cast<double>(soundBufTime_));
     case Avm1ClipProp::DropTarget: return Avm1Value(d == dropOwner_ ? dropTarget_ : std::string());
     case Avm1ClipProp::XMouse:
     case Avm1ClipProp::YMouse: {
@@ -1039,9 +1049,34 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     DisplayObject* d = displayOf(clip);
     if (!d)
         return;
+    if (prop == Avm1ClipProp::Quality) {
+        // A quality is named (any case); other names change nothing.
+        std::string name = vm_.toString(v);
+        for (char& ch : name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        static const char* const names[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
+        for (int i = 0; i < 4; ++i)
+            if (name == names[i])
+                scriptQuality_ = i;
+        return;
+    }
+    if (prop == Avm1ClipProp::FocusRect) {
+        setFocusRect(clip, *d, v);
+        return;
+    }
     double n = vm_.toNumber(v);
     bool finite = std::isfinite(n);
     switch (prop) {
+    case Avm1ClipProp::HighQuality:
+        // 0 is low, 2 and above best, anything else high; no number changes nothing.
+        if (!v.isNullish() && !std::isnan(n))
+            scriptQuality_ = n >= 2 ? 3 : std::trunc(n) == 0 ? 0 : 2;
+        break;
+    case Avm1ClipProp::SoundBufTime:
+        // Kept as a 32-bit integer: what does not fit becomes the most negative one.
+        if (!v.isNullish() && !std::isnan(n))
+            soundBufTime_ = n >= -2147483648.0 && n < 2147483648.0 ? static_cast<int>(n) : INT32_MIN;
+        break;
     case Avm1ClipProp::X:
     case Avm1ClipProp::Y: {
         // No value leaves the position alone; an endless one lands on the
@@ -1087,24 +1122,6 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         d->setAlpha(finite ? n : 0);
         d->scriptTransformed = true;
         break;
-    case Avm1ClipProp::FocusRect:
-        if (!d->parent || movie_.def().version < 6) {
-            // Numbers (and texts of numbers) other than 0 turn it on; values
-            // that are no number (undefined, null) leave it as it is; objects turn it off.
-            if (v.isBool()) {
-                focusRect_ = v.asBool();
-            } else if (v.isNumber() || v.isString()) {
-                double n = vm_.toNumber(v);
-                if (!std::isnan(n))
-                    focusRect_ = n != 0;
-            } else if (v.isObject()) {
-                focusRect_ = false;
-            }
-        }
-        else
-            clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
-                              kAvm1DontEnum);
-        break;
     case Avm1ClipProp::Visible:
         // Read as a number: what is no number leaves the clip as it was.
         if (v.isNullish() || std::isnan(n))
@@ -1137,6 +1154,27 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         break;
     }
     movie_.invalidate();
+}
+
+void Avm1Engine::setFocusRect(Avm1Object* clip, DisplayObject& d, const Avm1Value& v)
+{
+    if (!d.parent || movie_.def().version < 6) {
+        // Numbers (and texts of numbers) other than 0 turn it on; values that are
+        // no number (undefined, null) leave it as it is; objects turn it off
+        // without being asked for a value.
+        if (v.isBool()) {
+            focusRect_ = v.asBool();
+        } else if (v.isNumber() || v.isString()) {
+            double n = vm_.toNumber(v);
+            if (!std::isnan(n))
+                focusRect_ = n != 0;
+        } else if (v.isObject()) {
+            focusRect_ = false;
+        }
+    } else {
+        clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
+                          kAvm1DontEnum);
+    }
 }
 
 void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)

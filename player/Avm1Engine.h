@@ -190,6 +190,8 @@ private:
     Avm1Object* registeredClassOf(const DisplayObject& obj);
     /// Whether the object's character has an export name in the movie.
     bool isExported(const DisplayObject& obj) const;
+    /// _focusrect: the movie's setting on a level (or any clip before Flash 6), else the clip's own.
+    void setFocusRect(Avm1Object* clip, DisplayObject& d, const Avm1Value& v);
     void runQueue();
     void release(DisplayObject* obj);
     void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);
@@ -248,6 +250,11 @@ private:
     DisplayObject* dragSelecting_ = nullptr;
     /// _focusrect of the movie: the focused object is outlined and keys click it.
     bool focusRect_ = true;
+    // _quality as scripts set and read it: 0 low, 1 medium, 2 high, 3 best. The
+    // picture keeps the quality the host chose.
+    int scriptQuality_ = 2;
+    int soundBufTime_ = 5;  // _soundbuftime, seconds
+    std::unordered_map<const DisplayObject*, std::string> levelNames_;  // _name a script gave a level
     bool showsFocusRect(DisplayObject& obj);
     /// The button or clip the keyboard focus last rolled over.
     DisplayObject* highlighted_ = nullptr;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,46 @@ TEST(Avm1PlacementOrder, OnlyAClosedCompleteSpriteLoops)
             w.showFrame();
         EXPECT_EQ(scripttest::runMovie(w.finish(), 4), c.expected) << c.tags.size() << c.tags.back();
     }
+}
+
+TEST(Avm1MovieSettings, QualityBufferTimeAndLevelNameTakeScriptValuesAsThePlayerDoes)
+{
+    // setProperty("_level0", <property>, <value>); trace(getProperty("_level0", <property>)), in order.
+    struct Step {
+        uint8_t property;  // property index: 13 _name, 16 _highquality, 19 _quality, 18 _soundbuftime
+        PushValue value;
+        std::string expected;
+    };
+    const double nan = std::nan("");
+    const Step steps[] = {
+        {19, PushValue::str("low"), "LOW"},
+        {19, PushValue::str("fast"), "LOW"},  // no quality of that name
+        {16, PushValue::num(1.5), "1"},
+        {19, PushValue::str("x"), "HIGH"},
+        {16, PushValue::num(7), "2"},
+        {19, PushValue::str("x"), "BEST"},
+        {16, PushValue::num(nan), "2"},
+        {16, PushValue::undefined(), "2"},
+        {16, PushValue::num(-5), "1"},
+        {16, PushValue::boolean(false), "0"},
+        {18, PushValue::num(-1.5), "-1"},
+        {18, PushValue::num(1e10), "-2147483648"},
+        {18, PushValue::str("12"), "12"},
+        {18, PushValue::str("12x"), "12"},
+        {13, PushValue::num(2), "2"},
+        {13, PushValue::str("root"), "root"},
+    };
+    auto lines = scripttest::runScript(6, [&](ActionAssembler& a) {
+        for (const Step& s : steps) {
+            a.push({PushValue::str("_level0"), PushValue::num(s.property), s.value}).op(0x23);
+            a.push({PushValue::str("_level0"), PushValue::num(s.property)}).op(0x22).op(kTrace);
+        }
+        // The level is still found by its place.
+        a.push({PushValue::str("_level0")}).op(kGetVar).op(0x4B).op(kTrace);
+    });
+    Lines expected;
+    for (const Step& s : steps)
+        expected.push_back(s.expected);
+    expected.push_back("_level0");
+    EXPECT_EQ(lines, expected);
 }
