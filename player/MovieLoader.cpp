@@ -138,13 +138,15 @@ PlaceRecord MovieLoader::placeObject(const uint8_t* body, size_t length, int tag
         p.opaqueBackground = r.rgba();
     if (hasActions && !r.overrun()) {
         r.u16();                       // reserved
-        readEventFlags(r, swfVersion);  // union of all events
+        // The union of all events: the player only listens for the events it
+        // names, whatever the single records ask for.
+        const uint32_t all = readEventFlags(r, swfVersion);
         while (!r.overrun() && r.remaining() > 0) {
             uint32_t ev = readEventFlags(r, swfVersion);
             if (ev == 0)
                 break;
             ClipAction a;
-            a.events = ev;
+            a.events = ev & all;
             uint32_t size = r.u32();
             if (ev & clipevent::KeyPress) {
                 a.keyCode = r.u8();
@@ -154,7 +156,8 @@ PlaceRecord MovieLoader::placeObject(const uint8_t* body, size_t length, int tag
             size_t n = std::min<size_t>(size, r.remaining());
             a.actions.assign(r.here(), r.here() + n);
             r.skip(n);
-            p.clipActions.push_back(std::move(a));
+            if (a.events)
+                p.clipActions.push_back(std::move(a));
         }
     }
     return p;

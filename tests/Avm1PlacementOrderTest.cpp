@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,9 +196,10 @@ TEST(Avm1NamedObjects, PlacedVideosAreDisplayObjectsAndNamedShapesStandForTheirC
 namespace {
 
 // PlaceObject2 of `character` named `name` at `depth` with one clip action list
-// run on `events` (the 32-bit event flags of SWF 6 and later).
+// run on `events` (the 32-bit event flags of SWF 6 and later); `all` is the
+// header's union of events (by default the record's own).
 swfwriter::Bytes placeWithClipActions(uint16_t character, uint16_t depth, const std::string& name, uint32_t events,
-    const swfwriter::Bytes& code)
+    const swfwriter::Bytes& code, std::optional<uint32_t> all = {})
 {
     swfwriter::BitWriter b;
     b.u8(0x80 | 0x20 | 0x02);  // clip actions, name, character
@@ -205,7 +207,7 @@ swfwriter::Bytes placeWithClipActions(uint16_t character, uint16_t depth, const 
     b.u16(character);
     b.text(name);
     b.u16(0);
-    b.u32(events);
+    b.u32(all.value_or(events));
     b.u32(events);
     b.u32(static_cast<uint32_t>(code.size()));
     b.bytes(code);
@@ -341,4 +343,25 @@ TEST(Avm1MovieSettings, QualityBufferTimeAndLevelNameTakeScriptValuesAsThePlayer
         expected.push_back(s.expected);
     expected.push_back("_level0");
     EXPECT_EQ(lines, expected);
+}
+
+TEST(Avm1ClassRegistration, OnlyEventsInTheHeadersUnionAreHeard)
+{
+    constexpr uint32_t kInitialize = 0x00000200, kConstruct = 0x00040000;
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    TagList body;
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    // Each clip has one record for initialize and construct tracing its name; the
+    // headers name both events, only initialize, or none.
+    const std::pair<const char*, uint32_t> clips[] = {
+        {"both", kInitialize | kConstruct}, {"init", kInitialize}, {"none", 0}};
+    uint16_t depth = 1;
+    for (const auto& [name, all] : clips) {
+        const std::string n = name;
+        w.tag(26, placeWithClipActions(sprite, depth++, n, kInitialize | kConstruct,
+            actions([&](ActionAssembler& a) { a.trace(n); }), all));
+    }
+    w.showFrame();
+    EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines{"both", "init", "both"}));
 }
