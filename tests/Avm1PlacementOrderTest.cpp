@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -364,4 +365,45 @@ TEST(Avm1ClassRegistration, OnlyEventsInTheHeadersUnionAreHeard)
     }
     w.showFrame();
     EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines{"both", "init", "both"}));
+}
+
+TEST(Avm1PlacementOrder, CodeOfARemovedClipStopsAtItsNextCallOnAnObject)
+{
+    struct Case {
+        std::function<void(ActionAssembler&)> script;  // the sprite's frame script
+        Lines expected;
+    };
+    const Case cases[] = {
+        // _parent.gotoAndStop(2) takes the sprite away: nothing after the call runs.
+        {[](ActionAssembler& a) {
+             a.trace("before");
+             a.push({PushValue::num(2), PushValue::num(1), PushValue::str("_parent")}).op(kGetVar)
+                 .push("gotoAndStop").op(kCallMethod).op(kPop);
+             a.trace("after");
+         },
+            {"before", "root 2"}},
+        // A timeline action takes it away: plain actions and calls on undefined go on,
+        // a call of a function stops the code.
+        {[](ActionAssembler& a) {
+             a.setTarget("_root").gotoFrame(1).setTarget("");
+             a.trace("goes on");
+             a.push({PushValue::num(0), PushValue::str("nothing")}).op(kGetVar).push("f").op(kCallMethod).op(kPop);
+             a.trace("still");
+             a.push({PushValue::num(0), PushValue::str("bogus")}).op(kCall).op(kPop);
+             a.trace("stopped");
+         },
+            {"goes on", "still", "root 2"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+        TagList body;
+        body.doAction(actions(c.script));
+        body.showFrame();
+        place(w, w.defineSprite(body), 1, "s");
+        w.showFrame();
+        w.removeObject2(1);
+        w.doAction(actions([](ActionAssembler& a) { a.trace("root 2").op(0x07); }));
+        w.showFrame();
+        EXPECT_EQ(scripttest::runMovie(w.finish(), 2), c.expected);
+    }
 }
