@@ -510,6 +510,19 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
         return "";
     }
     Avm1Value fn;
+    if (k == Avm1Kind::Super) {
+        // `super` reads as its object does through the class above: that class's
+        // toString, called on the object.
+        auto* sup = static_cast<Avm1SuperObject*>(o);
+        Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
+        if (startAt && startAt->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
+            std::vector<Avm1Value> none;
+            Avm1Value r = call(fn, Avm1Value(sup->thisObject()), none);
+            if (r.isString())
+                return r.asString();
+        }
+        return "[type Object]";
+    }
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);

@@ -407,3 +407,28 @@ TEST(Avm1PlacementOrder, CodeOfARemovedClipStopsAtItsNextCallOnAnObject)
         EXPECT_EQ(scripttest::runMovie(w.finish(), 2), c.expected);
     }
 }
+
+TEST(Avm1SuperText, SuperReadsAsTheObjectThroughTheClassAbove)
+{
+    auto traceSuper = [](ActionAssembler& f) { f.push({PushValue::reg(1)}).op(kTrace); };
+    auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
+        // o = {}; o.f = function () { trace(super); }; o.f()
+        a.push({PushValue::str("o"), PushValue::num(0)}).op(kInitObject).op(kSetVar);
+        a.push({PushValue::str("o")}).op(kGetVar).push("f");
+        a.defineFunction2("", 2, 0x10, {}, traceSuper);
+        a.op(0x4F);
+        a.push({PushValue::num(0), PushValue::str("o")}).op(kGetVar).push("f").op(kCallMethod).op(kPop);
+        // C = function () {}; C.prototype.g = function () { trace(super); }; new C().g()
+        a.push("C");
+        a.defineFunction("", {}, [](ActionAssembler&) {});
+        a.op(kSetVar);
+        a.push({PushValue::str("C")}).op(kGetVar).push("prototype").op(kGetMember).push("g");
+        a.defineFunction2("", 2, 0x10, {}, traceSuper);
+        a.op(0x4F);
+        a.push({PushValue::num(0), PushValue::num(0), PushValue::str("C")}).op(kNew).push("g").op(kCallMethod)
+            .op(kPop);
+    });
+    // A method of the object itself has no class above with a toString; one
+    // from C.prototype reaches Object.prototype's.
+    EXPECT_EQ(lines, (Lines{"[type Object]", "[object Object]"}));
+}
