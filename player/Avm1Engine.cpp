@@ -560,6 +560,8 @@ void Avm1Engine::runQueue()
         }
         if (p.construct) {
             if (Avm1Object* ctor = registeredClassOf(*p.target)) {
+                if (self)
+                    self->defineValue("__constructor__", Avm1Value(ctor), kAvm1DontEnum);
                 std::vector<Avm1Value> none;
                 vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
             }
@@ -663,6 +665,8 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
                     self->set(vm_, prop.name, prop.value);
         if (Avm1Object* ctor = registeredClassOf(obj)) {
             std::vector<Avm1Value> none;
+            if (Avm1Object* self = objectFor(&obj))
+                self->defineValue("__constructor__", Avm1Value(ctor), kAvm1DontEnum);
             vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
         }
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
@@ -1251,11 +1255,13 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
     DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
     if (!raw)
         return nullptr;
+    // The clip's first frame is in place (its children exist) before its
+    // class constructor runs.
+    if (raw->type() == DisplayObject::Type::Sprite)
+        static_cast<MovieClip*>(raw)->enterFirstFrame();
     placingInit_ = init;
     objectPlaced(*raw);
     placingInit_ = nullptr;
-    if (raw->type() == DisplayObject::Type::Sprite)
-        static_cast<MovieClip*>(raw)->enterFirstFrame();
     return objectFor(raw);
 }
 

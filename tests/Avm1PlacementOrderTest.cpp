@@ -432,3 +432,35 @@ TEST(Avm1SuperText, SuperReadsAsTheObjectThroughTheClassAbove)
     // from C.prototype reaches Object.prototype's.
     EXPECT_EQ(lines, (Lines{"[type Object]", "[object Object]"}));
 }
+
+TEST(Avm1ClassRegistration, AnAttachedClipsConstructorSeesItsFirstFrameAndItsClass)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    TagList inner;
+    inner.showFrame();
+    uint16_t child = w.defineSprite(inner);
+    TagList body;
+    place(body, child, 1, "box");
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    w.tag(56, swfwriter::Bytes{1, 0, uint8_t(sprite), uint8_t(sprite >> 8), 'W', 0});
+    w.doAction(actions([](ActionAssembler& a) {
+        // W = function () { trace(this.box); trace(this.__constructor__ === W); };
+        a.push("W");
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::str("this")}).op(kGetVar).push("box").op(kGetMember).op(kTrace);
+            f.push({PushValue::str("this")}).op(kGetVar).push("__constructor__").op(kGetMember);
+            f.push({PushValue::str("W")}).op(kGetVar).op(0x66).op(kTrace);
+        });
+        a.op(kSetVar);
+        // W.prototype = new MovieClip(); Object.registerClass("W", W); attachMovie("W", "w", 1)
+        a.push({PushValue::str("W")}).op(kGetVar).push("prototype");
+        a.push({PushValue::num(0), PushValue::str("MovieClip")}).op(kNew).op(0x4F);
+        a.push({PushValue::str("W")}).op(kGetVar).push({PushValue::str("W"), PushValue::num(2),
+            PushValue::str("Object")}).op(kGetVar).push("registerClass").op(kCallMethod).op(kPop);
+        a.push({PushValue::num(1), PushValue::str("w"), PushValue::str("W"), PushValue::num(3),
+            PushValue::str("attachMovie")}).op(kCall).op(kPop);
+    }));
+    w.showFrame();
+    EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines{"_level0.w.box", "true"}));
+}
