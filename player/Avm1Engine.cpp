@@ -669,6 +669,10 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
                 self->defineValue("__constructor__", Avm1Value(ctor), kAvm1DontEnum);
             vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
         }
+        // A clip a script makes hears onConstruct at once; what it throws is
+        // reported and goes no further.
+        if (obj.type() == DisplayObject::Type::Sprite)
+            vm_.callMethodIfPresent(objectFor(&obj), "onConstruct", {});
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
     } else {
         // An exported symbol may get its class from init actions that run after

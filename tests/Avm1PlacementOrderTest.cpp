@@ -464,3 +464,24 @@ TEST(Avm1ClassRegistration, AnAttachedClipsConstructorSeesItsFirstFrameAndItsCla
     w.showFrame();
     EXPECT_EQ(scripttest::runMovie(w.finish()), (Lines{"_level0.w.box", "true"}));
 }
+
+TEST(Avm1ClassRegistration, AClipAScriptMakesHearsOnConstructAtOnce)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // MovieClip.prototype.onConstruct = function () { trace(this._name); throw "oops"; };
+        a.push({PushValue::str("MovieClip")}).op(kGetVar).push("prototype").op(kGetMember).push("onConstruct");
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::str("this")}).op(kGetVar).push("_name").op(kGetMember).op(kTrace);
+            f.push("oops").op(0x2A);
+        });
+        a.op(0x4F);
+        // createEmptyMovieClip("made", 1); trace("after");
+        a.push({PushValue::num(1), PushValue::str("made"), PushValue::num(2), PushValue::str("createEmptyMovieClip")})
+            .op(kCall).op(kPop);
+        a.trace("after");
+    });
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "made");
+    EXPECT_NE(lines[1].find("oops"), std::string::npos);  // reported, not passed on
+    EXPECT_EQ(lines[2], "after");
+}
