@@ -645,8 +645,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* s = src.asObject();
             if (!s || !isClipKind(s))
                 s = resolvePathFrom(f, toString(src));
-            if (s && isClipKind(s))
-                host_->duplicateClip(s, name, static_cast<int>(depth) + 0);
+            // The action's depth counts from the bottom of the script depths
+            // (duplicateMovieClip() adds 16384 to the depth it is given).
+            if (s && isClipKind(s) && depth >= -2147483648.0 && depth <= 2147483647.0)
+                host_->duplicateClip(s, name, static_cast<int>(depth - 16384));
             break;
         }
         case 0x25: {  // RemoveSprite

@@ -110,8 +110,10 @@ Avm1Value mcDuplicate(Avm1CallArgs& c)
     Avm1Object* o = clipOf(c);
     if (!o || c.size() < 2)
         return {};
-    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
-                                              c.arg(2).asObject());
+    // The name is read before the depth.
+    const std::string name = c.vm.toString(c.arg(0));
+    const int32_t depth = c.vm.toInt32(c.arg(1));
+    Avm1Object* d = c.vm.host().duplicateClip(o, name, depth, c.arg(2).asObject());
     return d ? Avm1Value(d) : Avm1Value();
 }
 

@@ -485,3 +485,26 @@ TEST(Avm1ClassRegistration, AClipAScriptMakesHearsOnConstructAtOnce)
     EXPECT_NE(lines[1].find("oops"), std::string::npos);  // reported, not passed on
     EXPECT_EQ(lines[2], "after");
 }
+
+TEST(Avm1ClassRegistration, DuplicatesTakeTheirDepthAsTheActionOrTheMethodGivesIt)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("src"), PushValue::num(2), PushValue::str("createEmptyMovieClip")})
+            .op(kCall).op(kPop);
+        // The CloneSprite action counts from the bottom of the script depths.
+        a.push({PushValue::str("src"), PushValue::str("byAction"), PushValue::num(16384 + 5)}).op(0x24);
+        a.push({PushValue::num(0), PushValue::str("byAction")}).op(kGetVar).push("getDepth").op(kCallMethod)
+            .op(kTrace);
+        // The method reads its name before its depth:
+        // src.duplicateMovieClip({toString: ...}, {valueOf: ...})
+        a.push({PushValue::str("valueOf")});
+        a.defineFunction("", {}, [](ActionAssembler& f) { f.trace("depth read").push(7.0).op(0x3E); });
+        a.push({PushValue::num(1)}).op(kInitObject);
+        a.push({PushValue::str("toString")});
+        a.defineFunction("", {}, [](ActionAssembler& f) { f.trace("name read").push("byMethod").op(0x3E); });
+        a.push({PushValue::num(1)}).op(kInitObject);
+        a.push({PushValue::num(2), PushValue::str("src")}).op(kGetVar).push("duplicateMovieClip").op(kCallMethod)
+            .op(kTrace);
+    });
+    EXPECT_EQ(lines, (Lines{"5", "name read", "depth read", "_level0.byMethod"}));
+}
