@@ -29,6 +29,7 @@ constexpr size_t kMaxQueuedPerFrame = 100000;
 // The depths scripts may give clips they attach, duplicate or move.
 constexpr int kMinScriptDepth = -16384;
 constexpr int kMaxScriptDepth = 2130690044;
+constexpr int kMaxRemovableDepth = 2130690031;
 
 bool isScriptable(const DisplayObject* o)
 {
@@ -1294,8 +1295,10 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
 
 void Avm1Engine::removeClip(Avm1Object* clip)
 {
+    // Only objects from script depth 0 up to just below the top of the range
+    // can be removed by a script.
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parentClip() || d->depth < kScriptDepthBase)
+    if (!d || !d->parentClip() || d->depth < kScriptDepthBase || d->depth - kScriptDepthBase > kMaxRemovableDepth)
         return;
     if (MovieClip* p = d->parentClip())
         p->removeChild(d->depth);

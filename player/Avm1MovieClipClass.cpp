@@ -119,7 +119,10 @@ Avm1Value mcDuplicate(Avm1CallArgs& c)
 
 Avm1Value mcRemove(Avm1CallArgs& c)
 {
-    if (Avm1Object* o = clipOf(c))
+    // Applied to a text field or a button it removes that as well.
+    Avm1Object* o = c.thisObject();
+    if (o && (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::TextField || o->kind() == Avm1Kind::Button) &&
+        c.vm.host().isAlive(o))
         c.vm.host().removeClip(o);
     return {};
 }

@@ -508,3 +508,33 @@ TEST(Avm1ClassRegistration, DuplicatesTakeTheirDepthAsTheActionOrTheMethodGivesI
     });
     EXPECT_EQ(lines, (Lines{"5", "name read", "depth read", "_level0.byMethod"}));
 }
+
+TEST(Avm1ClassRegistration, ScriptsRemoveOnlyObjectsInTheRemovableDepths)
+{
+    struct Case {
+        double depth;
+        bool removed;
+    };
+    const Case cases[] = {{0, true}, {2130690031, true}, {2130690032, false}, {-1, false}};
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
+            a.push({PushValue::num(c.depth), PushValue::str("mc"), PushValue::num(2),
+                PushValue::str("createEmptyMovieClip")}).op(kCall).op(kPop);
+            a.push({PushValue::num(0), PushValue::str("mc")}).op(kGetVar).push("removeMovieClip").op(kCallMethod)
+                .op(kPop);
+            a.push({PushValue::str("mc")}).op(kGetVar).op(0x44).op(kTrace);  // typeof mc
+        });
+        EXPECT_EQ(lines, (Lines{c.removed ? "undefined" : "movieclip"})) << c.depth;
+    }
+    // A text field is removed through the clip method applied to it.
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        a.push({PushValue::num(10), PushValue::num(10), PushValue::num(0), PushValue::num(0), PushValue::num(3),
+            PushValue::str("t"), PushValue::num(6), PushValue::str("createTextField")}).op(kCall).op(kPop);
+        // MovieClip.prototype.removeMovieClip.apply(t)
+        a.push({PushValue::str("t")}).op(kGetVar);
+        a.push({PushValue::num(1), PushValue::str("MovieClip")}).op(kGetVar).push("prototype").op(kGetMember)
+            .push("removeMovieClip").op(kGetMember).push("apply").op(kCallMethod).op(kPop);
+        a.push({PushValue::str("t")}).op(kGetVar).op(0x44).op(kTrace);
+    });
+    EXPECT_EQ(lines, (Lines{"undefined"}));
+}
