@@ -538,3 +538,32 @@ TEST(Avm1ClassRegistration, ScriptsRemoveOnlyObjectsInTheRemovableDepths)
     });
     EXPECT_EQ(lines, (Lines{"undefined"}));
 }
+
+TEST(Avm1ClassRegistration, SwapDepthsTradesOnlyWithObjectsOfTheSameParent)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        auto make = [&](const char* parent, const char* name, double depth) {
+            a.push({PushValue::num(depth), PushValue::str(name), PushValue::num(2), PushValue::str(parent)})
+                .op(kGetVar).push("createEmptyMovieClip").op(kCallMethod).op(kPop);
+        };
+        auto swap = [&](const char* clip, const PushValue& with) {
+            a.push({with, PushValue::num(1), PushValue::str(clip)}).op(kGetVar).push("swapDepths").op(kCallMethod)
+                .op(kPop);
+        };
+        auto traceDepth = [&](const char* clip) {
+            a.push({PushValue::num(0), PushValue::str(clip)}).op(kGetVar).push("getDepth").op(kCallMethod).op(kTrace);
+        };
+        make("_root", "a", 1);
+        make("_root", "b", 2);
+        make("a", "inner", 3);
+        swap("a", PushValue::undefined());  // no depth: stays
+        traceDepth("a");
+        swap("a", PushValue::str("../b"));  // a path from a to its sibling
+        traceDepth("a");
+        traceDepth("b");
+        a.push({PushValue::str("a")}).op(kGetVar).push("inner").op(kGetMember);  // another parent's child
+        a.push({PushValue::num(1), PushValue::str("b")}).op(kGetVar).push("swapDepths").op(kCallMethod).op(kPop);
+        traceDepth("b");
+    });
+    EXPECT_EQ(lines, (Lines{"1", "2", "1", "1"}));
+}
