@@ -567,3 +567,30 @@ TEST(Avm1ClassRegistration, SwapDepthsTradesOnlyWithObjectsOfTheSameParent)
     });
     EXPECT_EQ(lines, (Lines{"1", "2", "1", "1"}));
 }
+
+TEST(Avm1SuperText, PreloadAndSuppressTogetherLeaveThisAndSuperEmptyButPreloadArguments)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // C = function () {}; C.prototype.m = function2 (flags 0x3f) { trace(r1); trace(r2); trace(r3); }
+        a.push("C");
+        a.defineFunction("", {}, [](ActionAssembler&) {});
+        a.op(kSetVar);
+        a.push({PushValue::str("C")}).op(kGetVar).push("prototype").op(kGetMember).push("m");
+        a.defineFunction2("", 4, 0x3f, {}, [](ActionAssembler& f) {
+            for (uint8_t r = 1; r <= 3; ++r)
+                f.push({PushValue::reg(r)}).op(kTrace);
+        });
+        a.op(0x4F);
+        // C.prototype.n = function2 (super in a register) { trace("super: " + r1); }
+        a.push({PushValue::str("C")}).op(kGetVar).push("prototype").op(kGetMember).push("n");
+        a.defineFunction2("", 2, 0x10, {}, [](ActionAssembler& f) {
+            f.push({PushValue::str("super: "), PushValue::reg(1)}).op(0x47).op(kTrace);
+        });
+        a.op(0x4F);
+        a.push({PushValue::str("c"), PushValue::num(0), PushValue::str("C")}).op(kNew).op(kSetVar);
+        a.push({PushValue::num(7), PushValue::num(1), PushValue::str("c")}).op(kGetVar).push("m").op(kCallMethod)
+            .op(kPop);
+        a.push({PushValue::num(0), PushValue::str("c")}).op(kGetVar).push("n").op(kCallMethod).op(kPop);
+    });
+    EXPECT_EQ(lines, (Lines{"undefined", "7", "undefined", "super: [object Object]"}));
+}
