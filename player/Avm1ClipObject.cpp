@@ -214,7 +214,11 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
         return true;
     switch (static_cast<Avm1ClipProp>(idx)) {
     case Avm1ClipProp::Name:
-        host.setInstanceName(this, vm.toString(v));
+        // From Flash 7 on, a name given as NaN is kept as "0".
+        if (v.isNumber() && std::isnan(v.asNumber()) && vm.swfVersion() >= 7)
+            host.setInstanceName(this, "0");
+        else
+            host.setInstanceName(this, vm.toString(v));
         return true;
     case Avm1ClipProp::Target:
     case Avm1ClipProp::CurrentFrame:

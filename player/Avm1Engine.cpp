@@ -29,6 +29,7 @@ constexpr size_t kMaxQueuedPerFrame = 100000;
 // The depths scripts may give clips they attach, duplicate or move.
 constexpr int kMinScriptDepth = -16384;
 constexpr int kMaxScriptDepth = 2130690044;
+constexpr int kMaxRemovableDepth = 2130690031;
 
 bool isScriptable(const DisplayObject* o)
 {
@@ -162,6 +163,7 @@ MovieClip* Avm1Engine::clipOf(Avm1Object* clip) const
 
 void Avm1Engine::release(DisplayObject* obj)
 {
+    levelNames_.erase(obj);
     if (focus_ == obj)
         focus_ = nullptr;
     if (highlighted_ == obj)
@@ -196,6 +198,7 @@ void Avm1Engine::release(DisplayObject* obj)
 void Avm1Engine::beginTick()
 {
     clockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    vm_.clearStack();
     runLoads();
 }
 
@@ -549,8 +552,17 @@ void Avm1Engine::runQueue()
         if (!p.target)
             continue;
         Avm1Object* self = p.object ? p.object : objectFor(p.target);
+        if (p.classProto) {
+            // Registered after the instance was made: it takes the class's prototype now.
+            if (Avm1Object* ctor = registeredClassOf(*p.target))
+                if (Avm1Object* proto = ctor->get(vm_, "prototype").asObject(); proto && self)
+                    self->setProto(proto);
+            continue;
+        }
         if (p.construct) {
             if (Avm1Object* ctor = registeredClassOf(*p.target)) {
+                if (self)
+                    self->defineValue("__constructor__", Avm1Value(ctor), kAvm1DontEnum);
                 std::vector<Avm1Value> none;
                 vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(self), none);
             }
@@ -579,7 +591,7 @@ void Avm1Engine::initActions(MovieClip& clip, const ActionBlock& block)
     enqueue(std::move(p), Init);
 }
 
-void Avm1Engine::frameEntered(MovieClip& clip, int frame)
+void Avm1Engine::frameActionsDue(MovieClip& clip, int frame, size_t first, size_t end)
 {
     const Timeline* tl = clip.timeline();
     if (insideButton(&clip) || clip.definition().usesAs3 || skipFrameActions_ == &clip)
@@ -587,7 +599,9 @@ void Avm1Engine::frameEntered(MovieClip& clip, int frame)
     if (!tl || frame < 0 || frame >= static_cast<int>(tl->frames.size()))
         return;
     Avm1Object* self = objectFor(&clip);
-    for (const ActionBlock& b : tl->frames[static_cast<size_t>(frame)].actions) {
+    const std::vector<ActionBlock>& blocks = tl->frames[static_cast<size_t>(frame)].actions;
+    for (size_t i = first; i < end && i < blocks.size(); ++i) {
+        const ActionBlock& b = blocks[i];
         Pending p;
         p.code = codeFor(b.bytes, &clip);
         p.target = &clip;
@@ -616,6 +630,16 @@ void Avm1Engine::queueClipEvent(DisplayObject* obj, uint32_t event, const char* 
     }
 }
 
+bool Avm1Engine::isExported(const DisplayObject& obj) const
+{
+    if (obj.characterId == 0)
+        return false;
+    for (const auto& [name, id] : movie_.def().exports)
+        if (id == obj.characterId)
+            return true;
+    return false;
+}
+
 Avm1Object* Avm1Engine::registeredClassOf(const DisplayObject& obj)
 {
     if (obj.characterId == 0)
@@ -642,12 +666,30 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
                     self->set(vm_, prop.name, prop.value);
         if (Avm1Object* ctor = registeredClassOf(obj)) {
             std::vector<Avm1Value> none;
+            if (Avm1Object* self = objectFor(&obj))
+                self->defineValue("__constructor__", Avm1Value(ctor), kAvm1DontEnum);
             vm_.callFunctionSafely(Avm1Value(ctor), Avm1Value(objectFor(&obj)), none);
         }
+        // A clip a script makes hears onConstruct at once; what it throws is
+        // reported and goes no further.
+        if (obj.type() == DisplayObject::Type::Sprite)
+            vm_.callMethodIfPresent(objectFor(&obj), "onConstruct", {});
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
     } else {
+        // An exported symbol may get its class from init actions that run after
+        // the placement (later in the same frame): the class is looked up when the
+        // instance is constructed. Its construct events (a component's parameters)
+        // already meet the class's prototype, then the constructor runs.
+        const bool exported = isExported(obj);
+        if (exported) {
+            Pending p;
+            p.target = &obj;
+            p.object = objectFor(&obj);
+            p.classProto = true;
+            enqueue(std::move(p), Construct);
+        }
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
-        if (registeredClassOf(obj)) {
+        if (exported) {
             Pending p;
             p.target = &obj;
             p.object = objectFor(&obj);
@@ -894,8 +936,9 @@ void Avm1Engine::childNames(Avm1Object* clip, std::vector<std::string>& out)
     MovieClip* c = clipOf(clip);
     if (!c)
         return;
+    // Named shapes, texts and bitmaps are listed too: their names read as the clip.
     for (auto it = c->children().rbegin(); it != c->children().rend(); ++it)
-        if (isScriptable(it->second.get()) && !it->second->name.empty())
+        if (!it->second->name.empty())
             out.push_back(it->second->name);
 }
 
@@ -909,8 +952,11 @@ std::string Avm1Engine::instanceName(Avm1Object* clip)
     DisplayObject* d = displayOf(clip);
     if (!d)
         return {};
-    if (!d->parent)
-        return "";
+    if (!d->parent) {
+        // A level has no instance name unless a script gave it one.
+        auto it = levelNames_.find(d);
+        return it != levelNames_.end() ? it->second : std::string();
+    }
     // A clip shown by a button that has no object of its own (before SWF 6)
     // still carries the button's name in its path.
     if (d->parent->type() == DisplayObject::Type::Button && objectFor(d->parent) != objectFor(d->parent->parent))
@@ -922,7 +968,10 @@ std::string Avm1Engine::instanceName(Avm1Object* clip)
 
 void Avm1Engine::setInstanceName(Avm1Object* clip, const std::string& name)
 {
-    if (DisplayObject* d = displayOf(clip))
+    DisplayObject* d = displayOf(clip);
+    if (d && !d->parent)
+        levelNames_[d] = name;  // the level keeps its place; only scripts see the name
+    else if (d)
         d->name = name;
 }
 
@@ -976,8 +1025,11 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         return Avm1Value(std::max(0.0, round(v / 20)));
     }
     case Avm1ClipProp::Url: return Avm1Value("");
-    case Avm1ClipProp::Quality: return Avm1Value("HIGH");
-    case Avm1ClipProp::HighQuality: return Avm1Value(1.0);
+    case Avm1ClipProp::Quality: {
+        static const char* const names[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
+        return Avm1Value(names[std::clamp(scriptQuality_, 0, 3)]);
+    }
+    case Avm1ClipProp::HighQuality: return Avm1Value(scriptQuality_ == 3 ? 2.0 : scriptQuality_ == 2 ? 1.0 : 0.0);
     case Avm1ClipProp::FocusRect: {
         // The root holds the movie's setting (a number before Flash 6); other
         // objects only what a script gave them.
@@ -989,7 +1041,7 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
         Avm1Property* own = clip->findOwn("__focusrect", true);
         return own ? own->value : Avm1Value::null();
     }
-    case Avm1ClipProp::SoundBufTime: return Avm1Value(5.0);
+    case Avm1ClipProp::SoundBufTime: return Avm1Value(static_cast<double>(soundBufTime_));
     case Avm1ClipProp::DropTarget: return Avm1Value(d == dropOwner_ ? dropTarget_ : std::string());
     case Avm1ClipProp::XMouse:
     case Avm1ClipProp::YMouse: {
@@ -1006,9 +1058,34 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
     DisplayObject* d = displayOf(clip);
     if (!d)
         return;
+    if (prop == Avm1ClipProp::Quality) {
+        // A quality is named (any case); other names change nothing.
+        std::string name = vm_.toString(v);
+        for (char& ch : name)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        static const char* const names[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
+        for (int i = 0; i < 4; ++i)
+            if (name == names[i])
+                scriptQuality_ = i;
+        return;
+    }
+    if (prop == Avm1ClipProp::FocusRect) {
+        setFocusRect(clip, *d, v);
+        return;
+    }
     double n = vm_.toNumber(v);
     bool finite = std::isfinite(n);
     switch (prop) {
+    case Avm1ClipProp::HighQuality:
+        // 0 is low, 2 and above best, anything else high; no number changes nothing.
+        if (!v.isNullish() && !std::isnan(n))
+            scriptQuality_ = n >= 2 ? 3 : std::trunc(n) == 0 ? 0 : 2;
+        break;
+    case Avm1ClipProp::SoundBufTime:
+        // Kept as a 32-bit integer: what does not fit becomes the most negative one.
+        if (!v.isNullish() && !std::isnan(n))
+            soundBufTime_ = n >= -2147483648.0 && n < 2147483648.0 ? static_cast<int>(n) : INT32_MIN;
+        break;
     case Avm1ClipProp::X:
     case Avm1ClipProp::Y: {
         // No value leaves the position alone; an endless one lands on the
@@ -1054,24 +1131,6 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         d->setAlpha(finite ? n : 0);
         d->scriptTransformed = true;
         break;
-    case Avm1ClipProp::FocusRect:
-        if (!d->parent || movie_.def().version < 6) {
-            // Numbers (and texts of numbers) other than 0 turn it on; values
-            // that are no number (undefined, null) leave it as it is; objects turn it off.
-            if (v.isBool()) {
-                focusRect_ = v.asBool();
-            } else if (v.isNumber() || v.isString()) {
-                double n = vm_.toNumber(v);
-                if (!std::isnan(n))
-                    focusRect_ = n != 0;
-            } else if (v.isObject()) {
-                focusRect_ = false;
-            }
-        }
-        else
-            clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
-                              kAvm1DontEnum);
-        break;
     case Avm1ClipProp::Visible:
         // Read as a number: what is no number leaves the clip as it was.
         if (v.isNullish() || std::isnan(n))
@@ -1104,6 +1163,27 @@ void Avm1Engine::setProperty(Avm1Object* clip, Avm1ClipProp prop, const Avm1Valu
         break;
     }
     movie_.invalidate();
+}
+
+void Avm1Engine::setFocusRect(Avm1Object* clip, DisplayObject& d, const Avm1Value& v)
+{
+    if (!d.parent || movie_.def().version < 6) {
+        // Numbers (and texts of numbers) other than 0 turn it on; values that are
+        // no number (undefined, null) leave it as it is; objects turn it off
+        // without being asked for a value.
+        if (v.isBool()) {
+            focusRect_ = v.asBool();
+        } else if (v.isNumber() || v.isString()) {
+            double n = vm_.toNumber(v);
+            if (!std::isnan(n))
+                focusRect_ = n != 0;
+        } else if (v.isObject()) {
+            focusRect_ = false;
+        }
+    } else {
+        clip->defineValue("__focusrect", v.isNullish() ? Avm1Value::null() : Avm1Value(vm_.toBoolean(v)),
+                          kAvm1DontEnum);
+    }
 }
 
 void Avm1Engine::gotoFrame(Avm1Object* clip, int frame, bool play)
@@ -1180,11 +1260,13 @@ Avm1Object* Avm1Engine::place(MovieClip* parent, std::unique_ptr<DisplayObject> 
     DisplayObject* raw = parent->attachChild(std::move(obj), depth + kScriptDepthBase);
     if (!raw)
         return nullptr;
+    // The clip's first frame is in place (its children exist) before its
+    // class constructor runs.
+    if (raw->type() == DisplayObject::Type::Sprite)
+        static_cast<MovieClip*>(raw)->enterFirstFrame();
     placingInit_ = init;
     objectPlaced(*raw);
     placingInit_ = nullptr;
-    if (raw->type() == DisplayObject::Type::Sprite)
-        static_cast<MovieClip*>(raw)->enterFirstFrame();
     return objectFor(raw);
 }
 
@@ -1213,8 +1295,10 @@ Avm1Object* Avm1Engine::duplicateClip(Avm1Object* clip, const std::string& name,
 
 void Avm1Engine::removeClip(Avm1Object* clip)
 {
+    // Only objects from script depth 0 up to just below the top of the range
+    // can be removed by a script.
     DisplayObject* d = displayOf(clip);
-    if (!d || !d->parentClip() || d->depth < kScriptDepthBase)
+    if (!d || !d->parentClip() || d->depth < kScriptDepthBase || d->depth - kScriptDepthBase > kMaxRemovableDepth)
         return;
     if (MovieClip* p = d->parentClip())
         p->removeChild(d->depth);

@@ -32,7 +32,7 @@ public:
     void beginTick() override;
     void endTick() override;
     void initActions(MovieClip& clip, const ActionBlock& block) override;
-    void frameEntered(MovieClip& clip, int frame) override;
+    void frameActionsDue(MovieClip& clip, int frame, size_t first, size_t end) override;
     void clipFrameStarted(MovieClip& clip) override;
     void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
@@ -161,6 +161,7 @@ private:
         Avm1Object* object = nullptr;     // the target's script object, kept alive while queued
         std::string method;               // a handler name to call instead of code
         bool construct = false;           // run the registered class's constructor instead
+        bool classProto = false;          // give the target its registered class's prototype
         std::vector<Avm1Value> args;      // arguments of the handler call
     };
     void enqueue(Pending p, Priority prio = Normal);
@@ -194,6 +195,10 @@ private:
     void queueClipEvent(DisplayObject* obj, uint32_t event, const char* handler, Priority prio = Normal);
     void runUnloadHandlers(DisplayObject& obj);
     Avm1Object* registeredClassOf(const DisplayObject& obj);
+    /// Whether the object's character has an export name in the movie.
+    bool isExported(const DisplayObject& obj) const;
+    /// _focusrect: the movie's setting on a level (or any clip before Flash 6), else the clip's own.
+    void setFocusRect(Avm1Object* clip, DisplayObject& d, const Avm1Value& v);
     void runQueue();
     void release(DisplayObject* obj);
     void collectEnterFrame(MovieClip& clip, std::vector<DisplayObject*>& out);
@@ -252,6 +257,11 @@ private:
     DisplayObject* dragSelecting_ = nullptr;
     /// _focusrect of the movie: the focused object is outlined and keys click it.
     bool focusRect_ = true;
+    // _quality as scripts set and read it: 0 low, 1 medium, 2 high, 3 best. The
+    // picture keeps the quality the host chose.
+    int scriptQuality_ = 2;
+    int soundBufTime_ = 5;  // _soundbuftime, seconds
+    std::unordered_map<const DisplayObject*, std::string> levelNames_;  // _name a script gave a level
     bool showsFocusRect(DisplayObject& obj);
     /// The button or clip the keyboard focus last rolled over.
     DisplayObject* highlighted_ = nullptr;

@@ -367,11 +367,13 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
                 f.regs[r] = v;
             ++r;
         };
-        if (fl & 0x01) put(thisValue);
+        // Asked both to preload and to suppress, `this` and `super` keep their
+        // registers but leave them empty; `arguments` is preloaded.
+        if (fl & 0x01) put((fl & 0x02) ? Avm1Value() : thisValue);
         else if (!(fl & 0x02)) activation->defineValue("this", thisValue);
         if (fl & 0x04) put(Avm1Value(makeArguments()));
         else if (!(fl & 0x08)) activation->defineValue("arguments", Avm1Value(makeArguments()));
-        if (fl & 0x10) put(makeSuper());
+        if (fl & 0x10) put((fl & 0x20) ? Avm1Value() : makeSuper());
         else if (!(fl & 0x20)) activation->defineValue("super", makeSuper());
         if (fl & 0x40) put(Avm1Value(resolveTarget(f.baseClip, "_root")));
         if (fl & 0x80) {
@@ -498,7 +500,8 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     }
     Avm1Object* o = v.asObject();
     Avm1Kind k = o->kind();
-    if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField) {
+    // Display objects (a video placed on the stage too) read as their target paths.
+    if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField || k == Avm1Kind::Video) {
         if (host_->isAlive(o))
             return targetPath(o);
         // A reference to a removed clip names whatever now lives at its path, or nothing.
@@ -509,6 +512,19 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
         return "";
     }
     Avm1Value fn;
+    if (k == Avm1Kind::Super) {
+        // `super` reads as its object does through the class above: that class's
+        // toString, called on the object.
+        auto* sup = static_cast<Avm1SuperObject*>(o);
+        Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
+        if (startAt && startAt->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
+            std::vector<Avm1Value> none;
+            Avm1Value r = call(fn, Avm1Value(sup->thisObject()), none);
+            if (r.isString())
+                return r.asString();
+        }
+        return "[type Object]";
+    }
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
         std::vector<Avm1Value> none;
         Avm1Value r = call(fn, v, none);
@@ -529,6 +545,17 @@ Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
     if (preferString)
         return Avm1Value(toString(v));
     Avm1Value fn;
+    if (k == Avm1Kind::Super) {
+        // `super` asks the class above for valueOf, on its object.
+        auto* sup = static_cast<Avm1SuperObject*>(o);
+        Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
+        if (startAt && startAt->tryGet(*this, "valueOf", fn) && fn.asObject() && fn.asObject()->isCallable()) {
+            std::vector<Avm1Value> none;
+            Avm1Value r = call(fn, Avm1Value(sup->thisObject()), none);
+            return r.isPrimitive() ? r : v;
+        }
+        return {};
+    }
     if (k == Avm1Kind::Date && version_ >= 6) {
         // Dates ask toString first (SWF 5 dates use valueOf like other objects).
         if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {

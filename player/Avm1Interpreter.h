@@ -107,6 +107,13 @@ public:
     /// Runs one action block (frame, init, clip or button actions) with `clip` as
     /// its timeline. Script errors and exhausted budgets end the block quietly.
     void runActions(const std::shared_ptr<const Avm1Code>& code, Avm1Object* clip);
+    /// Drops what the action blocks of a frame left on the shared stack; the blocks
+    /// of one frame see each other's leftovers, those of the next frame do not.
+    void clearStack()
+    {
+        if (frames_.empty())
+            stack_.clear();
+    }
     /// Calls a function value; exceptions and aborts are absorbed (event handlers).
     Avm1Value callFunctionSafely(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value> args);
     /// Calls a method by name on an object when it exists (event handlers).

@@ -94,6 +94,9 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
         for (size_t i = 0; i < count; ++i)
             args.push_back(pop());
     };
+    // Code whose own clip has left the stage stops at its next call or `new`
+    // of something on an object (a call on undefined is no call at all).
+    auto baseGone = [&]() { return f.baseClip && isClipKind(f.baseClip) && !host_->isAlive(f.baseClip); };
     // Timeline actions told to a missing clip act on the root of the movie.
     auto target = [&]() -> Avm1Object* {
         if (f.targetInvalid)
@@ -642,8 +645,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             Avm1Object* s = src.asObject();
             if (!s || !isClipKind(s))
                 s = resolvePathFrom(f, toString(src));
-            if (s && isClipKind(s))
-                host_->duplicateClip(s, name, static_cast<int>(depth) + 0);
+            // The action's depth counts from the bottom of the script depths
+            // (duplicateMovieClip() adds 16384 to the depth it is given).
+            if (s && isClipKind(s) && depth >= -2147483648.0 && depth <= 2147483647.0)
+                host_->duplicateClip(s, name, static_cast<int>(depth - 16384));
             break;
         }
         case 0x25: {  // RemoveSprite
@@ -1074,6 +1079,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::string name = toString(pop());
             std::vector<Avm1Value> args;
             popArgs(args);
+            if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
             // A function runs on the scope object it was found on: a with
             // block's object, a function's locals, the timeline or _global.
             Avm1Object* t = target();
@@ -1090,6 +1099,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 if (Avm1Object* owner = resolvePathFrom(f, pathTarget))
                     t = owner;
             push(call(fn, t ? Avm1Value(t) : Avm1Value(), args));
+            if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
             break;
         }
         case 0x52: {  // CallMethod
@@ -1098,9 +1111,19 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::vector<Avm1Value> args;
             popArgs(args);
             std::string name = nameV.isUndefined() ? std::string() : toString(nameV);
+            if (!obj.isNullish()) {
+                if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
+            }
             if (name.empty()) {
                 // Calling the object itself.
                 push(call(obj, Avm1Value(), args));
+                if (!obj.isNullish() && baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
                 break;
             }
             Avm1Object* o = obj.asObject();
@@ -1118,6 +1141,10 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                 if (startAt)
                     startAt->tryGet(*this, name, fn);
                 push(call(fn, Avm1Value(s->thisObject()), args, home));
+                if (!obj.isNullish() && baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
                 break;
             }
             Avm1Value fn = getMember(obj, name);
@@ -1131,14 +1158,26 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                     }
             }
             push(call(fn, obj, args, home));
+            if (!obj.isNullish() && baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
             break;
         }
         case 0x40: {  // NewObject
             std::string name = toString(pop());
             std::vector<Avm1Value> args;
             popArgs(args);
+            if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
             Avm1Value ctor = getVariableIn(f, name);
             push(construct(ctor, args));
+            if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
             break;
         }
         case 0x53: {  // NewMethod
@@ -1147,8 +1186,18 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
             std::vector<Avm1Value> args;
             popArgs(args);
             std::string name = nameV.isUndefined() ? std::string() : toString(nameV);
+            if (!obj.isNullish()) {
+                if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
+            }
             Avm1Value ctor = name.empty() ? obj : getMember(obj, name);
             push(construct(ctor, args));
+            if (!obj.isNullish() && baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
+            }
             break;
         }
         case 0x45: {  // TargetPath

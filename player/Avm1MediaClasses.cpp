@@ -56,9 +56,12 @@ Avm1Value soundCtor(Avm1CallArgs& c)
     if (c.size() == 0 || c.arg(0).isUndefined())
         return {};
     // A clip is remembered by its path: a renamed clip loses its sounds' hold.
+    // Any other object is remembered by its text (its toString runs now, once).
     Avm1Object* clip = c.arg(0).asObject();
     if (clip && clip->kind() == Avm1Kind::Clip && c.vm.host().isAlive(clip))
         setHidden(c, "__target", Avm1Value(c.vm.targetPath(clip)));
+    else if (clip && clip->kind() != Avm1Kind::Clip)
+        setHidden(c, "__target", Avm1Value(c.vm.toString(c.arg(0))));
     else
         setHidden(c, "__target", c.arg(0));
     return {};
@@ -79,7 +82,9 @@ bool soundOwner(Avm1CallArgs& c, Avm1Object*& owner)
     const Avm1Value& t = p->value;
     Avm1Object* o = nullptr;
     if (t.isString()) {
-        o = c.vm.resolveTarget(h.level(0), t.asString());
+        // A relative path counts from the clip of the code making the call.
+        Avm1Object* from = c.vm.currentTarget();
+        o = c.vm.resolveTarget(from ? from : h.level(0), t.asString());
     } else if (Avm1Object* clip = t.asObject(); clip && clip->kind() == Avm1Kind::Clip) {
         o = clip;
         // A removed clip's Sound finds a clip made again at the same path.

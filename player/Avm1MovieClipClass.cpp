@@ -110,14 +110,19 @@ Avm1Value mcDuplicate(Avm1CallArgs& c)
     Avm1Object* o = clipOf(c);
     if (!o || c.size() < 2)
         return {};
-    Avm1Object* d = c.vm.host().duplicateClip(o, c.vm.toString(c.arg(0)), c.vm.toInt32(c.arg(1)),
-                                              c.arg(2).asObject());
+    // The name is read before the depth.
+    const std::string name = c.vm.toString(c.arg(0));
+    const int32_t depth = c.vm.toInt32(c.arg(1));
+    Avm1Object* d = c.vm.host().duplicateClip(o, name, depth, c.arg(2).asObject());
     return d ? Avm1Value(d) : Avm1Value();
 }
 
 Avm1Value mcRemove(Avm1CallArgs& c)
 {
-    if (Avm1Object* o = clipOf(c))
+    // Applied to a text field or a button it removes that as well.
+    Avm1Object* o = c.thisObject();
+    if (o && (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::TextField || o->kind() == Avm1Kind::Button) &&
+        c.vm.host().isAlive(o))
         c.vm.host().removeClip(o);
     return {};
 }
@@ -143,12 +148,22 @@ Avm1Value mcCreateEmpty(Avm1CallArgs& c)
 
 Avm1Value mcSwapDepths(Avm1CallArgs& c)
 {
-    if (Avm1Object* o = clipOf(c)) {
-        if (Avm1Object* other = c.arg(0).asObject())
-            c.vm.host().swapDepths(o, c.vm.host().depthOf(other));
-        else
-            c.vm.host().swapDepths(o, c.vm.toInt32(c.arg(0)));
+    Avm1Object* o = clipOf(c);
+    // No depth changes nothing; a clip, text field or button (or a path to one,
+    // from this clip) trades places only with an object of the same parent.
+    if (!o || c.size() == 0 || c.arg(0).isUndefined())
+        return {};
+    Avm1Object* other = c.arg(0).asObject();
+    if (!other && c.arg(0).isString())
+        other = c.vm.resolveTarget(o, c.arg(0).asString());
+    if (other && (other->kind() == Avm1Kind::Clip || other->kind() == Avm1Kind::TextField ||
+                  other->kind() == Avm1Kind::Button)) {
+        Avm1Host& h = c.vm.host();
+        if (h.isAlive(other) && h.parentOf(other) == h.parentOf(o))
+            h.swapDepths(o, h.depthOf(other));
+        return {};
     }
+    c.vm.host().swapDepths(o, c.vm.toInt32(c.arg(0)));
     return {};
 }
 

@@ -27,6 +27,10 @@ public:
     /// The prototype the running method came from; lookups start at its __proto__.
     Avm1Object* base() const
     {
+        // A method the object holds itself counts as coming from its prototype:
+        // the class above is the one after that.
+        if (base_ && base_ == thisObject_)
+            return thisObject_->proto();
         if (depth_ <= 0 || !thisObject_)
             return base_;
         Avm1Object* p = thisObject_;

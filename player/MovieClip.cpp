@@ -108,8 +108,11 @@ void MovieClip::advance()
     movie_.script().clipFrameStarted(*this);
     if (playing_ && frameCount() > 1) {
         int next = current_ + 1;
-        if (next >= frameCount())
+        if (next >= frameCount()) {
+            if (!timeline_->loops)
+                return;  // waits on its last frame
             next = 0;  // loop: rebuilds from the first frame
+        }
         if (next == 0)
             applyFrames(0, 0, true);
         else
@@ -281,20 +284,29 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         }
         applyRecord(*s.object, s.rec, rebuild);
     }
-    // New objects appear in the order of their tags. The last frame's actions are
-    // queued after the objects of the frames passed over but before that frame's
-    // own new clips run their first frames.
+    // New objects appear in the order of their tags. The last frame is entered
+    // after the objects of the frames passed over; each of its DoAction blocks is
+    // queued where its tag stands among that frame's own placements, so a clip
+    // placed before the tag runs its first frame's actions first.
     const uint64_t actionsAt = static_cast<uint64_t>(to) << 32;
+    const std::vector<ActionBlock>& blocks = timeline_->frames[static_cast<size_t>(to)].actions;
     bool announced = false;
-    auto announce = [&] {
+    size_t due = 0;  // blocks of the frame queued so far
+    auto announce = [&](uint64_t upTo) {
         if (!announced)
             movie_.script().frameEntered(*this, to);
         announced = true;
+        size_t end = due;
+        while (end < blocks.size() && actionsAt + blocks[end].commandsBefore <= upTo)
+            ++end;
+        if (end > due)
+            movie_.script().frameActionsDue(*this, to, due, end);
+        due = end;
     };
     std::sort(added.begin(), added.end());
     for (auto& [order, depth] : added) {
         if (order >= actionsAt)
-            announce();
+            announce(order);
         DepthState& s = state[depth];
         auto it = children_.find(depth);
         if (it != children_.end()) {
@@ -314,7 +326,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         if (raw->type() == Type::Sprite)
             static_cast<MovieClip*>(raw)->enterFirstFrame();
     }
-    announce();
+    announce(UINT64_MAX);
 }
 
 std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)

@@ -138,13 +138,15 @@ PlaceRecord MovieLoader::placeObject(const uint8_t* body, size_t length, int tag
         p.opaqueBackground = r.rgba();
     if (hasActions && !r.overrun()) {
         r.u16();                       // reserved
-        readEventFlags(r, swfVersion);  // union of all events
+        // The union of all events: the player only listens for the events it
+        // names, whatever the single records ask for.
+        const uint32_t all = readEventFlags(r, swfVersion);
         while (!r.overrun() && r.remaining() > 0) {
             uint32_t ev = readEventFlags(r, swfVersion);
             if (ev == 0)
                 break;
             ClipAction a;
-            a.events = ev;
+            a.events = ev & all;
             uint32_t size = r.u32();
             if (ev & clipevent::KeyPress) {
                 a.keyCode = r.u8();
@@ -154,7 +156,8 @@ PlaceRecord MovieLoader::placeObject(const uint8_t* body, size_t length, int tag
             size_t n = std::min<size_t>(size, r.remaining());
             a.actions.assign(r.here(), r.here() + n);
             r.skip(n);
-            p.clipActions.push_back(std::move(a));
+            if (a.events)
+                p.clipActions.push_back(std::move(a));
         }
     }
     return p;
@@ -173,7 +176,8 @@ void MovieLoader::run(const SwfFile& file)
 
 void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, int nesting)
 {
-    auto tags = SwfFile::splitTags(data, size);
+    bool ended = false;
+    auto tags = SwfFile::splitTags(data, size, &ended);
     Frame frame;
     bool pending = false;  // tags seen since the last ShowFrame
     for (const TagRecord& t : tags) {
@@ -223,7 +227,8 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             frame.label = r.string();
             break;
         case tag::DoAction:
-            frame.actions.push_back({ 0, std::vector<uint8_t>(t.body, t.body + t.length) });
+            frame.actions.push_back({ 0, std::vector<uint8_t>(t.body, t.body + t.length),
+                static_cast<uint32_t>(frame.commands.size()) });
             break;
         case tag::DoInitAction: {
             ActionBlock b;
@@ -318,9 +323,18 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
     // Tags after the last ShowFrame are a frame the Flash Player never reaches: it
     // waits for that ShowFrame as if the file were still loading. Only a timeline
     // with no ShowFrame at all keeps them as its one frame, so it shows something.
-    if (pending && tl.frames.empty()
-        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty()))
+    const bool open = pending
+        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty());
+    if (open && tl.frames.empty()) {
         tl.frames.push_back(std::move(frame));
+    } else if (nesting > 0 && !tl.frames.empty()) {
+        // A sprite is different: it plays into a frame left open at its end (tags
+        // after its last ShowFrame) and stays there, as it stays on its last frame
+        // when no End tag closed its tags; only a closed, complete sprite loops.
+        if (open && static_cast<int>(tl.frames.size()) < kMaxFrames)
+            tl.frames.push_back(std::move(frame));
+        tl.loops = ended && !open;
+    }
 }
 
 void MovieLoader::define(uint16_t code, const uint8_t* body, size_t length, int nesting)

@@ -1,5 +1,7 @@
 #include "player/ObjectFactory.h"
 
+#include "player/BitmapCharacter.h"
+#include "player/BitmapDisplayObject.h"
 #include "player/ButtonObject.h"
 #include "player/EditTextObject.h"
 #include "player/MorphObject.h"
@@ -35,6 +37,23 @@ std::unique_ptr<DisplayObject> ObjectFactory::create(Movie& movie, const std::sh
     case Character::Kind::Video:
         obj = std::make_unique<VideoObject>(movie, std::static_pointer_cast<const VideoCharacter>(c));
         break;
+    case Character::Kind::Bitmap: {
+        // A bitmap placed on a timeline by itself shows one picture pixel per stage pixel.
+        auto surface = std::make_shared<BitmapSurface>();
+        const Bitmap* b = static_cast<const BitmapCharacter&>(*c).bitmap();
+        if (b && b->valid()) {
+            surface->w = b->width;
+            surface->h = b->height;
+            surface->transparent = !b->opaque;
+            surface->pixels.resize(static_cast<size_t>(b->width) * b->height);
+            for (size_t i = 0; i < surface->pixels.size(); ++i) {
+                const uint8_t* p = &b->pixels[i * 4];
+                surface->pixels[i] = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            }
+        }
+        obj = std::make_unique<BitmapDisplayObject>(movie, std::move(surface), false);
+        break;
+    }
     case Character::Kind::Button:
         obj = std::make_unique<ButtonObject>(movie, std::static_pointer_cast<const ButtonCharacter>(c));
         break;

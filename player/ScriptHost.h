@@ -8,6 +8,9 @@
 //    or by a goto), told after the placements of frames a goto passes over and
 //    before the frame's own placements; the frame's DoAction blocks are
 //    timeline->frames[frame].actions.
+//  - frameActionsDue(clip, frame, first, end): DoAction blocks [first, end) of the
+//    frame reached are due: the clips placed by the commands before their tags
+//    have been placed (and have queued their own first frames), later ones not yet.
 //    Only the frame finally reached by a goto is reported, never the frames a
 //    goto passes over. Init actions come once per frame and timeline through
 //    initActions() while that frame is applied.
@@ -41,6 +44,7 @@
 #include "player/Geometry.h"
 #include "player/Timeline.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -66,6 +70,7 @@ public:
     virtual void endTick() { }
     virtual void initActions(MovieClip& /*clip*/, const ActionBlock& /*block*/) { }
     virtual void frameEntered(MovieClip& /*clip*/, int /*frame*/) { }
+    virtual void frameActionsDue(MovieClip& /*clip*/, int /*frame*/, size_t /*first*/, size_t /*end*/) { }
     /// A clip starts its part of a frame (before its playhead moves): enterFrame time.
     virtual void clipFrameStarted(MovieClip& /*clip*/) { }
     virtual void objectPlaced(DisplayObject& /*obj*/) { }

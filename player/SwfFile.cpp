@@ -141,9 +141,11 @@ bool SwfFile::open(const uint8_t* bytes, size_t size, const LoadLimits& limits)
     return true;
 }
 
-std::vector<TagRecord> SwfFile::splitTags(const uint8_t* data, size_t size)
+std::vector<TagRecord> SwfFile::splitTags(const uint8_t* data, size_t size, bool* ended)
 {
     std::vector<TagRecord> tags;
+    if (ended)
+        *ended = false;
     size_t pos = 0;
     while (pos + 2 <= size) {
         uint16_t h = static_cast<uint16_t>(data[pos] | (data[pos + 1] << 8));
@@ -163,8 +165,11 @@ std::vector<TagRecord> SwfFile::splitTags(const uint8_t* data, size_t size)
         t.body = data + pos;
         t.length = len;
         pos += len;
-        if (t.code == tag::End)
+        if (t.code == tag::End) {
+            if (ended)
+                *ended = true;
             break;
+        }
         tags.push_back(t);
     }
     return tags;

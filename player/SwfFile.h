@@ -105,7 +105,8 @@ public:
     size_t tagsOffset() const { return tagsOffset_; }
 
     /// Splits a tag stream into records; stops at End, a truncated header or the end.
-    static std::vector<TagRecord> splitTags(const uint8_t* data, size_t size);
+    /// `ended`, when given, tells whether an End tag closed the list.
+    static std::vector<TagRecord> splitTags(const uint8_t* data, size_t size, bool* ended = nullptr);
 
 private:
     std::vector<uint8_t> data_;

@@ -78,6 +78,9 @@ struct DisplayCommand {
 struct ActionBlock {
     uint16_t spriteId = 0;  // DoInitAction only
     std::vector<uint8_t> bytes;
+    /// DoAction only: how many display commands of its frame come before its tag
+    /// (clips placed before the tag run their first frame's actions before it).
+    uint32_t commandsBefore = 0;
 };
 
 /// A StartSound request kept for the audio layer.
@@ -106,6 +109,9 @@ struct Timeline {
     std::vector<Scene> scenes;
     std::vector<uint8_t> soundStreamHead;  // SoundStreamHead(2) body, empty when none
     uint32_t byteLength = 0;  // bytes of a sprite's tags in the file (its getBytesTotal)
+    /// False for a sprite whose tags end in an open frame or without End: it
+    /// stops on its last frame as if the rest were still loading.
+    bool loops = true;
 
     int frameCount() const { return static_cast<int>(frames.size()); }
     /// 0-based frame of a label (case-insensitive), or -1.

@@ -60,7 +60,7 @@ TEST(Avm1Engine, FrameScriptsRunAndStopHoldsThePlayhead)
     EXPECT_EQ(run(w.finish(), 5), (Lines{"frame 1", "frame 2"}));
 }
 
-TEST(Avm1Engine, ParentFrameScriptRunsBeforeANewChildsFirstFrame)
+TEST(Avm1Engine, AChildPlacedBeforeTheFrameScriptRunsItsFirstFrameFirst)
 {
     SwfWriter w(8, {0, 11000, 0, 8000}, 24);
     TagList sprite;
@@ -78,7 +78,8 @@ TEST(Avm1Engine, ParentFrameScriptRunsBeforeANewChildsFirstFrame)
         a.push({PushValue::str("root sees "), PushValue::str("kid")}).op(0x1C).op(0x47).op(0x26);
     }));
     w.showFrame();
-    EXPECT_EQ(run(w.finish(), 1), (Lines{"root sees _level0.kid", "child _level0.kid"}));
+    // The actions queue in tag order: the placement comes first.
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"child _level0.kid", "root sees _level0.kid"}));
 }
 
 TEST(Avm1Engine, ScriptsMoveClipsAndReadTheirProperties)
