@@ -9,15 +9,10 @@ using namespace effectstest;
 using swfwriter::Filter;
 using swfwriter::Matrix;
 using swfwriter::Place3;
-using swfwriter::Rect;
 using swfwriter::SwfWriter;
 using swfwriter::TagList;
 
 namespace {
-
-constexpr int kTw = 20;  // twips per pixel
-
-Rect px(int x0, int y0, int x1, int y1) { return { x0 * kTw, x1 * kTw, y0 * kTw, y1 * kTw }; }
 
 SwfWriter stage100()
 {

@@ -15,15 +15,10 @@ using swfwriter::ActionAssembler;
 using swfwriter::Matrix;
 using swfwriter::Place3;
 using swfwriter::PushValue;
-using swfwriter::Rect;
 using swfwriter::SwfWriter;
 using swfwriter::TagList;
 
 namespace {
-
-constexpr int kTw = 20;  // twips per pixel
-
-Rect px(int x0, int y0, int x1, int y1) { return { x0 * kTw, x1 * kTw, y0 * kTw, y1 * kTw }; }
 
 // A sprite holding two small red squares in opposite corners of 20..80 px.
 uint16_t twoSquares(SwfWriter& w)

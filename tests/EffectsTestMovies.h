@@ -41,6 +41,11 @@ inline Picture renderMovie(const Bytes& movie, int w, int h, const std::string& 
     return pic;
 }
 
+constexpr int kTw = 20;  // twips per pixel
+
+/// A rectangle given in whole pixels, in the writer's twips.
+inline swfwriter::Rect px(int x0, int y0, int x1, int y1) { return { x0 * kTw, x1 * kTw, y0 * kTw, y1 * kTw }; }
+
 inline bool near(Rgba a, Rgba b, int tol = 2)
 {
     auto d = [](int x, int y) { return x > y ? x - y : y - x; };

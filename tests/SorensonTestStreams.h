@@ -2,9 +2,7 @@
 // Sorenson Spark test streams coded by libavcodec's FLV1 encoder from
 // pictures made here: detail everywhere and a part that moves between frames.
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "tests/VideoEncode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,38 +47,12 @@ Planes makePicture(int w, int h, int shift)
 // frames) at quantiser `qscale`; empty when the encoder is missing.
 std::vector<std::vector<uint8_t>> encode(const std::vector<Planes>& pictures, int qscale, bool fourVectors = false)
 {
-    std::vector<std::vector<uint8_t>> out;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLV1);
-    if (!codec || pictures.empty())
-        return out;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->width = pictures[0].width;
-    ctx->height = pictures[0].height;
-    ctx->time_base = { 1, 12 };
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->gop_size = 100;
-    ctx->max_b_frames = 0;
-    ctx->flags |= AV_CODEC_FLAG_QSCALE;
-    if (fourVectors)
-        ctx->flags |= AV_CODEC_FLAG_4MV;
-    ctx->global_quality = FF_QP2LAMBDA * qscale;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return out;
-    }
-    AVFrame* f = av_frame_alloc();
-    f->format = ctx->pix_fmt;
-    f->width = ctx->width;
-    f->height = ctx->height;
-    av_frame_get_buffer(f, 0);
-    AVPacket* pkt = av_packet_alloc();
-    int pts = 0;
-    auto drain = [&] {
-        while (avcodec_receive_packet(ctx, pkt) == 0) {
-            out.emplace_back(pkt->data, pkt->data + pkt->size);
-            av_packet_unref(pkt);
-        }
-    };
+    VideoEncoder enc;
+    if (pictures.empty()
+        || !enc.open(AV_CODEC_ID_FLV1, pictures[0].width, pictures[0].height, AV_PIX_FMT_YUV420P, qscale,
+            fourVectors ? AV_CODEC_FLAG_4MV : 0))
+        return {};
+    AVFrame* f = enc.frame;
     for (const Planes& p : pictures) {
         av_frame_make_writable(f);
         const int cw = (p.width + 1) / 2;
@@ -90,18 +62,9 @@ std::vector<std::vector<uint8_t>> encode(const std::vector<Planes>& pictures, in
             std::copy_n(&p.cb[size_t(y) * cw], cw, f->data[1] + y * f->linesize[1]);
             std::copy_n(&p.cr[size_t(y) * cw], cw, f->data[2] + y * f->linesize[2]);
         }
-        f->pts = pts++;
-        f->quality = ctx->global_quality;
-        f->pict_type = pts == 1 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        avcodec_send_frame(ctx, f);
-        drain();
+        enc.send(&p == &pictures.front());
     }
-    avcodec_send_frame(ctx, nullptr);
-    drain();
-    av_packet_free(&pkt);
-    av_frame_free(&f);
-    avcodec_free_context(&ctx);
-    return out;
+    return enc.finish();
 }
 
 }  // namespace

@@ -15,38 +15,88 @@ struct Rgb {
     int r, g, b;
 };
 
+// An open libavcodec encoder, one frame to fill and the packets it has made.
+struct VideoEncoder {
+    AVCodecContext* ctx = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* pkt = nullptr;
+    std::vector<std::vector<uint8_t>> packets;
+    int pts = 0;
+
+    VideoEncoder() = default;
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+    ~VideoEncoder()
+    {
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+        avcodec_free_context(&ctx);
+    }
+    // False when the encoder is missing or refuses the settings.
+    bool open(AVCodecID id, int w, int h, AVPixelFormat format, int qscale, int flags = 0)
+    {
+        const AVCodec* codec = avcodec_find_encoder(id);
+        if (!codec)
+            return false;
+        ctx = avcodec_alloc_context3(codec);
+        ctx->width = w;
+        ctx->height = h;
+        ctx->time_base = { 1, 12 };
+        ctx->pix_fmt = format;
+        ctx->gop_size = 100;
+        ctx->max_b_frames = 0;
+        ctx->flags |= AV_CODEC_FLAG_QSCALE | flags;
+        ctx->global_quality = FF_QP2LAMBDA * qscale;
+        if (avcodec_open2(ctx, codec, nullptr) < 0)
+            return false;
+        frame = av_frame_alloc();
+        frame->format = format;
+        frame->width = w;
+        frame->height = h;
+        av_frame_get_buffer(frame, 0);
+        pkt = av_packet_alloc();
+        return true;
+    }
+    // Codes the frame as filled (a key frame when asked) and keeps what comes out.
+    void send(bool key = false)
+    {
+        frame->pts = pts++;
+        frame->quality = ctx->global_quality;
+        frame->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        avcodec_send_frame(ctx, frame);
+        receive();
+    }
+    // The frames still held back; the packets are complete after this.
+    std::vector<std::vector<uint8_t>> finish()
+    {
+        avcodec_send_frame(ctx, nullptr);
+        receive();
+        return std::move(packets);
+    }
+
+private:
+    void receive()
+    {
+        while (avcodec_receive_packet(ctx, pkt) == 0) {
+            packets.emplace_back(pkt->data, pkt->data + pkt->size);
+            av_packet_unref(pkt);
+        }
+    }
+};
+
 // Codes `frames` frames of a `w`×`h` picture of one colour per frame with the
 // given encoder; empty when the encoder is not available. With `rightHalf` the
 // right half of every frame has that colour instead; `qscale` is the quantiser.
 inline std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h, const std::vector<Rgb>& colours,
     const Rgb* rightHalf = nullptr, int qscale = 2)
 {
-    std::vector<std::vector<uint8_t>> out;
-    const AVCodec* codec = avcodec_find_encoder(id);
-    if (!codec)
-        return out;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    ctx->width = w;
-    ctx->height = h;
-    ctx->time_base = { 1, 12 };
-    ctx->pix_fmt = id == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
-    ctx->gop_size = 100;
-    ctx->flags |= AV_CODEC_FLAG_QSCALE;
-    ctx->global_quality = FF_QP2LAMBDA * qscale;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return out;
-    }
-    AVFrame* f = av_frame_alloc();
-    f->format = ctx->pix_fmt;
-    f->width = w;
-    f->height = h;
-    av_frame_get_buffer(f, 0);
-    AVPacket* pkt = av_packet_alloc();
-    int pts = 0;
+    VideoEncoder enc;
+    if (!enc.open(id, w, h, id == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P, qscale))
+        return {};
+    AVFrame* f = enc.frame;
     for (const Rgb& c : colours) {
         av_frame_make_writable(f);
-        if (ctx->pix_fmt == AV_PIX_FMT_BGR24) {
+        if (enc.ctx->pix_fmt == AV_PIX_FMT_BGR24) {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     uint8_t* p = f->data[0] + y * f->linesize[0] + 3 * x;
@@ -71,23 +121,9 @@ inline std::vector<std::vector<uint8_t>> encodeFrames(AVCodecID id, int w, int h
                 std::fill_n(f->data[2] + y * f->linesize[2] + w / 4, w / 2 - w / 4, uint8_t(cr(r)));
             }
         }
-        f->pts = pts++;
-        f->quality = ctx->global_quality;
-        avcodec_send_frame(ctx, f);
-        while (avcodec_receive_packet(ctx, pkt) == 0) {
-            out.emplace_back(pkt->data, pkt->data + pkt->size);
-            av_packet_unref(pkt);
-        }
+        enc.send();
     }
-    avcodec_send_frame(ctx, nullptr);
-    while (avcodec_receive_packet(ctx, pkt) == 0) {
-        out.emplace_back(pkt->data, pkt->data + pkt->size);
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    av_frame_free(&f);
-    avcodec_free_context(&ctx);
-    return out;
+    return enc.finish();
 }
 
 }  // namespace
