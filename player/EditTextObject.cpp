@@ -1285,14 +1285,15 @@ void EditTextObject::relayout() const
     dirty_ = false;
 }
 
-void EditTextObject::buildFrame(double onePx) const
+void EditTextObject::buildFrame(double onePx, const Rect& box) const
 {
-    if (frame_ && onePx == frameScale_)
+    if (frame_ && onePx == frameScale_ && box == frameBox_)
         return;
     frameScale_ = onePx;
+    frameBox_ = box;
     // The box covers its bounds plus the pixel row and column at their far edges; the
     // border is one device pixel wide along its inside, as the Flash Player draws it.
-    const Rect& r = layoutBounds_;
+    const Rect& r = box;
     auto rectEdges = [](Shape& s, double x0, double y0, double x1, double y1, uint16_t fill) {
         s.addPolygon({ { float(x0), float(y0) }, { float(x1), float(y0) }, { float(x1), float(y1) },
                          { float(x0), float(y1) } },
@@ -1304,8 +1305,9 @@ void EditTextObject::buildFrame(double onePx) const
     FillStyle bg;
     bg.color = backgroundColor;
     bgLayer.fills = { bg };
+    // Without a border the background covers the bounds alone.
     if (background)
-        rectEdges(*frame_, x0, y0, x1, y1, 1);
+        rectEdges(*frame_, x0, y0, border ? x1 : r.xmax, border ? y1 : r.ymax, 1);
     bgLayer.endEdge = frame_->edges.size();
     frame_->layers.push_back(bgLayer);
     if (border) {
@@ -1328,10 +1330,10 @@ void EditTextObject::buildFrame(double onePx) const
     clipShape_ = std::make_shared<Shape>();
     ShapeLayer cl;
     cl.fills = { FillStyle {} };
-    rectEdges(*clipShape_, x0, y0, x1, y1, 1);
+    rectEdges(*clipShape_, layoutBounds_.xmin, layoutBounds_.ymin, layoutBounds_.xmax + onePx, layoutBounds_.ymax + onePx, 1);
     cl.endEdge = clipShape_->edges.size();
     clipShape_->layers.push_back(cl);
-    clipShape_->bounds = frame_->bounds;
+    clipShape_->bounds = { layoutBounds_.xmin, layoutBounds_.ymin, layoutBounds_.xmax + onePx, layoutBounds_.ymax + onePx };
 }
 
 Rect EditTextObject::localBounds() const
@@ -1344,7 +1346,17 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
 {
     relayout();
     double scale = m.maxScale();
-    buildFrame(scale > 0 ? 1.0 / scale : 20.0);
+    // An upright box takes whole device pixels: its corner and its size each go to
+    // the nearest whole number (halves to the even one).
+    Rect box = layoutBounds_;
+    if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0 && !box.empty()) {
+        const double x0 = m.mapX(box.xmin, 0), x1 = m.mapX(box.xmax, 0), y0 = m.mapY(0, box.ymin), y1 = m.mapY(0, box.ymax);
+        const double X0 = std::nearbyint(x0), X1 = X0 + std::nearbyint(x1 - x0);
+        const double Y0 = std::nearbyint(y0), Y1 = Y0 + std::nearbyint(y1 - y0);
+        if (std::fabs(X0) < 1e9 && std::fabs(X1) < 1e9 && std::fabs(Y0) < 1e9 && std::fabs(Y1) < 1e9)
+            box = { (X0 - m.tx) / m.a, (Y0 - m.ty) / m.d, (X1 - m.tx) / m.a, (Y1 - m.ty) / m.d };
+    }
+    buildFrame(scale > 0 ? 1.0 / scale : 20.0, box);
     Rect b = m.mapRect(layoutBounds_);
     if (b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax)
         return;

@@ -177,7 +177,8 @@ private:
     std::u32string allText() const;
     void changed();
     /// Border and background for a device pixel of `onePx` field twips.
-    void buildFrame(double onePx) const;
+    /// Border and background over `box` (twips), and the text's clip over the bounds.
+    void buildFrame(double onePx, const Rect& box) const;
 
     std::shared_ptr<const EditTextCharacter> def_;
     std::string variable_;
@@ -195,6 +196,7 @@ private:
     mutable std::shared_ptr<Shape> clipShape_;
     mutable Rect layoutBounds_;
     mutable double frameScale_ = -1;
+    mutable Rect frameBox_;
     mutable bool laidOut_ = false;
     struct CharBox {
         int index;

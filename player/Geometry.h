@@ -12,6 +12,7 @@ namespace player {
 struct Rect {
     double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 
+    bool operator==(const Rect&) const = default;
     /// True when the rectangle encloses no area.
     bool empty() const { return !(xmax > xmin && ymax > ymin); }
     /// Grows to include the point.

@@ -3,7 +3,7 @@
 
 kelvane_add_test(effects_test
   SOURCES EffectsKernelTest.cpp EffectsBlendTest.cpp EffectsLayerTest.cpp EffectsRasterTest.cpp EffectsDeviceFontTest.cpp
-    EffectsOpaqueBackgroundTest.cpp
+    EffectsOpaqueBackgroundTest.cpp TextFieldBoxTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 # Hostile filter parameters and layer sizes: bounded memory and time.

@@ -1,0 +1,39 @@
+// The border and background of a text field on whole device pixels, on movies
+// made with the project's SWF writer.
+
+#include "tests/EffectsTestMovies.h"
+
+#include <gtest/gtest.h>
+
+using namespace effectstest;
+
+TEST(TextFieldBox, BorderSitsOnWholePixels)
+{
+    // A bordered field 10.65 px wide and 10 px high, placed at (10.4, 10.6) on a red
+    // stage: its corner goes to (10, 11), its width to 11 px, and the border is one
+    // crisp pixel along the box's inside plus the column and row past its far edges.
+    swfwriter::SwfWriter w(8, px(0, 0, 40, 40), 12);
+    w.setBackground({ 255, 0, 0, 255 });
+    swfwriter::EditText e;
+    e.bounds = { 0, 213, 0, 200 };
+    e.border = true;
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    swfwriter::Matrix m;
+    m.tx = 208;
+    m.ty = 212;
+    p.matrix = m;
+    w.placeObject2(p);
+    w.showFrame();
+    const Picture pic = renderMovie(w.finish(), 40, 40, "High");
+    const Rgba red { 255, 0, 0, 255 }, black { 0, 0, 0, 255 }, white { 255, 255, 255, 255 };
+    struct Probe {
+        int x, y;
+        Rgba want;
+    };
+    for (const Probe& c : { Probe { 9, 15, red }, Probe { 10, 15, black }, Probe { 15, 15, white }, Probe { 20, 15, white },
+             Probe { 21, 15, black }, Probe { 22, 15, red }, Probe { 15, 10, red }, Probe { 15, 11, black },
+             Probe { 15, 20, white }, Probe { 15, 21, black }, Probe { 15, 22, red } })
+        EXPECT_TRUE(near(pic.at(c.x, c.y), c.want, 0)) << c.x << "," << c.y << " " << str(pic.at(c.x, c.y));
+}
