@@ -681,21 +681,18 @@ void Avm1Engine::objectPlaced(DisplayObject& obj)
         // instance is constructed. Its construct events (a component's parameters)
         // already meet the class's prototype, then the constructor runs.
         const bool exported = isExported(obj);
-        if (exported) {
+        auto classStep = [&](bool Pending::*step) {
+            if (!exported)
+                return;
             Pending p;
             p.target = &obj;
             p.object = objectFor(&obj);
-            p.classProto = true;
+            p.*step = true;
             enqueue(std::move(p), Construct);
-        }
+        };
+        classStep(&Pending::classProto);
         queueClipEvent(&obj, clipevent::Construct, nullptr, Construct);
-        if (exported) {
-            Pending p;
-            p.target = &obj;
-            p.object = objectFor(&obj);
-            p.construct = true;
-            enqueue(std::move(p), Construct);
-        }
+        classStep(&Pending::construct);
     }
     queueClipEvent(&obj, clipevent::Load, "onLoad");
     // A button puts up the objects of its first state as it is placed.
@@ -864,6 +861,11 @@ void Avm1Engine::mouseWheel(int lines, double x, double y)
         enqueue(std::move(p));
     }
     runQueue();
+}
+
+void Avm1Engine::buttonKeyState(int keyCode, bool down)
+{
+    vm_.input().key(keyCode, down);
 }
 
 void Avm1Engine::keyEvent(bool down, int keyCode, int charCode)

@@ -40,6 +40,7 @@ public:
     void mouseEvent(uint32_t kind, double x, double y) override;
     void mouseWheel(int lines, double x, double y) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
+    void buttonKeyState(int keyCode, bool down) override;
     void textInput(uint32_t codepoint) override;
     void textControl(TextControl command) override;
     bool focusHighlight(Rect& bounds) override;

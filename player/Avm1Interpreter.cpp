@@ -515,14 +515,9 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     if (k == Avm1Kind::Super) {
         // `super` reads as its object does through the class above: that class's
         // toString, called on the object.
-        auto* sup = static_cast<Avm1SuperObject*>(o);
-        Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
-        if (startAt && startAt->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
-            std::vector<Avm1Value> none;
-            Avm1Value r = call(fn, Avm1Value(sup->thisObject()), none);
-            if (r.isString())
-                return r.asString();
-        }
+        Avm1Value r;
+        if (callThroughSuper(o, "toString", r) && r.isString())
+            return r.asString();
         return "[type Object]";
     }
     if (o->tryGet(*this, "toString", fn) && fn.asObject() && fn.asObject()->isCallable()) {
@@ -536,6 +531,18 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     return k == Avm1Kind::Function ? "[type Function]" : "[type Object]";
 }
 
+bool Avm1Interpreter::callThroughSuper(Avm1Object* super, const char* name, Avm1Value& result)
+{
+    auto* sup = static_cast<Avm1SuperObject*>(super);
+    Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
+    Avm1Value fn;
+    if (!startAt || !startAt->tryGet(*this, name, fn) || !fn.asObject() || !fn.asObject()->isCallable())
+        return false;
+    std::vector<Avm1Value> none;
+    result = call(fn, Avm1Value(sup->thisObject()), none);
+    return true;
+}
+
 Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
 {
     Avm1Object* o = v.asObject();
@@ -547,13 +554,9 @@ Avm1Value Avm1Interpreter::toPrimitive(const Avm1Value& v, bool preferString)
     Avm1Value fn;
     if (k == Avm1Kind::Super) {
         // `super` asks the class above for valueOf, on its object.
-        auto* sup = static_cast<Avm1SuperObject*>(o);
-        Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
-        if (startAt && startAt->tryGet(*this, "valueOf", fn) && fn.asObject() && fn.asObject()->isCallable()) {
-            std::vector<Avm1Value> none;
-            Avm1Value r = call(fn, Avm1Value(sup->thisObject()), none);
+        Avm1Value r;
+        if (callThroughSuper(o, "valueOf", r))
             return r.isPrimitive() ? r : v;
-        }
         return {};
     }
     if (k == Avm1Kind::Date && version_ >= 6) {

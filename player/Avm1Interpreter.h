@@ -255,6 +255,9 @@ public:
     BitmapBudget bitmapBudget;
 
 private:
+    /// Calls the method `name` of the class above `super` on its object; false
+    /// when that class has no such method.
+    bool callThroughSuper(Avm1Object* super, const char* name, Avm1Value& result);
     friend struct Avm1Frame;
     void adopt(Avm1Object* o);
     /// Writes the player's warning for an exception that left a script.

@@ -344,6 +344,12 @@ void Movie::mouseButton(bool down, double x, double y)
     inUserClick_ = outer;
 }
 
+void Movie::otherMouseButton(int keyCode, bool down)
+{
+    if (keyCode == 2 || keyCode == 4)
+        script_->buttonKeyState(keyCode, down);
+}
+
 void Movie::mouseWheel(int lines)
 {
     if (lines != 0)

@@ -103,6 +103,8 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
+    /// The right (key code 2) or middle (4) button; only its key state changes.
+    void otherMouseButton(int keyCode, bool down);
     /// The wheel turned by `lines` notches (up positive) where the mouse last was.
     void mouseWheel(int lines);
     /// Whether the scripts now running answer the user pressing or releasing

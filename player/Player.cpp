@@ -294,6 +294,12 @@ void Player::mouseUp(double x, double y)
         movie_->mouseButton(false, x, y);
 }
 
+void Player::otherMouseButton(int keyCode, bool down)
+{
+    if (movie_)
+        movie_->otherMouseButton(keyCode, down);
+}
+
 void Player::keyDown(int keyCode, int charCode)
 {
     if (movie_)

@@ -108,6 +108,9 @@ public:
     void mouseMove(double x, double y);
     void mouseDown(double x, double y);
     void mouseUp(double x, double y);
+    /// The right (Flash key code 2) or middle (4) mouse button went down or up.
+    /// Scripts see it only through Key.isDown; no mouse event fires.
+    void otherMouseButton(int keyCode, bool down);
     /// The mouse wheel turned by `lines` notches, up positive: the text field under
     /// the pointer scrolls, and Mouse listeners hear of it.
     void mouseWheel(int lines);

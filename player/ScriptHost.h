@@ -80,6 +80,8 @@ public:
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
     /// The mouse wheel turned by `lines` notches (up is positive) with the pointer at stage twips.
     virtual void mouseWheel(int /*lines*/, double /*x*/, double /*y*/) { }
+    /// A mouse button other than the left one went down or up (key code 2 or 4).
+    virtual void buttonKeyState(int /*keyCode*/, bool /*down*/) { }
     /// Key event; `down` distinguishes KeyDown from KeyUp.
     virtual void keyEvent(bool /*down*/, int /*keyCode*/, int /*charCode*/) { }
     /// Whether a clip takes mouse clicks as a button (it has onPress, onRelease ... handlers).

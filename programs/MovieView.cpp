@@ -238,6 +238,8 @@ void MovieView::mousePressEvent(QMouseEvent* e)
         player_.mouseDown(at.x(), at.y());
         stale_ = true;
         update();
+    } else if (const int key = FlashOtherButtonKey(e->button())) {
+        player_.otherMouseButton(key, true);
     }
     QWidget::mousePressEvent(e);
 }
@@ -266,6 +268,8 @@ void MovieView::mouseReleaseEvent(QMouseEvent* e)
         player_.mouseUp(at.x(), at.y());
         stale_ = true;
         update();
+    } else if (const int key = FlashOtherButtonKey(e->button())) {
+        player_.otherMouseButton(key, false);
     }
     QWidget::mouseReleaseEvent(e);
 }

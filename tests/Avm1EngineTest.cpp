@@ -443,6 +443,48 @@ TEST(Avm1Engine, KeyListenersHearKeysAndToggledStatesFlipOnEachPress)
     EXPECT_EQ(host.lines, (Lines{"true", "false"}));
 }
 
+TEST(Avm1Engine, MiddleAndRightMouseButtonsShowAsKeysWithoutMouseEvents)
+{
+    // Key.addListener({onKeyDown: function () { trace(Key.isDown(4)); trace(Key.isDown(2)); }});
+    // Mouse.addListener({onMouseDown: function () { trace("mouse"); }});
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        auto listen = [&](const char* broadcaster, const char* handler, auto body) {
+            a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x3C);
+            a.push({PushValue::str("l")}).op(0x1C).push(handler);
+            a.defineFunction("", {}, body);
+            a.op(0x4F);
+            a.push({PushValue::str("l")}).op(0x1C);
+            a.push({PushValue::num(1), PushValue::str(broadcaster)}).op(0x1C).push("addListener").op(0x52).op(0x17);
+        };
+        listen("Key", "onKeyDown", [](ActionAssembler& f) {
+            for (double code : {4.0, 2.0})
+                f.push({PushValue::num(code), PushValue::num(1), PushValue::str("Key")})
+                    .op(0x1C)
+                    .push("isDown")
+                    .op(0x52)
+                    .op(0x26);
+        });
+        listen("Mouse", "onMouseDown", [](ActionAssembler& f) { f.push("mouse").op(0x26); });
+    }));
+    w.showFrame();
+    w.showFrame();
+    auto swf = w.finish();
+    TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    p.otherMouseButton(4, true);
+    p.keyDown(65, 97);
+    p.otherMouseButton(2, true);
+    p.otherMouseButton(4, false);
+    p.keyDown(66, 98);
+    p.otherMouseButton(2, false);
+    p.otherMouseButton(7, true);  // no such button: ignored
+    p.keyDown(67, 99);
+    EXPECT_EQ(host.lines, (Lines{"true", "false", "false", "true", "false", "false"}));
+}
+
 TEST(Avm1Engine, ScriptDepthsStayWithinTheFlashPlayersRange)
 {
     SwfWriter w(8, {0, 11000, 0, 8000}, 24);

@@ -322,7 +322,9 @@ CaseResult ConformanceCase::run(int maxFrames) const
             const JsonValue& pos = ev["pos"];
             double x = pos.items.size() >= 2 ? pos.items[0].number : 0;
             double y = pos.items.size() >= 2 ? pos.items[1].number : 0;
-            bool left = ev["btn"].kind != JsonValue::String || ev["btn"].text == "Left";
+            const std::string& btn = ev["btn"].text;
+            bool left = ev["btn"].kind != JsonValue::String || btn == "Left";
+            int otherKey = btn == "Right" ? 2 : btn == "Middle" ? 4 : 0;
             if (type == "MouseMove") {
                 p.mouseMove(x, y);
             } else if (type == "MouseWheel") {
@@ -333,6 +335,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
                 p.mouseDown(x, y);
             } else if (type == "MouseUp" && left) {
                 p.mouseUp(x, y);
+            } else if ((type == "MouseDown" || type == "MouseUp") && otherKey) {
+                p.otherMouseButton(otherKey, type == "MouseDown");
             } else if (type == "KeyDown" || type == "KeyUp") {
                 int ch = 0;
                 int code = flashKeyCode(ev["key"], ch);

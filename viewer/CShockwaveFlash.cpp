@@ -16,6 +16,13 @@ using viewer::PlayerSlot;
 
 namespace {
 
+// The Flash key code of a mouse button other than the left one (right 2,
+// middle 4); 0 for the left button and the rest.
+int OtherButtonKey(Qt::MouseButton b)
+{
+    return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
+}
+
 // Flash key codes of the keys that have no printable character of their own.
 int FlashKeyCode(const QKeyEvent* e)
 {
@@ -360,6 +367,9 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
         }
         OpenClickedLinks();
         Wake();
+    } else if (const int key = OtherButtonKey(e->button())) {
+        std::lock_guard<std::mutex> guard(slot_->lock);
+        slot_->player.otherMouseButton(key, true);
     }
     // The movie takes the click; it does not run on to the windows below.
     e->accept();
@@ -375,6 +385,9 @@ void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
         }
         OpenClickedLinks();
         Wake();
+    } else if (const int key = OtherButtonKey(e->button())) {
+        std::lock_guard<std::mutex> guard(slot_->lock);
+        slot_->player.otherMouseButton(key, false);
     }
     e->accept();
 }
