@@ -62,7 +62,11 @@ function(kelvane_add_fuzzer name)
   if(NOT EXISTS ${seeds})
     set(seeds "")
   endif()
+  # Sanitized stack frames are tens of times larger than optimised ones: the
+  # script engine's full call depth (256 levels) needs about 10 MB there, so
+  # the runs get a 64 MB stack where the system allows it.
   add_test(NAME fuzz_${name}
-    COMMAND ${name} -max_total_time=${KELVANE_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus} ${seeds})
+    COMMAND sh -c "ulimit -s 65536 2>/dev/null || true; exec \"$@\"" fuzz
+      $<TARGET_FILE:${name}> -max_total_time=${KELVANE_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus} ${seeds})
   set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

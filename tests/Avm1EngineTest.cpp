@@ -4,6 +4,7 @@
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -483,6 +484,47 @@ TEST(Avm1Engine, MiddleAndRightMouseButtonsShowAsKeysWithoutMouseEvents)
     p.otherMouseButton(7, true);  // no such button: ignored
     p.keyDown(67, 99);
     EXPECT_EQ(host.lines, (Lines{"true", "false", "false", "true", "false", "false"}));
+}
+
+TEST(Avm1Engine, RunawayRecursionStopsAtTheCallLimitWithinAModestStack)
+{
+    // function r(n) { trace(n); r(n + 1); } r(1);  then the next frame traces "alive".
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.defineFunction("r", {"n"}, [](ActionAssembler& f) {
+            f.push("n").op(0x1C).op(0x26);
+            f.push("n").op(0x1C).push({PushValue::num(1)}).op(0x47);
+            f.push({PushValue::num(1), PushValue::str("r")}).op(0x3D).op(0x17);
+        });
+        a.push({PushValue::num(1), PushValue::num(1), PushValue::str("r")}).op(0x3D).op(0x17);
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { a.trace("alive"); }));
+    w.showFrame();
+    struct Job {
+        swfwriter::Bytes swf;
+        Lines lines;
+    } job{w.finish(), {}};
+    // A player may run on a worker thread: the whole call limit must fit in
+    // a stack much smaller than the usual 8 MB.
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 1024 * 1024);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        auto* j = static_cast<Job*>(arg);
+        j->lines = run(j->swf, 2);
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, body, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    ASSERT_GE(job.lines.size(), 3u);
+    EXPECT_EQ(job.lines.back(), "alive");
+    EXPECT_EQ(job.lines.front(), "1");
+    const int deepest = std::atoi(job.lines[job.lines.size() - 2].c_str());
+    EXPECT_GE(deepest, 200);
+    EXPECT_LE(deepest, 256);
 }
 
 TEST(Avm1Engine, ScriptDepthsStayWithinTheFlashPlayersRange)
