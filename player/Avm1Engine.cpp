@@ -85,6 +85,9 @@ Avm1Kind kindOf(const DisplayObject* o)
 Avm1Engine::Avm1Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
 {
     vm_.setHost(this);
+    Avm1Limits limits = vm_.limits();
+    limits.maxRunSeconds = movie.scriptTimeLimit();
+    vm_.setLimits(limits);
     vm_.setTraceSink([this](const std::string& line) { movie_.host().trace(line); });
 }
 

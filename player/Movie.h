@@ -95,6 +95,9 @@ public:
 
     /// Desktop fonts for text fields that ask for device fonts.
     DeviceFonts& deviceFonts() { return deviceFonts_; }
+    /// Wall time one run of the scripts may take; read when the script host is made.
+    void setScriptTimeLimit(double seconds) { scriptTimeLimit_ = seconds; }
+    double scriptTimeLimit() const { return scriptTimeLimit_; }
 
     /// Stage twips → target pixels of the last render.
     const Matrix& stageToDevice() const { return stageToDevice_; }
@@ -139,6 +142,7 @@ private:
     Renderer renderer_;
     DrawList drawList_;
     DeviceFonts deviceFonts_;
+    double scriptTimeLimit_ = 15.0;
     Rgba background_ { 255, 255, 255, 255 };
     Matrix stageToDevice_;
     Quality quality_ = Quality::High;

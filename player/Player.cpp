@@ -72,6 +72,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
+    movie_->setScriptTimeLimit(scriptTimeLimit_);
     movie_->setScriptHost(makeScriptHost(*movie_));
     movie_->start();
     return true;
@@ -153,6 +154,12 @@ void Player::tPlay(const std::string& target)
         return;
     if (MovieClip* clip = movie_->resolvePath(target))
         clip->play();
+}
+
+void Player::setScriptTimeLimit(double seconds)
+{
+    if (seconds > 0)
+        scriptTimeLimit_ = seconds;
 }
 
 void Player::setDeviceFontFamily(const std::string& family)

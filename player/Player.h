@@ -86,6 +86,9 @@ public:
     /// Draws every device-font text with this desktop family (empty: each name maps
     /// to its own family, "_sans" to the desktop's sans and so on).
     void setDeviceFontFamily(const std::string& family);
+    /// Wall time one run of a movie's scripts may take before the player stops
+    /// it (15 s by default, as in the Flash Player). Applies to later loads.
+    void setScriptTimeLimit(double seconds);
     /// Background colour of the stage as 0xRRGGBB.
     uint32_t backgroundColor() const;
 
@@ -133,6 +136,7 @@ private:
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
+    double scriptTimeLimit_ = 15.0;
     double clock_ = 0;  // seconds since the last frame was due
     bool halted_ = false;
 };

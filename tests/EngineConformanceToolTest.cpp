@@ -3,8 +3,13 @@
 #include "tools/ConformanceCase.h"
 #include "tools/JsonLite.h"
 #include "tools/TomlLite.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using tools::ConformanceCase;
 using tools::JsonValue;
@@ -80,4 +85,31 @@ TEST(EngineConformanceTool, OutliersCountChannelValues)
     EXPECT_EQ(ConformanceCase::outliers(a, b, 20), 0);
     b.width = 1;
     EXPECT_EQ(ConformanceCase::outliers(a, b, 0), -1);
+}
+
+TEST(EngineConformanceTool, ScriptTimeLimitComesFromTheCaseAndStopsAnEndlessLoop)
+{
+    // Frame 1 loops for ever; frame 2 traces. The case allows a tenth of a second.
+    swfwriter::SwfWriter w(8, {0, 2000, 0, 2000}, 24);
+    swfwriter::ActionAssembler loop;
+    loop.op(0x99, {0xFB, 0xFF});  // Jump -5: back onto itself
+    w.doAction(loop.finish());
+    w.showFrame();
+    swfwriter::ActionAssembler after;
+    after.trace("after");
+    w.doAction(after.finish());
+    w.showFrame();
+    const auto swf = w.finish();
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kelvane-conformance-time-limit";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "test.swf", std::ios::binary).write(reinterpret_cast<const char*>(swf.data()), swf.size());
+    std::ofstream(dir / "output.txt") << "after\n";
+    std::ofstream(dir / "test.toml") << "num_frames = 2\n[player_options]\n"
+                                        "max_execution_duration = { secs = 0, nanos = 100000000 }\n";
+    ConformanceCase c;
+    ASSERT_TRUE(c.read(dir.string()));
+    EXPECT_DOUBLE_EQ(c.maxSeconds, 0.1);
+    tools::CaseResult r = c.run(0);
+    EXPECT_EQ(r.status, tools::CaseResult::Passed) << r.detail;
+    std::filesystem::remove_all(dir);
 }

@@ -4,7 +4,7 @@ kelvane_add_test(engine_render_test SOURCES EngineRenderTest.cpp LIBS kelvane_pl
 kelvane_add_test(engine_timeline_test SOURCES EngineTimelineTest.cpp LIBS kelvane_player kelvane_swfwriter)
 kelvane_add_test(engine_text_button_test SOURCES EngineTextButtonTest.cpp LIBS kelvane_player kelvane_swfwriter)
 kelvane_add_test(engine_format_test SOURCES EngineFormatTest.cpp LIBS kelvane_player kelvane_swfwriter)
-kelvane_add_test(engine_conformance_tool_test SOURCES EngineConformanceToolTest.cpp LIBS kelvane_conformance)
+kelvane_add_test(engine_conformance_tool_test SOURCES EngineConformanceToolTest.cpp LIBS kelvane_conformance kelvane_swfwriter)
 
 kelvane_add_fuzzer(engine_load_render_fuzzer SOURCES fuzz/EngineLoadRenderFuzzer.cpp LIBS kelvane_player)
 

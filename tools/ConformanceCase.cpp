@@ -150,6 +150,11 @@ bool ConformanceCase::read(const std::string& dir)
         viewportWidth = static_cast<int>(*w);
     if (auto h = t.number("player_options.viewport_dimensions.height"))
         viewportHeight = static_cast<int>(*h);
+    if (auto secs = t.number("player_options.max_execution_duration.secs")) {
+        const double s = *secs + t.number("player_options.max_execution_duration.nanos").value_or(0) / 1e9;
+        if (s > 0)
+            maxSeconds = s;
+    }
     epsilon = t.number("approximations.epsilon");
     maxRelative = t.number("approximations.max_relative");
     for (int i = 0;; ++i) {
@@ -289,6 +294,7 @@ CaseResult ConformanceCase::run(int maxFrames) const
     host.nav = &navigator;
     p.setHost(&host);
     p.setQuality(quality);
+    p.setScriptTimeLimit(maxSeconds);
     if (defaultFont)
         p.setDeviceFontFamily("Noto Sans");
     if (!p.load((fs::path(folder) / "test.swf").string())) {

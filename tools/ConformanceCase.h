@@ -44,6 +44,7 @@ public:
     /// (Noto Sans) standing in for every device font name.
     bool defaultFont = false;
     int viewportWidth = 0, viewportHeight = 0;
+    /// Wall time one run of the movie's scripts may take (max_execution_duration).
     double maxSeconds = 15;
     std::vector<ImageComparison> images;
     std::optional<double> epsilon, maxRelative;

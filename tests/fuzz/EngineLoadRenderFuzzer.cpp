@@ -10,6 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     player::Player p;
+    // Endless script loops are stopped by the time limit; keep it short here.
+    p.setScriptTimeLimit(0.5);
     if (!p.loadBytes(data, size))
         return 0;
     std::vector<uint8_t> small(48 * 32 * 4), large(96 * 96 * 4);
