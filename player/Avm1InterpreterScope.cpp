@@ -88,8 +88,6 @@ Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::stri
         return resolveTarget(base, "_root");
     if (int l = levelNumber(name, caseSensitive()); l >= 0)
         return host_->level(l);
-    if (name == "this")
-        return base;
     if (isClip(base)) {
         if (Avm1Object* child = host_->childByName(base, name, caseSensitive()))
             return child;
@@ -139,8 +137,13 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
     // (after it, dots belong to the names).
     auto separates = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slashes); };
     while (i < path.size()) {
+        // Colons in front of a name are skipped ("::a" is a); a name left empty
+        // (two separators in a row, "a::") leads nowhere.
+        while (i < path.size() && path[i] == ':')
+            ++i;
         std::string comp;
-        if (path.compare(i, 2, "..") == 0) {
+        // ".." is a parent step only as a whole name; "...a" is not one.
+        if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == ':')) {
             comp = "..";
             i += 2;
         } else {
@@ -150,12 +153,12 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
             comp = path.substr(i, j - i);
             i = j;
         }
-        if (i < path.size() && separates(path[i]) && path.compare(i, 2, "..") != 0) {
+        if (i < path.size()) {
             slashes = slashes || path[i] == '/';
             ++i;
         }
         if (comp.empty())
-            continue;
+            return nullptr;
         if (avm1::equalsIgnoreCase(comp, "_root"))
             cur = root;
         else
@@ -173,8 +176,13 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         return base;
     if (path[0] == '/' || path.compare(0, 2, "..") == 0)
         return resolveTarget(base, path);
-    // The first name of a dotted path resolves through the scope chain.
-    size_t j = 0;
+    // The first name of a dotted path resolves through the scope chain (colons
+    // in front of it are skipped).
+    size_t j = path.find_first_not_of(':');
+    if (j == std::string::npos)
+        return nullptr;
+    if (j > 0)
+        return resolvePathFrom(f, path.substr(j));
     while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != ':')
         ++j;
     std::string first = path.substr(0, j);
@@ -232,23 +240,14 @@ void Avm1Interpreter::forEachFirstName(Avm1Frame& f, const std::string& first,
 
 bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
 {
-    // The variable is what follows the last ':' or '.' (a '..' is a parent step).
-    size_t colon = path.rfind(':');
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    bool dotSplits = dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 &&
-        dot + 1 < path.size() && path[dot - 1] != '.' && (colon == std::string::npos || dot > colon);
-    if (dotSplits) {
-        target = path.substr(0, dot);
-        var = path.substr(dot + 1);
-        return true;
-    }
-    if (colon != std::string::npos) {
-        target = path.substr(0, colon);
-        var = path.substr(colon + 1);
-        return true;
-    }
-    return false;
+    // The variable is what follows the last ':' or '.', wherever it stands: after
+    // a '/' as well, and after the dots of a parent step ("a/...b" is b of a's parent).
+    size_t cut = path.find_last_of(":.");
+    if (cut == std::string::npos)
+        return false;
+    target = path.substr(0, cut);
+    var = path.substr(cut + 1);
+    return true;
 }
 
 bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** holder)
@@ -282,7 +281,7 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             // is looked for again from the outer scopes.
             size_t j = target.find_first_of("/.:");
             std::string first = target.substr(0, j);
-            bool plain = !target.empty() && target[0] != '/' && first != "this" && first != ".." &&
+            bool plain = !first.empty() && target[0] != '/' && first != "this" && first != ".." &&
                 !avm1::equalsIgnoreCase(first, "_root") && !avm1::equalsIgnoreCase(first, "_parent") &&
                 levelNumber(first, caseSensitive()) < 0;
             if (plain) {
@@ -303,6 +302,11 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             if (name.find_first_of(":/") != std::string::npos)
                 return {};
         } else if (name.find('/') != std::string::npos) {
+            // A slash path without a variable part is a variable of that name
+            // when there is one, else the clip it leads to.
+            Avm1Value v;
+            if (lookupScope(f, name, v))
+                return v;
             Avm1Object* t = resolvePathFrom(f, name);
             return t ? Avm1Value(t) : Avm1Value();
         }

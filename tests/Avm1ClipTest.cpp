@@ -177,6 +177,12 @@ TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
         {"a/b.c:v", "undefined"},
         {"a/b/:v", "deep"},         // a closing slash is allowed
         {"a/b//:v", "undefined"},  // an empty name between slashes is not
+        {"a.b/v", "undefined"},    // the last '.' splits even before a '/': "b/v" of a
+        {"a/b/..", "undefined"},   // an empty variable after the last '.'
+        {"a/b/...b", "a variable"},  // b of the parent of a/b
+        {"::a::b:v", "deep"},      // colons in front of a name are skipped
+        {"a:b:::v", "undefined"},  // but not in front of an empty one
+        {"a/q", "plain name"},     // a slash path without a variable is first a variable's name
     };
     for (const Case& c : cases) {
         auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
@@ -188,7 +194,43 @@ TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
             a.push({PushValue::reg(2), PushValue::str("v"), PushValue::str("deep")}).op(0x4F);
             a.push({PushValue::reg(1), PushValue::str("b"), PushValue::str("a variable")}).op(0x4F);
             a.push({PushValue::str("a"), PushValue::str("root variable")}).op(0x1D);
+            a.push("_root").op(0x1C);
+            a.push({PushValue::str("a/q"), PushValue::str("plain name")}).op(0x4F);
             a.push(c.path).op(0x1C).op(0x26);  // trace(eval(path))
+        });
+        EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
+    }
+}
+
+TEST(Avm1Clip, TellTargetPathsNameClipsOnly)
+{
+    // tellTarget(path) { trace(_name); } with _root.a.b a clip.
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"a:b", "b"},
+        {"::a::b", "b"},
+        {"a/b/", "b"},
+        {"a/b:", "b"},
+        {"a/b::", "undefined"},   // an empty name after the last colon
+        {"a/b/..", "a"},
+        {"a:b:..", "a"},
+        {"a:b:...b", "undefined"},  // "..." is no parent step
+        {"a:b...b", "undefined"},
+        {"this.a", "undefined"},  // "this" is a variable, not a clip name
+        {"this/a", "undefined"},
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
+            a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).storeRegister(1).op(0x17);
+            a.push({PushValue::num(1), PushValue::str("b"), PushValue::num(2), PushValue::reg(1),
+                    PushValue::str("createEmptyMovieClip")});
+            a.op(0x52).op(0x17);
+            a.push(c.path).op(0x20);  // SetTarget2
+            a.push({PushValue::str(""), PushValue::num(13)}).op(0x22).op(0x26);  // trace(_name)
+            a.setTarget("");
         });
         EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
     }
