@@ -16,14 +16,15 @@ bool isClip(Avm1Object* o)
 
 int levelNumber(const std::string& name, bool caseSensitive)
 {
-    // "_levelN" → N, else -1 (any case before SWF 7).
-    if (name.size() <= 6)
+    // "_levelN" → N, else -1 (any case before SWF 7). Like the player, only the
+    // digits right after "_level" count: "_level0abc" is _level0.
+    if (name.size() <= 6 || name[6] < '0' || name[6] > '9')
         return -1;
     if (caseSensitive ? name.compare(0, 6, "_level") != 0 : !avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))
         return -1;
     int n = 0;
-    for (size_t i = 6; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || n > 100000)
+    for (size_t i = 6; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        if (n > 100000)
             return -1;
         n = n * 10 + (name[i] - '0');
     }
@@ -80,14 +81,14 @@ Avm1Object* Avm1Interpreter::liveTimeline(const Avm1Frame& f)
 
 Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::string& name)
 {
+    if (int l = levelNumber(name, caseSensitive()); l >= 0)
+        return host_->level(l);
     if (!base)
         return nullptr;
     if (name == ".." || avm1::equalsIgnoreCase(name, "_parent"))
         return isClip(base) ? host_->parentOf(base) : base->get(*this, "_parent").asObject();
     if (avm1::equalsIgnoreCase(name, "_root"))
         return resolveTarget(base, "_root");
-    if (int l = levelNumber(name, caseSensitive()); l >= 0)
-        return host_->level(l);
     if (isClip(base)) {
         if (Avm1Object* child = host_->childByName(base, name, caseSensitive()))
             return child;

@@ -342,6 +342,48 @@ TEST(Avm1Clip, CodeOfARemovedClipReadsAndWritesVariablesOnTheRoot)
     EXPECT_EQ(run(w.finish(), 2), (Lines{"root foo", "set after removal"}));
 }
 
+TEST(Avm1Clip, AReferenceToARemovedClipReachesTheClipNowAtThePathItWasMadeWith)
+{
+    // c = createEmptyMovieClip("first", 1); c._name = "renamed"; c.removeMovieClip();
+    // a new clip "first" takes the old path: c reads as it, and c.v is its v.
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("first"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).storeRegister(1).op(0x17);
+        a.push({PushValue::reg(1), PushValue::str("_name"), PushValue::str("renamed")}).op(0x4F);
+        a.push({PushValue::reg(1)}).op(0x26);
+        a.push({PushValue::num(0), PushValue::reg(1), PushValue::str("removeMovieClip")}).op(0x52).op(0x17);
+        a.push({PushValue::reg(1)}).op(0x26);  // nothing there yet
+        a.push({PushValue::num(2), PushValue::str("first"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).storeRegister(2).op(0x17);
+        a.push({PushValue::reg(2), PushValue::str("v"), PushValue::str("new clip")}).op(0x4F);
+        a.push({PushValue::reg(1)}).op(0x26);
+        a.push({PushValue::reg(1), PushValue::str("v")}).op(0x4E).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"_level0.renamed", "", "_level0.first", "new clip"}));
+}
+
+TEST(Avm1Clip, OnlyTheDigitsAfterLevelNameTheLevel)
+{
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"_level0", "_level0"},
+        {"_level0undefined", "_level0"},
+        {"_level00x.a", "_level0.a"},
+        {"_levelx", "undefined"},
+        {"_level", "undefined"},
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
+            a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).op(0x17);
+            a.push(c.path).op(0x1C).op(0x26);  // trace(eval(path))
+        });
+        EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
+    }
+}
+
 TEST(Avm1Clip, TheRootHasNoParentEvenWhenThePrototypeSaysSo)
 {
     auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
