@@ -362,6 +362,49 @@ TEST(Avm1Clip, AReferenceToARemovedClipReachesTheClipNowAtThePathItWasMadeWith)
     EXPECT_EQ(lines, (Lines{"_level0.renamed", "", "_level0.first", "new clip"}));
 }
 
+TEST(Avm1Clip, AFunctionWhoseClipIsGoneRunsOnTheClipAtItsPathOrOnItsThisOrOnTheRoot)
+{
+    // The clip "definer" stores _root.f = function () { trace(_target); }, then
+    // leaves the stage; a new clip of that name comes back later.
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.doAction(actions([](ActionAssembler& a) {
+        a.push("_root").op(0x1C).push("f");
+        a.defineFunction("", {}, [](ActionAssembler& fn) {
+            fn.push({PushValue::str(""), PushValue::num(11)}).op(0x22).op(0x26);  // trace(_target)
+        });
+        a.op(0x4F);
+        a.op(0x07);
+    }));
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = sprite;
+    place.name = std::string("definer");
+    w.placeObject2(place);
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) {
+        auto callF = [&](uint8_t on) {
+            a.push({PushValue::num(0), PushValue::reg(on), PushValue::str("f")}).op(0x52).op(0x17);
+        };
+        a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).storeRegister(1).op(0x17);
+        a.push({PushValue::reg(1), PushValue::str("f"), PushValue::str("f")}).op(0x1C).op(0x4F);
+        a.push({PushValue::str("f"), PushValue::str("f")}).op(0x1C);
+        a.push({PushValue::num(1)}).op(0x43).storeRegister(2).op(0x17);  // {f: f}
+        callF(1);  // on the clip it is called on
+        callF(2);  // on the root
+        a.push({PushValue::num(2), PushValue::str("definer"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).op(0x17);
+        callF(2);  // on the new clip at its old path
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"/a", "/", "/definer"}));
+}
+
 TEST(Avm1Clip, OnlyTheDigitsAfterLevelNameTheLevel)
 {
     struct Case {
