@@ -323,6 +323,9 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         // SWF 5; later versions leave the name to the timeline.
         if (f.activation && f.version < 6)
             return {};
+        // Outside functions `this` is the clip the code belongs to, also inside tellTarget.
+        if (!f.activation && f.thisValue.isObject())
+            return f.thisValue;
         // A function that keeps `this` in a register leaves the name to the timeline.
         if (Avm1Object* t = liveTimeline(f))
             return Avm1Value(t);

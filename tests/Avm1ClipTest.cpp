@@ -236,6 +236,19 @@ TEST(Avm1Clip, TellTargetPathsNameClipsOnly)
     }
 }
 
+TEST(Avm1Clip, ThisInsideTellTargetIsTheCodesOwnClip)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).op(0x17);
+        a.setTarget("a");
+        a.push("this").op(0x1C).op(0x26);
+        a.push({PushValue::str(""), PushValue::num(11)}).op(0x22).op(0x26);  // _target
+        a.setTarget("");
+    });
+    EXPECT_EQ(lines, (Lines{"_level0", "/a"}));
+}
+
 TEST(Avm1Clip, AVariableNamedThisOutsideFunctionsIsAnOrdinaryVariable)
 {
     auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
@@ -403,6 +416,49 @@ TEST(Avm1Clip, AFunctionWhoseClipIsGoneRunsOnTheClipAtItsPathOrOnItsThisOrOnTheR
     }));
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 2), (Lines{"/a", "/", "/definer"}));
+}
+
+TEST(Avm1Clip, FrameCallsAfterTheToldClipOrTheCodesOwnClipLeftTheStage)
+{
+    // A two-frame clip "s" tells a new clip _root.t, removes it and calls frame 2:
+    // its own frame runs. Then it sends the root to frame 2, which removes "s",
+    // and calls frame 2 again: the root's frame runs and the script ends there.
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("t"), PushValue::num(2), PushValue::str("_root")}).op(0x1C);
+        a.push("createEmptyMovieClip").op(0x52).op(0x17);
+        a.setTarget("/t");
+        a.push("/t").op(0x25);   // RemoveSprite
+        a.push(2.0).op(0x9E, {});  // Call
+        a.setTarget("");
+        a.setTarget("/");
+        a.gotoFrame(1);
+        a.setTarget("");
+        a.trace("own clip removed");
+        a.push("this").op(0x1C).op(0x26);
+        a.push(2.0).op(0x9E, {});
+        a.trace("not reached");
+        a.op(0x07);
+    }));
+    body.showFrame();
+    body.doAction(actions([](ActionAssembler& a) { a.trace("frame 2 of s"); }));
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = sprite;
+    place.name = std::string("s");
+    w.placeObject2(place);
+    w.doAction(actions([](ActionAssembler& a) { a.op(0x07); }));
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("frame 2 of the root");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"frame 2 of s", "own clip removed", "", "frame 2 of the root", "frame 2 of the root"}));
 }
 
 TEST(Avm1Clip, OnlyTheDigitsAfterLevelNameTheLevel)
