@@ -24,7 +24,8 @@ public:
 
     /// Host-defined handle of the display object (cleared when it leaves the stage).
     void* display = nullptr;
-    /// Target path when it was last on the stage; references re-resolve by it.
+    /// Target path when scripts first met the clip (or when it left the stage);
+    /// references to a removed clip re-resolve by it.
     std::string lastPath;
 
 private:

@@ -132,6 +132,11 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
     auto* o = static_cast<Avm1ClipObject*>(vm_.makeClipObject(kindOf(obj)));
     o->display = obj;
     objects_[obj] = o;
+    // A reference keeps the path the clip had when scripts first met it: once the
+    // clip is gone, the reference reaches whatever lives there (a later _name
+    // does not change it).
+    if (obj->parentClip())
+        o->lastPath = vm_.targetPath(o);
     if (o->kind() == Avm1Kind::TextField) {
         avm1InitTextFieldObject(vm_, o);
         // Scripts may bind a field to a variable later, so every field is kept.
@@ -184,7 +189,8 @@ void Avm1Engine::release(DisplayObject* obj)
     auto it = objects_.find(obj);
     if (it != objects_.end()) {
         auto* o = static_cast<Avm1ClipObject*>(it->second);
-        o->lastPath = vm_.targetPath(o);
+        if (o->lastPath.empty())
+            o->lastPath = vm_.targetPath(o);
         o->display = nullptr;
         vm_.releaseClipObject(o);
         objects_.erase(it);

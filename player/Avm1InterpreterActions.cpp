@@ -97,11 +97,15 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
     // Code whose own clip has left the stage stops at its next call or `new`
     // of something on an object (a call on undefined is no call at all).
     auto baseGone = [&]() { return f.baseClip && isClipKind(f.baseClip) && !host_->isAlive(f.baseClip); };
-    // Timeline actions told to a missing clip act on the root of the movie.
+    // Timeline actions told to a missing clip act on the root of the movie. Once
+    // the told clip has left the stage they act on the code's own clip while that
+    // is there (else on nothing); code whose own clip is gone acts on the root.
     auto target = [&]() -> Avm1Object* {
         if (f.targetInvalid)
             return resolveTarget(f.baseClip, "_root");
-        return f.target ? f.target : f.baseClip;
+        if (f.target && isClipKind(f.target) && !host_->isAlive(f.target))
+            return f.baseClip && isClipKind(f.baseClip) && host_->isAlive(f.baseClip) ? f.baseClip : f.target;
+        return liveTimeline(f);
     };
     // tellTarget of a missing clip: up to SWF 6 everything goes to the root; later
     // movies keep their variables on their own timeline, the properties of the
@@ -499,6 +503,11 @@ Avm1Interpreter::Exit Avm1Interpreter::execute(Avm1Frame& f, size_t start, size_
                     fr = host_->frameOfLabel(t, s);
                 if (fr >= 0)
                     host_->callFrame(t, fr);
+            }
+            // Code whose clip has left the stage ends at a frame call too.
+            if (baseGone()) {
+                f.returnValue = Avm1Value();
+                return Exit::Return;
             }
             break;
         }

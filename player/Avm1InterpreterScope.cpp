@@ -16,14 +16,15 @@ bool isClip(Avm1Object* o)
 
 int levelNumber(const std::string& name, bool caseSensitive)
 {
-    // "_levelN" → N, else -1 (any case before SWF 7).
-    if (name.size() <= 6)
+    // "_levelN" → N, else -1 (any case before SWF 7). Like the player, only the
+    // digits right after "_level" count: "_level0abc" is _level0.
+    if (name.size() <= 6 || name[6] < '0' || name[6] > '9')
         return -1;
     if (caseSensitive ? name.compare(0, 6, "_level") != 0 : !avm1::equalsIgnoreCase(name.substr(0, 6), "_level"))
         return -1;
     int n = 0;
-    for (size_t i = 6; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9' || n > 100000)
+    for (size_t i = 6; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+        if (n > 100000)
             return -1;
         n = n * 10 + (name[i] - '0');
     }
@@ -80,16 +81,14 @@ Avm1Object* Avm1Interpreter::liveTimeline(const Avm1Frame& f)
 
 Avm1Object* Avm1Interpreter::resolveClipMember(Avm1Object* base, const std::string& name)
 {
+    if (int l = levelNumber(name, caseSensitive()); l >= 0)
+        return host_->level(l);
     if (!base)
         return nullptr;
     if (name == ".." || avm1::equalsIgnoreCase(name, "_parent"))
         return isClip(base) ? host_->parentOf(base) : base->get(*this, "_parent").asObject();
     if (avm1::equalsIgnoreCase(name, "_root"))
         return resolveTarget(base, "_root");
-    if (int l = levelNumber(name, caseSensitive()); l >= 0)
-        return host_->level(l);
-    if (name == "this")
-        return base;
     if (isClip(base)) {
         if (Avm1Object* child = host_->childByName(base, name, caseSensitive()))
             return child;
@@ -139,8 +138,13 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
     // (after it, dots belong to the names).
     auto separates = [&](char c) { return c == '/' || c == ':' || (c == '.' && !slashes); };
     while (i < path.size()) {
+        // Colons in front of a name are skipped ("::a" is a); a name left empty
+        // (two separators in a row, "a::") leads nowhere.
+        while (i < path.size() && path[i] == ':')
+            ++i;
         std::string comp;
-        if (path.compare(i, 2, "..") == 0) {
+        // ".." is a parent step only as a whole name; "...a" is not one.
+        if (path.compare(i, 2, "..") == 0 && (i + 2 == path.size() || path[i + 2] == '/' || path[i + 2] == ':')) {
             comp = "..";
             i += 2;
         } else {
@@ -150,12 +154,12 @@ Avm1Object* Avm1Interpreter::resolveTarget(Avm1Object* from, const std::string& 
             comp = path.substr(i, j - i);
             i = j;
         }
-        if (i < path.size() && separates(path[i]) && path.compare(i, 2, "..") != 0) {
+        if (i < path.size()) {
             slashes = slashes || path[i] == '/';
             ++i;
         }
         if (comp.empty())
-            continue;
+            return nullptr;
         if (avm1::equalsIgnoreCase(comp, "_root"))
             cur = root;
         else
@@ -173,8 +177,13 @@ Avm1Object* Avm1Interpreter::resolvePathFrom(Avm1Frame& f, const std::string& pa
         return base;
     if (path[0] == '/' || path.compare(0, 2, "..") == 0)
         return resolveTarget(base, path);
-    // The first name of a dotted path resolves through the scope chain.
-    size_t j = 0;
+    // The first name of a dotted path resolves through the scope chain (colons
+    // in front of it are skipped).
+    size_t j = path.find_first_not_of(':');
+    if (j == std::string::npos)
+        return nullptr;
+    if (j > 0)
+        return resolvePathFrom(f, path.substr(j));
     while (j < path.size() && path[j] != '/' && path[j] != '.' && path[j] != ':')
         ++j;
     std::string first = path.substr(0, j);
@@ -232,23 +241,14 @@ void Avm1Interpreter::forEachFirstName(Avm1Frame& f, const std::string& first,
 
 bool Avm1Interpreter::splitPath(const std::string& path, std::string& target, std::string& var) const
 {
-    // The variable is what follows the last ':' or '.' (a '..' is a parent step).
-    size_t colon = path.rfind(':');
-    size_t dot = path.rfind('.');
-    size_t slash = path.rfind('/');
-    bool dotSplits = dot != std::string::npos && (slash == std::string::npos || dot > slash) && dot > 0 &&
-        dot + 1 < path.size() && path[dot - 1] != '.' && (colon == std::string::npos || dot > colon);
-    if (dotSplits) {
-        target = path.substr(0, dot);
-        var = path.substr(dot + 1);
-        return true;
-    }
-    if (colon != std::string::npos) {
-        target = path.substr(0, colon);
-        var = path.substr(colon + 1);
-        return true;
-    }
-    return false;
+    // The variable is what follows the last ':' or '.', wherever it stands: after
+    // a '/' as well, and after the dots of a parent step ("a/...b" is b of a's parent).
+    size_t cut = path.find_last_of(":.");
+    if (cut == std::string::npos)
+        return false;
+    target = path.substr(0, cut);
+    var = path.substr(cut + 1);
+    return true;
 }
 
 bool Avm1Interpreter::lookupScope(Avm1Frame& f, const std::string& name, Avm1Value& out, Avm1Object** holder)
@@ -282,7 +282,7 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             // is looked for again from the outer scopes.
             size_t j = target.find_first_of("/.:");
             std::string first = target.substr(0, j);
-            bool plain = !target.empty() && target[0] != '/' && first != "this" && first != ".." &&
+            bool plain = !first.empty() && target[0] != '/' && first != "this" && first != ".." &&
                 !avm1::equalsIgnoreCase(first, "_root") && !avm1::equalsIgnoreCase(first, "_parent") &&
                 levelNumber(first, caseSensitive()) < 0;
             if (plain) {
@@ -303,6 +303,11 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
             if (name.find_first_of(":/") != std::string::npos)
                 return {};
         } else if (name.find('/') != std::string::npos) {
+            // A slash path without a variable part is a variable of that name
+            // when there is one, else the clip it leads to.
+            Avm1Value v;
+            if (lookupScope(f, name, v))
+                return v;
             Avm1Object* t = resolvePathFrom(f, name);
             return t ? Avm1Value(t) : Avm1Value();
         }
@@ -318,6 +323,9 @@ Avm1Value Avm1Interpreter::getVariableIn(Avm1Frame& f, const std::string& name)
         // SWF 5; later versions leave the name to the timeline.
         if (f.activation && f.version < 6)
             return {};
+        // Outside functions `this` is the clip the code belongs to, also inside tellTarget.
+        if (!f.activation && f.thisValue.isObject())
+            return f.thisValue;
         // A function that keeps `this` in a register leaves the name to the timeline.
         if (Avm1Object* t = liveTimeline(f))
             return Avm1Value(t);

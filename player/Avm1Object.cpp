@@ -114,7 +114,7 @@ void Avm1Object::rebuildIndex()
     folded_.clear();
     for (uint32_t i = 0; i < props_.size(); ++i) {
         exact_[props_[i].name] = i;
-        folded_.emplace(avm1::lowerAscii(props_[i].name), i);
+        folded_.emplace(avm1::foldCase(props_[i].name), i);
     }
     indexed_ = true;
 }
@@ -139,7 +139,7 @@ Avm1Property* Avm1Object::findOwn(const std::string& name, bool caseSensitive)
         auto it = exact_.find(name);
         return it == exact_.end() ? nullptr : &props_[it->second];
     }
-    auto it = folded_.find(avm1::lowerAscii(name));
+    auto it = folded_.find(avm1::foldCase(name));
     return it == folded_.end() ? nullptr : &props_[it->second];
 }
 
@@ -410,7 +410,7 @@ void Avm1Object::defineValue(const std::string& name, const Avm1Value& value, ui
     if (indexed_) {
         uint32_t i = static_cast<uint32_t>(props_.size() - 1);
         exact_[name] = i;
-        folded_.emplace(avm1::lowerAscii(name), i);
+        folded_.emplace(avm1::foldCase(name), i);
     }
 }
 

@@ -427,8 +427,70 @@ std::string lowerAscii(std::string_view s)
     return out;
 }
 
+namespace {
+
+// The upper-case letters the player knows outside ASCII (those of the older
+// Unicode blocks) as runs: `count` letters from `first`, `step` apart, each
+// `delta` away from its lower case. Later letters (such as U+023A or U+03F7)
+// have no case for it.
+struct CaseRun {
+    char16_t first;
+    uint16_t count;
+    int16_t delta;
+    uint8_t step;
+};
+constexpr CaseRun kCaseRuns[] = {
+    {0xc0, 23, 32, 1}, {0xd8, 7, 32, 1}, {0x100, 24, 1, 2}, {0x132, 3, 1, 2}, {0x139, 8, 1, 2}, {0x14a, 23, 1, 2},
+    {0x178, 1, -121, 1}, {0x179, 3, 1, 2}, {0x181, 1, 210, 1}, {0x182, 2, 1, 2}, {0x186, 1, 206, 1},
+    {0x187, 1, 1, 1}, {0x189, 2, 205, 1}, {0x18b, 1, 1, 1}, {0x18e, 1, 79, 1}, {0x18f, 1, 202, 1},
+    {0x190, 1, 203, 1}, {0x191, 1, 1, 1}, {0x193, 1, 205, 1}, {0x194, 1, 207, 1}, {0x196, 1, 211, 1},
+    {0x197, 1, 209, 1}, {0x198, 1, 1, 1}, {0x19c, 1, 211, 1}, {0x19d, 1, 213, 1}, {0x19f, 1, 214, 1},
+    {0x1a0, 3, 1, 2}, {0x1a6, 1, 218, 1}, {0x1a7, 1, 1, 1}, {0x1a9, 1, 218, 1}, {0x1ac, 1, 1, 1},
+    {0x1ae, 1, 218, 1}, {0x1af, 1, 1, 1}, {0x1b1, 2, 217, 1}, {0x1b3, 2, 1, 2}, {0x1b7, 1, 219, 1},
+    {0x1b8, 1, 1, 1}, {0x1bc, 1, 1, 1}, {0x1c4, 1, 2, 1}, {0x1c5, 1, 1, 1}, {0x1c7, 1, 2, 1}, {0x1c8, 1, 1, 1},
+    {0x1ca, 1, 2, 1}, {0x1cb, 9, 1, 2}, {0x1de, 9, 1, 2}, {0x1f1, 1, 2, 1}, {0x1f2, 2, 1, 2}, {0x1f6, 1, -97, 1},
+    {0x1f7, 1, -56, 1}, {0x1f8, 20, 1, 2}, {0x386, 1, 38, 1}, {0x388, 3, 37, 1}, {0x38c, 1, 64, 1},
+    {0x38e, 2, 63, 1}, {0x391, 17, 32, 1}, {0x3a3, 9, 32, 1}, {0x3e2, 7, 1, 2}, {0x400, 16, 80, 1},
+    {0x410, 32, 32, 1}, {0x460, 17, 1, 2}, {0x48a, 27, 1, 2}, {0x4c1, 7, 1, 2}, {0x4d0, 19, 1, 2},
+    {0x4f8, 1, 1, 1}, {0x531, 38, 48, 1}, {0x1e00, 75, 1, 2}, {0x1ea0, 45, 1, 2}, {0xff21, 26, 32, 1}
+};
+
+char16_t foldLetter(char16_t c)
+{
+    for (const CaseRun& r : kCaseRuns) {
+        if (c < r.first)
+            break;
+        unsigned off = c - r.first;
+        if (off % r.step == 0 && off / r.step < r.count)
+            return static_cast<char16_t>(c + r.delta);
+    }
+    return c;
+}
+
+bool isAscii(std::string_view s)
+{
+    for (char c : s)
+        if (static_cast<uint8_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string foldCase(std::string_view s)
+{
+    if (isAscii(s))
+        return lowerAscii(s);
+    std::u16string u = toUtf16(s);
+    for (char16_t& c : u)
+        c = c < 0x80 ? static_cast<char16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c) : foldLetter(c);
+    return fromUtf16(u);
+}
+
 bool equalsIgnoreCase(std::string_view a, std::string_view b)
 {
+    if (!isAscii(a) || !isAscii(b))
+        return foldCase(a) == foldCase(b);
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {

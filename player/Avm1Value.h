@@ -86,7 +86,10 @@ std::string encodeUtf8(uint32_t codePoint);
 std::string windows1252ToUtf8(const std::string& bytes);
 /// ASCII lower case, for the case-insensitive names of SWF 6 and earlier.
 std::string lowerAscii(std::string_view s);
-/// Case-insensitive (ASCII) equality.
+/// Lower case of a name for the case-insensitive names of SWF 6 and earlier:
+/// ASCII and the letters of the older Unicode blocks (Latin, Greek, Cyrillic...).
+std::string foldCase(std::string_view s);
+/// Case-insensitive equality of names (as foldCase).
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace avm1

@@ -1,26 +1,15 @@
 #include "player/MovieClip.h"
 
+#include "player/Avm1Value.h"
 #include "player/LayerRecorder.h"
 #include "player/Movie.h"
 #include "player/ShapeObject.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace player {
 
 namespace {
-
-bool sameNameNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // Folds a modifying placement into an accumulated one: present fields win.
 void merge(PlaceRecord& into, const PlaceRecord& p)
@@ -411,7 +400,7 @@ DisplayObject* MovieClip::childAtDepth(int depth) const
 DisplayObject* MovieClip::childByName(const std::string& name, bool exact) const
 {
     for (const auto& [d, c] : children_) {
-        if (exact ? c->name == name : sameNameNoCase(c->name, name))
+        if (exact ? c->name == name : avm1::equalsIgnoreCase(c->name, name))
             return c.get();
     }
     return nullptr;

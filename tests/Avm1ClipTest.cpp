@@ -177,6 +177,12 @@ TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
         {"a/b.c:v", "undefined"},
         {"a/b/:v", "deep"},         // a closing slash is allowed
         {"a/b//:v", "undefined"},  // an empty name between slashes is not
+        {"a.b/v", "undefined"},    // the last '.' splits even before a '/': "b/v" of a
+        {"a/b/..", "undefined"},   // an empty variable after the last '.'
+        {"a/b/...b", "a variable"},  // b of the parent of a/b
+        {"::a::b:v", "deep"},      // colons in front of a name are skipped
+        {"a:b:::v", "undefined"},  // but not in front of an empty one
+        {"a/q", "plain name"},     // a slash path without a variable is first a variable's name
     };
     for (const Case& c : cases) {
         auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
@@ -188,10 +194,59 @@ TEST(Avm1Clip, TargetPathsMixSlashesColonsAndDots)
             a.push({PushValue::reg(2), PushValue::str("v"), PushValue::str("deep")}).op(0x4F);
             a.push({PushValue::reg(1), PushValue::str("b"), PushValue::str("a variable")}).op(0x4F);
             a.push({PushValue::str("a"), PushValue::str("root variable")}).op(0x1D);
+            a.push("_root").op(0x1C);
+            a.push({PushValue::str("a/q"), PushValue::str("plain name")}).op(0x4F);
             a.push(c.path).op(0x1C).op(0x26);  // trace(eval(path))
         });
         EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
     }
+}
+
+TEST(Avm1Clip, TellTargetPathsNameClipsOnly)
+{
+    // tellTarget(path) { trace(_name); } with _root.a.b a clip.
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"a:b", "b"},
+        {"::a::b", "b"},
+        {"a/b/", "b"},
+        {"a/b:", "b"},
+        {"a/b::", "undefined"},   // an empty name after the last colon
+        {"a/b/..", "a"},
+        {"a:b:..", "a"},
+        {"a:b:...b", "undefined"},  // "..." is no parent step
+        {"a:b...b", "undefined"},
+        {"this.a", "undefined"},  // "this" is a variable, not a clip name
+        {"this/a", "undefined"},
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(7, [&](ActionAssembler& a) {
+            a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).storeRegister(1).op(0x17);
+            a.push({PushValue::num(1), PushValue::str("b"), PushValue::num(2), PushValue::reg(1),
+                    PushValue::str("createEmptyMovieClip")});
+            a.op(0x52).op(0x17);
+            a.push(c.path).op(0x20);  // SetTarget2
+            a.push({PushValue::str(""), PushValue::num(13)}).op(0x22).op(0x26);  // trace(_name)
+            a.setTarget("");
+        });
+        EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
+    }
+}
+
+TEST(Avm1Clip, ThisInsideTellTargetIsTheCodesOwnClip)
+{
+    auto lines = scripttest::runScript(7, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).op(0x17);
+        a.setTarget("a");
+        a.push("this").op(0x1C).op(0x26);
+        a.push({PushValue::str(""), PushValue::num(11)}).op(0x22).op(0x26);  // _target
+        a.setTarget("");
+    });
+    EXPECT_EQ(lines, (Lines{"_level0", "/a"}));
 }
 
 TEST(Avm1Clip, AVariableNamedThisOutsideFunctionsIsAnOrdinaryVariable)
@@ -298,6 +353,134 @@ TEST(Avm1Clip, CodeOfARemovedClipReadsAndWritesVariablesOnTheRoot)
     }));
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 2), (Lines{"root foo", "set after removal"}));
+}
+
+TEST(Avm1Clip, AReferenceToARemovedClipReachesTheClipNowAtThePathItWasMadeWith)
+{
+    // c = createEmptyMovieClip("first", 1); c._name = "renamed"; c.removeMovieClip();
+    // a new clip "first" takes the old path: c reads as it, and c.v is its v.
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("first"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).storeRegister(1).op(0x17);
+        a.push({PushValue::reg(1), PushValue::str("_name"), PushValue::str("renamed")}).op(0x4F);
+        a.push({PushValue::reg(1)}).op(0x26);
+        a.push({PushValue::num(0), PushValue::reg(1), PushValue::str("removeMovieClip")}).op(0x52).op(0x17);
+        a.push({PushValue::reg(1)}).op(0x26);  // nothing there yet
+        a.push({PushValue::num(2), PushValue::str("first"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).storeRegister(2).op(0x17);
+        a.push({PushValue::reg(2), PushValue::str("v"), PushValue::str("new clip")}).op(0x4F);
+        a.push({PushValue::reg(1)}).op(0x26);
+        a.push({PushValue::reg(1), PushValue::str("v")}).op(0x4E).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"_level0.renamed", "", "_level0.first", "new clip"}));
+}
+
+TEST(Avm1Clip, AFunctionWhoseClipIsGoneRunsOnTheClipAtItsPathOrOnItsThisOrOnTheRoot)
+{
+    // The clip "definer" stores _root.f = function () { trace(_target); }, then
+    // leaves the stage; a new clip of that name comes back later.
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.doAction(actions([](ActionAssembler& a) {
+        a.push("_root").op(0x1C).push("f");
+        a.defineFunction("", {}, [](ActionAssembler& fn) {
+            fn.push({PushValue::str(""), PushValue::num(11)}).op(0x22).op(0x26);  // trace(_target)
+        });
+        a.op(0x4F);
+        a.op(0x07);
+    }));
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = sprite;
+    place.name = std::string("definer");
+    w.placeObject2(place);
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) {
+        auto callF = [&](uint8_t on) {
+            a.push({PushValue::num(0), PushValue::reg(on), PushValue::str("f")}).op(0x52).op(0x17);
+        };
+        a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).storeRegister(1).op(0x17);
+        a.push({PushValue::reg(1), PushValue::str("f"), PushValue::str("f")}).op(0x1C).op(0x4F);
+        a.push({PushValue::str("f"), PushValue::str("f")}).op(0x1C);
+        a.push({PushValue::num(1)}).op(0x43).storeRegister(2).op(0x17);  // {f: f}
+        callF(1);  // on the clip it is called on
+        callF(2);  // on the root
+        a.push({PushValue::num(2), PushValue::str("definer"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+        a.op(0x3D).op(0x17);
+        callF(2);  // on the new clip at its old path
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"/a", "/", "/definer"}));
+}
+
+TEST(Avm1Clip, FrameCallsAfterTheToldClipOrTheCodesOwnClipLeftTheStage)
+{
+    // A two-frame clip "s" tells a new clip _root.t, removes it and calls frame 2:
+    // its own frame runs. Then it sends the root to frame 2, which removes "s",
+    // and calls frame 2 again: the root's frame runs and the script ends there.
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    swfwriter::TagList body;
+    body.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("t"), PushValue::num(2), PushValue::str("_root")}).op(0x1C);
+        a.push("createEmptyMovieClip").op(0x52).op(0x17);
+        a.setTarget("/t");
+        a.push("/t").op(0x25);   // RemoveSprite
+        a.push(2.0).op(0x9E, {});  // Call
+        a.setTarget("");
+        a.setTarget("/");
+        a.gotoFrame(1);
+        a.setTarget("");
+        a.trace("own clip removed");
+        a.push("this").op(0x1C).op(0x26);
+        a.push(2.0).op(0x9E, {});
+        a.trace("not reached");
+        a.op(0x07);
+    }));
+    body.showFrame();
+    body.doAction(actions([](ActionAssembler& a) { a.trace("frame 2 of s"); }));
+    body.showFrame();
+    uint16_t sprite = w.defineSprite(body);
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = sprite;
+    place.name = std::string("s");
+    w.placeObject2(place);
+    w.doAction(actions([](ActionAssembler& a) { a.op(0x07); }));
+    w.showFrame();
+    w.removeObject2(1);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.trace("frame 2 of the root");
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"frame 2 of s", "own clip removed", "", "frame 2 of the root", "frame 2 of the root"}));
+}
+
+TEST(Avm1Clip, OnlyTheDigitsAfterLevelNameTheLevel)
+{
+    struct Case {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"_level0", "_level0"},
+        {"_level0undefined", "_level0"},
+        {"_level00x.a", "_level0.a"},
+        {"_levelx", "undefined"},
+        {"_level", "undefined"},
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
+            a.push({PushValue::num(1), PushValue::str("a"), PushValue::num(2), PushValue::str("createEmptyMovieClip")});
+            a.op(0x3D).op(0x17);
+            a.push(c.path).op(0x1C).op(0x26);  // trace(eval(path))
+        });
+        EXPECT_EQ(lines, (Lines{c.expected})) << c.path;
+    }
 }
 
 TEST(Avm1Clip, TheRootHasNoParentEvenWhenThePrototypeSaysSo)

@@ -55,3 +55,26 @@ TEST(Avm1Value, RadixTextAndUtf16Lengths)
     EXPECT_EQ(avm1::utf16Length("a\xc3\xa4\xf0\x9f\x98\x80"), 4u);
     EXPECT_EQ(avm1::fromUtf16(avm1::toUtf16("x\xe3\x81\x82")), "x\xe3\x81\x82");
 }
+
+TEST(Avm1Value, NamesMatchWithoutCaseInTheOlderUnicodeBlocks)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"FoO", "foo", true},
+        {"\xC3\x84", "\xC3\xA4", true},                      // Ä ä
+        {"\xC5\xB8", "\xC3\xBF", true},                      // Ÿ ÿ
+        {"\xD3\xA4", "\xD3\xA5", true},                      // Cyrillic Ӥ ӥ
+        {"\xCE\x94", "\xCE\xB4", true},                      // Greek Δ δ
+        {"\xC7\xB1\xC7\xB2", "\xC7\xB3\xC7\xB3", true},      // the three forms of the DZ digraph
+        {"\xC8\xBA", "\xE2\xB1\xA5", false},                 // Ⱥ ⱥ: a later letter, no case
+        {"\xCF\xB7", "\xCF\xB8", false},                     // Ϸ ϸ: likewise
+        {"\xC3\xA4", "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(avm1::equalsIgnoreCase(c.a, c.b), c.same) << c.a << " " << c.b;
+        EXPECT_EQ(avm1::foldCase(c.a) == avm1::foldCase(c.b), c.same) << c.a << " " << c.b;
+    }
+}
