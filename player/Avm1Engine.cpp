@@ -1741,10 +1741,13 @@ void Avm1Engine::mousePosition(Avm1Object* clip, double& x, double& y)
     Matrix onDevice = dev * world;
     onDevice.tx = std::nearbyint(onDevice.tx);  // halves go to the even pixel
     onDevice.ty = std::nearbyint(onDevice.ty);
-    Matrix inv = onDevice.inverted();
-    double dx = dev.mapX(gx, gy), dy = dev.mapY(gx, gy);
-    x = std::round(inv.mapX(dx, dy)) / 20;
-    y = std::round(inv.mapY(dx, dy)) / 20;
+    // Back on the stage, the inverse keeps its translation in whole twips, as
+    // the Flash Player's twip matrices do; only then is the point mapped.
+    Matrix inv = (dev.inverted() * onDevice).inverted();
+    inv.tx = std::round(inv.tx);
+    inv.ty = std::round(inv.ty);
+    x = std::round(inv.mapX(gx, gy)) / 20;
+    y = std::round(inv.mapY(gx, gy)) / 20;
 }
 
 void Avm1Engine::stageSize(double& w, double& h)

@@ -354,3 +354,53 @@ TEST(Avm1Clip, MirroredClipsReadPositiveScalesAndAHalfTurn)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"100", "100", "180"}));
 }
+
+TEST(Avm1Clip, MousePositionsInScaledClipsUseTheInverseWithAWholeTwipTranslation)
+{
+    // A clip placed at a fractional pixel is drawn at the nearest whole one; the
+    // mouse is measured against that placement through its inverse, whose
+    // translation the Flash Player keeps in whole twips before mapping the point.
+    struct Case {
+        double scale;
+        int32_t tx, ty;         // twips
+        double mouseX, mouseY;  // pixels of a window the size of the stage
+        Lines expected;
+    };
+    const Case cases[] = {
+        {0.42, 7286, 2842, 308, 340, {"-133.3", "471.45"}},
+        {1.33, 7285, 5422, 309, 307, {"-41.35", "27.1"}},
+        {1, 2510, 6405, 308, 340, {"182", "20"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 12);
+        swfwriter::TagList empty;
+        empty.showFrame();
+        uint16_t sprite = w.defineSprite(empty);
+        SwfWriter::Place p;
+        p.character = sprite;
+        p.depth = 1;
+        p.name = "m";
+        swfwriter::Matrix m = swfwriter::Matrix::translate(c.tx, c.ty);
+        m.sx = m.sy = c.scale;
+        p.matrix = m;
+        w.placeObject2(p);
+        w.showFrame();
+        w.doAction(actions([](ActionAssembler& a) {
+            for (const char* prop : {"_xmouse", "_ymouse"})
+                a.push({PushValue::str("m")}).op(0x1C).push(prop).op(0x4E).op(0x26);
+            a.op(0x07);
+        }));
+        w.showFrame();
+        auto swf = w.finish();
+
+        scripttest::TraceLines host;
+        player::Player player;
+        player.setHost(&host);
+        ASSERT_TRUE(player.loadBytes(swf.data(), swf.size()));
+        std::vector<uint8_t> pixels(550 * 400 * 4);
+        player.render(pixels.data(), 550, 400, 550 * 4);
+        player.mouseMove(c.mouseX, c.mouseY);
+        player.stepFrame();
+        EXPECT_EQ(host.lines, c.expected) << "scale " << c.scale;
+    }
+}
