@@ -1464,12 +1464,30 @@ bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
     return true;
 }
 
+namespace {
+
+// The transform from a display object's space to the stage as the Flash Player
+// builds it for scripts: each parent's matrix is applied in turn, and the
+// translation is kept in whole twips after every step.
+Matrix twipWorldMatrix(const DisplayObject& d)
+{
+    Matrix m = d.matrix;
+    for (const DisplayObject* p = d.parent; p; p = p->parent) {
+        m = p->matrix * m;
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    return m;
+}
+
+}  // namespace
+
 void Avm1Engine::localToGlobal(Avm1Object* clip, double& x, double& y)
 {
     DisplayObject* d = displayOf(clip);
     if (!d)
         return;
-    Matrix m = d->worldMatrix();
+    Matrix m = twipWorldMatrix(*d);
     double tx = x * 20, ty = y * 20;
     x = m.mapX(tx, ty) / 20;
     y = m.mapY(tx, ty) / 20;
@@ -1480,7 +1498,10 @@ void Avm1Engine::globalToLocal(Avm1Object* clip, double& x, double& y)
     DisplayObject* d = displayOf(clip);
     if (!d)
         return;
-    Matrix m = d->worldMatrix().inverted();
+    // The inverse, too, has its translation in whole twips.
+    Matrix m = twipWorldMatrix(*d).inverted();
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
     double tx = x * 20, ty = y * 20;
     x = m.mapX(tx, ty) / 20;
     y = m.mapY(tx, ty) / 20;

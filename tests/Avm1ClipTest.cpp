@@ -404,3 +404,47 @@ TEST(Avm1Clip, MousePositionsInScaledClipsUseTheInverseWithAWholeTwipTranslation
         EXPECT_EQ(host.lines, c.expected) << "scale " << c.scale;
     }
 }
+
+TEST(Avm1Clip, LocalToGlobalKeepsEachParentStepInWholeTwips)
+{
+    // inner sits at (200, 200) in clip, which is turned 25 degrees at a quarter
+    // size and placed at (200, 200) on a root moved to x -10 and turned 5 degrees.
+    // Going up one parent at a time with the translation in whole twips lands
+    // the point on y 281.6; the exact product of the matrices would give 281.55.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 12);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t innerSprite = w.defineSprite(empty);
+    swfwriter::TagList holder;
+    SwfWriter::Place inner;
+    inner.character = innerSprite;
+    inner.name = "inner";
+    inner.matrix = swfwriter::Matrix::translate(4000, 4000);
+    holder.placeObject2(inner);
+    holder.showFrame();
+    uint16_t holderSprite = w.defineSprite(holder);
+    SwfWriter::Place clip;
+    clip.character = holderSprite;
+    clip.name = "clip";
+    swfwriter::Matrix turned = swfwriter::Matrix::translate(4000, 4000);
+    turned.sx = turned.sy = 0.2265777587890625;
+    turned.r0 = 0.10565185546875;
+    turned.r1 = -0.10565185546875;
+    clip.matrix = turned;
+    w.placeObject2(clip);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str(""), PushValue::num(0), PushValue::num(-10)}).op(0x23);   // _x
+        a.push({PushValue::str(""), PushValue::num(10), PushValue::num(5)}).op(0x23);    // _rotation
+        a.push({PushValue::str("p"), PushValue::str("x"), PushValue::num(-10), PushValue::str("y"),
+                PushValue::num(-10), PushValue::num(2)})
+            .op(0x43)
+            .op(0x1D);
+        a.push({PushValue::str("p")}).op(0x1C);
+        a.push({PushValue::num(1), PushValue::str("clip")}).op(0x1C).push("inner").op(0x4E);
+        a.push("localToGlobal").op(0x52).op(0x17);
+        for (const char* member : {"x", "y"})
+            a.push({PushValue::str("p")}).op(0x1C).push(member).op(0x4E).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"189.2", "281.6"}));
+}
