@@ -1448,22 +1448,6 @@ std::vector<std::pair<std::string, std::string>> Avm1Engine::queryVariables(cons
     return out;
 }
 
-bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
-{
-    DisplayObject* d = displayOf(clip);
-    DisplayObject* s = space ? displayOf(space) : d;
-    if (!d || !s || !hasBounds(d))
-        return false;
-    Rect local = d->shownBounds();
-    if (local.empty() && !(local.xmax >= local.xmin))
-        return false;
-    // Own space → stage → target space.
-    Matrix m = s->worldMatrix().inverted() * d->worldMatrix();
-    Rect r = m.mapRect(local);
-    out = {r.xmin / 20, r.ymin / 20, r.xmax / 20, r.ymax / 20};
-    return true;
-}
-
 namespace {
 
 // The transform from a display object's space to the stage as the Flash Player
@@ -1481,6 +1465,26 @@ Matrix twipWorldMatrix(const DisplayObject& d)
 }
 
 }  // namespace
+
+bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
+{
+    DisplayObject* d = displayOf(clip);
+    DisplayObject* s = space ? displayOf(space) : d;
+    if (!d || !s || !hasBounds(d))
+        return false;
+    Rect local = d->shownBounds();
+    if (local.empty() && !(local.xmax >= local.xmin))
+        return false;
+    // Own space → stage → target space.
+    Matrix toSpace = twipWorldMatrix(*s).inverted();
+    toSpace.tx = std::round(toSpace.tx);
+    toSpace.ty = std::round(toSpace.ty);
+    Matrix m = toSpace * twipWorldMatrix(*d);
+    // The Flash Player's rectangles hold whole twips.
+    Rect r = m.mapRect(local);
+    out = {std::round(r.xmin) / 20, std::round(r.ymin) / 20, std::round(r.xmax) / 20, std::round(r.ymax) / 20};
+    return true;
+}
 
 void Avm1Engine::localToGlobal(Avm1Object* clip, double& x, double& y)
 {

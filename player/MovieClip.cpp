@@ -522,13 +522,20 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
     }
 }
 
-Rect MovieClip::localBounds() const
+Rect MovieClip::localBounds() const { return contentBoundsIn(Matrix {}); }
+
+Rect MovieClip::shownBoundsIn(const Matrix& m) const
+{
+    return scrollRect ? m.mapRect(shownBounds()) : contentBoundsIn(m);
+}
+
+Rect MovieClip::contentBoundsIn(const Matrix& m) const
 {
     Rect r;
     if (drawing_ && !drawing_->empty())
-        r = drawing_->bounds();
+        r = m.mapRect(drawing_->bounds());
     for (const auto& [d, c] : children_)
-        r = Rect::unite(r, c->matrix.mapRect(c->shownBounds()));
+        r = Rect::unite(r, c->shownBoundsIn(m * c->matrix));
     return r;
 }
 

@@ -1,5 +1,6 @@
 // Timeline control from scripts: goto rules and tellTarget addressing.
 #include "player/Player.h"
+#include "tests/EngineTestMovies.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -433,8 +434,8 @@ TEST(Avm1Clip, LocalToGlobalKeepsEachParentStepInWholeTwips)
     clip.matrix = turned;
     w.placeObject2(clip);
     w.doAction(actions([](ActionAssembler& a) {
-        a.push({PushValue::str(""), PushValue::num(0), PushValue::num(-10)}).op(0x23);   // _x
-        a.push({PushValue::str(""), PushValue::num(10), PushValue::num(5)}).op(0x23);    // _rotation
+        a.push({PushValue::str(""), PushValue::num(0), PushValue::num(-10)}).op(0x23);  // _x
+        a.push({PushValue::str(""), PushValue::num(10), PushValue::num(5)}).op(0x23);   // _rotation
         a.push({PushValue::str("p"), PushValue::str("x"), PushValue::num(-10), PushValue::str("y"),
                 PushValue::num(-10), PushValue::num(2)})
             .op(0x43)
@@ -447,4 +448,54 @@ TEST(Avm1Clip, LocalToGlobalKeepsEachParentStepInWholeTwips)
     }));
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"189.2", "281.6"}));
+}
+
+TEST(Avm1Clip, GetBoundsMeasuresNestedContentPieceByPieceAndFollowsPathsFromTheClip)
+{
+    // p holds a clip named "undefined" turned 45 degrees, which holds a 100 px
+    // square turned back by 45 degrees: in p's space the square is upright.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 12);
+    uint16_t square = enginetest::solidRect(w, {0, 2000, 0, 2000}, {255, 0, 0, 255});
+    const double k = 0.70710678118654757;
+    swfwriter::Matrix back;
+    back.sx = back.sy = k;
+    back.r0 = -k;
+    back.r1 = k;
+    swfwriter::TagList inner;
+    inner.placeObject(square, 1, back);
+    inner.showFrame();
+    uint16_t turnedBack = w.defineSprite(inner);
+    swfwriter::TagList outer;
+    SwfWriter::Place c;
+    c.character = turnedBack;
+    c.name = "undefined";
+    swfwriter::Matrix turn;
+    turn.sx = turn.sy = k;
+    turn.r0 = k;
+    turn.r1 = -k;
+    c.matrix = turn;
+    outer.placeObject2(c);
+    outer.showFrame();
+    SwfWriter::Place p;
+    p.character = w.defineSprite(outer);
+    p.name = "p";
+    w.placeObject2(p);
+    auto traceWidth = [](ActionAssembler& a, std::vector<PushValue> args) {
+        // b = p.getBounds(args...); trace(b.xMax - b.xMin)
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            a.push({*it});
+        a.push({PushValue::num(static_cast<double>(args.size())), PushValue::str("p")}).op(0x1C);
+        a.push("getBounds").op(0x52).storeRegister(1).op(0x17);
+        a.push({PushValue::reg(1)}).push("xMax").op(0x4E);
+        a.push({PushValue::reg(1)}).push("xMin").op(0x4E).op(0x0B).op(0x26);
+    };
+    w.doAction(actions([&](ActionAssembler& a) {
+        traceWidth(a, {});                        // the square itself, not the box around the turned box
+        traceWidth(a, {PushValue::undefined()});  // the path "undefined" from p: its child
+        traceWidth(a, {PushValue::str("undefined")});
+        a.push({PushValue::str(""), PushValue::num(1), PushValue::str("p")}).op(0x1C);
+        a.push("getBounds").op(0x52).op(0x26);  // an empty path names nothing
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"100", "141.4", "141.4", "undefined"}));
 }
