@@ -229,8 +229,16 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
     // Reconcile the folded state with the display list.
     for (auto it = children_.begin(); it != children_.end();) {
         DisplayObject* obj = it->second.get();
-        if (obj->scriptCreated) {
+        // Going back clears the timeline's depths (below script depth 0) of
+        // everything, script objects too; those at script depths stay.
+        if (obj->scriptCreated && !(rebuild && it->first < kScriptDepthBase)) {
             ++it;
+            continue;
+        }
+        if (obj->scriptCreated) {
+            auto next = std::next(it);
+            removeObject(it);
+            it = next;
             continue;
         }
         auto st = state.find(it->first);

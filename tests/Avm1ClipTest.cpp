@@ -499,3 +499,56 @@ TEST(Avm1Clip, GetBoundsMeasuresNestedContentPieceByPieceAndFollowsPathsFromTheC
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"100", "141.4", "141.4", "undefined"}));
 }
+
+namespace {
+
+// _root.createEmptyMovieClip(name, depth)
+void createEmpty(ActionAssembler& a, const std::string& name, int depth)
+{
+    a.push({PushValue::num(depth), PushValue::str(name), PushValue::num(2), PushValue::str("_root")}).op(0x1C);
+    a.push("createEmptyMovieClip").op(0x52).op(0x17);
+}
+
+// _root.getInstanceAtDepth(depth), left on the stack
+void instanceAt(ActionAssembler& a, int depth)
+{
+    a.push({PushValue::num(depth), PushValue::num(1), PushValue::str("_root")}).op(0x1C);
+    a.push("getInstanceAtDepth").op(0x52);
+}
+
+}  // namespace
+
+TEST(Avm1Clip, GoingBackClearsTheTimelineDepthsOfScriptClipsToo)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    w.doAction(actions([](ActionAssembler& a) {
+        instanceAt(a, -100);
+        a.op(0x26);
+        instanceAt(a, 5);
+        a.op(0x26);
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        createEmpty(a, "low", -100);
+        createEmpty(a, "high", 5);
+        a.gotoFrame(0).op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"undefined", "undefined", "undefined", "_level0.high"}));
+}
+
+TEST(Avm1Clip, ClipsOfOneNameInOnePlaceAreStrictlyEqual)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        createEmpty(a, "twin", 1);
+        createEmpty(a, "twin", 2);
+        createEmpty(a, "other", 3);
+        instanceAt(a, 1);
+        instanceAt(a, 2);
+        a.op(0x66).op(0x26);
+        instanceAt(a, 1);
+        instanceAt(a, 3);
+        a.op(0x66).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"true", "false"}));
+}
