@@ -1457,6 +1457,24 @@ std::vector<std::pair<std::string, std::string>> Avm1Engine::queryVariables(cons
     return out;
 }
 
+namespace {
+
+// The transform from a display object's space to the stage as the Flash Player
+// builds it for scripts: each parent's matrix is applied in turn, and the
+// translation is kept in whole twips after every step.
+Matrix twipWorldMatrix(const DisplayObject& d)
+{
+    Matrix m = d.matrix;
+    for (const DisplayObject* p = d.parent; p; p = p->parent) {
+        m = p->matrix * m;
+        m.tx = std::round(m.tx);
+        m.ty = std::round(m.ty);
+    }
+    return m;
+}
+
+}  // namespace
+
 bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
 {
     DisplayObject* d = displayOf(clip);
@@ -1467,9 +1485,13 @@ bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
     if (local.empty() && !(local.xmax >= local.xmin))
         return false;
     // Own space → stage → target space.
-    Matrix m = s->worldMatrix().inverted() * d->worldMatrix();
+    Matrix toSpace = twipWorldMatrix(*s).inverted();
+    toSpace.tx = std::round(toSpace.tx);
+    toSpace.ty = std::round(toSpace.ty);
+    Matrix m = toSpace * twipWorldMatrix(*d);
+    // The Flash Player's rectangles hold whole twips.
     Rect r = m.mapRect(local);
-    out = {r.xmin / 20, r.ymin / 20, r.xmax / 20, r.ymax / 20};
+    out = {std::round(r.xmin) / 20, std::round(r.ymin) / 20, std::round(r.xmax) / 20, std::round(r.ymax) / 20};
     return true;
 }
 
@@ -1478,7 +1500,7 @@ void Avm1Engine::localToGlobal(Avm1Object* clip, double& x, double& y)
     DisplayObject* d = displayOf(clip);
     if (!d)
         return;
-    Matrix m = d->worldMatrix();
+    Matrix m = twipWorldMatrix(*d);
     double tx = x * 20, ty = y * 20;
     x = m.mapX(tx, ty) / 20;
     y = m.mapY(tx, ty) / 20;
@@ -1489,7 +1511,10 @@ void Avm1Engine::globalToLocal(Avm1Object* clip, double& x, double& y)
     DisplayObject* d = displayOf(clip);
     if (!d)
         return;
-    Matrix m = d->worldMatrix().inverted();
+    // The inverse, too, has its translation in whole twips.
+    Matrix m = twipWorldMatrix(*d).inverted();
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
     double tx = x * 20, ty = y * 20;
     x = m.mapX(tx, ty) / 20;
     y = m.mapY(tx, ty) / 20;
@@ -1750,10 +1775,13 @@ void Avm1Engine::mousePosition(Avm1Object* clip, double& x, double& y)
     Matrix onDevice = dev * world;
     onDevice.tx = std::nearbyint(onDevice.tx);  // halves go to the even pixel
     onDevice.ty = std::nearbyint(onDevice.ty);
-    Matrix inv = onDevice.inverted();
-    double dx = dev.mapX(gx, gy), dy = dev.mapY(gx, gy);
-    x = std::round(inv.mapX(dx, dy)) / 20;
-    y = std::round(inv.mapY(dx, dy)) / 20;
+    // Back on the stage, the inverse keeps its translation in whole twips, as
+    // the Flash Player's twip matrices do; only then is the point mapped.
+    Matrix inv = (dev.inverted() * onDevice).inverted();
+    inv.tx = std::round(inv.tx);
+    inv.ty = std::round(inv.ty);
+    x = std::round(inv.mapX(gx, gy)) / 20;
+    y = std::round(inv.mapY(gx, gy)) / 20;
 }
 
 void Avm1Engine::stageSize(double& w, double& h)

@@ -694,7 +694,7 @@ std::string Avm1Interpreter::typeOf(const Avm1Value& v)
     }
 }
 
-bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b) const
+bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b)
 {
     if (a.type() != b.type())
         return false;
@@ -706,7 +706,14 @@ bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b) const
         // The player compares NaN equal to itself.
         return a.asNumber() == b.asNumber() || (std::isnan(a.asNumber()) && std::isnan(b.asNumber()));
     case Avm1Type::String: return a.asString() == b.asString();
-    case Avm1Type::Object: return a.asObject() == b.asObject();
+    case Avm1Type::Object:
+        if (a.asObject() == b.asObject())
+            return true;
+        // Scripts know clips by their target paths: two clips of one name in one
+        // place are the same clip to them.
+        return a.asObject()->kind() == Avm1Kind::Clip && b.asObject()->kind() == Avm1Kind::Clip
+            && host_->isAlive(a.asObject()) && host_->isAlive(b.asObject())
+            && targetPath(a.asObject()) == targetPath(b.asObject());
     }
     return false;
 }

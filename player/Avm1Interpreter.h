@@ -142,7 +142,7 @@ public:
     int32_t toInt32(const Avm1Value& v) { return avm1::toInt32(toNumber(v)); }
     /// Abstract equality (==) of SWF 5 and later.
     bool looseEquals(const Avm1Value& a, const Avm1Value& b);
-    bool strictEquals(const Avm1Value& a, const Avm1Value& b) const;
+    bool strictEquals(const Avm1Value& a, const Avm1Value& b);
     /// a < b: true, false or undefined (NaN involved).
     Avm1Value lessThan(const Avm1Value& a, const Avm1Value& b);
     /// instanceof over __proto__ chains (and implemented interfaces).

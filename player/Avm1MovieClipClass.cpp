@@ -267,14 +267,18 @@ Avm1Object* anyClipOf(Avm1CallArgs& c)
     return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField ? o : nullptr;
 }
 
-Avm1Object* clipArg(Avm1CallArgs& c, size_t i)
+// A display object given itself, or anything else as the text of a target path
+// followed from `from` (undefined names a child called "undefined").
+Avm1Object* clipArg(Avm1CallArgs& c, size_t i, Avm1Object* from)
 {
     const Avm1Value& v = c.arg(i);
-    if (Avm1Object* o = v.asObject())
-        return o;
-    if (v.isString())
-        return c.vm.resolveTarget(c.vm.currentTarget(), v.asString());
-    return nullptr;
+    if (Avm1Object* o = v.asObject()) {
+        Avm1Kind k = o->kind();
+        if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
+            return o;
+    }
+    std::string path = c.vm.toString(v);
+    return path.empty() ? nullptr : c.vm.resolveTarget(from, path);
 }
 
 Avm1Value boundsObject(Avm1CallArgs& c, double xMin, double yMin, double xMax, double yMax)
@@ -292,7 +296,7 @@ Avm1Value mcGetBounds(Avm1CallArgs& c)
     Avm1Object* o = anyClipOf(c);
     if (!o)
         return {};
-    Avm1Object* space = c.size() > 0 ? clipArg(c, 0) : o;
+    Avm1Object* space = c.size() > 0 ? clipArg(c, 0, o) : o;
     if (c.size() > 0 && !space)
         return {};
     Avm1Rect r;

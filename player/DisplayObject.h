@@ -83,6 +83,10 @@ public:
             return localBounds();
         return { 0, 0, (scrollRect->xmax - scrollRect->xmin) * 20, (scrollRect->ymax - scrollRect->ymin) * 20 };
     }
+    /// The box around the shown object seen through `m` (own twips to another
+    /// space). Containers map each piece of their content on its own, as the
+    /// Flash Player measures clips, not the box around their box.
+    virtual Rect shownBoundsIn(const Matrix& m) const { return m.mapRect(shownBounds()); }
     std::string className;
     /// Once a script sets the transform, the timeline no longer moves the object.
     bool scriptTransformed = false;

@@ -24,6 +24,7 @@ void MorphObject::setRatio(uint16_t r)
 void MorphObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
 {
     const Shape& s = current();
+    boundsRatio_ = ratio;
     Rect b = m.mapRect(s.bounds);
     if (b.xmax < rc.clip.xmin || b.ymax < rc.clip.ymin || b.xmin > rc.clip.xmax || b.ymin > rc.clip.ymax)
         return;
@@ -31,7 +32,15 @@ void MorphObject::render(RenderContext& rc, const Matrix& m, const ColorTransfor
     rc.list->items.back().keep = shape_;
 }
 
-Rect MorphObject::localBounds() const { return current().bounds; }
+Rect MorphObject::localBounds() const
+{
+    // The Flash Player measures a morph as it was last drawn: a ratio set since
+    // then changes the picture at the next frame but not yet the bounds scripts
+    // read. Before its first drawing it is measured once at its current ratio.
+    if (!boundsRatio_)
+        boundsRatio_ = ratio;
+    return *boundsRatio_ == ratio ? current().bounds : def_->shapeAt(*boundsRatio_)->bounds;
+}
 
 bool MorphObject::hitTest(double x, double y) const
 {

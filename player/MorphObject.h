@@ -4,6 +4,8 @@
 #include "player/DisplayObject.h"
 #include "player/MorphCharacter.h"
 
+#include <optional>
+
 namespace player {
 
 class MorphObject : public DisplayObject {
@@ -21,6 +23,7 @@ private:
     const Shape& current() const;
     std::shared_ptr<const MorphCharacter> def_;
     mutable std::shared_ptr<const Shape> shape_;
+    mutable std::optional<uint16_t> boundsRatio_;  // the ratio the bounds are measured at
 };
 
 }  // namespace player

@@ -218,8 +218,16 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
     // Reconcile the folded state with the display list.
     for (auto it = children_.begin(); it != children_.end();) {
         DisplayObject* obj = it->second.get();
-        if (obj->scriptCreated) {
+        // Going back clears the timeline's depths (below script depth 0) of
+        // everything, script objects too; those at script depths stay.
+        if (obj->scriptCreated && !(rebuild && it->first < kScriptDepthBase)) {
             ++it;
+            continue;
+        }
+        if (obj->scriptCreated) {
+            auto next = std::next(it);
+            removeObject(it);
+            it = next;
             continue;
         }
         auto st = state.find(it->first);
@@ -511,13 +519,20 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
     }
 }
 
-Rect MovieClip::localBounds() const
+Rect MovieClip::localBounds() const { return contentBoundsIn(Matrix {}); }
+
+Rect MovieClip::shownBoundsIn(const Matrix& m) const
+{
+    return scrollRect ? m.mapRect(shownBounds()) : contentBoundsIn(m);
+}
+
+Rect MovieClip::contentBoundsIn(const Matrix& m) const
 {
     Rect r;
     if (drawing_ && !drawing_->empty())
-        r = drawing_->bounds();
+        r = m.mapRect(drawing_->bounds());
     for (const auto& [d, c] : children_)
-        r = Rect::unite(r, c->matrix.mapRect(c->shownBounds()));
+        r = Rect::unite(r, c->shownBoundsIn(m * c->matrix));
     return r;
 }
 

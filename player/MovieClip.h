@@ -75,9 +75,11 @@ public:
 
     void render(RenderContext& rc, const Matrix& m, const ColorTransform& cx) override;
     Rect localBounds() const override;
+    Rect shownBoundsIn(const Matrix& m) const override;
     bool hitTest(double x, double y) const override;
 
 private:
+    Rect contentBoundsIn(const Matrix& m) const;
     struct DepthState;
     /// Folds frames from..to into the display list. The last frame's actions are
     /// handed to the script host at their place among that frame's placements.

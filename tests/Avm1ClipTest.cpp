@@ -1,5 +1,6 @@
 // Timeline control from scripts: goto rules and tellTarget addressing.
 #include "player/Player.h"
+#include "tests/EngineTestMovies.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
@@ -536,4 +537,201 @@ TEST(Avm1Clip, MirroredClipsReadPositiveScalesAndAHalfTurn)
     }));
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"100", "100", "180"}));
+}
+
+TEST(Avm1Clip, MousePositionsInScaledClipsUseTheInverseWithAWholeTwipTranslation)
+{
+    // A clip placed at a fractional pixel is drawn at the nearest whole one; the
+    // mouse is measured against that placement through its inverse, whose
+    // translation the Flash Player keeps in whole twips before mapping the point.
+    struct Case {
+        double scale;
+        int32_t tx, ty;         // twips
+        double mouseX, mouseY;  // pixels of a window the size of the stage
+        Lines expected;
+    };
+    const Case cases[] = {
+        {0.42, 7286, 2842, 308, 340, {"-133.3", "471.45"}},
+        {1.33, 7285, 5422, 309, 307, {"-41.35", "27.1"}},
+        {1, 2510, 6405, 308, 340, {"182", "20"}},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 12);
+        swfwriter::TagList empty;
+        empty.showFrame();
+        uint16_t sprite = w.defineSprite(empty);
+        SwfWriter::Place p;
+        p.character = sprite;
+        p.depth = 1;
+        p.name = "m";
+        swfwriter::Matrix m = swfwriter::Matrix::translate(c.tx, c.ty);
+        m.sx = m.sy = c.scale;
+        p.matrix = m;
+        w.placeObject2(p);
+        w.showFrame();
+        w.doAction(actions([](ActionAssembler& a) {
+            for (const char* prop : {"_xmouse", "_ymouse"})
+                a.push({PushValue::str("m")}).op(0x1C).push(prop).op(0x4E).op(0x26);
+            a.op(0x07);
+        }));
+        w.showFrame();
+        auto swf = w.finish();
+
+        scripttest::TraceLines host;
+        player::Player player;
+        player.setHost(&host);
+        ASSERT_TRUE(player.loadBytes(swf.data(), swf.size()));
+        std::vector<uint8_t> pixels(550 * 400 * 4);
+        player.render(pixels.data(), 550, 400, 550 * 4);
+        player.mouseMove(c.mouseX, c.mouseY);
+        player.stepFrame();
+        EXPECT_EQ(host.lines, c.expected) << "scale " << c.scale;
+    }
+}
+
+TEST(Avm1Clip, LocalToGlobalKeepsEachParentStepInWholeTwips)
+{
+    // inner sits at (200, 200) in clip, which is turned 25 degrees at a quarter
+    // size and placed at (200, 200) on a root moved to x -10 and turned 5 degrees.
+    // Going up one parent at a time with the translation in whole twips lands
+    // the point on y 281.6; the exact product of the matrices would give 281.55.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 12);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t innerSprite = w.defineSprite(empty);
+    swfwriter::TagList holder;
+    SwfWriter::Place inner;
+    inner.character = innerSprite;
+    inner.name = "inner";
+    inner.matrix = swfwriter::Matrix::translate(4000, 4000);
+    holder.placeObject2(inner);
+    holder.showFrame();
+    uint16_t holderSprite = w.defineSprite(holder);
+    SwfWriter::Place clip;
+    clip.character = holderSprite;
+    clip.name = "clip";
+    swfwriter::Matrix turned = swfwriter::Matrix::translate(4000, 4000);
+    turned.sx = turned.sy = 0.2265777587890625;
+    turned.r0 = 0.10565185546875;
+    turned.r1 = -0.10565185546875;
+    clip.matrix = turned;
+    w.placeObject2(clip);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str(""), PushValue::num(0), PushValue::num(-10)}).op(0x23);  // _x
+        a.push({PushValue::str(""), PushValue::num(10), PushValue::num(5)}).op(0x23);   // _rotation
+        a.push({PushValue::str("p"), PushValue::str("x"), PushValue::num(-10), PushValue::str("y"),
+                PushValue::num(-10), PushValue::num(2)})
+            .op(0x43)
+            .op(0x1D);
+        a.push({PushValue::str("p")}).op(0x1C);
+        a.push({PushValue::num(1), PushValue::str("clip")}).op(0x1C).push("inner").op(0x4E);
+        a.push("localToGlobal").op(0x52).op(0x17);
+        for (const char* member : {"x", "y"})
+            a.push({PushValue::str("p")}).op(0x1C).push(member).op(0x4E).op(0x26);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"189.2", "281.6"}));
+}
+
+TEST(Avm1Clip, GetBoundsMeasuresNestedContentPieceByPieceAndFollowsPathsFromTheClip)
+{
+    // p holds a clip named "undefined" turned 45 degrees, which holds a 100 px
+    // square turned back by 45 degrees: in p's space the square is upright.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 12);
+    uint16_t square = enginetest::solidRect(w, {0, 2000, 0, 2000}, {255, 0, 0, 255});
+    const double k = 0.70710678118654757;
+    swfwriter::Matrix back;
+    back.sx = back.sy = k;
+    back.r0 = -k;
+    back.r1 = k;
+    swfwriter::TagList inner;
+    inner.placeObject(square, 1, back);
+    inner.showFrame();
+    uint16_t turnedBack = w.defineSprite(inner);
+    swfwriter::TagList outer;
+    SwfWriter::Place c;
+    c.character = turnedBack;
+    c.name = "undefined";
+    swfwriter::Matrix turn;
+    turn.sx = turn.sy = k;
+    turn.r0 = k;
+    turn.r1 = -k;
+    c.matrix = turn;
+    outer.placeObject2(c);
+    outer.showFrame();
+    SwfWriter::Place p;
+    p.character = w.defineSprite(outer);
+    p.name = "p";
+    w.placeObject2(p);
+    auto traceWidth = [](ActionAssembler& a, std::vector<PushValue> args) {
+        // b = p.getBounds(args...); trace(b.xMax - b.xMin)
+        for (auto it = args.rbegin(); it != args.rend(); ++it)
+            a.push({*it});
+        a.push({PushValue::num(static_cast<double>(args.size())), PushValue::str("p")}).op(0x1C);
+        a.push("getBounds").op(0x52).storeRegister(1).op(0x17);
+        a.push({PushValue::reg(1)}).push("xMax").op(0x4E);
+        a.push({PushValue::reg(1)}).push("xMin").op(0x4E).op(0x0B).op(0x26);
+    };
+    w.doAction(actions([&](ActionAssembler& a) {
+        traceWidth(a, {});                        // the square itself, not the box around the turned box
+        traceWidth(a, {PushValue::undefined()});  // the path "undefined" from p: its child
+        traceWidth(a, {PushValue::str("undefined")});
+        a.push({PushValue::str(""), PushValue::num(1), PushValue::str("p")}).op(0x1C);
+        a.push("getBounds").op(0x52).op(0x26);  // an empty path names nothing
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 1), (Lines{"100", "141.4", "141.4", "undefined"}));
+}
+
+namespace {
+
+// _root.createEmptyMovieClip(name, depth)
+void createEmpty(ActionAssembler& a, const std::string& name, int depth)
+{
+    a.push({PushValue::num(depth), PushValue::str(name), PushValue::num(2), PushValue::str("_root")}).op(0x1C);
+    a.push("createEmptyMovieClip").op(0x52).op(0x17);
+}
+
+// _root.getInstanceAtDepth(depth), left on the stack
+void instanceAt(ActionAssembler& a, int depth)
+{
+    a.push({PushValue::num(depth), PushValue::num(1), PushValue::str("_root")}).op(0x1C);
+    a.push("getInstanceAtDepth").op(0x52);
+}
+
+}  // namespace
+
+TEST(Avm1Clip, GoingBackClearsTheTimelineDepthsOfScriptClipsToo)
+{
+    SwfWriter w(8, {0, 2000, 0, 2000}, 12);
+    w.doAction(actions([](ActionAssembler& a) {
+        instanceAt(a, -100);
+        a.op(0x26);
+        instanceAt(a, 5);
+        a.op(0x26);
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) {
+        createEmpty(a, "low", -100);
+        createEmpty(a, "high", 5);
+        a.gotoFrame(0).op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"undefined", "undefined", "undefined", "_level0.high"}));
+}
+
+TEST(Avm1Clip, ClipsOfOneNameInOnePlaceAreStrictlyEqual)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        createEmpty(a, "twin", 1);
+        createEmpty(a, "twin", 2);
+        createEmpty(a, "other", 3);
+        instanceAt(a, 1);
+        instanceAt(a, 2);
+        a.op(0x66).op(0x26);
+        instanceAt(a, 1);
+        instanceAt(a, 3);
+        a.op(0x66).op(0x26);
+    });
+    EXPECT_EQ(lines, (Lines{"true", "false"}));
 }

@@ -3,6 +3,7 @@
 #include "player/Movie.h"
 #include "player/MovieDef.h"
 #include "tests/EngineTestMovies.h"
+#include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>
@@ -381,6 +382,71 @@ TEST(EngineTimeline, MorphRatioInterpolates)
     Picture e = render(p, 100, 100);
     EXPECT_TRUE(near(e.at(90, 50), kBlue));
     EXPECT_TRUE(near(e.at(50, 50), kWhite));
+}
+
+TEST(EngineTimeline, MorphBoundsAreThoseOfItsLastDrawing)
+{
+    // A 25 px wide square that morphs into a 50 px wide one.
+    auto w = stage100();
+    ShapeBuilder start, end;
+    start.rect({ 0, 500, 0, 500 }, 1);
+    end.rect({ 0, 1000, 0, 500 }, 1);
+    BitWriter body;
+    swfwriter::writeRect(body, { 0, 500, 0, 500 });
+    swfwriter::writeRect(body, { 0, 1000, 0, 500 });
+    BitWriter styles;
+    styles.u8(1);     // one fill
+    styles.u8(0x00);  // solid red at both ends
+    for (int i = 0; i < 2; ++i) {
+        styles.u8(kRed.r);
+        styles.u8(kRed.g);
+        styles.u8(kRed.b);
+        styles.u8(kRed.a);
+    }
+    styles.u8(0);  // no lines
+    Bytes startEdges = start.encode(3, {}, {}, false);
+    Bytes s = styles.data();
+    body.u32(static_cast<uint32_t>(s.size() + startEdges.size()));
+    body.bytes(s);
+    body.bytes(startEdges);
+    body.bytes(end.encode(3, {}, {}, false));
+    uint16_t id = w.defineTag(46, body.data());
+    swfwriter::TagList::Place pl;
+    pl.depth = 1;
+    pl.character = id;
+    pl.ratio = 0;
+    w.placeObject2(pl);
+    auto traceWidth = [](swfwriter::ActionAssembler& a) {
+        a.push({ swfwriter::PushValue::str(""), swfwriter::PushValue::num(8) }).op(0x22).op(0x26);
+    };
+    // The goto sets the end ratio; the width read right after it is still the drawn one.
+    swfwriter::ActionAssembler first;
+    traceWidth(first);
+    first.gotoFrame(1).op(0x07);
+    traceWidth(first);
+    first.op(0x06);  // play on
+    w.doAction(first.finish());
+    w.showFrame();
+    swfwriter::TagList::Place mv;
+    mv.depth = 1;
+    mv.move = true;
+    mv.ratio = 65535;
+    w.placeObject2(mv);
+    w.showFrame();
+    swfwriter::ActionAssembler third;
+    traceWidth(third);
+    third.op(0x07);
+    w.doAction(third.finish());
+    w.showFrame();
+    Bytes movie = w.finish();
+
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    render(p, 100, 100);
+    p.stepFrame();  // drawn at the end ratio before the next frame's script
+    EXPECT_EQ(host.lines, (std::vector<std::string> { "25", "25", "50" }));
 }
 
 TEST(EngineHostile, SelfNestingSpriteStopsAtTheNestingLimit)
