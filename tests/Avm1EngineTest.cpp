@@ -44,6 +44,18 @@ std::vector<std::string> run(const swfwriter::Bytes& swf, int frames)
 
 using Lines = std::vector<std::string>;
 
+// l = new Object(); l[handler] = function () { body }; broadcaster.addListener(l);
+void addListener(ActionAssembler& a, const char* broadcaster, const char* handler,
+                 const std::function<void(ActionAssembler&)>& body)
+{
+    a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x3C);
+    a.push({PushValue::str("l")}).op(0x1C).push(handler);
+    a.defineFunction("", {}, body);
+    a.op(0x4F);
+    a.push({PushValue::str("l")}).op(0x1C);
+    a.push({PushValue::num(1), PushValue::str(broadcaster)}).op(0x1C).push("addListener").op(0x52).op(0x17);
+}
+
 }  // namespace
 
 TEST(Avm1Engine, FrameScriptsRunAndStopHoldsThePlayhead)
@@ -418,18 +430,13 @@ TEST(Avm1Engine, KeyListenersHearKeysAndToggledStatesFlipOnEachPress)
     // Key.addListener({onKeyDown: function () { trace(Key.isToggled(20)); }});
     SwfWriter w(8, {0, 11000, 0, 8000}, 24);
     w.doAction(actions([](ActionAssembler& a) {
-        a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x3C);
-        a.push({PushValue::str("l")}).op(0x1C).push("onKeyDown");
-        a.defineFunction("", {}, [](ActionAssembler& f) {
+        addListener(a, "Key", "onKeyDown", [](ActionAssembler& f) {
             f.push({PushValue::num(20), PushValue::num(1), PushValue::str("Key")})
                 .op(0x1C)
                 .push("isToggled")
                 .op(0x52)
                 .op(0x26);
         });
-        a.op(0x4F);
-        a.push({PushValue::str("l")}).op(0x1C);
-        a.push({PushValue::num(1), PushValue::str("Key")}).op(0x1C).push("addListener").op(0x52).op(0x17);
     }));
     w.showFrame();
     w.showFrame();
@@ -450,15 +457,7 @@ TEST(Avm1Engine, MiddleAndRightMouseButtonsShowAsKeysWithoutMouseEvents)
     // Mouse.addListener({onMouseDown: function () { trace("mouse"); }});
     SwfWriter w(8, {0, 11000, 0, 8000}, 24);
     w.doAction(actions([](ActionAssembler& a) {
-        auto listen = [&](const char* broadcaster, const char* handler, auto body) {
-            a.push({PushValue::str("l"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x3C);
-            a.push({PushValue::str("l")}).op(0x1C).push(handler);
-            a.defineFunction("", {}, body);
-            a.op(0x4F);
-            a.push({PushValue::str("l")}).op(0x1C);
-            a.push({PushValue::num(1), PushValue::str(broadcaster)}).op(0x1C).push("addListener").op(0x52).op(0x17);
-        };
-        listen("Key", "onKeyDown", [](ActionAssembler& f) {
+        addListener(a, "Key", "onKeyDown", [](ActionAssembler& f) {
             for (double code : {4.0, 2.0})
                 f.push({PushValue::num(code), PushValue::num(1), PushValue::str("Key")})
                     .op(0x1C)
@@ -466,7 +465,7 @@ TEST(Avm1Engine, MiddleAndRightMouseButtonsShowAsKeysWithoutMouseEvents)
                     .op(0x52)
                     .op(0x26);
         });
-        listen("Mouse", "onMouseDown", [](ActionAssembler& f) { f.push("mouse").op(0x26); });
+        addListener(a, "Mouse", "onMouseDown", [](ActionAssembler& f) { f.push("mouse").op(0x26); });
     }));
     w.showFrame();
     w.showFrame();

@@ -326,20 +326,22 @@ TEST(EngineTimeline, ScriptHostHearsOnlyTheFrameAGotoReaches)
     EXPECT_EQ(rec->placed, (std::vector<std::string> { "square" }));
 }
 
-TEST(EngineTimeline, MorphRatioInterpolates)
+namespace {
+
+// A DefineMorphShape of one solid fill: rectangle `from` in colour `a` turning
+// into rectangle `to` in colour `b` (twips).
+uint16_t defineMorphRect(swfwriter::SwfWriter& w, const swfwriter::Rect& from, Rgba a, const swfwriter::Rect& to, Rgba b)
 {
-    auto w = stage100();
-    // Start: a square at the left; end: the same square at the right.
     ShapeBuilder start, end;
-    start.rect({ 0, 500, 750, 1250 }, 1);
-    end.rect({ 1500, 2000, 750, 1250 }, 1);
+    start.rect(from, 1);
+    end.rect(to, 1);
     BitWriter body;
-    swfwriter::writeRect(body, { 0, 500, 750, 1250 });
-    swfwriter::writeRect(body, { 1500, 2000, 750, 1250 });
+    swfwriter::writeRect(body, from);
+    swfwriter::writeRect(body, to);
     BitWriter styles;
     styles.u8(1);     // one fill
     styles.u8(0x00);  // solid, start then end colour
-    for (Rgba c : { kRed, kBlue }) {
+    for (Rgba c : { a, b }) {
         styles.u8(c.r);
         styles.u8(c.g);
         styles.u8(c.b);
@@ -352,7 +354,16 @@ TEST(EngineTimeline, MorphRatioInterpolates)
     body.bytes(s);
     body.bytes(startEdges);
     body.bytes(end.encode(3, {}, {}, false));
-    uint16_t id = w.defineTag(46, body.data());
+    return w.defineTag(46, body.data());
+}
+
+}  // namespace
+
+TEST(EngineTimeline, MorphRatioInterpolates)
+{
+    auto w = stage100();
+    // Start: a red square at the left; end: the same square in blue at the right.
+    uint16_t id = defineMorphRect(w, { 0, 500, 750, 1250 }, kRed, { 1500, 2000, 750, 1250 }, kBlue);
     swfwriter::TagList::Place pl;
     pl.depth = 1;
     pl.character = id;
@@ -388,29 +399,7 @@ TEST(EngineTimeline, MorphBoundsAreThoseOfItsLastDrawing)
 {
     // A 25 px wide square that morphs into a 50 px wide one.
     auto w = stage100();
-    ShapeBuilder start, end;
-    start.rect({ 0, 500, 0, 500 }, 1);
-    end.rect({ 0, 1000, 0, 500 }, 1);
-    BitWriter body;
-    swfwriter::writeRect(body, { 0, 500, 0, 500 });
-    swfwriter::writeRect(body, { 0, 1000, 0, 500 });
-    BitWriter styles;
-    styles.u8(1);     // one fill
-    styles.u8(0x00);  // solid red at both ends
-    for (int i = 0; i < 2; ++i) {
-        styles.u8(kRed.r);
-        styles.u8(kRed.g);
-        styles.u8(kRed.b);
-        styles.u8(kRed.a);
-    }
-    styles.u8(0);  // no lines
-    Bytes startEdges = start.encode(3, {}, {}, false);
-    Bytes s = styles.data();
-    body.u32(static_cast<uint32_t>(s.size() + startEdges.size()));
-    body.bytes(s);
-    body.bytes(startEdges);
-    body.bytes(end.encode(3, {}, {}, false));
-    uint16_t id = w.defineTag(46, body.data());
+    uint16_t id = defineMorphRect(w, { 0, 500, 0, 500 }, kRed, { 0, 1000, 0, 500 }, kRed);
     swfwriter::TagList::Place pl;
     pl.depth = 1;
     pl.character = id;
