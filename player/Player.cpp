@@ -1,6 +1,6 @@
 #include "player/Player.h"
 
-#include "player/Movie.h"
+#include "player/display/Movie.h"
 
 #include <algorithm>
 #include <cctype>

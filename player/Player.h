@@ -2,7 +2,8 @@
 // The movie player facade: one movie instance that the windows drive.
 // Plain C++; the caller owns time (advance) and the target buffer (render).
 
-#include "player/AudioSink.h"
+#include "player/display/PlayerHost.h"
+#include "player/media/AudioSink.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,23 +24,6 @@ struct MovieFacts {
     double stageHeight = 0;  // pixels
     double frameRate = 0;    // frames per second (8.8 fixed in the file)
     int frameCount = 0;
-};
-
-/// Rendering quality, as the Flash Player names it ("Low", "Medium", "High", "Best").
-enum class Quality { Low, Medium, High, Best };
-
-/// Services a movie may ask of its host; every one has a do-nothing default.
-struct PlayerHost {
-    virtual ~PlayerHost() = default;
-    /// One line of trace() output.
-    virtual void trace(const std::string&) { }
-    /// getURL to a web or mailto: address, only ever passed on for a user's click.
-    virtual void openUrl(const std::string&, const std::string& /*target*/) { }
-    /// fscommand(command, args) other than those the engine handles itself.
-    virtual void fsCommand(const std::string&, const std::string&) { }
-    /// Where the movie's requests go (loads, pages, sockets); nullptr keeps
-    /// them inside the player: local reads in the movie's folder only.
-    virtual Navigator* navigator() { return nullptr; }
 };
 
 class Player {

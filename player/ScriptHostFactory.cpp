@@ -1,7 +1,7 @@
-#include "player/ScriptHost.h"
+#include "player/display/ScriptHost.h"
 
-#if __has_include("player/Avm1Engine.h")
-#include "player/Avm1Engine.h"
+#if __has_include("player/avm1/Avm1Engine.h")
+#include "player/avm1/Avm1Engine.h"
 #define KELVANE_HAVE_AVM1 1
 #endif
 

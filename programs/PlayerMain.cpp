@@ -5,7 +5,7 @@
 //   kelvane-player            play the appended movie
 //   kelvane-player --facts    print the movie's header facts instead
 
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 #include "programs/ProgramMessages.h"
 #include "programs/StandAlonePlayerWindow.h"
 #include "publish/FileByteSource.h"

@@ -1,5 +1,5 @@
 // Runs random action bytes through the script machine.
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Time of a script-heavy frame: loops, calls, objects, arrays and strings.
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
 #include "player/Player.h"

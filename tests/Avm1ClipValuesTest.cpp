@@ -1,7 +1,7 @@
 // How scripts write odd values into clip properties, Color objects and points,
 // and how the largest numbers print: the Flash Player's results, not the
 // plain C++ conversions.
-#include "player/Avm1Value.h"
+#include "player/avm1/Avm1Value.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 

@@ -3,7 +3,7 @@
 // frame's scripts, and without a host's navigator every dialog is cancelled
 // and nothing is fetched.
 
-#include "player/Navigator.h"
+#include "player/display/Navigator.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"

@@ -1,5 +1,5 @@
 #include "tests/ScriptTestSupport.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The numbered native tables (ASnative, ASSetNative, ASSetNativeAccessor, ASnew)
 // and other language-core behaviour of the ActionScript 1/2 machine.
 #include "tests/ScriptTestSupport.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // (loadVariables), sockets (XMLSocket) and the sandbox a movie reports. They go
 // to the host's Navigator; without one the engine keeps to the movie's folder.
 
-#include "player/Navigator.h"
+#include "player/display/Navigator.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"

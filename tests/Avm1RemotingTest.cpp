@@ -3,7 +3,7 @@
 // objects, and the answer's bodies reach the responders. Also the way back
 // from ExternalInterface's XML into script values.
 
-#include "player/Navigator.h"
+#include "player/display/Navigator.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"

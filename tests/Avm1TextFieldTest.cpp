@@ -2,8 +2,8 @@
 // TextFormat, formatting ranges of a field's text, the htmlText the field writes
 // back, and HTML that does not parse cleanly.
 #include "tests/ScriptTestSupport.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Interpreter.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"

@@ -1,4 +1,4 @@
-#include "player/Avm1Value.h"
+#include "player/avm1/Avm1Value.h"
 
 #include <gtest/gtest.h>
 

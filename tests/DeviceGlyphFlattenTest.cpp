@@ -3,9 +3,9 @@
 // Flash Player draws device text), and a large glyph is still followed to a tenth of
 // a pixel like any other shape.
 
-#include "player/DrawList.h"
-#include "player/Renderer.h"
-#include "player/Shape.h"
+#include "player/render/DrawList.h"
+#include "player/render/Renderer.h"
+#include "player/render/Shape.h"
 
 #include <gtest/gtest.h>
 

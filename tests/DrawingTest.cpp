@@ -1,5 +1,5 @@
-#include "player/Drawing.h"
-#include "player/ShapeObject.h"
+#include "player/render/Drawing.h"
+#include "player/display/ShapeObject.h"
 
 #include <gtest/gtest.h>
 

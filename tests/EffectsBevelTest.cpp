@@ -2,8 +2,8 @@
 // blur, how strength meets a glow colour's alpha, and where each kind of bevel
 // (inner, outer, full, knocked out) is painted against a half-transparent object.
 
-#include "player/Filter.h"
-#include "player/FilterEffects.h"
+#include "player/render/Filter.h"
+#include "player/render/FilterEffects.h"
 
 #include <gtest/gtest.h>
 

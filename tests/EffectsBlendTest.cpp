@@ -1,7 +1,7 @@
 // The blend modes on known colours: opaque pairs give the textbook results,
 // transparent and partly covered sources leave the destination alone.
 
-#include "player/BlendMode.h"
+#include "player/render/BlendMode.h"
 
 #include <gtest/gtest.h>
 

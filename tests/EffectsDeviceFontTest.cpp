@@ -1,10 +1,10 @@
 // Text fields whose font has no outlines are drawn with the desktop's fonts,
 // found through fontconfig and read with FreeType.
 
-#include "player/DeviceFonts.h"
-#include "player/EditTextObject.h"
-#include "player/Movie.h"
-#include "player/MovieDef.h"
+#include "player/display/DeviceFonts.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieDef.h"
 
 #include <cmath>
 #include <memory>

@@ -1,9 +1,10 @@
 // The filter kernels on small pictures made here: blur spreads, shadows, glows,
 // bevels, colour matrices, convolutions, and the reading of FILTERLIST bytes.
 
-#include "player/Filter.h"
-#include "player/FilterEffects.h"
-#include "player/LayerCache.h"
+#include "player/render/Filter.h"
+#include "player/swf/FilterReader.h"
+#include "player/render/FilterEffects.h"
+#include "player/render/LayerCache.h"
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // edge going to its right), thin outlines with filled corners, and curves cut
 // into chords by their curvature.
 
-#include "player/Rasterizer.h"
-#include "player/Shape.h"
+#include "player/render/Rasterizer.h"
+#include "player/render/Shape.h"
 #include "tests/EffectsTestMovies.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The format layer: bit reader, tag splitting and the picture decoders.
 
-#include "player/BitReader.h"
-#include "player/ImageDecoder.h"
-#include "player/SwfFile.h"
+#include "player/swf/BitReader.h"
+#include "player/media/ImageDecoder.h"
+#include "player/swf/SwfFile.h"
 #include "tools/SwfWriter.h"
 
 #include <csetjmp>

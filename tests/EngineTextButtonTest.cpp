@@ -1,8 +1,8 @@
 // Fonts, static text, edit text and buttons with mouse input.
 
-#include "player/ButtonObject.h"
-#include "player/EditTextObject.h"
-#include "player/Movie.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
 #include "tests/EngineTestMovies.h"
 
 #include <gtest/gtest.h>

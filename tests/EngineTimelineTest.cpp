@@ -1,7 +1,7 @@
 // Loading, the frame clock, goto rules, sprites, morphs and the script seam.
 
-#include "player/Movie.h"
-#include "player/MovieDef.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieDef.h"
 #include "tests/EngineTestMovies.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"

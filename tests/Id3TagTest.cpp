@@ -1,7 +1,7 @@
 // The ID3v2 reader behind Sound.id3: text frames and comments in file order,
 // the four text encodings, and damaged tags.
 
-#include "player/Id3Tag.h"
+#include "player/swf/Id3Tag.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // the stream's clock and status reports, and NetStream/Video in a movie. The
 // FLV files are written here, their pictures coded by libavcodec's encoder.
 
-#include "player/Amf0Reader.h"
-#include "player/FlvFile.h"
-#include "player/NetStreamPlayback.h"
+#include "player/swf/Amf0Reader.h"
+#include "player/swf/FlvFile.h"
+#include "player/media/NetStreamPlayback.h"
 #include "player/Player.h"
 #include "tests/ScriptTestSupport.h"
 #include "tests/VideoEncode.h"

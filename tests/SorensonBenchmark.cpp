@@ -1,6 +1,6 @@
 // Decoding speed of Sorenson Spark video: the engine's decoder on a 640×480
 // key frame and on a stream of inter frames, beside libavcodec's decoder.
-#include "player/SorensonDecoder.h"
+#include "player/media/SorensonDecoder.h"
 #include "tests/SorensonTestStreams.h"
 
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // The engine's Sorenson Spark decoder against libavcodec: pictures coded by
 // libavcodec's FLV1 encoder must decode to the same size and, up to inverse
 // transform rounding, the same samples; damaged frames are refused.
-#include "player/SorensonDecoder.h"
-#include "player/VideoCharacter.h"
-#include "player/VideoDecoder.h"
+#include "player/media/SorensonDecoder.h"
+#include "player/display/VideoCharacter.h"
+#include "player/media/VideoDecoder.h"
 #include "tests/SorensonTestStreams.h"
 
 #include <gtest/gtest.h>

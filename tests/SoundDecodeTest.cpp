@@ -1,10 +1,10 @@
 // Sound decoding: sounds written by the project's SWF writer decode to the
 // samples they were made from.
 
-#include "player/AdpcmDecoder.h"
-#include "player/MovieDef.h"
-#include "player/SoundCharacter.h"
-#include "player/SoundDecoder.h"
+#include "player/media/AdpcmDecoder.h"
+#include "player/display/MovieDef.h"
+#include "player/display/SoundCharacter.h"
+#include "player/media/SoundDecoder.h"
 #include "tests/SoundTestMovies.h"
 
 #include <gtest/gtest.h>

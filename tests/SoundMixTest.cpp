@@ -1,8 +1,8 @@
 // Event sounds, sound info, resampling and sound streams as a movie plays
 // them into a sink, and the main timeline kept in step with its stream.
 
-#include "player/ButtonObject.h"
-#include "player/Movie.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/Movie.h"
 #include "player/Player.h"
 #include "tests/SoundTestMovies.h"
 

@@ -3,7 +3,7 @@
 // encoder written from the format description, test tones, and a sink that
 // keeps everything the engine mixes.
 
-#include "player/AudioSink.h"
+#include "player/media/AudioSink.h"
 #include "tools/SwfWriter.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 #include "tools/SwfWriter.h"
 #include "viewer/SwfHeader.h"
 #include "tests/FoundationSandbox.h"

@@ -4,8 +4,8 @@
 // replaceSel.
 #include "tests/ScriptTestSupport.h"
 #include "player/Player.h"
-#include "player/ScriptHost.h"
-#include "player/TextRestrict.h"
+#include "player/display/ScriptHost.h"
+#include "player/display/TextRestrict.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

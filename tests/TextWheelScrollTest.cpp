@@ -1,9 +1,9 @@
 // The mouse wheel over a text field scrolls its lines; the field shows the
 // line scrolled to at its top, also when the field is kept as a filtered bitmap.
 
-#include "player/EditTextObject.h"
-#include "player/Movie.h"
-#include "player/ScriptHost.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
+#include "player/display/ScriptHost.h"
 #include "tests/EngineTestMovies.h"
 #include "tests/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"

@@ -2,7 +2,7 @@
 // writer's DefineVideoStream and VideoFrame tags, show in the rendered movie.
 
 #include "player/Player.h"
-#include "player/VideoDecoder.h"
+#include "player/media/VideoDecoder.h"
 #include "tests/VideoEncode.h"
 #include "tools/SwfWriter.h"
 

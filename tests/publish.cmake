@@ -16,5 +16,5 @@ kelvane_add_test(PublishProgramsTest SOURCES PublishProgramsTest.cpp LIBS kelvan
 
 kelvane_add_fuzzer(SfxPackageReaderFuzz SOURCES fuzz/SfxPackageReaderFuzz.cpp LIBS kelvane_packformats)
 kelvane_add_fuzzer(PlayerTrailerFuzz
-  SOURCES fuzz/PlayerTrailerFuzz.cpp ${PROJECT_SOURCE_DIR}/player/HeaderReader.cpp
+  SOURCES fuzz/PlayerTrailerFuzz.cpp ${PROJECT_SOURCE_DIR}/player/swf/HeaderReader.cpp
   LIBS kelvane_packformats ZLIB::ZLIB LibLZMA::LibLZMA)

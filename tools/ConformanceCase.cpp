@@ -1,7 +1,7 @@
 #include "tools/ConformanceCase.h"
 
 #include "player/Player.h"
-#include "player/ScriptHost.h"
+#include "player/display/ScriptHost.h"
 #include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
 

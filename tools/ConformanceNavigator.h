@@ -9,7 +9,7 @@
 // debug-error-statuscode or debug-success fails to connect, is refused by the
 // server or succeeds.
 
-#include "player/Navigator.h"
+#include "player/display/Navigator.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 // delivers them). Reports how far the frames run from the sound at the end
 // and at worst, in frames, and the time one such play takes.
 
-#include "player/AudioSink.h"
+#include "player/media/AudioSink.h"
 #include "player/Player.h"
 #include "tools/SwfWriter.h"
 

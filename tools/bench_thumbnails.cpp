@@ -15,7 +15,7 @@
 #include "browse/CFlashListView.h"
 #include "browse/FolderNode.h"
 #include "browse/ListFolder.h"
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 #include "tools/SwfWriter.h"
 #include "viewer/CFlashWnd.h"
 #include "viewer/CShockwaveFlash.h"

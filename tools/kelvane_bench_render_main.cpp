@@ -5,7 +5,7 @@
 // a child process, one after another, so timings do not disturb each other.
 // --always-render draws every frame even when nothing changed (raw drawing cost).
 
-#include "player/Movie.h"
+#include "player/display/Movie.h"
 #include "player/Player.h"
 
 #include <fstream>

@@ -16,7 +16,7 @@
 // channels then take the sound and drop it. The system's mixer volume (the
 // main window's Volume control) sets how loud the device plays.
 
-#include "player/AudioSink.h"
+#include "player/media/AudioSink.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "controls/CInfoLabel.h"
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 #include "platform/Browser.h"
 #include "viewer/CShockwaveFlash.h"
 

@@ -1,8 +1,8 @@
-#include "player/Avm1Amf0Writer.h"
+#include "player/avm1/Avm1Amf0Writer.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1Object.h"
 
 #include <cstring>
 #include <unordered_set>

@@ -7,7 +7,7 @@
 // An object whose constructor was registered under an alias
 // (Object.registerClass) is written as a typed object of that alias.
 
-#include "player/Avm1Value.h"
+#include "player/avm1/Avm1Value.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "player/Avm1Array.h"
+#include "player/avm1/Avm1Array.h"
 
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <string>
 

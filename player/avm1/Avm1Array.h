@@ -2,7 +2,7 @@
 // Array objects: elements are ordinary properties named by their index, with a
 // length that follows the largest index and truncates when shortened.
 
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Object.h"
 
 namespace player {
 

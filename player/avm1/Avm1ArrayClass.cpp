@@ -1,7 +1,7 @@
 // Array.prototype: the list methods and sort with its option flags.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
 #include <cmath>

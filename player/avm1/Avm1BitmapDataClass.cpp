@@ -2,12 +2,12 @@
 // answer as the Flash Player does: a number status when the call is refused
 // (-1 for a disposed bitmap or too few arguments, -2.. for the first bad
 // argument), and the operation's result otherwise.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
-#include "player/BitmapDataObject.h"
-#include "player/Drawing.h"
-#include "player/FilterEffects.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/BitmapDataObject.h"
+#include "player/render/Drawing.h"
+#include "player/render/FilterEffects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // AsBroadcaster, and the listener objects built on it: Key, Mouse, Stage, Selection.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cmath>
 

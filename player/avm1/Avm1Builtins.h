@@ -1,7 +1,7 @@
 #pragma once
 // Installs the built-in classes and global functions into a machine.
 
-#include "player/Amf0Reader.h"
+#include "player/swf/Amf0Reader.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "player/Avm1ClipObject.h"
+#include "player/avm1/Avm1ClipObject.h"
 
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
 #include <cmath>

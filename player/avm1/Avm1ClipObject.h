@@ -2,7 +2,7 @@
 // The script side of a display object (movie clip, button or text field): its
 // display properties and named children come from the host.
 
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Object.h"
 
 namespace player {
 

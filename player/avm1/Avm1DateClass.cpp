@@ -1,7 +1,7 @@
 // Date: milliseconds since 1970 in UTC; the local time zone is taken as UTC so
 // movies behave the same on every machine.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <chrono>
 #include <cmath>

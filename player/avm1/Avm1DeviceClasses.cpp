@@ -2,17 +2,17 @@
 // accessibility, camera, microphone, printing, sockets, local connections to
 // other movies, the context menu; plus TextField.StyleSheet's store of styles.
 // Each answers as the Flash Player does when the thing is absent or refused.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1FileReferenceClass.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1LocalConnection.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1TextFormatClass.h"
-#include "player/Avm1TimerQueue.h"
-#include "player/Avm1XmlSocketClass.h"
-#include "player/TextFormat.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1FileReferenceClass.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1LocalConnection.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TextFormatClass.h"
+#include "player/avm1/Avm1TimerQueue.h"
+#include "player/avm1/Avm1XmlSocketClass.h"
+#include "player/display/TextFormat.h"
 
 #include <cmath>
 #include <limits>

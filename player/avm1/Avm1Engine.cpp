@@ -1,16 +1,16 @@
-#include "player/Avm1Engine.h"
+#include "player/avm1/Avm1Engine.h"
 
-#include "player/Avm1Builtins.h"
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1NetStreamObject.h"
-#include "player/ButtonObject.h"
-#include "player/Avm1TextFieldClass.h"
-#include "player/TextSnapshot.h"
-#include "player/EditTextObject.h"
-#include "player/Movie.h"
-#include "player/MovieClip.h"
-#include "player/SoundCharacter.h"
-#include "player/VideoObject.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1NetStreamObject.h"
+#include "player/display/ButtonObject.h"
+#include "player/avm1/Avm1TextFieldClass.h"
+#include "player/display/TextSnapshot.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
+#include "player/display/SoundCharacter.h"
+#include "player/display/VideoObject.h"
 
 #include <algorithm>
 #include <utility>

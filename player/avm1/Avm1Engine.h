@@ -3,9 +3,9 @@
 // actions through the timeline's script seam, in the Flash Player's order, and
 // lets scripts reach the display through the machine's host interface.
 
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
-#include "player/ScriptHost.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/display/ScriptHost.h"
 
 #include <deque>
 #include <memory>

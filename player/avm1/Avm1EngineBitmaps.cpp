@@ -1,15 +1,15 @@
 // The stage side of script-made bitmaps: attachBitmap, BitmapData.draw and
 // loadBitmap, drawn through the movie's own rasteriser.
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Engine.h"
-#include "player/BitmapCharacter.h"
-#include "player/BitmapDisplayObject.h"
-#include "player/BlendMode.h"
-#include "player/LayerParams.h"
-#include "player/Movie.h"
-#include "player/MovieClip.h"
-#include "player/MovieDef.h"
-#include "player/Renderer.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Engine.h"
+#include "player/display/BitmapCharacter.h"
+#include "player/display/BitmapDisplayObject.h"
+#include "player/render/BlendMode.h"
+#include "player/render/LayerParams.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
+#include "player/display/MovieDef.h"
+#include "player/render/Renderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Dragging clips with the mouse: startDrag/stopDrag and _droptarget.
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Engine.h"
-#include "player/Movie.h"
-#include "player/Drawing.h"
-#include "player/MovieClip.h"
-#include "player/ShapeObject.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Engine.h"
+#include "player/display/Movie.h"
+#include "player/render/Drawing.h"
+#include "player/display/MovieClip.h"
+#include "player/display/ShapeObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Keyboard focus of the ActionScript engine: Selection.setFocus/getFocus, the
 // focus events (onSetFocus, onKillFocus, Selection listeners) and moving the
 // focus with the Tab key in the Flash Player's tab order.
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Engine.h"
-#include "player/Avm1TextFieldClass.h"
-#include "player/ButtonInput.h"
-#include "player/ButtonObject.h"
-#include "player/EditTextCharacter.h"
-#include "player/EditTextObject.h"
-#include "player/Movie.h"
-#include "player/MovieClip.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Engine.h"
+#include "player/avm1/Avm1TextFieldClass.h"
+#include "player/display/ButtonInput.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/EditTextCharacter.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
 
 #include <algorithm>
 #include <cmath>

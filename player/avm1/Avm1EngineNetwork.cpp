@@ -1,16 +1,16 @@
 // Requests a movie makes of the world outside the player: opening pages,
 // loading variables, fetching with a body and sockets. They all go to the
 // host's Navigator; without one only reads of files next to the movie work.
-#include "player/Avm1Engine.h"
+#include "player/avm1/Avm1Engine.h"
 
-#include "player/Avm1Function.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1XmlSocketClass.h"
-#include "player/Movie.h"
-#include "player/MovieClip.h"
-#include "player/MovieDef.h"
-#include "player/Navigator.h"
-#include "player/Player.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1XmlSocketClass.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
+#include "player/display/MovieDef.h"
+#include "player/display/Navigator.h"
+#include "player/display/PlayerHost.h"
 
 #include <algorithm>
 #include <cctype>

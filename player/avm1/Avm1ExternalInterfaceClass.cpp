@@ -2,10 +2,10 @@
 // `available` is false and calls answer null; the helpers the class keeps for
 // encoding calls (_escapeXML, _toXML and friends) work as they do in the Flash
 // Player, since movies use them directly.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
 #include <string>

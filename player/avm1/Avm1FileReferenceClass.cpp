@@ -3,12 +3,12 @@
 // the dialog's answer and the transfer's progress reach the listeners
 // (AsBroadcaster) once the frame's scripts have run: onSelect or onCancel,
 // then onOpen, onProgress and onComplete, or onIOError / onHTTPError.
-#include "player/Avm1FileReferenceClass.h"
+#include "player/avm1/Avm1FileReferenceClass.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cctype>
 #include <cmath>

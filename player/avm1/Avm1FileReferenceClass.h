@@ -4,8 +4,8 @@
 // Dialogs and transfers belong to the host's Navigator; without one every
 // dialog counts as cancelled and nothing leaves the player.
 
-#include "player/Avm1Object.h"
-#include "player/Navigator.h"
+#include "player/avm1/Avm1Object.h"
+#include "player/display/Navigator.h"
 
 #include <cstdint>
 #include <string>

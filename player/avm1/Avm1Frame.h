@@ -1,8 +1,8 @@
 #pragma once
 // One activation of the ActionScript 1/2 machine (internal to the interpreter).
 
-#include "player/Avm1Function.h"
-#include "player/Avm1Value.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Value.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "player/Avm1Function.h"
+#include "player/avm1/Avm1Function.h"
 
 namespace player {
 

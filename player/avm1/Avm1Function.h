@@ -2,7 +2,7 @@
 // Function objects of the ActionScript 1/2 machine: native built-ins and
 // functions a movie defines with DefineFunction or DefineFunction2.
 
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Object.h"
 
 #include <memory>
 #include <string>

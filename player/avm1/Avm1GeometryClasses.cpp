@@ -1,7 +1,7 @@
 // flash.geom (Point, Rectangle, Matrix, ColorTransform) and flash.filters objects.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Global functions: ASSetPropFlags, number parsing, escape, timers.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1TimerQueue.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TimerQueue.h"
 
 #include <cmath>
 #include <limits>

@@ -3,9 +3,9 @@
 // properties, playheads and the few outside services. The engine implements it;
 // every operation has a harmless default so the machine also runs without a stage.
 
-#include "player/Avm1Value.h"
-#include "player/Id3Tag.h"
-#include "player/Navigator.h"
+#include "player/avm1/Avm1Value.h"
+#include "player/swf/Id3Tag.h"
+#include "player/display/Navigator.h"
 
 #include <memory>
 #include <optional>

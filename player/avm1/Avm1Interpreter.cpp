@@ -1,11 +1,11 @@
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Interpreter.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Frame.h"
-#include "player/Avm1SuperObject.h"
-#include "player/Avm1TimerQueue.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Frame.h"
+#include "player/avm1/Avm1SuperObject.h"
+#include "player/avm1/Avm1TimerQueue.h"
 
 #include <algorithm>
 #include <cctype>

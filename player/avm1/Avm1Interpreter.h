@@ -2,11 +2,11 @@
 // The ActionScript 1/2 machine: runs action blocks of SWF 3-8 against a global
 // object, built-in classes and a host that supplies the display.
 
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Object.h"
-#include "player/Avm1Value.h"
-#include "player/BitmapDataObject.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Object.h"
+#include "player/avm1/Avm1Value.h"
+#include "player/avm1/BitmapDataObject.h"
 
 #include <chrono>
 #include <functional>

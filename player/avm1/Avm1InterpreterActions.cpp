@@ -1,9 +1,9 @@
 // The action loop of the ActionScript 1/2 machine: every action code of SWF 3-8.
-#include "player/Avm1Array.h"
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Frame.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1SuperObject.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Frame.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1SuperObject.h"
 
 #include <chrono>
 #include <cmath>

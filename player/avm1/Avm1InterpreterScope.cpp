@@ -1,7 +1,7 @@
 // Names, scope chains and target paths of the ActionScript 1/2 machine.
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Frame.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Frame.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 namespace player {
 

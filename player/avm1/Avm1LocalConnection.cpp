@@ -1,10 +1,10 @@
-#include "player/Avm1LocalConnection.h"
+#include "player/avm1/Avm1LocalConnection.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1TimerQueue.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TimerQueue.h"
 
 #include <cctype>
 #include <unordered_map>

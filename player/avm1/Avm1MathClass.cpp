@@ -1,6 +1,6 @@
 // The Math object.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 // Sound, Color, TextFormat, SharedObject and LoadVars.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1TextFormatClass.h"
-#include "player/Avm1TimerQueue.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TextFormatClass.h"
+#include "player/avm1/Avm1TimerQueue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // MovieClip, Button and TextField prototypes: methods that act through the host.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1TextFieldClass.h"
-#include "player/Avm1TextSnapshotClass.h"
-#include "player/Avm1ClipObject.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Drawing.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1TextFieldClass.h"
+#include "player/avm1/Avm1TextSnapshotClass.h"
+#include "player/avm1/Avm1ClipObject.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/render/Drawing.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 // The numbered native function tables of the Flash Player: ASnative(table, index)
 // hands out a built-in by number, ASSetNative and ASSetNativeAccessor put runs of
 // numbered built-ins on an object, and ASnew tells a constructor call from a plain one.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cmath>
 #include <string>

@@ -1,10 +1,10 @@
 // NetConnection, NetStream and Video: FLV files a movie plays from its own folder.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1NetStreamObject.h"
-#include "player/Avm1RemotingCalls.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1NetStreamObject.h"
+#include "player/avm1/Avm1RemotingCalls.h"
 
 namespace player {
 

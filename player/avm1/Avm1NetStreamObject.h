@@ -3,8 +3,8 @@
 // objects that show it (they keep showing its last picture after the script
 // object is gone).
 
-#include "player/Avm1Object.h"
-#include "player/NetStreamPlayback.h"
+#include "player/avm1/Avm1Object.h"
+#include "player/media/NetStreamPlayback.h"
 
 #include <memory>
 

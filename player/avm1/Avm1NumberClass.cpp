@@ -1,6 +1,6 @@
 // Number and Boolean: conversion functions, wrapper objects, radix output.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cfloat>
 #include <cmath>

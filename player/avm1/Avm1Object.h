@@ -2,7 +2,7 @@
 // A script object of the ActionScript 1/2 machine: named properties in creation
 // order, a __proto__ link, getter/setter properties and ASSetPropFlags attributes.
 
-#include "player/Avm1Value.h"
+#include "player/avm1/Avm1Value.h"
 
 #include <cstdint>
 #include <string>

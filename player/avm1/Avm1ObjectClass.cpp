@@ -1,7 +1,7 @@
 // Object and Function: the root prototypes, addProperty, watch, call and apply.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 namespace player {
 

@@ -4,17 +4,17 @@
 // per call naming the method, a response path "/N" and the arguments as a
 // strict array. The answer's bodies "/N/onResult" and "/N/onStatus" go to
 // the responder of call N. Without a host's navigator nothing is sent.
-#include "player/Avm1RemotingCalls.h"
+#include "player/avm1/Avm1RemotingCalls.h"
 
-#include "player/Amf0Reader.h"
-#include "player/Avm1Amf0Writer.h"
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1SuperObject.h"
-#include "player/Navigator.h"
+#include "player/swf/Amf0Reader.h"
+#include "player/avm1/Avm1Amf0Writer.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1SuperObject.h"
+#include "player/display/Navigator.h"
 
 
 namespace player {

@@ -1,7 +1,7 @@
 // String.prototype: indexing in UTF-16 code units as the Flash Player does.
-#include "player/Avm1Array.h"
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
 #include <cmath>

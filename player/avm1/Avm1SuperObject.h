@@ -2,7 +2,7 @@
 // The object `super` names inside a method: member lookups start above the
 // prototype the method was found on, and calls keep the original `this`.
 
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Object.h"
 
 namespace player {
 

@@ -1,6 +1,6 @@
 // System, System.capabilities and System.security, as a desktop player reports them.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 namespace player {
 

@@ -1,12 +1,12 @@
-#include "player/Avm1TextFieldClass.h"
+#include "player/avm1/Avm1TextFieldClass.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1Object.h"
-#include "player/Avm1TextFormatClass.h"
-#include "player/EditTextObject.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1Object.h"
+#include "player/avm1/Avm1TextFormatClass.h"
+#include "player/display/EditTextObject.h"
 
 #include <algorithm>
 #include <cmath>

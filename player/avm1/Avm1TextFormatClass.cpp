@@ -1,10 +1,10 @@
-#include "player/Avm1TextFormatClass.h"
+#include "player/avm1/Avm1TextFormatClass.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1Object.h"
 
 #include <climits>
 #include <cmath>

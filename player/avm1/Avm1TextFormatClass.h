@@ -2,7 +2,7 @@
 // The TextFormat class: a script object around a TextFormat, whose properties
 // convert what scripts store the way the Flash Player does.
 
-#include "player/TextFormat.h"
+#include "player/display/TextFormat.h"
 
 namespace player {
 

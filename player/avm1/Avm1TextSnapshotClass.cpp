@@ -1,9 +1,9 @@
-#include "player/Avm1TextSnapshotClass.h"
+#include "player/avm1/Avm1TextSnapshotClass.h"
 
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1Object.h"
 
 #include <algorithm>
 #include <cwctype>

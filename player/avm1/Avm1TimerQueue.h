@@ -1,7 +1,7 @@
 #pragma once
 // setInterval / setTimeout timers of a movie; the host's clock drives them.
 
-#include "player/Avm1Value.h"
+#include "player/avm1/Avm1Value.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // XMLNode.prototype and XML: parsing, serialising and tree editing.
-#include "player/Avm1Builtins.h"
-#include "player/Avm1Interpreter.h"
-#include "player/Avm1TimerQueue.h"
-#include "player/Avm1XmlNode.h"
+#include "player/avm1/Avm1Builtins.h"
+#include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TimerQueue.h"
+#include "player/avm1/Avm1XmlNode.h"
 
 namespace player {
 

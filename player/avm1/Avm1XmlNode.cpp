@@ -1,7 +1,7 @@
-#include "player/Avm1XmlNode.h"
+#include "player/avm1/Avm1XmlNode.h"
 
-#include "player/Avm1Array.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
 

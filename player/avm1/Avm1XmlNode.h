@@ -2,7 +2,7 @@
 // XMLNode and XML objects: a document tree that scripts walk through
 // firstChild/nextSibling/childNodes and build with appendChild.
 
-#include "player/Avm1Object.h"
+#include "player/avm1/Avm1Object.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 // XMLSocket: connect, send and close go to the host's socket; what the peer
 // sends comes back once a frame, a message per zero byte, to onData (whose
 // built-in form parses it and hands the XML to onXML).
-#include "player/Avm1XmlSocketClass.h"
+#include "player/avm1/Avm1XmlSocketClass.h"
 
-#include "player/Avm1Function.h"
-#include "player/Avm1Host.h"
-#include "player/Avm1Interpreter.h"
+#include "player/avm1/Avm1Function.h"
+#include "player/avm1/Avm1Host.h"
+#include "player/avm1/Avm1Interpreter.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 // XMLSocket: a movie's text connection to a peer, messages ended by a zero byte.
 
-#include "player/Avm1Object.h"
-#include "player/Navigator.h"
+#include "player/avm1/Avm1Object.h"
+#include "player/display/Navigator.h"
 
 #include <memory>
 #include <string>

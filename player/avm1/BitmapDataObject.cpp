@@ -1,4 +1,4 @@
-#include "player/BitmapDataObject.h"
+#include "player/avm1/BitmapDataObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 // operations here know nothing about script values; the class binding
 // converts arguments and reports the player's status numbers.
 
-#include "player/Avm1Object.h"
-#include "player/Bitmap.h"
-#include "player/BitmapSurface.h"
+#include "player/avm1/Avm1Object.h"
+#include "player/render/Bitmap.h"
+#include "player/render/BitmapSurface.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "player/BitmapCharacter.h"
+#include "player/display/BitmapCharacter.h"
 
-#include "player/BitReader.h"
-#include "player/ImageDecoder.h"
-#include "player/MovieDef.h"
-#include "player/SwfFile.h"
+#include "player/swf/BitReader.h"
+#include "player/media/ImageDecoder.h"
+#include "player/display/MovieDef.h"
+#include "player/swf/SwfFile.h"
 
 namespace player {
 

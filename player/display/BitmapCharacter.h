@@ -2,8 +2,8 @@
 // A bitmap definition (DefineBits*, DefineBitsLossless*). The encoded bytes are
 // kept and decoded on first use, once, within the movie's decode budget.
 
-#include "player/Bitmap.h"
-#include "player/Character.h"
+#include "player/render/Bitmap.h"
+#include "player/display/Character.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "player/BitmapDisplayObject.h"
+#include "player/display/BitmapDisplayObject.h"
 
-#include "player/Movie.h"
+#include "player/display/Movie.h"
 
 namespace player {
 

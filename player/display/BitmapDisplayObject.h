@@ -2,8 +2,8 @@
 // A script-made bitmap on the stage (MovieClip.attachBitmap): shows the
 // current pixels of a BitmapData, one bitmap pixel per stage pixel.
 
-#include "player/BitmapDataObject.h"
-#include "player/DisplayObject.h"
+#include "player/render/BitmapSurface.h"
+#include "player/display/DisplayObject.h"
 
 namespace player {
 

@@ -2,7 +2,7 @@
 // DefineButton 1-2: the characters shown in each state and the actions tied
 // to state transitions.
 
-#include "player/Character.h"
+#include "player/display/Character.h"
 
 #include <vector>
 

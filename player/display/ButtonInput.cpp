@@ -1,7 +1,7 @@
-#include "player/ButtonInput.h"
+#include "player/display/ButtonInput.h"
 
-#include "player/ButtonObject.h"
-#include "player/Movie.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/Movie.h"
 
 namespace player {
 

@@ -1,6 +1,6 @@
-#include "player/ButtonObject.h"
+#include "player/display/ButtonObject.h"
 
-#include "player/Movie.h"
+#include "player/display/Movie.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // A placed button: the objects of its current state (up, over, down) and the
 // hit area it reacts on. State changes come from ButtonInput.
 
-#include "player/ButtonCharacter.h"
-#include "player/DisplayObject.h"
+#include "player/display/ButtonCharacter.h"
+#include "player/display/DisplayObject.h"
 
 #include <map>
 

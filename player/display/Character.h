@@ -3,9 +3,9 @@
 // loaded (apart from caches that only the owning movie's thread touches) and
 // instantiated on the display list as display objects.
 
-#include "player/Bitmap.h"
-#include "player/Shape.h"
-#include "player/Timeline.h"
+#include "player/render/Bitmap.h"
+#include "player/render/Shape.h"
+#include "player/swf/Timeline.h"
 
 #include <cstdint>
 #include <memory>

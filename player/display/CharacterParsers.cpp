@@ -1,14 +1,14 @@
-#include "player/CharacterParsers.h"
+#include "player/display/CharacterParsers.h"
 
-#include "player/BitReader.h"
-#include "player/BitmapCharacter.h"
-#include "player/ButtonCharacter.h"
-#include "player/EditTextCharacter.h"
-#include "player/FontCharacter.h"
-#include "player/MorphCharacter.h"
-#include "player/ShapeParser.h"
-#include "player/SoundCharacter.h"
-#include "player/VideoCharacter.h"
+#include "player/swf/BitReader.h"
+#include "player/display/BitmapCharacter.h"
+#include "player/display/ButtonCharacter.h"
+#include "player/display/EditTextCharacter.h"
+#include "player/display/FontCharacter.h"
+#include "player/display/MorphCharacter.h"
+#include "player/swf/ShapeParser.h"
+#include "player/display/SoundCharacter.h"
+#include "player/display/VideoCharacter.h"
 
 #include <algorithm>
 #include <functional>

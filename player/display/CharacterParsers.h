@@ -2,7 +2,7 @@
 // Readers of the definition tags other than shapes and sprites: bitmaps,
 // morph shapes, fonts, texts, edit texts and buttons.
 
-#include "player/MovieDef.h"
+#include "player/display/MovieDef.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "player/DeviceFonts.h"
+#include "player/display/DeviceFonts.h"
 
-#include "player/Shape.h"
+#include "player/render/Shape.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

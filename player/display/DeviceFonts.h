@@ -4,7 +4,7 @@
 // resolved through fontconfig and its outlines read with FreeType into glyph
 // shapes, so device text is drawn by the same rasteriser as embedded text.
 
-#include "player/FontCharacter.h"
+#include "player/display/FontCharacter.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "player/DisplayObject.h"
+#include "player/display/DisplayObject.h"
 
-#include "player/Movie.h"
-#include "player/MovieClip.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 // script engine drives (_x, _y, _xscale, _yscale, _rotation, _alpha, _visible,
 // _name).
 
-#include "player/Character.h"
-#include "player/DrawList.h"
-#include "player/Geometry.h"
-#include "player/Timeline.h"
+#include "player/display/Character.h"
+#include "player/render/DrawList.h"
+#include "player/render/Geometry.h"
+#include "player/swf/Timeline.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // DefineEditText: a text field's box, font, colour, layout and initial text.
 
-#include "player/Character.h"
+#include "player/display/Character.h"
 
 #include <string>
 

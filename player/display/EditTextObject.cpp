@@ -1,9 +1,9 @@
-#include "player/EditTextObject.h"
-#include "player/TextRestrict.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/TextRestrict.h"
 
-#include "player/Movie.h"
-#include "player/Avm1Value.h"
-#include "player/TextObject.h"
+#include "player/display/Movie.h"
+#include "player/avm1/Avm1Value.h"
+#include "player/display/TextObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,11 +7,11 @@
 // glyphs, other text uses the desktop's fonts; border and background are drawn
 // as a generated shape.
 
-#include "player/DisplayObject.h"
-#include "player/EditTextCharacter.h"
-#include "player/FontCharacter.h"
-#include "player/Movie.h"
-#include "player/TextFormat.h"
+#include "player/display/DisplayObject.h"
+#include "player/display/EditTextCharacter.h"
+#include "player/display/FontCharacter.h"
+#include "player/display/Movie.h"
+#include "player/display/TextFormat.h"
 
 #include <algorithm>
 #include <optional>

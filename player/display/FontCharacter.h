@@ -1,7 +1,7 @@
 #pragma once
 // Fonts (DefineFont 1-3 with DefineFontInfo) and static texts (DefineText 1-2).
 
-#include "player/Character.h"
+#include "player/display/Character.h"
 
 #include <map>
 #include <memory>

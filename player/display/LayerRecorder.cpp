@@ -1,7 +1,8 @@
-#include "player/LayerRecorder.h"
+#include "player/display/LayerRecorder.h"
 
-#include "player/LayerParams.h"
-#include "player/Movie.h"
+#include "player/render/LayerParams.h"
+#include "player/swf/FilterReader.h"
+#include "player/display/Movie.h"
 
 #include <memory>
 

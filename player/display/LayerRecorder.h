@@ -3,7 +3,7 @@
 // has a blend mode, filters or a cached bitmap; otherwise exactly as before,
 // with its colour transform folded into its paints.
 
-#include "player/DisplayObject.h"
+#include "player/display/DisplayObject.h"
 
 namespace player {
 

@@ -1,4 +1,4 @@
-#include "player/MorphCharacter.h"
+#include "player/display/MorphCharacter.h"
 
 namespace player {
 

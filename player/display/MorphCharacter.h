@@ -2,7 +2,7 @@
 // DefineMorphShape 1-2: paired start and end edges and styles; the shape for a
 // ratio is interpolated on demand and cached (tweens repeat every loop).
 
-#include "player/Character.h"
+#include "player/display/Character.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "player/MorphObject.h"
+#include "player/display/MorphObject.h"
 
-#include "player/Movie.h"
-#include "player/ShapeObject.h"
+#include "player/display/Movie.h"
+#include "player/display/ShapeObject.h"
 
 namespace player {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A placed morph shape; its ratio picks the interpolated shape.
 
-#include "player/DisplayObject.h"
-#include "player/MorphCharacter.h"
+#include "player/display/DisplayObject.h"
+#include "player/display/MorphCharacter.h"
 
 #include <optional>
 

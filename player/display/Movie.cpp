@@ -1,8 +1,8 @@
-#include "player/Movie.h"
+#include "player/display/Movie.h"
 
-#include "player/BitmapCharacter.h"
-#include "player/ButtonInput.h"
-#include "player/ObjectFactory.h"
+#include "player/display/BitmapCharacter.h"
+#include "player/display/ButtonInput.h"
+#include "player/display/ObjectFactory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,13 @@
 // One running movie: the loaded definition, the root clip with its display
 // lists, the frame clock, input state and the renderer with its caches.
 
-#include "player/DeviceFonts.h"
-#include "player/MovieClip.h"
-#include "player/MovieDef.h"
-#include "player/Player.h"
-#include "player/Renderer.h"
-#include "player/ScriptHost.h"
-#include "player/SoundSystem.h"
+#include "player/display/DeviceFonts.h"
+#include "player/display/MovieClip.h"
+#include "player/display/MovieDef.h"
+#include "player/display/PlayerHost.h"
+#include "player/render/Renderer.h"
+#include "player/display/ScriptHost.h"
+#include "player/display/SoundSystem.h"
 
 #include <map>
 #include <memory>

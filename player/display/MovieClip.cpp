@@ -1,9 +1,9 @@
-#include "player/MovieClip.h"
+#include "player/display/MovieClip.h"
 
-#include "player/Avm1Value.h"
-#include "player/LayerRecorder.h"
-#include "player/Movie.h"
-#include "player/ShapeObject.h"
+#include "player/avm1/Avm1Value.h"
+#include "player/display/LayerRecorder.h"
+#include "player/display/Movie.h"
+#include "player/display/ShapeObject.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // the intervening display-list changes merged per depth; going back rebuilds
 // from the first frame and keeps objects whose final placement matches.
 
-#include "player/DisplayObject.h"
-#include "player/Drawing.h"
-#include "player/MovieDef.h"
+#include "player/display/DisplayObject.h"
+#include "player/render/Drawing.h"
+#include "player/display/MovieDef.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "player/MovieDef.h"
+#include "player/display/MovieDef.h"
 
-#include "player/FontCharacter.h"
-#include "player/MovieLoader.h"
+#include "player/display/FontCharacter.h"
+#include "player/display/MovieLoader.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,9 +2,9 @@
 // A loaded movie file: header facts, the character dictionary and the main
 // timeline. Built once by load(); afterwards only read (caches aside).
 
-#include "player/Character.h"
-#include "player/SwfFile.h"
-#include "player/Timeline.h"
+#include "player/display/Character.h"
+#include "player/swf/SwfFile.h"
+#include "player/swf/Timeline.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "player/MovieLoader.h"
+#include "player/display/MovieLoader.h"
 
-#include "player/BitReader.h"
-#include "player/CharacterParsers.h"
-#include "player/ShapeParser.h"
+#include "player/swf/BitReader.h"
+#include "player/display/CharacterParsers.h"
+#include "player/swf/ShapeParser.h"
 
 namespace player {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a movie's tag stream into its dictionary and timelines.
 
-#include "player/MovieDef.h"
+#include "player/display/MovieDef.h"
 
 namespace player {
 

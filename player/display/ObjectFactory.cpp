@@ -1,14 +1,14 @@
-#include "player/ObjectFactory.h"
+#include "player/display/ObjectFactory.h"
 
-#include "player/BitmapCharacter.h"
-#include "player/BitmapDisplayObject.h"
-#include "player/ButtonObject.h"
-#include "player/EditTextObject.h"
-#include "player/MorphObject.h"
-#include "player/MovieClip.h"
-#include "player/ShapeObject.h"
-#include "player/TextObject.h"
-#include "player/VideoObject.h"
+#include "player/display/BitmapCharacter.h"
+#include "player/display/BitmapDisplayObject.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/MorphObject.h"
+#include "player/display/MovieClip.h"
+#include "player/display/ShapeObject.h"
+#include "player/display/TextObject.h"
+#include "player/display/VideoObject.h"
 
 namespace player {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Makes the display object that places a character.
 
-#include "player/DisplayObject.h"
+#include "player/display/DisplayObject.h"
 
 #include <memory>
 

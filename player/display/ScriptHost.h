@@ -37,12 +37,12 @@
 //
 // Installing an engine: makeScriptHost() (ScriptHostFactory.cpp) builds the
 // engine for every movie the Player loads. It picks up the ActionScript engine
-// when player/Avm1Engine.h exists and declares `player::Avm1Engine`, a
+// when player/avm1/Avm1Engine.h exists and declares `player::Avm1Engine`, a
 // ScriptHost constructed from `Movie&`; otherwise movies run without scripts.
 // The movie owns the engine and destroys it after its display lists.
 
-#include "player/Geometry.h"
-#include "player/Timeline.h"
+#include "player/render/Geometry.h"
+#include "player/swf/Timeline.h"
 
 #include <cstddef>
 #include <cstdint>

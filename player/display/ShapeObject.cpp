@@ -1,4 +1,4 @@
-#include "player/ShapeObject.h"
+#include "player/display/ShapeObject.h"
 
 #include <cmath>
 

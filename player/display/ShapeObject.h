@@ -1,7 +1,7 @@
 #pragma once
 // A placed DefineShape.
 
-#include "player/DisplayObject.h"
+#include "player/display/DisplayObject.h"
 
 namespace player {
 

@@ -1,7 +1,7 @@
-#include "player/SoundCharacter.h"
+#include "player/display/SoundCharacter.h"
 
-#include "player/BitReader.h"
-#include "player/SoundDecoder.h"
+#include "player/swf/BitReader.h"
+#include "player/media/SoundDecoder.h"
 
 #include <algorithm>
 

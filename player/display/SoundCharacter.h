@@ -2,22 +2,15 @@
 // DefineSound: an event sound's coding and coded bytes; decoded to PCM the
 // first time it is played and then shared by every instance.
 
-#include "player/Character.h"
-#include "player/SoundFormat.h"
+#include "player/display/Character.h"
+#include "player/media/SoundPcm.h"
+#include "player/swf/SoundFormat.h"
 
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace player {
-
-/// Decoded samples at the sound's own rate.
-struct SoundPcm {
-    int channels = 1;
-    double rate = 44100;
-    std::vector<int16_t> samples;  // interleaved
-    size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
-};
 
 class SoundCharacter : public Character {
 public:

@@ -1,10 +1,10 @@
-#include "player/SoundSystem.h"
+#include "player/display/SoundSystem.h"
 
-#include "player/ButtonObject.h"
-#include "player/Movie.h"
-#include "player/MovieClip.h"
-#include "player/SoundCharacter.h"
-#include "player/SoundStreamHead.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
+#include "player/display/SoundCharacter.h"
+#include "player/swf/SoundStreamHead.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,11 +17,11 @@
 // whole movie), voice(id) for positions, takeEnded() for sounds that finished
 // (onSoundComplete), SoundCharacter::duration() for lengths.
 
-#include "player/AudioSink.h"
-#include "player/SoundInfo.h"
-#include "player/SoundStreamVoice.h"
-#include "player/SoundTransform.h"
-#include "player/SoundVoice.h"
+#include "player/media/AudioSink.h"
+#include "player/swf/SoundInfo.h"
+#include "player/media/SoundStreamVoice.h"
+#include "player/media/SoundTransform.h"
+#include "player/media/SoundVoice.h"
 
 #include <map>
 #include <memory>

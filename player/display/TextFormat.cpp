@@ -1,4 +1,4 @@
-#include "player/TextFormat.h"
+#include "player/display/TextFormat.h"
 
 #include <strings.h>
 

@@ -1,6 +1,6 @@
-#include "player/TextObject.h"
+#include "player/display/TextObject.h"
 
-#include "player/Movie.h"
+#include "player/display/Movie.h"
 
 namespace player {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A placed static text (DefineText 1-2): runs of glyphs from embedded fonts.
 
-#include "player/DisplayObject.h"
-#include "player/FontCharacter.h"
+#include "player/display/DisplayObject.h"
+#include "player/display/FontCharacter.h"
 
 namespace player {
 

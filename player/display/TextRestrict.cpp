@@ -1,4 +1,4 @@
-#include "player/TextRestrict.h"
+#include "player/display/TextRestrict.h"
 
 namespace player {
 

@@ -1,9 +1,9 @@
-#include "player/TextSnapshot.h"
+#include "player/display/TextSnapshot.h"
 
-#include "player/MovieClip.h"
-#include "player/Movie.h"
-#include "player/MovieDef.h"
-#include "player/TextObject.h"
+#include "player/display/MovieClip.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieDef.h"
+#include "player/display/TextObject.h"
 
 namespace player {
 

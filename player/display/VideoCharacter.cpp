@@ -1,6 +1,6 @@
-#include "player/VideoCharacter.h"
+#include "player/display/VideoCharacter.h"
 
-#include "player/BitReader.h"
+#include "player/swf/BitReader.h"
 
 namespace player {
 

@@ -2,24 +2,14 @@
 // DefineVideoStream and the VideoFrame tags that carry its frames: the coded
 // frames by number, kept for the video objects that show them.
 
-#include "player/Character.h"
+#include "player/display/Character.h"
+#include "player/swf/VideoCodec.h"
 
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace player {
-
-/// Video codecs by their SWF number.
-namespace videocodec {
-enum : uint8_t {
-    SorensonH263 = 2,
-    ScreenVideo = 3,
-    Vp6 = 4,
-    Vp6Alpha = 5,
-    ScreenVideo2 = 6,
-};
-}
 
 /// Most coded bytes one video stream keeps.
 constexpr size_t kMaxVideoBytes = 256u << 20;

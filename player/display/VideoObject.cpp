@@ -1,7 +1,7 @@
-#include "player/VideoObject.h"
+#include "player/display/VideoObject.h"
 
-#include "player/Movie.h"
-#include "player/NetStreamPlayback.h"
+#include "player/display/Movie.h"
+#include "player/media/NetStreamPlayback.h"
 
 namespace player {
 

@@ -2,9 +2,9 @@
 // A placed DefineVideoStream: shows the frame its placement ratio names,
 // decoding the stream's frames in order up to it when it is drawn.
 
-#include "player/DisplayObject.h"
-#include "player/VideoCharacter.h"
-#include "player/VideoDecoder.h"
+#include "player/display/DisplayObject.h"
+#include "player/display/VideoCharacter.h"
+#include "player/media/VideoDecoder.h"
 
 #include <memory>
 

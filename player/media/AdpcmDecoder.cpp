@@ -1,6 +1,6 @@
-#include "player/AdpcmDecoder.h"
+#include "player/media/AdpcmDecoder.h"
 
-#include "player/BitReader.h"
+#include "player/swf/BitReader.h"
 
 #include <algorithm>
 

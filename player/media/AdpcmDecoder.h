@@ -4,7 +4,7 @@
 // 16-bit sample and a 6-bit step index per channel. Every stream block starts
 // afresh with its own code size.
 
-#include "player/SoundDecoder.h"
+#include "player/media/SoundDecoder.h"
 
 namespace player {
 

@@ -1,6 +1,6 @@
-#include "player/AudioResampler.h"
+#include "player/media/AudioResampler.h"
 
-#include "player/SoundFormat.h"
+#include "player/swf/SoundFormat.h"
 
 #include <cmath>
 

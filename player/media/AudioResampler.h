@@ -4,7 +4,7 @@
 // buffer. The source position is kept in source frames; the rates of SWF
 // (5512.5, 11025, 22050 and 44100) step by exact binary fractions.
 
-#include "player/SoundTransform.h"
+#include "player/media/SoundTransform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "player/ImageDecoder.h"
+#include "player/media/ImageDecoder.h"
 
 #include <csetjmp>
 #include <cstdio>

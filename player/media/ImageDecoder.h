@@ -4,7 +4,7 @@
 // tags, zlib alpha planes and the lossless bitmap formats. Every decoder checks
 // sizes against the caller's pixel limit before it allocates.
 
-#include "player/Bitmap.h"
+#include "player/render/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "player/Mp3Decoder.h"
+#include "player/media/Mp3Decoder.h"
 
 #include <mpg123.h>
 

@@ -2,7 +2,7 @@
 // MP3 through libmpg123, fed block by block so that the bit reservoir carries
 // across stream blocks. Output is 16-bit at the stream's own rate and channels.
 
-#include "player/SoundDecoder.h"
+#include "player/media/SoundDecoder.h"
 
 struct mpg123_handle_struct;
 

@@ -1,4 +1,4 @@
-#include "player/NetStreamPlayback.h"
+#include "player/media/NetStreamPlayback.h"
 
 #include <algorithm>
 #include <cmath>

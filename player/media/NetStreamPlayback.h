@@ -5,10 +5,10 @@
 // ("NetStream.Play.Start", "NetStream.Seek.Notify", ...) in the Flash
 // Player's order. Sound tags go to whoever listens (the movie's mixer).
 
-#include "player/Amf0Reader.h"
-#include "player/Bitmap.h"
-#include "player/FlvFile.h"
-#include "player/VideoDecoder.h"
+#include "player/swf/Amf0Reader.h"
+#include "player/render/Bitmap.h"
+#include "player/swf/FlvFile.h"
+#include "player/media/VideoDecoder.h"
 
 #include <functional>
 #include <memory>

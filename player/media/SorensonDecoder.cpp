@@ -1,6 +1,6 @@
-#include "player/SorensonDecoder.h"
+#include "player/media/SorensonDecoder.h"
 
-#include "player/VideoDecoder.h"
+#include "player/media/VideoDecoder.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "player/SoundCodecDecoder.h"
+#include "player/media/SoundCodecDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

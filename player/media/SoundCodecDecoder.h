@@ -2,7 +2,7 @@
 // Codecs decoded through FFmpeg's libavcodec: Nellymoser (64-byte blocks of
 // 256 samples, at 8 kHz, 16 kHz or the record's rate) and Speex (16 kHz).
 
-#include "player/SoundDecoder.h"
+#include "player/media/SoundDecoder.h"
 
 struct AVCodecContext;
 struct AVPacket;

@@ -1,8 +1,8 @@
-#include "player/SoundDecoder.h"
+#include "player/media/SoundDecoder.h"
 
-#include "player/AdpcmDecoder.h"
-#include "player/Mp3Decoder.h"
-#include "player/SoundCodecDecoder.h"
+#include "player/media/AdpcmDecoder.h"
+#include "player/media/Mp3Decoder.h"
+#include "player/media/SoundCodecDecoder.h"
 
 namespace player {
 

@@ -3,7 +3,7 @@
 // whole data of a DefineSound, or the blocks of a sound stream one after the
 // other (decoders with state, such as MP3, carry it from block to block).
 
-#include "player/SoundFormat.h"
+#include "player/swf/SoundFormat.h"
 
 #include <cstddef>
 #include <cstdint>

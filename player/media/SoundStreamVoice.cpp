@@ -1,6 +1,6 @@
-#include "player/SoundStreamVoice.h"
+#include "player/media/SoundStreamVoice.h"
 
-#include "player/AudioResampler.h"
+#include "player/media/AudioResampler.h"
 
 #include <algorithm>
 

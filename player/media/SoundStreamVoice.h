@@ -3,9 +3,9 @@
 // their frames and queued; the mixer plays the queue continuously. A jump of
 // the timeline restarts the stream from the block of the frame jumped to.
 
-#include "player/SoundDecoder.h"
-#include "player/SoundStreamHead.h"
-#include "player/SoundTransform.h"
+#include "player/media/SoundDecoder.h"
+#include "player/swf/SoundStreamHead.h"
+#include "player/media/SoundTransform.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "player/SoundVoice.h"
+#include "player/media/SoundVoice.h"
 
-#include "player/AudioResampler.h"
+#include "player/media/AudioResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // One playing instance of an event sound: its decoded samples (or, in a movie
 // without sound output, only their length), its sound info and its position.
 
-#include "player/SoundCharacter.h"
-#include "player/SoundInfo.h"
-#include "player/SoundTransform.h"
+#include "player/media/SoundPcm.h"
+#include "player/swf/SoundInfo.h"
+#include "player/media/SoundTransform.h"
 
 #include <memory>
 

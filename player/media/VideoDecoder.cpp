@@ -1,7 +1,7 @@
-#include "player/VideoDecoder.h"
+#include "player/media/VideoDecoder.h"
 
-#include "player/SorensonDecoder.h"
-#include "player/VideoCharacter.h"
+#include "player/media/SorensonDecoder.h"
+#include "player/swf/VideoCodec.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

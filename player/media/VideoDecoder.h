@@ -4,7 +4,7 @@
 // VP6 with alpha through FFmpeg's libavcodec. Frames must come in order from a
 // key frame on.
 
-#include "player/Bitmap.h"
+#include "player/render/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

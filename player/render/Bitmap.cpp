@@ -1,4 +1,4 @@
-#include "player/Bitmap.h"
+#include "player/render/Bitmap.h"
 
 #include <algorithm>
 

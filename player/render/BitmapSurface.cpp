@@ -1,4 +1,4 @@
-#include "player/BitmapSurface.h"
+#include "player/render/BitmapSurface.h"
 
 namespace player {
 

@@ -2,7 +2,7 @@
 // The pixels of a script-made bitmap (BitmapData), shared with what shows
 // them on the stage: attached bitmaps and bitmap fills of drawings.
 
-#include "player/Bitmap.h"
+#include "player/render/Bitmap.h"
 
 #include <cstdint>
 #include <memory>

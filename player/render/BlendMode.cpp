@@ -1,4 +1,4 @@
-#include "player/BlendMode.h"
+#include "player/render/BlendMode.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // executes the list into any target. Layer brackets render what they enclose
 // offscreen and composite it back with a blend mode and filters.
 
-#include "player/Bitmap.h"
-#include "player/Geometry.h"
-#include "player/Shape.h"
+#include "player/render/Bitmap.h"
+#include "player/render/Geometry.h"
+#include "player/render/Shape.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "player/Drawing.h"
+#include "player/render/Drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // and lines paint over earlier ones; an open fill is closed back to where its
 // outline began.
 
-#include "player/BitmapSurface.h"
-#include "player/Shape.h"
+#include "player/render/BitmapSurface.h"
+#include "player/render/Shape.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 // shadow, blur, glow, bevel, gradient glow, convolution, colour matrix and
 // gradient bevel, read from their bytes (any byte sequence reads safely).
 
-#include "player/Geometry.h"
+#include "player/render/Geometry.h"
 
 #include <array>
 #include <cstddef>
@@ -53,11 +53,6 @@ constexpr double kMaxBlur = 255;
 constexpr int kMaxBlurPasses = 15;
 /// Largest side of a convolution matrix.
 constexpr int kMaxConvolutionSide = 15;
-
-/// Reads a FILTERLIST (count byte, then records); stops at the first damaged or
-/// unknown record and keeps those before it. Values are brought into the ranges
-/// the Flash Player accepts.
-std::vector<Filter> parseFilterList(const uint8_t* data, size_t size);
 
 /// Pixels a list of filters adds around an object on each side.
 struct FilterPadding {

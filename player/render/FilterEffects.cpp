@@ -1,4 +1,4 @@
-#include "player/FilterEffects.h"
+#include "player/render/FilterEffects.h"
 
 #include <algorithm>
 #include <cmath>

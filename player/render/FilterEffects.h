@@ -5,8 +5,8 @@
 // convolutions. Sizes are in device pixels: the caller gives the number of
 // device pixels per stage pixel, since filter sizes follow the stage scale.
 
-#include "player/Filter.h"
-#include "player/LayerImage.h"
+#include "player/render/Filter.h"
+#include "player/render/LayerImage.h"
 
 #include <array>
 #include <cstdint>

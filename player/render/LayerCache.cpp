@@ -1,4 +1,4 @@
-#include "player/LayerCache.h"
+#include "player/render/LayerCache.h"
 
 namespace player {
 

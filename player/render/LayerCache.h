@@ -4,7 +4,7 @@
 // its layer, same filters) is composited from its kept pixels instead of being
 // rendered and filtered again. Moving by whole pixels keeps the entry.
 
-#include "player/LayerImage.h"
+#include "player/render/LayerImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "player/LayerCompositor.h"
+#include "player/render/LayerCompositor.h"
 
-#include "player/FilterEffects.h"
+#include "player/render/FilterEffects.h"
 
 #include <cmath>
 #include <cstring>

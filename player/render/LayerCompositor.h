@@ -4,10 +4,10 @@
 // key of what it draws (for reuse across frames), its colour transform and
 // filters, and compositing it onto the target below with its blend mode.
 
-#include "player/DrawList.h"
-#include "player/LayerImage.h"
-#include "player/LayerParams.h"
-#include "player/Rasterizer.h"
+#include "player/render/DrawList.h"
+#include "player/render/LayerImage.h"
+#include "player/render/LayerParams.h"
+#include "player/render/Rasterizer.h"
 
 #include <cstdint>
 #include <vector>

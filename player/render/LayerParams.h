@@ -3,9 +3,9 @@
 // with, the filters run over it, the colour transform applied to it as a whole,
 // and whether its result is kept for later frames.
 
-#include "player/BlendMode.h"
-#include "player/Filter.h"
-#include "player/Geometry.h"
+#include "player/render/BlendMode.h"
+#include "player/render/Filter.h"
+#include "player/render/Geometry.h"
 
 #include <cstdint>
 #include <vector>

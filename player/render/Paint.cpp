@@ -1,4 +1,4 @@
-#include "player/Paint.h"
+#include "player/render/Paint.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 // colour transform already applied (baked into solid colours and gradient
 // tables; applied per pixel only for bitmaps).
 
-#include "player/Bitmap.h"
-#include "player/Geometry.h"
-#include "player/Styles.h"
+#include "player/render/Bitmap.h"
+#include "player/render/Geometry.h"
+#include "player/render/Styles.h"
 
 #include <array>
 #include <memory>

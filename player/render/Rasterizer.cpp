@@ -1,4 +1,4 @@
-#include "player/Rasterizer.h"
+#include "player/render/Rasterizer.h"
 
 #include <algorithm>
 #include <cmath>

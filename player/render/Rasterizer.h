@@ -5,7 +5,7 @@
 // per style, and all styles of a pass are summed before the destination is
 // written once, so fills that share an edge meet without a seam.
 
-#include "player/Paint.h"
+#include "player/render/Paint.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "player/Renderer.h"
+#include "player/render/Renderer.h"
 
-#include "player/Bitmap.h"
-#include "player/LayerCompositor.h"
-#include "player/Stroker.h"
+#include "player/render/Bitmap.h"
+#include "player/render/LayerCompositor.h"
+#include "player/render/Stroker.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,9 +5,9 @@
 // stack. Layer brackets render offscreen and composite back. Holds the caches
 // that outlive one frame (gradient tables, finished layers).
 
-#include "player/DrawList.h"
-#include "player/LayerCache.h"
-#include "player/Rasterizer.h"
+#include "player/render/DrawList.h"
+#include "player/render/LayerCache.h"
+#include "player/render/Rasterizer.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "player/Shape.h"
+#include "player/render/Shape.h"
 
 #include <algorithm>
 #include <cmath>

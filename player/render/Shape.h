@@ -4,7 +4,7 @@
 // style. New-styles records split the shape into layers painted in order.
 // Curves are flattened once per scale bucket and the polylines are cached.
 
-#include "player/Styles.h"
+#include "player/render/Styles.h"
 
 #include <array>
 #include <initializer_list>

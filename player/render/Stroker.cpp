@@ -1,4 +1,4 @@
-#include "player/Stroker.h"
+#include "player/render/Stroker.h"
 
 #include <algorithm>
 #include <cmath>

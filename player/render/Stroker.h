@@ -3,8 +3,8 @@
 // rasteriser: one quad per segment plus joins and caps, all wound the same way
 // so that a non-zero fill unites them.
 
-#include "player/Rasterizer.h"
-#include "player/Styles.h"
+#include "player/render/Rasterizer.h"
+#include "player/render/Styles.h"
 
 namespace player {
 

@@ -2,7 +2,7 @@
 // Fill and line styles of shapes, as read from the file (still in twips and
 // straight colour); paints are made from them at render time.
 
-#include "player/Geometry.h"
+#include "player/render/Geometry.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "player/Amf0Reader.h"
+#include "player/swf/Amf0Reader.h"
 
 #include <cstring>
 

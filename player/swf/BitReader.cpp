@@ -1,4 +1,4 @@
-#include "player/BitReader.h"
+#include "player/swf/BitReader.h"
 
 #include <cstring>
 

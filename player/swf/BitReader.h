@@ -3,7 +3,7 @@
 // fields. Reading past the end yields zeros and sets a sticky overrun flag, so
 // parsers of outside bytes never read out of their buffer.
 
-#include "player/Geometry.h"
+#include "player/render/Geometry.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "player/FlvFile.h"
+#include "player/swf/FlvFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 
 #include <lzma.h>
 #include <zlib.h>

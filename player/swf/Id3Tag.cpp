@@ -1,4 +1,4 @@
-#include "player/Id3Tag.h"
+#include "player/swf/Id3Tag.h"
 
 namespace player {
 

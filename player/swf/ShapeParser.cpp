@@ -1,4 +1,4 @@
-#include "player/ShapeParser.h"
+#include "player/swf/ShapeParser.h"
 
 namespace player {
 

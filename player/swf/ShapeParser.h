@@ -1,8 +1,8 @@
 #pragma once
 // Readers of the shape records of DefineShape 1-4, font glyphs and morph shapes.
 
-#include "player/BitReader.h"
-#include "player/Shape.h"
+#include "player/swf/BitReader.h"
+#include "player/render/Shape.h"
 
 #include <memory>
 

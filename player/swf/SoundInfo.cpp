@@ -1,6 +1,6 @@
-#include "player/SoundInfo.h"
+#include "player/swf/SoundInfo.h"
 
-#include "player/BitReader.h"
+#include "player/swf/BitReader.h"
 
 #include <algorithm>
 

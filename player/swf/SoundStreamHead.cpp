@@ -1,6 +1,6 @@
-#include "player/SoundStreamHead.h"
+#include "player/swf/SoundStreamHead.h"
 
-#include "player/BitReader.h"
+#include "player/swf/BitReader.h"
 
 namespace player {
 

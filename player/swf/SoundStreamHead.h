@@ -2,7 +2,7 @@
 // SoundStreamHead and SoundStreamHead2: the coding of the sound blocks that a
 // timeline's frames carry, one SoundStreamBlock a frame.
 
-#include "player/SoundFormat.h"
+#include "player/swf/SoundFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "player/SwfFile.h"
+#include "player/swf/SwfFile.h"
 
-#include "player/BitReader.h"
+#include "player/swf/BitReader.h"
 
 #include <cstring>
 #include <lzma.h>

@@ -2,7 +2,7 @@
 // A whole SWF file in memory: signature check, zlib (CWS) or LZMA (ZWS)
 // decompression within a size limit, the header fields and a tag iterator.
 
-#include "player/Geometry.h"
+#include "player/render/Geometry.h"
 
 #include <cstddef>
 #include <cstdint>

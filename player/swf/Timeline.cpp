@@ -1,4 +1,4 @@
-#include "player/Timeline.h"
+#include "player/swf/Timeline.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 // file: display-list changes in tag order, action bytes kept for the script
 // engine, labels and scenes.
 
-#include "player/Geometry.h"
+#include "player/render/Geometry.h"
 
 #include <cstdint>
 #include <map>

@@ -2,10 +2,11 @@
 // input, then composited with every blend mode: nothing may crash, read out of
 // bounds or run away with memory or time.
 
-#include "player/BlendMode.h"
-#include "player/Filter.h"
-#include "player/FilterEffects.h"
-#include "player/LayerImage.h"
+#include "player/render/BlendMode.h"
+#include "player/render/Filter.h"
+#include "player/swf/FilterReader.h"
+#include "player/render/FilterEffects.h"
+#include "player/render/LayerImage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Any bytes as an FLV file a script plays: the tag index, AMF script data,
 // video and sound tags, with the clock run on, a seek and a pause on the way;
 // and as the ID3 tag of an MP3 file a script loads.
-#include "player/Id3Tag.h"
-#include "player/NetStreamPlayback.h"
+#include "player/swf/Id3Tag.h"
+#include "player/media/NetStreamPlayback.h"
 
 #include <cstdlib>
 #include <string>

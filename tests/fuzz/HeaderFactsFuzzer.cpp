@@ -1,5 +1,5 @@
 // Any bytes as a movie for the header reader of every compression.
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Any bytes as a stand-alone player file: the trailer reader refuses them or
 // points inside them, and the movie found there is read or refused.
 
-#include "player/HeaderReader.h"
+#include "player/swf/HeaderReader.h"
 #include "publish/ByteSource.h"
 #include "publish/PlayerTrailer.h"
 

@@ -3,7 +3,7 @@
 // lie inside the planes.
 //
 // Layout: frames, each a 16-bit little-endian length and that many bytes.
-#include "player/SorensonDecoder.h"
+#include "player/media/SorensonDecoder.h"
 
 #include <cstdlib>
 

@@ -5,12 +5,12 @@
 // Layout: byte 0 = format byte (codec, rate, size, channels); byte 1 = stream
 // block length unit; bytes 2-3 = sound info length; then the sound info, then
 // the coded data.
-#include "player/SoundCharacter.h"
-#include "player/SoundDecoder.h"
-#include "player/SoundInfo.h"
-#include "player/SoundStreamHead.h"
-#include "player/SoundStreamVoice.h"
-#include "player/SoundVoice.h"
+#include "player/display/SoundCharacter.h"
+#include "player/media/SoundDecoder.h"
+#include "player/swf/SoundInfo.h"
+#include "player/swf/SoundStreamHead.h"
+#include "player/media/SoundStreamVoice.h"
+#include "player/media/SoundVoice.h"
 
 #include <cstdlib>
 #include <vector>

@@ -3,7 +3,7 @@
 //
 // Layout: byte 0 picks the codec; then frames, each a 16-bit little-endian
 // length and that many bytes.
-#include "player/VideoDecoder.h"
+#include "player/media/VideoDecoder.h"
 
 #include <cstdlib>
 
