@@ -16,3 +16,14 @@ add_test(NAME engine_conformance
 set_tests_properties(engine_conformance PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS conformance)
 kelvane_add_test(import_assets_test SOURCES ImportAssetsTest.cpp LIBS kelvane_player kelvane_swfwriter)
 kelvane_add_test(web_link_test SOURCES WebLinkTest.cpp LIBS kelvane_player kelvane_swfwriter)
+
+# The engine's layers include only downward (player/README.md); the check is
+# also run on a small tree with one include pointing up, which it must refuse.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME layering COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layering.py ${PROJECT_SOURCE_DIR})
+add_test(NAME layering_refuses_upward_include
+  COMMAND sh -c "t=$(mktemp -d) && mkdir -p $t/player/render $t/player/display && \
+printf '#include \"player/display/Movie.h\"\\n' > $t/player/render/Bad.h && \
+printf '#include \"player/render/Bad.h\"\\n' > $t/player/display/Good.h && \
+out=$(${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layering.py $t); rc=$?; rm -rf $t; \
+echo \"$out\"; [ $rc -eq 1 ] && echo \"$out\" | grep -q 'player/render/Bad.h:1' && ! echo \"$out\" | grep -q Good.h")

@@ -2,7 +2,7 @@
 #include "player/display/TextRestrict.h"
 
 #include "player/display/Movie.h"
-#include "player/avm1/Avm1Value.h"
+#include "player/swf/FlashText.h"
 #include "player/display/TextObject.h"
 
 #include <algorithm>
@@ -196,7 +196,7 @@ std::string hexColor(uint32_t c)
 
 std::string number(double v)
 {
-    return avm1::numberToString(v);
+    return flashtext::numberToString(v);
 }
 
 bool sameFont(const TextFormat& a, const TextFormat& b)

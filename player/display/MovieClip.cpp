@@ -1,6 +1,6 @@
 #include "player/display/MovieClip.h"
 
-#include "player/avm1/Avm1Value.h"
+#include "player/swf/FlashText.h"
 #include "player/display/LayerRecorder.h"
 #include "player/display/Movie.h"
 #include "player/display/ShapeObject.h"
@@ -408,7 +408,7 @@ DisplayObject* MovieClip::childAtDepth(int depth) const
 DisplayObject* MovieClip::childByName(const std::string& name, bool exact) const
 {
     for (const auto& [d, c] : children_) {
-        if (exact ? c->name == name : avm1::equalsIgnoreCase(c->name, name))
+        if (exact ? c->name == name : flashtext::equalsIgnoreCase(c->name, name))
             return c.get();
     }
     return nullptr;

@@ -1,6 +1,7 @@
 #include "player/media/SoundVoice.h"
 
 #include "player/media/AudioResampler.h"
+#include "player/swf/SoundFormat.h"
 
 #include <algorithm>
 #include <cmath>

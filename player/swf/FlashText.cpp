@@ -1,4 +1,4 @@
-#include "player/avm1/Avm1Value.h"
+#include "player/swf/FlashText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-namespace player::avm1 {
+namespace player::flashtext {
 
 std::string numberToString(double n)
 {
@@ -503,4 +503,4 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
-}  // namespace player::avm1
+}  // namespace player::flashtext
