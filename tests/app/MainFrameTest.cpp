@@ -26,7 +26,7 @@
 #include "platform/ProfileStore.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ResourceIds.h"
-#include "tests/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tools/SwfWriter.h"
 #include "viewer/CFlashControlBar.h"
 #include "viewer/CVolumeDlg.h"

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "app/OutsidePrograms.h"
-#include "tests/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 namespace {
 

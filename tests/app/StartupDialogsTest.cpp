@@ -9,7 +9,7 @@
 #include "app/CFirstRunPromptDlg.h"
 #include "app/COptionsDlg.h"
 #include "app/SettingsStore.h"
-#include "tests/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 namespace {
 

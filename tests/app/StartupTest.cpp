@@ -9,7 +9,7 @@
 #include "app/CMainFrame.h"
 #include "app/SettingsStore.h"
 #include "browse/CFlashListView.h"
-#include "tests/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tools/SwfWriter.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "BrowseMovies.h"
-#include "BrowseTestEnv.h"
+#include "tests/support/BrowseMovies.h"
+#include "tests/support/BrowseTestEnv.h"
 
 #include "app/SettingsStore.h"
 #include "browse/CDirNavBar.h"

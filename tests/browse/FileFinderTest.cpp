@@ -1,5 +1,5 @@
 #include "browse/CFileFinder.h"
-#include "tests/SearchTree.h"
+#include "tests/support/SearchTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "browse/SearchWorker.h"
 #include "controls/CFolderPicker.h"
 #include "controls/DialogTemplate.h"
-#include "tests/SearchTree.h"
+#include "tests/support/SearchTree.h"
 
 #include <gtest/gtest.h>
 

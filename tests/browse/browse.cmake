@@ -1,7 +1,7 @@
 # Tests of the movie list, the thumbnail pool and the directory explorer.
-kelvane_add_test(DirHistoryTest SOURCES DirHistoryTest.cpp LIBS kelvane_browse)
-kelvane_add_test(DirTreeTest QT SOURCES DirTreeTest.cpp LIBS kelvane_browse kelvane_swfwriter)
-kelvane_add_test(FlashListViewTest QT SOURCES FlashListViewTest.cpp LIBS kelvane_browse kelvane_swfwriter)
+kelvane_add_test(DirHistoryTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/DirHistoryTest.cpp LIBS kelvane_browse)
+kelvane_add_test(DirTreeTest QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/DirTreeTest.cpp LIBS kelvane_browse kelvane_swfwriter)
+kelvane_add_test(FlashListViewTest QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/FlashListViewTest.cpp LIBS kelvane_browse kelvane_swfwriter)
 
 if(KELVANE_BENCH)
   find_package(benchmark QUIET)

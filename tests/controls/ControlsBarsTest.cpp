@@ -5,7 +5,7 @@
 #include "controls/CHotBitmapButton.h"
 #include "controls/CMainDialogBar.h"
 #include "controls/DialogTemplate.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the chosen folder returned on OK and the path kept on cancel.
 
 #include "controls/CFolderPicker.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

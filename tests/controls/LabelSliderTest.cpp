@@ -4,7 +4,7 @@
 #include "controls/CInfoLabel.h"
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

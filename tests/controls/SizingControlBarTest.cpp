@@ -4,7 +4,7 @@
 #include "controls/CDialogBarEnh.h"
 #include "controls/CSizingControlBar.h"
 #include "platform/ProfileStore.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -9,5 +9,5 @@ kelvane_add_test(ControlsTest QT
     ${CMAKE_CURRENT_LIST_DIR}/LabelSliderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FolderPickerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SizingControlBarTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WidgetTestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/WidgetTestMain.cpp
   LIBS kelvane_controls Qt6::Widgets Qt6::Test)

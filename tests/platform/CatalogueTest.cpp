@@ -5,7 +5,7 @@
 #include "browse/ListFolder.h"
 #include "browse/MovieItem.h"
 #include "browse/MovieRowTable.h"
-#include "tests/FoundationSandbox.h"
+#include "tests/support/FoundationSandbox.h"
 
 #include <dirent.h>
 #include <map>

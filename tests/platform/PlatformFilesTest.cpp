@@ -1,7 +1,7 @@
 #include "platform/DurableFile.h"
 #include "platform/SystemDir.h"
 #include "platform/TempFiles.h"
-#include "tests/FoundationSandbox.h"
+#include "tests/support/FoundationSandbox.h"
 
 #include <set>
 

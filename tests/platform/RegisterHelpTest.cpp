@@ -1,5 +1,5 @@
 #include "app/SettingsStore.h"
-#include "tests/FoundationSandbox.h"
+#include "tests/support/FoundationSandbox.h"
 
 #include <QProcess>
 

@@ -1,7 +1,7 @@
 #include "platform/ProfileStore.h"
 #include "platform/Registry.h"
 #include "platform/RegistryFile.h"
-#include "tests/FoundationSandbox.h"
+#include "tests/support/FoundationSandbox.h"
 
 #include <sys/wait.h>
 

@@ -1,7 +1,7 @@
 #include "player/swf/HeaderReader.h"
 #include "tools/SwfWriter.h"
 #include "viewer/SwfHeader.h"
-#include "tests/FoundationSandbox.h"
+#include "tests/support/FoundationSandbox.h"
 
 #include <cstdio>
 #include <sys/stat.h>

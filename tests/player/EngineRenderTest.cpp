@@ -1,7 +1,7 @@
 // Rendering: fills, seams, winding rules, strokes, gradients, bitmaps, colour
 // transforms, masks, quality and stage scaling, checked at chosen pixels.
 
-#include "tests/EngineTestMovies.h"
+#include "tests/support/EngineTestMovies.h"
 
 #include <gtest/gtest.h>
 

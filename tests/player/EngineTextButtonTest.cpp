@@ -3,7 +3,7 @@
 #include "player/display/ButtonObject.h"
 #include "player/display/EditTextObject.h"
 #include "player/display/Movie.h"
-#include "tests/EngineTestMovies.h"
+#include "tests/support/EngineTestMovies.h"
 
 #include <gtest/gtest.h>
 

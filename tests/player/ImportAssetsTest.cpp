@@ -1,7 +1,7 @@
 // Characters taken in from another file with ImportAssets: found next to the
 // movie, placed like the movie's own, and naming their own file's characters.
 
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 

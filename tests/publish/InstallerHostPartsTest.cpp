@@ -15,8 +15,8 @@
 #include "publish/InstallParamsReader.h"
 #include "publish/ScreenSaverTool.h"
 #include "publish/SfxPackage.h"
-#include "tests/PubToolsSandbox.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/PubToolsSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

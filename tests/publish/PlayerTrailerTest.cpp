@@ -2,7 +2,7 @@
 
 #include "publish/PlayerTrailer.h"
 #include "publish/ByteSource.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include "publish/PreviewPage.h"
 #include "publish/ScreenSaverTool.h"
 #include "publish/StandAlonePlayerTool.h"
-#include "tests/ModalDriver.h"
-#include "tests/PubToolsSandbox.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/ModalDriver.h"
+#include "tests/support/PubToolsSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

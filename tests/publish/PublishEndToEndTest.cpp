@@ -8,7 +8,7 @@
 #include "publish/DesktopTool.h"
 #include "publish/ScreenSaverTool.h"
 #include "publish/StandAlonePlayer.h"
-#include "tests/PubToolsSandbox.h"
+#include "tests/support/PubToolsSandbox.h"
 
 #include <gtest/gtest.h>
 

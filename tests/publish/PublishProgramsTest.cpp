@@ -6,7 +6,7 @@
 #include "publish/SfxPackage.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ExtractResource.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>

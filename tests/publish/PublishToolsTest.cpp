@@ -9,7 +9,7 @@
 #include "publish/StandAlonePlayer.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ResourceIds.h"
-#include "tests/PubToolsSandbox.h"
+#include "tests/support/PubToolsSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/TemplateText.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
 

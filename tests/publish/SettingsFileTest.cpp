@@ -4,7 +4,7 @@
 #include "publish/FileOperation.h"
 #include "publish/IniFile.h"
 #include "publish/InstallParams.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
 

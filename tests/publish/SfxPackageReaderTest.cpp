@@ -4,7 +4,7 @@
 #include "publish/SfxPackageReader.h"
 #include "publish/ByteSource.h"
 #include "publish/SfxExtractor.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
 

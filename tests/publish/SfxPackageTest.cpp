@@ -4,7 +4,7 @@
 #include "publish/SfxPackage.h"
 #include "publish/FileByteSource.h"
 #include "publish/SfxPackageReader.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 
 #include <gtest/gtest.h>
 

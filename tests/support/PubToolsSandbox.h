@@ -7,7 +7,7 @@
 #include "publish/FileByteSource.h"
 #include "publish/InstallParamsReader.h"
 #include "publish/SfxPackageReader.h"
-#include "tests/PublishTestFiles.h"
+#include "tests/support/PublishTestFiles.h"
 #include "tools/SwfWriter.h"
 
 #include <cstdlib>

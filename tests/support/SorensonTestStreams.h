@@ -2,7 +2,7 @@
 // Sorenson Spark test streams coded by libavcodec's FLV1 encoder from
 // pictures made here: detail everywhere and a part that moves between frames.
 
-#include "tests/VideoEncode.h"
+#include "tests/support/VideoEncode.h"
 
 #include <algorithm>
 #include <cmath>

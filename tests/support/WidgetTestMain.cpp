@@ -2,7 +2,7 @@
 // fixture is constructed, so a test run on its own (as CTest runs each one)
 // sees the same surroundings as a run of the whole program.
 
-#include "tests/WidgetSandbox.h"
+#include "tests/support/WidgetSandbox.h"
 
 #include <gtest/gtest.h>
 

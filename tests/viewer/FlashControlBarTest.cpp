@@ -4,8 +4,8 @@
 #include "controls/CTransparentSlider.h"
 #include "platform/TempFiles.h"
 #include "player/Player.h"
-#include "tests/ViewerMovies.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/ViewerMovies.h"
+#include "tests/support/WidgetSandbox.h"
 #include "viewer/CFlashControlBar.h"
 #include "viewer/CShockwaveFlash.h"
 

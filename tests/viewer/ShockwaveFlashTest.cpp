@@ -3,8 +3,8 @@
 // mouse input reaching the movie, and many players side by side.
 
 #include "player/Player.h"
-#include "tests/ViewerMovies.h"
-#include "tests/WidgetSandbox.h"
+#include "tests/support/ViewerMovies.h"
+#include "tests/support/WidgetSandbox.h"
 #include "viewer/CShockwaveFlash.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "tests/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "viewer/CVolumeDlg.h"
 #include "viewer/MixerVolume.h"
 

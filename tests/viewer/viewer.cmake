@@ -6,7 +6,7 @@ kelvane_add_test(ViewerTest QT
     ${CMAKE_CURRENT_LIST_DIR}/ShockwaveFlashTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashWndTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashControlBarTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WidgetTestMain.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/WidgetTestMain.cpp
   LIBS kelvane_viewer kelvane_swfwriter Qt6::Widgets Qt6::Test)
 
 # End to end: the real program under Xvfb shows the engine's picture.

@@ -1,6 +1,6 @@
 // What `this` is inside a function depends on how it was reached: through a
 // with block, by a path, or by call/apply without an object.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

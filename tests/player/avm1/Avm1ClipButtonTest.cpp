@@ -1,6 +1,6 @@
 // Clips shown by buttons, gotos past the end and across timelines, class registration.
 #include "player/Player.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

@@ -1,7 +1,7 @@
 // Timeline control from scripts: goto rules and tellTarget addressing.
 #include "player/Player.h"
-#include "tests/EngineTestMovies.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/EngineTestMovies.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

@@ -2,7 +2,7 @@
 // and how the largest numbers print: the Flash Player's results, not the
 // plain C++ conversions.
 #include "player/avm1/Avm1Value.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // connections on the desktop (absent or refused, as the Flash Player answers),
 // and TextField.StyleSheet's parsing of CSS.
 
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

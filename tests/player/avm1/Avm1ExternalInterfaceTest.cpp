@@ -1,7 +1,7 @@
 // flash.external.ExternalInterface in a movie with no page around it: the
 // encoding helpers movies call directly, and calls out that answer nothing.
 
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

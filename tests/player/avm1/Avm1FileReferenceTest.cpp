@@ -4,7 +4,7 @@
 // and nothing is fetched.
 
 #include "player/display/Navigator.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

@@ -1,6 +1,6 @@
 // Keyboard focus of movies: Selection.setFocus/getFocus, the focus events, the
 // Tab key walking the tab order, and keys reaching the focused object.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"

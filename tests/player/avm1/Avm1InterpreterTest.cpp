@@ -1,4 +1,4 @@
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 

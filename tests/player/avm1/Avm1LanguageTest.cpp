@@ -1,6 +1,6 @@
 // Conversions, comparisons and operators of the ActionScript 1/2 machine as the
 // Flash Player shows them, per SWF version.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 

@@ -2,7 +2,7 @@
 // the receiver after the frame with copies of their arguments, and the sender
 // hears "status" or "error".
 
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

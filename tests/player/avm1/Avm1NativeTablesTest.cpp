@@ -1,6 +1,6 @@
 // The numbered native tables (ASnative, ASSetNative, ASSetNativeAccessor, ASnew)
 // and other language-core behaviour of the ActionScript 1/2 machine.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
 

@@ -3,7 +3,7 @@
 // to the host's Navigator; without one the engine keeps to the movie's folder.
 
 #include "player/display/Navigator.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

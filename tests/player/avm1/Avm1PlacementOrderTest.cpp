@@ -2,7 +2,7 @@
 // clips a frame places, the stack the blocks of a frame share, Sound objects
 // bound to a clip by object or by path, and named non-clip objects on a timeline.
 #include "player/Player.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

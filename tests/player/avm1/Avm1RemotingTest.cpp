@@ -4,7 +4,7 @@
 // from ExternalInterface's XML into script values.
 
 #include "player/display/Navigator.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

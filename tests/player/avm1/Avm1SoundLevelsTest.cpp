@@ -1,7 +1,7 @@
 // Sound volume, pan and transform levels as scripts read them back: 32-bit
 // values with the player's conversions, kept exactly even when the mixer clamps.
 #include "player/Player.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

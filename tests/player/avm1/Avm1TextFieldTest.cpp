@@ -1,13 +1,13 @@
 // Text fields and TextFormat as scripts see them: value conversions of
 // TextFormat, formatting ranges of a field's text, the htmlText the field writes
 // back, and HTML that does not parse cleanly.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/avm1/Avm1Function.h"
 #include "player/avm1/Avm1Interpreter.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
-#include "tests/EngineTestMovies.h"
+#include "tests/support/EngineTestMovies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Text a movie loads from its folder: variables files read as Windows-1252 by
 // movies before Flash 6, and style sheets that StyleSheet.load parses.
 
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

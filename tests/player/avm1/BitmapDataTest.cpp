@@ -1,6 +1,6 @@
 // Script-made bitmaps: the pixel store on its own, the script class on movies
 // built here, and the stage side (attachBitmap, draw).
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/avm1/BitmapDataObject.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"

@@ -3,7 +3,7 @@
 // _focusrect is false or the mouse is used (any use before version 9, a press
 // of its button from then on).
 #include "player/Player.h"
-#include "tests/EngineTestMovies.h"
+#include "tests/support/EngineTestMovies.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

@@ -1,7 +1,7 @@
 // How a text field reads HTML in movies of different versions: white space
 // between tags, the kerning attribute, paragraphs in single-line fields, the
 // styles of empty paragraphs, and the alignment of new text in HTML fields.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

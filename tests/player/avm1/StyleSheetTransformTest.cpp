@@ -1,6 +1,6 @@
 // TextField.StyleSheet turning styles into TextFormats (transform), and
 // setStyle keeping each style's TextFormat made by the sheet's own transform.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

@@ -2,7 +2,7 @@
 // field's restrict setting and maxChars, cut/copy/paste through the movie's
 // own clipboard, the caret and selection scripts read through Selection, and
 // replaceSel.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/Player.h"
 #include "player/display/ScriptHost.h"
 #include "player/display/TextRestrict.h"

@@ -1,4 +1,4 @@
 # Tests of a movie's requests to the outside world: pages, variables, sockets.
 kelvane_add_test(Avm1NetworkTest
-  SOURCES Avm1NetworkTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1NetworkTest.cpp
   LIBS kelvane_player kelvane_swfwriter)

@@ -1,19 +1,19 @@
 # Tests of files the user picks for a movie and the transfers of those files.
 kelvane_add_test(Avm1FileReferenceTest
-  SOURCES Avm1FileReferenceTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1FileReferenceTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 # Remoting calls of a movie (AMF0 packets) and ExternalInterface's values.
 kelvane_add_test(Avm1RemotingTest
-  SOURCES Avm1RemotingTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1RemotingTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 # Text files a movie loads: variables by the movie's version, style sheets.
 kelvane_add_test(Avm1TextLoadTest
-  SOURCES Avm1TextLoadTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1TextLoadTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 # LocalConnection between the movies of one player.
 kelvane_add_test(Avm1LocalConnectionTest
-  SOURCES Avm1LocalConnectionTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1LocalConnectionTest.cpp
   LIBS kelvane_player kelvane_swfwriter)

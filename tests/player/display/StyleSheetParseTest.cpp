@@ -1,7 +1,7 @@
 // TextField.StyleSheet reading CSS text (parseCSS) and CSS files (load), and
 // where a text field's _x and _y put it.
-#include "tests/EngineTestMovies.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/EngineTestMovies.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

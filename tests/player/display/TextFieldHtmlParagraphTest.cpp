@@ -2,7 +2,7 @@
 // paragraph's line end gets, closing tags that do not match, FONT sizes, and
 // how htmlText writes runs back; plus the field settings a movie's
 // CSMTextSettings gives and the colour textColor reports.
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

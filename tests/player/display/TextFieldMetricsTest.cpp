@@ -1,8 +1,8 @@
 // What scripts read of a text field's size: textWidth and textHeight in whole
 // pixels cut down, an autosized box in whole twips, and the position of fields
 // made with a negative size.
-#include "tests/EngineTestMovies.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/EngineTestMovies.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

@@ -4,8 +4,8 @@
 #include "player/display/EditTextObject.h"
 #include "player/display/Movie.h"
 #include "player/display/ScriptHost.h"
-#include "tests/EngineTestMovies.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/EngineTestMovies.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "player/swf/FlvFile.h"
 #include "player/media/NetStreamPlayback.h"
 #include "player/Player.h"
-#include "tests/ScriptTestSupport.h"
-#include "tests/VideoEncode.h"
+#include "tests/support/ScriptTestSupport.h"
+#include "tests/support/VideoEncode.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 

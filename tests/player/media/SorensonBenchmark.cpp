@@ -1,7 +1,7 @@
 // Decoding speed of Sorenson Spark video: the engine's decoder on a 640×480
 // key frame and on a stream of inter frames, beside libavcodec's decoder.
 #include "player/media/SorensonDecoder.h"
-#include "tests/SorensonTestStreams.h"
+#include "tests/support/SorensonTestStreams.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "player/media/SorensonDecoder.h"
 #include "player/display/VideoCharacter.h"
 #include "player/media/VideoDecoder.h"
-#include "tests/SorensonTestStreams.h"
+#include "tests/support/SorensonTestStreams.h"
 
 #include <gtest/gtest.h>
 

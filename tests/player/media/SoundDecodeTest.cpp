@@ -5,7 +5,7 @@
 #include "player/display/MovieDef.h"
 #include "player/display/SoundCharacter.h"
 #include "player/media/SoundDecoder.h"
-#include "tests/SoundTestMovies.h"
+#include "tests/support/SoundTestMovies.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // plays and ends in time; files that are missing or outside the movie's folder
 // fail the load. The MP3 is the tone lame encodes when the tests are built.
 
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "player/Player.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"

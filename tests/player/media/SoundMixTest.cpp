@@ -4,7 +4,7 @@
 #include "player/display/ButtonObject.h"
 #include "player/display/Movie.h"
 #include "player/Player.h"
-#include "tests/SoundTestMovies.h"
+#include "tests/support/SoundTestMovies.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "player/Player.h"
 #include "player/media/VideoDecoder.h"
-#include "tests/VideoEncode.h"
+#include "tests/support/VideoEncode.h"
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // SWF writer: what shows where, and what the scripts read back.
 
 #include "player/Player.h"
-#include "tests/EffectsTestMovies.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/EffectsTestMovies.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

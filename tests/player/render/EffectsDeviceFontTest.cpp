@@ -8,7 +8,7 @@
 
 #include <cmath>
 #include <memory>
-#include "tests/EffectsTestMovies.h"
+#include "tests/support/EffectsTestMovies.h"
 
 #include <gtest/gtest.h>
 

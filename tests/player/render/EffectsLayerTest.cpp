@@ -1,7 +1,7 @@
 // Blend modes, filters and cached bitmaps through the whole player, on movies
 // made with the project's SWF writer.
 
-#include "tests/EffectsTestMovies.h"
+#include "tests/support/EffectsTestMovies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Opaque backgrounds and the colour transform of cached bitmaps, on movies made
 // with the project's SWF writer.
 
-#include "tests/EffectsTestMovies.h"
-#include "tests/ScriptTestSupport.h"
+#include "tests/support/EffectsTestMovies.h"
+#include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "player/render/Rasterizer.h"
 #include "player/render/Shape.h"
-#include "tests/EffectsTestMovies.h"
+#include "tests/support/EffectsTestMovies.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The border and background of a text field on whole device pixels, on movies
 // made with the project's SWF writer.
 
-#include "tests/EffectsTestMovies.h"
+#include "tests/support/EffectsTestMovies.h"
 
 #include <gtest/gtest.h>
 

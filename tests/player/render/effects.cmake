@@ -2,18 +2,18 @@
 # grids, device fonts and HTML text.
 
 kelvane_add_test(effects_test
-  SOURCES EffectsKernelTest.cpp EffectsBlendTest.cpp EffectsLayerTest.cpp EffectsRasterTest.cpp EffectsDeviceFontTest.cpp
-    EffectsOpaqueBackgroundTest.cpp TextFieldBoxTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/EffectsKernelTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectsBlendTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectsLayerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectsRasterTest.cpp ${CMAKE_CURRENT_LIST_DIR}/EffectsDeviceFontTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EffectsOpaqueBackgroundTest.cpp ${CMAKE_CURRENT_LIST_DIR}/TextFieldBoxTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
 
 # Hostile filter parameters and layer sizes: bounded memory and time.
-kelvane_add_fuzzer(effects_filter_fuzzer SOURCES fuzz/EffectsFilterFuzzer.cpp LIBS kelvane_player)
+kelvane_add_fuzzer(effects_filter_fuzzer SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/EffectsFilterFuzzer.cpp LIBS kelvane_player)
 
 # Bevels, glow strength and the box of the shadow/glow/bevel blur.
-kelvane_add_test(effects_bevel_test SOURCES EffectsBevelTest.cpp LIBS kelvane_player)
+kelvane_add_test(effects_bevel_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/EffectsBevelTest.cpp LIBS kelvane_player)
 
 # Desktop-font glyphs drawn without anti-aliasing: flattened to a share of the em.
-kelvane_add_test(effects_glyph_flatten_test SOURCES DeviceGlyphFlattenTest.cpp LIBS kelvane_player)
+kelvane_add_test(effects_glyph_flatten_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceGlyphFlattenTest.cpp LIBS kelvane_player)
 
 # Scroll rectangles and masks set by scripts.
-kelvane_add_test(clip_masking_test SOURCES ClipMaskingTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(clip_masking_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClipMaskingTest.cpp LIBS kelvane_player kelvane_swfwriter)
