@@ -3,7 +3,9 @@
 
 The engine's layers, lowest first (player/README.md explains them):
     render < swf < media < display < avm1, avm2 < player (the facade)
-The two script engines are peers: neither may include the other. Everything
+The two script engines are peers: neither may include the other. Inside
+avm1/, the objects, classes and interpreter reach the engine through Avm1Host
+only: no file but the engine's own (Avm1Engine*) includes Avm1Engine.h. Everything
 outside player/ is above the whole engine and may use any of it, but no file
 of player/ may include anything outside it. Tests and tools sit above all.
 """
@@ -41,6 +43,9 @@ def main(root):
                 other = layer_of(inc)
                 if other is None:
                     faults.append(f"{rel}:{line_no}: includes {inc}, outside the engine")
+                elif (own == "avm1" and inc == "player/avm1/Avm1Engine.h"
+                      and not name.startswith("Avm1Engine")):
+                    faults.append(f"{rel}:{line_no}: includes the engine; below it, use Avm1Host")
                 elif RANK[other] > RANK[own] or (RANK[other] == RANK[own] and other != own):
                     shown = other or "the facade"
                     faults.append(f"{rel}:{line_no}: includes {inc} of layer {shown}, "
