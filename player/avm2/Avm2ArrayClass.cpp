@@ -449,30 +449,35 @@ void installArrayClass(Avm2Vm& vm)
     Avm2ClassBuilder ab(vm, "Array", b.objectClass, true);
     b.arrayClass = ab.cls();
     b.arrayTraits = ab.cls()->instanceTraits.get();
-    b.arrayProto = ab.cls()->prototype;
+    // Array.prototype is itself an (empty) array.
+    auto* proto = vm.heap().make<Avm2ArrayObject>(b.objectTraits, b.objectProto);
+    proto->ensureDynamic().set(vm.name("constructor"), Avm2Value::object(ab.cls()));
+    proto->dynamicProps()->setDontEnum(vm.name("constructor"), true);
+    ab.cls()->prototype = proto;
+    b.arrayProto = proto;
     ab.factory(makeArray)
         .construct(arrayConstruct)
         .call(arrayCall)
         .getter("length", aGetLength)
         .setter("length", aSetLength)
         .as3Method("join", aJoin, 1)
-        .as3Method("push", aPush, 1)
+        .as3Method("push", aPush, 0)
         .as3Method("pop", aPop, 0)
         .as3Method("shift", aShift, 0)
-        .as3Method("unshift", aUnshift, 1)
-        .as3Method("concat", aConcat, 1)
+        .as3Method("unshift", aUnshift, 0)
+        .as3Method("concat", aConcat, 0)
         .as3Method("reverse", aReverse, 0)
         .as3Method("slice", aSlice, 2)
-        .as3Method("splice", aSplice, 2)
+        .as3Method("splice", aSplice, 0)
         .as3Method("sort", aSort, 0)
         .as3Method("sortOn", aSortOn, 2)
-        .as3Method("indexOf", aIndexOf, 1)
-        .as3Method("lastIndexOf", aLastIndexOf, 1)
-        .as3Method("every", aEvery, 1)
-        .as3Method("filter", aFilter, 1)
-        .as3Method("forEach", aForEach, 1)
-        .as3Method("map", aMap, 1)
-        .as3Method("some", aSome, 1)
+        .as3Method("indexOf", aIndexOf, 2)
+        .as3Method("lastIndexOf", aLastIndexOf, 2)
+        .as3Method("every", aEvery, 2)
+        .as3Method("filter", aFilter, 2)
+        .as3Method("forEach", aForEach, 2)
+        .as3Method("map", aMap, 2)
+        .as3Method("some", aSome, 2)
         .protoMethod("toString", aToString, 0)
         .protoMethod("toLocaleString", aToLocaleString, 0)
         .staticConst("CASEINSENSITIVE", Avm2Value::fromInt(1))

@@ -56,6 +56,7 @@ Avm2Method* Avm2ClassBuilder::native(std::string_view name, Avm2NativeFn fn, int
     full += avm2utf::ascii(name);
     Avm2Method* m = vm_.nativeMethod(fn, length, vm_.intern(full));
     m->declaringClass = cls_;
+    last_ = m;
     return m;
 }
 
@@ -81,7 +82,13 @@ Avm2ClassBuilder& Avm2ClassBuilder::method(std::string_view name, Avm2NativeFn f
 Avm2ClassBuilder& Avm2ClassBuilder::as3Method(std::string_view name, Avm2NativeFn fn, int length)
 {
     method(name, fn, length, vm_.as3Ns());
-    return protoMethod(name, fn, length);
+    Avm2Method* shared = last_;
+    protoMethod(name, fn, length);
+    // One method behind both, so that needs() applies to both.
+    Avm2String* n = vm_.name(name);
+    if (auto* f = cls_->prototype->dynamicProps()->find(n); f && f->isObject())
+        static_cast<Avm2FunctionObject*>(f->asObject())->method = shared;
+    return *this;
 }
 
 void Avm2ClassBuilder::addAccessor(Avm2Traits& t, std::string_view name, Avm2NativeFn fn, const Avm2Namespace* ns,
@@ -199,6 +206,13 @@ Avm2ClassBuilder& Avm2ClassBuilder::protoMethod(std::string_view name, Avm2Nativ
     Avm2String* n = vm_.name(name);
     cls_->prototype->ensureDynamic().set(n, Avm2Value::object(f));
     cls_->prototype->dynamicProps()->setDontEnum(n, true);
+    return *this;
+}
+
+Avm2ClassBuilder& Avm2ClassBuilder::needs(uint32_t n)
+{
+    if (last_)
+        last_->required = n;
     return *this;
 }
 

@@ -54,6 +54,8 @@ public:
     Avm2ClassBuilder& staticVar(std::string_view name, const Avm2Value& v, Avm2Coercion c = Avm2Coercion::Any);
     /// A function on the prototype (not enumerable).
     Avm2ClassBuilder& protoMethod(std::string_view name, Avm2NativeFn fn, int length);
+    /// The method added last needs `n` arguments (fewer is ArgumentError #1063).
+    Avm2ClassBuilder& needs(uint32_t n);
     /// Makes the class a global definition and returns it.
     Avm2ClassObject* done();
 
@@ -66,6 +68,7 @@ private:
     Avm2Vm& vm_;
     Avm2ClassObject* cls_;
     uint32_t lastSlot_ = 0;
+    Avm2Method* last_ = nullptr;
 };
 
 }  // namespace player

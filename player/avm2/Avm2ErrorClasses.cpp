@@ -76,6 +76,11 @@ Avm2Value errorStackTrace(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, u
     return Avm2Value::string(vm.concat(head, vm.newString(e->stack)));
 }
 
+Avm2Value errorCall(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, uint32_t argc)
+{
+    return vm.constructClass(cls, args, argc);
+}
+
 Avm2Value errorGetMessage(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     int id = vm.toInt32(argAt(args, argc, 0));
@@ -115,6 +120,7 @@ void installErrorClasses(Avm2Vm& vm)
     Avm2Builtins& b = vm.builtins();
     Avm2ClassBuilder eb(vm, "Error", b.objectClass, true);
     eb.factory(makeError)
+        .call(errorCall)
         .init(errorInit)
         .slot("message", Avm2Value::string(vm.emptyString()))
         .slot("name", vm.str("Error"))
@@ -127,7 +133,7 @@ void installErrorClasses(Avm2Vm& vm)
     b.errorClasses[0] = eb.done();
     for (int k = 1; k < static_cast<int>(Avm2ErrorKind::Count); ++k) {
         Avm2ClassBuilder sb(vm, kErrorNames[k], b.errorClasses[0], true);
-        sb.staticConst("length", Avm2Value::fromInt(1));
+        sb.staticConst("length", Avm2Value::fromInt(1)).call(errorCall);
         sb.cls()->prototype->ensureDynamic().set(vm.name("name"), vm.str(kErrorNames[k]));
         sb.cls()->prototype->dynamicProps()->setDontEnum(vm.name("name"), true);
         b.errorClasses[k] = sb.done();

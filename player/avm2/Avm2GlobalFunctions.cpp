@@ -178,8 +178,10 @@ void installGlobalFunctions(Avm2Vm& vm)
     defineFunction(vm, "", "isFinite", gIsFinite, 1);
     defineFunction(vm, "", "parseInt", gParseInt, 2);
     defineFunction(vm, "", "parseFloat", gParseFloat, 1);
-    defineFunction(vm, "flash.utils", "getQualifiedClassName", gQualifiedClassName, 1);
-    defineFunction(vm, "flash.utils", "getQualifiedSuperclassName", gQualifiedSuperclassName, 1);
+    for (const char* pkg : { "flash.utils", "avmplus" }) {
+        defineFunction(vm, pkg, "getQualifiedClassName", gQualifiedClassName, 1);
+        defineFunction(vm, pkg, "getQualifiedSuperclassName", gQualifiedSuperclassName, 1);
+    }
     defineFunction(vm, "flash.utils", "getDefinitionByName", gDefinitionByName, 1);
     defineFunction(vm, "flash.utils", "getTimer", gGetTimer, 0);
     vm.defineGlobal(vm.publicNs(), vm.name("NaN"), Avm2Value::number(NAN));

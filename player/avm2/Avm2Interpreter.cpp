@@ -74,14 +74,14 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
     regs[0] = self;
     const uint32_t pc0 = m->paramCount;
     const uint32_t required = pc0 - m->optionalCount;
-    if (argc < required || (argc > pc0 && !(m->flags & (abc::NeedRest | abc::NeedArguments)))) {
+    if (!m->lenientArgs && (argc < required || (argc > pc0 && !(m->flags & (abc::NeedRest | abc::NeedArguments))))) {
         std::u16string n = m->name ? std::u16string(m->name->view()) : u"Function/<anonymous>";
         throwError(Avm2ErrorKind::ArgumentError, 1063,
             { n + u"()", intToString(static_cast<int32_t>(required))->str(), intToString(static_cast<int32_t>(argc))->str() });
     }
     const Avm2AbcMethod& info = m->unit->file->methods[m->index];
     for (uint32_t i = 0; i < pc0; ++i) {
-        Avm2Value v = i < argc ? args[i] : m->unit->constant(info.optional[i - required], *this);
+        Avm2Value v = i < argc ? args[i] : i >= required ? m->unit->constant(info.optional[i - required], *this) : Avm2Value();
         const Avm2ParamType& p = m->params[i];
         regs[i + 1] = p.coercion == Avm2Coercion::Any ? v : coerceTo(v, p.coercion, p.type);
     }

@@ -262,6 +262,7 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
     }
     case op::newfunction: {
         Avm2Method* fm = f.unit->methods[static_cast<size_t>(in.a)].get();
+        fm->isClosure = true;
         Avm2ScopeChain* chain = newScopeChain(f.outer, f.scopes, f.withs, f.scopeDepth);
         *sp++ = Avm2Value::object(newFunction(fm, chain));
         return;

@@ -105,12 +105,10 @@ Avm2Value mathNotConstructor(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value*, uin
 
 }  // namespace
 
-void installMathClass(Avm2Vm& vm)
+/// The constants and functions of Math; Number has them as statics too.
+static void mathMembers(Avm2ClassBuilder& mb)
 {
-    Avm2ClassBuilder mb(vm, "Math", vm.builtins().objectClass, false, true);
-    mb.construct(mathNotConstructor)
-        .call(mathNotFunction)
-        .staticConst("E", Avm2Value::number(M_E))
+    mb.staticConst("E", Avm2Value::number(M_E))
         .staticConst("LN10", Avm2Value::number(M_LN10))
         .staticConst("LN2", Avm2Value::number(M_LN2))
         .staticConst("LOG10E", Avm2Value::number(M_LOG10E))
@@ -118,25 +116,34 @@ void installMathClass(Avm2Vm& vm)
         .staticConst("PI", Avm2Value::number(M_PI))
         .staticConst("SQRT1_2", Avm2Value::number(M_SQRT1_2))
         .staticConst("SQRT2", Avm2Value::number(M_SQRT2))
-        .staticMethod("abs", unary<absOf>, 1)
-        .staticMethod("acos", unary<acosOf>, 1)
-        .staticMethod("asin", unary<asinOf>, 1)
-        .staticMethod("atan", unary<atanOf>, 1)
-        .staticMethod("atan2", mathAtan2, 2)
-        .staticMethod("ceil", unary<ceilOf>, 1)
-        .staticMethod("cos", unary<cosOf>, 1)
-        .staticMethod("exp", unary<expOf>, 1)
-        .staticMethod("floor", unary<floorOf>, 1)
-        .staticMethod("log", unary<logOf>, 1)
+        .staticMethod("abs", unary<absOf>, 1).needs(1)
+        .staticMethod("acos", unary<acosOf>, 1).needs(1)
+        .staticMethod("asin", unary<asinOf>, 1).needs(1)
+        .staticMethod("atan", unary<atanOf>, 1).needs(1)
+        .staticMethod("atan2", mathAtan2, 2).needs(2)
+        .staticMethod("ceil", unary<ceilOf>, 1).needs(1)
+        .staticMethod("cos", unary<cosOf>, 1).needs(1)
+        .staticMethod("exp", unary<expOf>, 1).needs(1)
+        .staticMethod("floor", unary<floorOf>, 1).needs(1)
+        .staticMethod("log", unary<logOf>, 1).needs(1)
         .staticMethod("max", mathMax, 2)
         .staticMethod("min", mathMin, 2)
-        .staticMethod("pow", mathPow, 2)
+        .staticMethod("pow", mathPow, 2).needs(2)
         .staticMethod("random", mathRandom, 0)
-        .staticMethod("round", unary<roundHalfUp>, 1)
-        .staticMethod("sin", unary<sinOf>, 1)
-        .staticMethod("sqrt", unary<sqrtOf>, 1)
-        .staticMethod("tan", unary<tanOf>, 1);
+        .staticMethod("round", unary<roundHalfUp>, 1).needs(1)
+        .staticMethod("sin", unary<sinOf>, 1).needs(1)
+        .staticMethod("sqrt", unary<sqrtOf>, 1).needs(1)
+        .staticMethod("tan", unary<tanOf>, 1).needs(1);
+}
+
+void installMathClass(Avm2Vm& vm)
+{
+    Avm2ClassBuilder mb(vm, "Math", vm.builtins().objectClass, false, true);
+    mb.construct(mathNotConstructor).call(mathNotFunction);
+    mathMembers(mb);
     vm.builtins().mathClass = mb.done();
+    Avm2ClassBuilder nb(vm, vm.builtins().numberClass);
+    mathMembers(nb);
 }
 
 }  // namespace player

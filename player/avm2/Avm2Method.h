@@ -101,6 +101,13 @@ public:
     std::unique_ptr<Avm2Traits> activationTraits;
     /// Whether the method is a class's instance initialiser (constructor).
     bool isConstructor = false;
+    /// A function made by newfunction whose parameters are all untyped: called
+    /// with fewer or more arguments than it declares, as scripts of the ECMAScript
+    /// dialect are.
+    bool lenientArgs = false;
+    bool isClosure = false;
+    /// Arguments a native method needs (fewer is ArgumentError #1063).
+    uint32_t required = 0;
     /// The class whose traits hold the method (where `super` starts), or nullptr.
     Avm2ClassObject* declaringClass = nullptr;
 };

@@ -28,6 +28,9 @@ Avm2Value boolConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uin
 
 bool boolThis(Avm2Vm& vm, const Avm2Value& self, const char* method)
 {
+    // Boolean.prototype stands for false.
+    if (self.isObject() && self.asObject() == vm.builtins().booleanClass->prototype)
+        return false;
     if (!self.isBool())
         vm.throwError(Avm2ErrorKind::TypeError, 1004, { u"Boolean.prototype." + avm2utf::ascii(method) });
     return self.asBool();
@@ -47,6 +50,12 @@ Avm2Value boolValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
 
 double numberThis(Avm2Vm& vm, const Avm2Value& self, const char* cls, const char* method)
 {
+    // The prototypes of the number classes stand for 0.
+    if (Avm2Object* o = self.objectOrNull()) {
+        const Avm2Builtins& b = vm.builtins();
+        if (o == b.numberClass->prototype || o == b.intClass->prototype || o == b.uintClass->prototype)
+            return 0;
+    }
     if (!self.isNumber())
         vm.throwError(Avm2ErrorKind::TypeError, 1004,
             { avm2utf::ascii(cls) + u".prototype." + avm2utf::ascii(method) });
@@ -113,14 +122,14 @@ Avm2Value numToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
         vm.throwError(Avm2ErrorKind::RangeError, 1003, { vm.intToString(radix)->str() });
     if (radix == 10)
         return Avm2Value::string(vm.numberToString(d));
-    return Avm2Value::string(vm.newString(radixString(d, radix)));
+    // Other radixes print the whole part only.
+    return Avm2Value::string(vm.newString(radixString(std::isfinite(d) ? std::trunc(d) : d, radix)));
 }
 
 template <const char* Cls>
 Avm2Value numValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    numberThis(vm, self, Cls, "valueOf");
-    return self;
+    return Avm2Value::numberOrInt(numberThis(vm, self, Cls, "valueOf"));
 }
 
 int digitsArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, int lo, int hi)

@@ -21,7 +21,7 @@ Avm2Value objectToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
     if (o && o->kind() == Avm2ObjectKind::Class)
         return Avm2Value::string(vm.newString(u"[class " + std::u16string(static_cast<Avm2ClassObject*>(o)->name->view()) + u"]"));
     if (o && o->kind() == Avm2ObjectKind::Function)
-        return vm.str("function Function() {}");
+        return vm.str("[object Function]");
     if (o && o->kind() == Avm2ObjectKind::Global)
         return vm.str("[object global]");
     Avm2ClassObject* c = vm.classOf(self);

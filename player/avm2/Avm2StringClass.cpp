@@ -22,6 +22,8 @@ Avm2String* thisString(Avm2Vm& vm, const Avm2Value& self)
 {
     if (self.isString())
         return self.asString();
+    if (self.isObject() && self.asObject() == vm.builtins().stringClass->prototype)
+        return vm.emptyString();
     if (self.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, self.isNull() ? 1009 : 1010);
     return vm.toString(self);
@@ -108,8 +110,13 @@ Avm2Value sLocaleCompare(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* arg
 {
     std::u16string_view a = thisString(vm, self)->view();
     Avm2String* b = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
-    int c = a.compare(b->view());
-    return Avm2Value::fromInt(c < 0 ? -1 : c > 0 ? 1 : 0);
+    // The difference of the first code units that differ (or of the lengths).
+    std::u16string_view bv = b->view();
+    size_t n = std::min(a.size(), bv.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != bv[i])
+            return Avm2Value::fromInt(static_cast<int32_t>(a[i]) - static_cast<int32_t>(bv[i]));
+    return Avm2Value::fromInt(static_cast<int32_t>(a.size()) - static_cast<int32_t>(bv.size()));
 }
 
 double relIndex(double v, double len)
@@ -164,6 +171,8 @@ Avm2Value sToUpper(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
 
 Avm2Value sToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
+    if (self.isObject() && self.asObject() == vm.builtins().stringClass->prototype)
+        return Avm2Value::string(vm.emptyString());
     if (!self.isString())
         vm.throwError(Avm2ErrorKind::TypeError, 1004, { u"String.prototype.toString" });
     return self;
@@ -171,6 +180,8 @@ Avm2Value sToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
 
 Avm2Value sValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
+    if (self.isObject() && self.asObject() == vm.builtins().stringClass->prototype)
+        return Avm2Value::string(vm.emptyString());
     if (!self.isString())
         vm.throwError(Avm2ErrorKind::TypeError, 1004, { u"String.prototype.valueOf" });
     return self;
@@ -187,12 +198,16 @@ Avm2Value sSplit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     Avm2Value result = Avm2Value::object(out);
     if (limit == 0)
         return result;
-    if (sep.isUndefined()) {
+    if (argc == 0) {
         out->push(vm, Avm2Value::string(s));
         return result;
     }
     std::u16string_view text = s->view();
     std::u16string d(vm.toString(sep)->view());
+    if (d.empty() && text.empty()) {
+        out->push(vm, Avm2Value::string(s));
+        return result;
+    }
     if (d.empty()) {
         for (size_t i = 0; i < text.size() && out->length() < limit; ++i)
             out->push(vm, Avm2Value::string(vm.intern(text.substr(i, 1))));
@@ -322,8 +337,8 @@ void installStringClass(Avm2Vm& vm)
         .as3Method("charAt", sCharAt, 1)
         .as3Method("charCodeAt", sCharCodeAt, 1)
         .as3Method("concat", sConcat, 0)
-        .as3Method("indexOf", sIndexOf, 1)
-        .as3Method("lastIndexOf", sLastIndexOf, 1)
+        .as3Method("indexOf", sIndexOf, 2)
+        .as3Method("lastIndexOf", sLastIndexOf, 2)
         .as3Method("localeCompare", sLocaleCompare, 1)
         .as3Method("match", sMatch, 1)
         .as3Method("replace", sReplace, 2)
@@ -338,8 +353,8 @@ void installStringClass(Avm2Vm& vm)
         .as3Method("toLocaleUpperCase", sToUpper, 0)
         .as3Method("toString", sToString, 0)
         .as3Method("valueOf", sValueOf, 0)
-        .staticMethod("fromCharCode", sFromCharCode, 1)
-        .staticMethod("fromCharCode", sFromCharCode, 1, vm.as3Ns())
+        .staticMethod("fromCharCode", sFromCharCode, 0)
+        .staticMethod("fromCharCode", sFromCharCode, 0, vm.as3Ns())
         .staticConst("length", Avm2Value::fromInt(1));
     sb.cls()->coercion = Avm2Coercion::String;
     b.stringClass = sb.done();

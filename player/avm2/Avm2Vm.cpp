@@ -102,7 +102,6 @@ Avm2String* Avm2Vm::concat(Avm2String* a, Avm2String* b)
         s.append(b->view());
         return newString(std::move(s));
     }
-    heap_.noteGrowth(static_cast<ptrdiff_t>(total));
     return heap_.make<Avm2String>(a, b);
 }
 

@@ -30,7 +30,17 @@ Avm2Value Avm2Vm::invoke(Avm2Method* m, Avm2ScopeChain* scope, const Avm2Value& 
                          uint32_t argc, Avm2Object* callee)
 {
     if (m->native) {
+        if (argc < m->required) {
+            std::u16string n = m->name ? std::u16string(m->name->view()) : u"Function/<anonymous>";
+            throwError(Avm2ErrorKind::ArgumentError, 1063,
+                { n + u"()", intToString(static_cast<int32_t>(m->required))->str(), intToString(static_cast<int32_t>(argc))->str() });
+        }
         NativeScope guard(nativeDepth_);
+        frames_.push_back({ m, nullptr, nullptr });
+        struct Pop {
+            std::vector<Avm2CallFrame>& f;
+            ~Pop() { f.pop_back(); }
+        } pop { frames_ };
         return m->native(*this, self, args, argc);
     }
     if (!m->verified)
@@ -116,8 +126,12 @@ void Avm2Vm::resolveParams(Avm2Method* m)
         return p;
     };
     m->params.clear();
-    for (uint32_t t : info.paramTypes)
+    bool untyped = true;
+    for (uint32_t t : info.paramTypes) {
         m->params.push_back(typeOf(t));
+        untyped = untyped && t == 0;
+    }
+    m->lenientArgs = m->isClosure && untyped;
     m->returnType = typeOf(info.returnType);
 }
 

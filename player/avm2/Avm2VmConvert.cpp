@@ -267,11 +267,13 @@ Avm2Value Avm2Vm::toPrimitive(const Avm2Value& v, int hint)
         std::swap(order[0], order[1]);
     for (const char* m : order) {
         Avm2Value fn = getPublic(v, name(m));
-        if (fn.isObject() && (fn.asObject()->kind() == Avm2ObjectKind::Function || fn.asObject()->kind() == Avm2ObjectKind::Class)) {
-            Avm2Value r = call(fn, v, nullptr, 0);
-            if (r.isPrimitive())
-                return r;
-        }
+        if (fn.isUndefined())
+            continue;
+        if (!fn.isObject())
+            throwError(Avm2ErrorKind::TypeError, 1006, { avm2utf::ascii(m) });
+        Avm2Value r = call(fn, v, nullptr, 0);
+        if (r.isPrimitive())
+            return r;
     }
     throwError(Avm2ErrorKind::TypeError, 1050, { qualifiedClassName(v) });
 }

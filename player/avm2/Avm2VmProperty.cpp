@@ -59,6 +59,9 @@ Avm2Object* Avm2Vm::protoOf(const Avm2Value& v)
 {
     if (v.isObject())
         return v.asObject()->proto();
+    // Every number, int or not, delegates to Number.prototype.
+    if (v.isNumber())
+        return builtins_.numberClass ? builtins_.numberClass->prototype : nullptr;
     Avm2ClassObject* c = classOf(v);
     return c ? c->prototype : nullptr;
 }
