@@ -27,3 +27,13 @@ if(KELVANE_FUZZ)
   set_tests_properties(fuzz_seeds_Avm2AbcFuzzer PROPERTIES LABELS fuzz FIXTURES_SETUP avm2_abc_seeds)
   set_tests_properties(fuzz_Avm2AbcFuzzer PROPERTIES FIXTURES_REQUIRED avm2_abc_seeds)
 endif()
+
+if(KELVANE_BENCH)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    # Avm2Benchmark: instructions per second of the interpreter on typical work.
+    add_executable(Avm2Benchmark ${CMAKE_CURRENT_LIST_DIR}/Avm2Benchmark.cpp)
+    target_include_directories(Avm2Benchmark PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(Avm2Benchmark PRIVATE kelvane_avm2 kelvane_swfwriter benchmark::benchmark)
+  endif()
+endif()
