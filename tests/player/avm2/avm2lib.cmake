@@ -1,0 +1,5 @@
+# The ActionScript 3 class library's self-contained parts: number text,
+# date arithmetic, regular expressions and URI coding.
+kelvane_add_test(Avm2NumberTextTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NumberTextTest.cpp
+  LIBS kelvane_avm2)
