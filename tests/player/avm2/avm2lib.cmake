@@ -3,3 +3,6 @@
 kelvane_add_test(Avm2NumberTextTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NumberTextTest.cpp
   LIBS kelvane_avm2)
+kelvane_add_test(Avm2UriCodingTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2UriCodingTest.cpp
+  LIBS kelvane_avm2)
