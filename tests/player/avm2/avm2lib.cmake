@@ -6,3 +6,6 @@ kelvane_add_test(Avm2NumberTextTest
 kelvane_add_test(Avm2UriCodingTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2UriCodingTest.cpp
   LIBS kelvane_avm2)
+kelvane_add_test(Avm2DateMathTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2DateMathTest.cpp
+  LIBS kelvane_avm2)
