@@ -9,3 +9,6 @@ kelvane_add_test(Avm2UriCodingTest
 kelvane_add_test(Avm2DateMathTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2DateMathTest.cpp
   LIBS kelvane_avm2)
+kelvane_add_test(Avm2RegExpEngineTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2RegExpEngineTest.cpp
+  LIBS kelvane_avm2)
