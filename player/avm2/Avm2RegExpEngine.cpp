@@ -12,6 +12,8 @@ namespace {
 // The matcher's choice points and undo records together stay below this
 // many entries (16 bytes each); beyond it the match gives up.
 constexpr size_t kMaxFrames = size_t(1) << 22;
+// A search over many start positions stops after this many times one position's steps.
+constexpr uint64_t kSearchFactor = 16;
 
 bool isWordUnit(char16_t c)
 {
@@ -132,7 +134,8 @@ int Avm2RegExpEngine::groupNumber(std::u16string_view name) const
 class Avm2RegExpEngine::Matcher {
 public:
     Matcher(const Avm2RegExpEngine& re, std::u16string_view input, uint64_t budget)
-        : re_(re), in_(input), n_(static_cast<int32_t>(input.size())), budget_(budget)
+        : re_(re), in_(input), n_(static_cast<int32_t>(input.size())), perStart_(budget),
+          total_(budget > UINT64_MAX / kSearchFactor ? UINT64_MAX : budget * kSearchFactor)
     {
         slots_.resize(2 * (re.groupCount_ + 1));
         registers_.resize(static_cast<size_t>(re.registerCount_));
@@ -142,6 +145,7 @@ public:
 
     Outcome run(int32_t start)
     {
+        budget_ = std::min(steps_ + perStart_, total_);
         std::fill(slots_.begin(), slots_.end(), -1);
         std::fill(registers_.begin(), registers_.end(), 0);
         stack_.clear();
@@ -464,7 +468,9 @@ private:
     const Avm2RegExpEngine& re_;
     std::u16string_view in_;
     int32_t n_;
-    uint64_t budget_;
+    uint64_t perStart_;
+    uint64_t total_;
+    uint64_t budget_ = 0;
     uint64_t steps_ = 0;
     std::vector<int32_t> slots_;
     std::vector<int32_t> registers_;

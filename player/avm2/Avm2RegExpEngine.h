@@ -63,7 +63,10 @@ public:
         bool matched(size_t group) const { return spans[2 * group] >= 0; }
     };
 
-    /// The steps a match may take before giving up, about what the player allows.
+    /// The steps a match from one start position may take before giving up,
+    /// about what the player allows. A search over many start positions gives
+    /// up once all of them together took sixteen times as many; a start that
+    /// gives up ends the search.
     static constexpr uint64_t kDefaultStepBudget = 10000000;
 
     /// Looks for the first match starting at or after startIndex.

@@ -114,6 +114,9 @@ public:
                 fail(u"reference to a group that does not exist");
             nodes_[static_cast<size_t>(node)].a = group;
         }
+        for (const Node& n : nodes_)
+            if (n.kind == Kind::BackReference && n.a > groups_)
+                fail(u"reference to non-existent subpattern");
         if (!error_.empty())
             return error_;
         out_.groupCount_ = static_cast<size_t>(groups_);
@@ -199,6 +202,9 @@ private:
             char16_t c = p_[k];
             if (c == u'\\') {
                 ++k;
+            } else if (c == u'#' && mode_.extended && !inClass) {
+                while (k + 1 < p_.size() && p_[k + 1] != u'\n')
+                    ++k;
             } else if (inClass) {
                 inClass = c != u']';
             } else if (c == u'[') {

@@ -132,6 +132,7 @@ TEST(Avm2RegExpEngine, QuantifiersAnchorsAndClasses)
         {u"\\x41\\u0042\\103", u"", u"ABC", 0, {"ABC"}},
         {u"\\cJ\\t", u"", u"\n\t", 0, {"\n\t"}},
         {u"a\\12", u"", u"a\n", 0, {"a\n"}},
+        {u"a\\2 # no group here: (\n", u"x", u"a\x02", 0, {"a\x02"}},
         {u"\\0", u"", std::u16string_view(u"a\0", 2), 1, {std::string(1, '\0')}},
         {u"\\p{Lu}+", u"", u"abcDEF", 3, {"DEF"}},
         {u"\\P{L}", u"", u"ab1", 2, {"1"}},
@@ -282,6 +283,23 @@ TEST(Avm2RegExpEngine, HostilePatternsGiveUpWithinTheBudget)
     EXPECT_TRUE(m.found);
     EXPECT_FALSE(m.gaveUp);
     EXPECT_TRUE(plain->exec(u"someone@example.com", 0, 5).gaveUp);
+}
+
+TEST(Avm2RegExpEngine, TheBudgetCountsPerStartPosition)
+{
+    // A scan over many start positions that each fail at once is no hostile
+    // pattern, though all the positions together take more steps than one may.
+    std::u16string text(100000, u'a');
+    text += u'y';
+    auto re = compiled(u"[xy]");
+    ASSERT_TRUE(re);
+    auto m = re->exec(text, 0, 100000);
+    EXPECT_TRUE(m.found);
+    EXPECT_EQ(m.start(0), 100000);
+    // But the whole search has its limit too.
+    auto slow = compiled(u"a{1,20}b");
+    ASSERT_TRUE(slow);
+    EXPECT_TRUE(slow->exec(text.substr(0, 100000), 0, 100000).gaveUp);
 }
 
 TEST(Avm2RegExpEngine, LongInputsNeedNoDeepStack)

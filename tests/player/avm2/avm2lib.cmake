@@ -12,3 +12,12 @@ kelvane_add_test(Avm2DateMathTest
 kelvane_add_test(Avm2RegExpEngineTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2RegExpEngineTest.cpp
   LIBS kelvane_avm2)
+
+# Patterns and texts from the fuzzer: the reader and the matcher must stop on their own.
+kelvane_add_fuzzer(Avm2RegExpFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2RegExpFuzzer.cpp
+  LIBS kelvane_avm2)
+# Texts into the readers of numbers, dates and escapes.
+kelvane_add_fuzzer(Avm2TextReadersFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextReadersFuzzer.cpp
+  LIBS kelvane_avm2)
