@@ -234,6 +234,10 @@ TEST(Avm2RegExpEngine, BadPatternsAreSyntaxErrors)
     // Deep nesting stops with an error instead of running the stack out.
     std::u16string deep(100000, u'(');
     EXPECT_FALSE(Avm2RegExpEngine::compile(deep, {}).program);
+    std::u16string deepest = std::u16string(390, u'(') + u"x" + std::u16string(390, u')');
+    auto deepestRe = compiled(deepest);
+    ASSERT_TRUE(deepestRe);
+    EXPECT_TRUE(deepestRe->exec(u"x", 0).found);
     std::u16string nested;
     for (int i = 0; i < 200; ++i)
         nested += u"(";
