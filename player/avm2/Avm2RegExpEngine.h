@@ -83,6 +83,10 @@ public:
     /// The flags the pattern was compiled with.
     const Flags& flags() const { return flags_; }
 
+private:
+    class Compiler;
+    class Matcher;
+
     /// One instruction of a compiled program.
     enum class Op : uint8_t {
         Char,         // a: the unit
@@ -130,10 +134,6 @@ public:
 
     /// The kinds of lookaround (LookStart and LookEnd's a).
     enum LookKind : int32_t { kAhead, kNotAhead, kBehind, kNotBehind, kAtomic };
-
-private:
-    class Compiler;
-    class Matcher;
 
     Avm2RegExpEngine() = default;
 
