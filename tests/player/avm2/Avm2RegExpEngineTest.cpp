@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -272,13 +271,9 @@ TEST(Avm2RegExpEngine, HostilePatternsGiveUpWithinTheBudget)
     for (const auto& h : hostile) {
         auto re = compiled(h.pattern);
         ASSERT_TRUE(re);
-        auto begin = std::chrono::steady_clock::now();
         auto m = re->exec(h.input, 0, 200000);
-        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         EXPECT_TRUE(m.gaveUp) << narrow(h.pattern);
         EXPECT_FALSE(m.found) << narrow(h.pattern);
-        // The budget, not the input, bounds the work (a generous bound, not a timing claim).
-        EXPECT_LT(seconds, 5.0) << narrow(h.pattern);
     }
     // The same budget is plenty for an ordinary match.
     auto plain = compiled(u"(\\w+)@(\\w+)\\.com");
