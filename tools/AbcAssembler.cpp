@@ -289,8 +289,10 @@ uint32_t AbcAssembler::metadata(std::string_view name, const std::vector<std::pa
 {
     Metadata m;
     m.name = string(name);
-    for (const auto& [key, value] : items)
-        m.items.emplace_back(key.empty() ? 0 : string(key), string(value));
+    for (const auto& [key, value] : items) {
+        const uint32_t k = key.empty() ? 0 : string(key);  // the key's string first
+        m.items.emplace_back(k, string(value));
+    }
     metadata_.push_back(std::move(m));
     return static_cast<uint32_t>(metadata_.size() - 1);
 }
