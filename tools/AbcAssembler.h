@@ -34,9 +34,10 @@
 //     uint32_t main = abc.method({}, init);  // the method info and its body
 //     abc.script({.init = main});
 //
-//     swfwriter::SwfWriter swf(10, {0, 11000, 0, 8000}, 24);
+//     swfwriter::SwfWriter swf(10, {0, 11000, 0, 8000}, 24);  // SWF 10, 550 x 400, 24 fps
 //     swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
-//     swfwriter::doAbc2(swf, 0, "hello", abc.finish());  // flags 0: runs at once
+//     swf.setBackground({255, 255, 255, 255});
+//     swfwriter::doAbc2(swf, 0, "frame1", abc.finish());  // flags 0: the script runs at once
 //     swf.showFrame();
 //     swfwriter::Bytes movie = swf.finish();
 //

@@ -2,9 +2,12 @@
 // The code of one AVM2 method body, written one instruction at a time by name
 // (tools/AbcAssembler.h explains the whole builder). Operands are written in
 // their encodings: u30 indices and counts, u8 for pushbyte and getscopeobject,
-// s24 branch offsets from labels placed with mark(), and lookupswitch offsets
-// from the switch's own start. Calls that take a value (pushstring("hi"),
-// pushint(7), findpropstrict("trace")) add it to the file's pools.
+// s24 branch offsets from labels placed with mark() (label() is the
+// instruction of that name), and lookupswitch offsets from the switch's own
+// start. Calls that take a value (pushstring("hi"), pushint(7),
+// findpropstrict("trace")) add it to the file's pools; calls that take a
+// multiname also take its index, and op(0x2C, {index}) writes any instruction
+// with pool indices as given.
 //
 // The text form takes one instruction a line, with its operands separated by
 // commas or spaces; "name:" places a label and ";" or "//" starts a comment:

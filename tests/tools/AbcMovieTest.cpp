@@ -178,4 +178,33 @@ TEST(AbcMovie, DefaultDocumentClassExtendsMovieClipThroughItsAncestors)
     EXPECT_EQ(m.body(player::tag::SymbolClass), cat({ { 0x01, 0x00, 0x00, 0x00 }, text("Main"), { 0x00 } }));
 }
 
+TEST(AbcMovie, TheHeadersExampleIsTheTraceMovie)
+{
+    // As written at the top of tools/AbcAssembler.h.
+    swfwriter::AbcAssembler abc;
+    swfwriter::AbcCode init(abc);
+    init.getlocal_0()
+        .pushscope()
+        .findpropstrict("trace")
+        .pushstring("hello")
+        .callpropvoid("trace", 1)
+        .returnvoid();
+    uint32_t main = abc.method({}, init);
+    abc.script({ .init = main });
+
+    swfwriter::SwfWriter swf(10, { 0, 11000, 0, 8000 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swf.setBackground({ 255, 255, 255, 255 });
+    swfwriter::doAbc2(swf, 0, "frame1", abc.finish());
+    swf.showFrame();
+    swfwriter::Bytes movie = swf.finish();
+    EXPECT_EQ(movie, swfwriter::traceMovie({ "hello" }));
+
+    swfwriter::AbcAssembler fromText;
+    swfwriter::AbcCode code(fromText);
+    code.text("getlocal0\npushscope\nfindpropstrict trace\npushstring \"hello\"\ncallpropvoid trace, 1\nreturnvoid");
+    fromText.script({ .init = fromText.method({}, code) });
+    EXPECT_EQ(fromText.finish(), abc.finish());
+}
+
 }  // namespace
