@@ -8,6 +8,7 @@
 #include "player/avm2/Avm2ClassBuilder.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2Engine.h"
+#include "player/avm2/Avm2FlashClasses.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
@@ -20,131 +21,17 @@ namespace player {
 
 void Avm2DisplayObject::trace(Avm2Heap& heap) const
 {
-    Avm2Object::trace(heap);
+    Avm2DispatcherObject::trace(heap);
     for (const auto& [f, fn] : frameScripts)
         heap.markValue(fn);
-    for (const auto& [t, list] : listeners)
-        for (const auto& l : list)
-            heap.markValue(l.fn);
 }
 
 namespace {
 
-// --- Event
-
-constexpr uint32_t kEventType = 0, kEventBubbles = 1, kEventCancelable = 2, kEventTarget = 3, kEventCurrent = 4;
-
-Avm2Value eventInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2Object* o = self.objectOrNull();
-    if (!o || o->slotCount() < 5)
-        return Avm2Value();
-    o->slot(kEventType) = vm.coerceString(argAt(args, argc, 0));
-    o->slot(kEventBubbles) = Avm2Value::boolean(vm.toBoolean(argAt(args, argc, 1)));
-    o->slot(kEventCancelable) = Avm2Value::boolean(vm.toBoolean(argAt(args, argc, 2)));
-    return Avm2Value();
-}
-
-template <uint32_t Slot>
-Avm2Value eventField(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    Avm2Object* o = self.objectOrNull();
-    return o && o->slotCount() > Slot ? o->slot(Slot) : Avm2Value();
-}
-
-Avm2Value eventToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    Avm2Object* o = self.objectOrNull();
-    std::u16string type = o ? std::u16string(vm.toString(o->slot(kEventType))->view()) : u"";
-    std::u16string out = u"[Event type=\"" + type + u"\" bubbles=" + std::u16string(vm.toString(o->slot(kEventBubbles))->view())
-        + u" cancelable=" + std::u16string(vm.toString(o->slot(kEventCancelable))->view()) + u" eventPhase=2]";
-    return Avm2Value::string(vm.newString(std::move(out)));
-}
-
-// --- EventDispatcher
-
 Avm2DisplayObject* dispatcherOf(const Avm2Value& v)
 {
     Avm2Object* o = v.objectOrNull();
-    return o && o->kind() == Avm2ObjectKind::Native ? dynamic_cast<Avm2DisplayObject*>(o) : nullptr;
-}
-
-Avm2Value edAdd(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    const Avm2Value& fn = argAt(args, argc, 1);
-    if (!fn.isObject())
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"listener" });
-    if (!d)
-        return Avm2Value();
-    std::u16string type(vm.toString(argAt(args, argc, 0))->view());
-    auto& list = d->listeners[type];
-    bool capture = vm.toBoolean(argAt(args, argc, 2));
-    for (const auto& l : list)
-        if (l.useCapture == capture && vm.strictEquals(l.fn, fn))
-            return Avm2Value();
-    list.push_back({ fn, capture, vm.toInt32(argAt(args, argc, 3)) });
-    return Avm2Value();
-}
-
-Avm2Value edRemove(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    if (!d)
-        return Avm2Value();
-    std::u16string type(vm.toString(argAt(args, argc, 0))->view());
-    auto it = d->listeners.find(type);
-    if (it == d->listeners.end())
-        return Avm2Value();
-    bool capture = vm.toBoolean(argAt(args, argc, 2));
-    auto& list = it->second;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].useCapture == capture && vm.strictEquals(list[i].fn, argAt(args, argc, 1))) {
-            list.erase(list.begin() + static_cast<ptrdiff_t>(i));
-            break;
-        }
-    }
-    return Avm2Value();
-}
-
-Avm2Value edHas(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    if (!d)
-        return Avm2Value::boolean(false);
-    auto it = d->listeners.find(std::u16string(vm.toString(argAt(args, argc, 0))->view()));
-    return Avm2Value::boolean(it != d->listeners.end() && !it->second.empty());
-}
-
-Avm2Value edDispatch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    const Avm2Value& ev = argAt(args, argc, 0);
-    Avm2Object* e = ev.objectOrNull();
-    if (!e)
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"event" });
-    if (!d)
-        return Avm2Value::boolean(true);
-    std::u16string type = e->slotCount() > kEventType ? std::u16string(vm.toString(e->slot(kEventType))->view()) : u"";
-    auto it = d->listeners.find(type);
-    if (it == d->listeners.end())
-        return Avm2Value::boolean(true);
-    if (e->slotCount() > kEventCurrent) {
-        e->slot(kEventTarget) = self;
-        e->slot(kEventCurrent) = self;
-    }
-    std::vector<Avm2Value> fns;
-    for (const auto& l : it->second)
-        if (!l.useCapture)
-            fns.push_back(l.fn);
-    for (const auto& fn : fns)
-        vm.call(fn, Avm2Value::null(), &ev, 1);
-    return Avm2Value::boolean(true);
-}
-
-Avm2Value edInit(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return Avm2Value();
+    return o && o->kind() == avm2kind::Display ? static_cast<Avm2DisplayObject*>(o) : nullptr;
 }
 
 Avm2Object* makeDisplayObject(Avm2Vm& vm, Avm2ClassObject* cls)
@@ -356,44 +243,15 @@ Avm2Value mcAddFrameScript(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* a
 
 void installDisplayClasses(Avm2Vm& vm)
 {
-    Avm2Builtins& b = vm.builtins();
-    Avm2ClassBuilder eb(vm, "flash.events::Event", b.objectClass);
-    eb.init(eventInit)
-        .slot("__type", Avm2Value::null())
-        .slot("__bubbles", Avm2Value::boolean(false))
-        .slot("__cancelable", Avm2Value::boolean(false))
-        .slot("__target", Avm2Value::null())
-        .slot("__currentTarget", Avm2Value::null())
-        .getter("type", eventField<kEventType>)
-        .getter("bubbles", eventField<kEventBubbles>)
-        .getter("cancelable", eventField<kEventCancelable>)
-        .getter("target", eventField<kEventTarget>)
-        .getter("currentTarget", eventField<kEventCurrent>)
-        .method("toString", eventToString, 0)
-        .staticConst("ENTER_FRAME", vm.str("enterFrame"))
-        .staticConst("EXIT_FRAME", vm.str("exitFrame"))
-        .staticConst("FRAME_CONSTRUCTED", vm.str("frameConstructed"))
-        .staticConst("ADDED", vm.str("added"))
-        .staticConst("ADDED_TO_STAGE", vm.str("addedToStage"))
-        .staticConst("REMOVED", vm.str("removed"))
-        .staticConst("REMOVED_FROM_STAGE", vm.str("removedFromStage"))
-        .staticConst("COMPLETE", vm.str("complete"))
-        .staticConst("INIT", vm.str("init"))
-        .staticConst("CHANGE", vm.str("change"));
-    eb.done();
-
-    Avm2ClassBuilder db(vm, "flash.events::EventDispatcher", b.objectClass);
-    db.factory(makeDisplayObject)
-        .init(edInit)
-        .method("addEventListener", edAdd, 2)
-        .method("removeEventListener", edRemove, 2)
-        .method("hasEventListener", edHas, 1)
-        .method("willTrigger", edHas, 1)
-        .method("dispatchEvent", edDispatch, 1);
-    Avm2ClassObject* dispatcher = db.done();
-
+    vm.flashState = std::make_shared<Avm2FlashClasses>();
+    installEventClasses(vm);
+    installEventDispatcherClass(vm);
+    installInputEventClasses(vm);
+    installStatusEventClasses(vm);
+    Avm2ClassObject* dispatcher = flashClasses(vm).eventDispatcher;
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
-    ob.getter("name", doGetName)
+    ob.factory(makeDisplayObject)
+        .getter("name", doGetName)
         .setter("name", doSetName)
         .getter("x", doGetNumber<&DisplayObject::x>)
         .setter("x", doSetNumber<&DisplayObject::setX>)

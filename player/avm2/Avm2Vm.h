@@ -124,6 +124,8 @@ public:
     void setRootTracer(std::function<void(Avm2Heap&)> t) { rootTracer_ = std::move(t); }
     /// The object the embedding engine hangs on the machine (display bindings reach it).
     void* host = nullptr;
+    /// What the flash.* classes keep per machine (their classes, for the instances they make).
+    std::shared_ptr<void> flashState;
     /// Hooks the XML classes install: `a + b` of two XML values (false: not theirs) and
     /// equality of XML, QName and Namespace values (-1: not theirs, else 0 or 1).
     bool (*xmlAddHook_)(Avm2Vm&, const Avm2Value&, const Avm2Value&, Avm2Value&) = nullptr;

@@ -1,0 +1,99 @@
+#pragma once
+// The flash.* classes of one machine (events, display, geometry, text,
+// media, net, system), installed in order by installDisplayClasses; the
+// classes native code makes instances of are kept here.
+
+#include "player/avm2/Avm2Value.h"
+
+#include <string_view>
+
+namespace player {
+
+class Avm2ClassObject;
+class Avm2DispatcherObject;
+class Avm2String;
+class Avm2Vm;
+class Avm2Method;
+
+struct Avm2FlashClasses {
+    // flash.events
+    Avm2ClassObject* event = nullptr;
+    Avm2ClassObject* eventDispatcher = nullptr;
+    Avm2ClassObject* mouseEvent = nullptr;
+    Avm2ClassObject* keyboardEvent = nullptr;
+    Avm2ClassObject* focusEvent = nullptr;
+    Avm2ClassObject* textEvent = nullptr;
+    Avm2ClassObject* timerEvent = nullptr;
+    Avm2ClassObject* progressEvent = nullptr;
+    Avm2ClassObject* ioErrorEvent = nullptr;
+    Avm2ClassObject* securityErrorEvent = nullptr;
+    Avm2ClassObject* errorEvent = nullptr;
+    Avm2ClassObject* httpStatusEvent = nullptr;
+    Avm2ClassObject* netStatusEvent = nullptr;
+    Avm2ClassObject* statusEvent = nullptr;
+    Avm2ClassObject* asyncErrorEvent = nullptr;
+    Avm2ClassObject* uncaughtErrorEvent = nullptr;
+    // flash.display
+    Avm2ClassObject* displayObject = nullptr;
+    Avm2ClassObject* interactiveObject = nullptr;
+    Avm2ClassObject* container = nullptr;
+    Avm2ClassObject* sprite = nullptr;
+    Avm2ClassObject* movieClip = nullptr;
+    Avm2ClassObject* shape = nullptr;
+    Avm2ClassObject* morphShape = nullptr;
+    Avm2ClassObject* staticText = nullptr;
+    Avm2ClassObject* simpleButton = nullptr;
+    Avm2ClassObject* stage = nullptr;
+    Avm2ClassObject* graphics = nullptr;
+    Avm2ClassObject* bitmap = nullptr;
+    Avm2ClassObject* bitmapData = nullptr;
+    Avm2ClassObject* loader = nullptr;
+    Avm2ClassObject* loaderInfo = nullptr;
+    Avm2ClassObject* frameLabel = nullptr;
+    Avm2ClassObject* scene = nullptr;
+    Avm2ClassObject* avm1Movie = nullptr;
+    // flash.geom
+    Avm2ClassObject* point = nullptr;
+    Avm2ClassObject* rectangle = nullptr;
+    Avm2ClassObject* matrix = nullptr;
+    Avm2ClassObject* colorTransform = nullptr;
+    Avm2ClassObject* transform = nullptr;
+    // flash.text
+    Avm2ClassObject* textField = nullptr;
+    Avm2ClassObject* textFormat = nullptr;
+    // flash.media
+    Avm2ClassObject* sound = nullptr;
+    Avm2ClassObject* soundChannel = nullptr;
+    Avm2ClassObject* soundTransform = nullptr;
+    Avm2ClassObject* video = nullptr;
+    // flash.utils
+    Avm2ClassObject* timer = nullptr;
+
+    /// The native frame between dispatchEvent and the listeners (stack traces show it).
+    Avm2Method* dispatchEventFunction = nullptr;
+    /// Told when a dispatcher gains a listener (the engine notes broadcast listeners).
+    void (*noteListener)(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type) = nullptr;
+    /// A point in a display object's space to the stage (false: the value is no display object on a list).
+    bool (*toStage)(Avm2Vm& vm, const Avm2Value& target, double& x, double& y) = nullptr;
+    /// MouseEvent/KeyboardEvent.updateAfterEvent: the picture is redrawn after the event.
+    void (*updateAfterEvent)(Avm2Vm& vm) = nullptr;
+};
+
+/// The flash.* classes of a machine (made by installDisplayClasses).
+inline Avm2FlashClasses& flashClasses(Avm2Vm& vm);
+
+// The install functions, in the order installDisplayClasses calls them.
+void installEventClasses(Avm2Vm& vm);
+void installEventDispatcherClass(Avm2Vm& vm);
+void installInputEventClasses(Avm2Vm& vm);
+void installStatusEventClasses(Avm2Vm& vm);
+
+}  // namespace player
+
+#include "player/avm2/Avm2Vm.h"
+
+namespace player {
+
+inline Avm2FlashClasses& flashClasses(Avm2Vm& vm) { return *static_cast<Avm2FlashClasses*>(vm.flashState.get()); }
+
+}  // namespace player
