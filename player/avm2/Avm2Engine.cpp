@@ -2,6 +2,7 @@
 
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
+#include "player/avm2/Avm2FlashClasses.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/display/Movie.h"
@@ -9,87 +10,139 @@
 
 namespace player {
 
-namespace {
-// Frame scripts that queue further frame scripts (gotos) stop after this many in one frame.
-constexpr int kMaxFrameScriptsPerTick = 10000;
-}  // namespace
-
 Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
 {
     vm_.host = this;
     vm_.limits().maxRunSeconds = movie.scriptTimeLimit();
     vm_.setTraceSink([this](const std::string& line) { movie_.host().trace(line); });
     vm_.setRootTracer([this](Avm2Heap& heap) {
-        for (auto& [d, o] : objects_)
-            heap.mark(o);
-        for (auto& q : queue_)
-            heap.mark(q.clip);
+        heap.mark(stage_);
+        markTree(heap, &movie_.root());
+        if (stageClip_)
+            markTree(heap, stageClip_);
+        for (const Broadcast& b : broadcasts_) {
+            heap.mark(b.type);
+            for (Avm2DispatcherObject* d : b.targets)
+                heap.mark(d);
+        }
+        for (const Removed& r : removed_) {
+            heap.mark(r.obj);
+            heap.mark(r.parent);
+        }
     });
+    flashClasses(vm_).noteListener = &Avm2Engine::noteListenerHook;
+    movie_.root().name = "root1";
 }
 
 Avm2Engine::~Avm2Engine()
 {
-    for (auto& [d, o] : objects_)
-        o->display = nullptr;
-    objects_.clear();
+    // The display lists go before the machine: nothing of theirs may point here after.
+    vm_.host = nullptr;
 }
 
-void Avm2Engine::beginTick() { }
-
-void Avm2Engine::endTick()
+void Avm2Engine::markTree(Avm2Heap& heap, const DisplayObject* obj) const
 {
-    runQueue();
+    if (!obj)
+        return;
+    if (Avm2DisplayObject* s = scriptOf(obj))
+        heap.mark(s);
+    if (obj->type() == DisplayObject::Type::Sprite)
+        for (const auto& [k, c] : static_cast<const MovieClip*>(obj)->children())
+            markTree(heap, c.get());
 }
+
+void Avm2Engine::noteListenerHook(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type)
+{
+    if (auto* engine = static_cast<Avm2Engine*>(vm.host))
+        engine->noteListener(d, type);
+}
+
+void Avm2Engine::noteListener(Avm2DispatcherObject* d, Avm2String* type)
+{
+    // Only display objects hear broadcast events.
+    if (d->kind() != avm2kind::Display)
+        return;
+    static const char* const kBroadcast[] = { "enterFrame", "exitFrame", "frameConstructed", "render", "activate",
+        "deactivate" };
+    bool isBroadcast = false;
+    for (const char* b : kBroadcast)
+        if (type == vm_.name(b))
+            isBroadcast = true;
+    if (!isBroadcast)
+        return;
+    for (Broadcast& b : broadcasts_) {
+        if (b.type == type) {
+            for (Avm2DispatcherObject* t : b.targets)
+                if (t == d)
+                    return;
+            b.targets.push_back(d);
+            return;
+        }
+    }
+    broadcasts_.push_back({ type, { d } });
+}
+
+// --- the timeline's seam
 
 void Avm2Engine::frameEntered(MovieClip& clip, int frame)
 {
-    if (&clip == &movie_.root() && !loadedFrames_.count(frame)) {
-        loadedFrames_.insert(frame);
-        loadFrame(frame);
+    if (&clip == &movie_.root())
+        loadFramesUpTo(frame);
+    if (Avm2DisplayObject* o = scriptOf(&clip))
+        o->frameScriptDue = true;
+}
+
+void Avm2Engine::objectPlaced(DisplayObject& obj)
+{
+    placed_.insert(obj.serial);
+    // Clips, buttons and text fields get their script object at once (their
+    // construction waits for the construct step or their parent's super()).
+    switch (obj.type()) {
+    case DisplayObject::Type::Sprite:
+    case DisplayObject::Type::Button:
+    case DisplayObject::Type::EditText:
+        objectFor(&obj);
+        break;
+    default:
+        if (symbolClass(obj.characterId))
+            objectFor(&obj);
+        break;
     }
-    auto it = objects_.find(&clip);
-    if (it != objects_.end() && it->second->frameScripts.count(frame))
-        queueFrameScript(it->second, frame);
 }
 
 void Avm2Engine::objectRemoved(DisplayObject& obj)
 {
-    auto it = objects_.find(&obj);
-    if (it != objects_.end()) {
-        it->second->display = nullptr;
-        objects_.erase(it);
+    Avm2DisplayObject* o = scriptOf(&obj);
+    if (!o)
+        return;
+    removed_.push_back({ o, parentOf(&obj), onStage(obj.parent), obj.name });
+}
+
+void Avm2Engine::releaseRemoved(std::unique_ptr<DisplayObject> obj)
+{
+    if (Avm2DisplayObject* o = scriptOf(obj.get()))
+        o->adopt(std::move(obj));
+}
+
+void Avm2Engine::objectDestroyed(DisplayObject& obj)
+{
+    placed_.erase(obj.serial);
+    if (Avm2DisplayObject* o = scriptOf(&obj)) {
+        o->display = nullptr;
+        obj.scriptObject = nullptr;
     }
 }
 
-void Avm2Engine::bind(DisplayObject* obj, Avm2DisplayObject* script)
-{
-    script->display = obj;
-    objects_[obj] = script;
-}
+// --- code of the frames
 
-Avm2DisplayObject* Avm2Engine::objectFor(DisplayObject* obj)
+void Avm2Engine::loadFramesUpTo(int frame)
 {
-    if (!obj)
-        return nullptr;
-    auto it = objects_.find(obj);
-    if (it != objects_.end())
-        return it->second;
-    if (obj->type() != DisplayObject::Type::Sprite)
-        return nullptr;
-    Avm2Value cls = vm_.getDefinition(u"flash.display::MovieClip");
-    Avm2Object* c = cls.objectOrNull();
-    if (!c || c->kind() != Avm2ObjectKind::Class)
-        return nullptr;
-    Avm2Object* o = vm_.createInstance(static_cast<Avm2ClassObject*>(c));
-    auto* d = dynamic_cast<Avm2DisplayObject*>(o);
-    if (d)
-        bind(obj, d);
-    return d;
-}
-
-void Avm2Engine::queueFrameScript(Avm2DisplayObject* clip, int frame)
-{
-    queue_.push_back({ clip, frame });
+    const int n = movie_.def().timeline.frameCount();
+    for (int f = 0; f <= frame && f < n; ++f)
+        if (!loadedFrames_.count(f)) {
+            loadedFrames_.insert(f);
+            loadFrame(f);
+        }
 }
 
 void Avm2Engine::loadFrame(int frame)
@@ -101,54 +154,37 @@ void Avm2Engine::loadFrame(int frame)
         if (b.symbols)
             linkSymbols(b.classes);
         else
-            vm_.loadAbc(b.bytes.data(), b.bytes.size(), (b.flags & 1) != 0);
+            vm_.runTopLevel([&] { vm_.loadAbc(b.bytes.data(), b.bytes.size(), (b.flags & 1) != 0); });
     }
 }
 
 void Avm2Engine::linkSymbols(const std::vector<std::pair<uint16_t, std::string>>& classes)
 {
     for (const auto& [id, name] : classes) {
-        if (id != 0)
-            continue;
-        std::u16string qname = avm2utf::fromUtf8(name);
-        vm_.runTopLevel([&] {
-            Avm2Value c = vm_.getDefinition(qname);
-            Avm2Object* co = c.objectOrNull();
-            if (!co || co->kind() != Avm2ObjectKind::Class)
-                vm_.throwError(Avm2ErrorKind::ReferenceError, 1065, { qname });
-            auto* cls = static_cast<Avm2ClassObject*>(co);
-            Avm2Value sprite = vm_.getDefinition(u"flash.display::Sprite");
-            Avm2Object* so = sprite.objectOrNull();
-            if (!so || !cls->isSubclassOf(static_cast<Avm2ClassObject*>(so)))
-                vm_.throwError(Avm2ErrorKind::TypeError, 2023, { cls->qualifiedName() + u"$" });
-            Avm2Object* o = vm_.createInstance(cls);
-            auto* d = dynamic_cast<Avm2DisplayObject*>(o);
-            if (!d)
-                return;
-            Avm2Vm::Root keep(vm_, Avm2Value::object(d));
-            bind(&movie_.root(), d);
-            vm_.runConstructor(cls, Avm2Value::object(d), nullptr, 0);
-        });
+        symbolNames_[id] = avm2utf::fromUtf8(name);
+        symbolCache_.erase(id);
+        if (id == 0)
+            documentLinked_ = true;
     }
 }
 
-void Avm2Engine::runQueue()
+Avm2ClassObject* Avm2Engine::symbolClass(uint16_t id)
 {
-    if (running_)
-        return;
-    running_ = true;
-    int budget = kMaxFrameScriptsPerTick;
-    while (!queue_.empty() && budget-- > 0) {
-        Due d = queue_.front();
-        queue_.pop_front();
-        auto it = d.clip->frameScripts.find(d.frame);
-        if (it == d.clip->frameScripts.end())
-            continue;
-        Avm2Value fn = it->second;
-        vm_.callTopLevel(fn, Avm2Value::object(d.clip), nullptr, 0);
-    }
-    queue_.clear();
-    running_ = false;
+    auto cached = symbolCache_.find(id);
+    if (cached != symbolCache_.end())
+        return cached->second;
+    auto it = symbolNames_.find(id);
+    if (it == symbolNames_.end())
+        return nullptr;
+    Avm2ClassObject* cls = nullptr;
+    vm_.runTopLevel([&] {
+        Avm2Object* o = vm_.getDefinition(it->second).objectOrNull();
+        if (o && o->kind() == Avm2ObjectKind::Class)
+            cls = static_cast<Avm2ClassObject*>(o);
+    });
+    if (cls)
+        symbolCache_[id] = cls;
+    return cls;
 }
 
 }  // namespace player

@@ -1,9 +1,25 @@
 #pragma once
-// The ActionScript 3 engine of a movie (a ScriptHost): loads the ABC files of
-// the main timeline's frames as the playhead first reaches them, makes the
-// root an instance of the document class, runs the frame scripts clips
-// registered with addFrameScript, and keeps the scripts within the movie's
-// time limit and memory budget.
+// The ActionScript 3 engine of a movie (a ScriptHost that runs the frames).
+//
+// A frame, as the Flash Player runs it (Avm2EngineFrame.cpp):
+//  1. enter frame: the ABC of a main-timeline frame reached for the first
+//     time runs, every clip's playhead moves (children before parents), the
+//     timeline places and removes objects (placed objects get their script
+//     object, not yet constructed; removed ones hear "removed");
+//  2. "enterFrame" goes to every display object listening;
+//  3. construct frame: objects the timeline placed are constructed in the
+//     order they are drawn (a clip's own children during its super() call),
+//     each then hears "added" and "addedToStage";
+//  4. "frameConstructed" goes to every listener;
+//  5. frame scripts (addFrameScript) of clips that entered a frame, parents first;
+//  6. "exitFrame" goes to every listener.
+// A goto from a script (SWF 10 and later) runs steps 3-6 at once; in SWF 9
+// the frame scripts it makes due run later in the same step 5.
+//
+// Script objects of display objects (Avm2EngineObjects.cpp): every timeline
+// clip, button and text field gets one when placed; shapes and static texts
+// get one when a script first reaches them. The Stage is the root's parent;
+// its other children live in a clip of the engine drawn above the root.
 
 #include "player/avm2/Avm2Vm.h"
 #include "player/display/ScriptHost.h"
@@ -11,10 +27,15 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace player {
 
+class Avm2ClassObject;
+class Avm2DispatcherObject;
 class Avm2DisplayObject;
 class DisplayObject;
 class Movie;
@@ -29,34 +50,95 @@ public:
     Movie& movie() { return movie_; }
 
     // --- the timeline's seam
-    void beginTick() override;
-    void endTick() override;
     void frameEntered(MovieClip& clip, int frame) override;
+    void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
+    void releaseRemoved(std::unique_ptr<DisplayObject> obj) override;
+    void objectDestroyed(DisplayObject& obj) override;
+    bool runsFrames() const override { return true; }
+    void runFrame() override;
 
-    /// The script object of a display object, made on first use (a plain
-    /// instance of the display class that fits it); nullptr for none.
+    // --- script objects of display objects (Avm2EngineObjects.cpp)
+    /// The script object of a display object, made on first use (an instance
+    /// of its linked class or of the class that fits it, not yet constructed).
     Avm2DisplayObject* objectFor(DisplayObject* obj);
-    /// Binds a script object to a display object (the root and its document class).
-    void bind(DisplayObject* obj, Avm2DisplayObject* script);
-    /// A clip's frame script became due (or was registered for the frame it shows).
-    void queueFrameScript(Avm2DisplayObject* clip, int frame);
+    /// The Stage object and the clip of its children after the root.
+    Avm2DisplayObject* stageObject();
+    MovieClip& stageClip();
+    /// The script object of an object's parent (the stage for the root); nullptr for none.
+    Avm2DisplayObject* parentOf(DisplayObject* obj);
+    /// Whether an object is on the stage (the root or the stage clip is above it).
+    bool onStage(const DisplayObject* obj);
+    /// The class linked to a character id (SymbolClass), or nullptr.
+    Avm2ClassObject* symbolClass(uint16_t id);
+    /// The display object a script's `new C()` shows (a symbol's instance when
+    /// C or a base is linked to one); called by the display classes' constructors.
+    void makeDisplay(Avm2DisplayObject* self);
+    /// Constructs a clip's timeline children that wait for it (in its super() call).
+    void constructChildren(Avm2DisplayObject* container);
+    /// Runs the constructor of a timeline object, then sends it "added" / "addedToStage".
+    void construct(Avm2DisplayObject* o);
+    /// Sets the parent's property named after a child to the child (or null).
+    void setChildProperty(DisplayObject* child, bool present);
+    /// Loads the ABC of main-timeline frames up to `frame` (0-based) not loaded yet.
+    void loadFramesUpTo(int frame);
+
+    // --- events (Avm2EngineFrame.cpp)
+    /// "added" (bubbling) to an object a script or the timeline put on a list,
+    /// then "addedToStage" when it is on the stage now: to everything in it
+    /// (`deep`, a script's addChild) or to itself (its children heard theirs).
+    void sendAdded(DisplayObject* obj, bool deep);
+    /// "removed" and "removedFromStage" before an object leaves its parent.
+    void sendRemoved(DisplayObject* obj);
+    /// Sends an event to every display object listening to it (no capture, no bubbling).
+    void broadcast(std::string_view type);
+    /// After a goto of a script: the new frame's objects are constructed and,
+    /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
+    void afterGoto(MovieClip& clip);
+
+    enum class Phase { Idle, Enter, Construct, FrameScripts, Exit };
+    Phase phase() const { return phase_; }
 
 private:
     void loadFrame(int frame);
     void linkSymbols(const std::vector<std::pair<uint16_t, std::string>>& classes);
-    void runQueue();
+    void constructDocument();
+    void enterFrames(DisplayObject* obj, uint64_t now);
+    void constructTree(DisplayObject* obj);
+    bool runFrameScripts(DisplayObject* obj, int& budget);
+    void runAllFrameScripts();
+    void flushRemoved();
+    void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
+    void noteListener(Avm2DispatcherObject* d, Avm2String* type);
+    static void noteListenerHook(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type);
 
     Movie& movie_;
     Avm2Vm vm_;
     std::set<int> loadedFrames_;
-    std::unordered_map<DisplayObject*, Avm2DisplayObject*> objects_;
-    struct Due {
-        Avm2DisplayObject* clip;
-        int frame;
+    std::unordered_map<uint16_t, std::u16string> symbolNames_;
+    std::unordered_map<uint16_t, Avm2ClassObject*> symbolCache_;
+    Avm2DisplayObject* stage_ = nullptr;
+    MovieClip* stageClip_ = nullptr;
+    bool started_ = false;
+    bool documentLinked_ = false;
+    Phase phase_ = Phase::Idle;
+    int gotoDepth_ = 0;
+    /// Display objects listening to each broadcast event, in the order they started.
+    struct Broadcast {
+        Avm2String* type;
+        std::vector<Avm2DispatcherObject*> targets;
     };
-    std::deque<Due> queue_;
-    bool running_ = false;
+    std::vector<Broadcast> broadcasts_;
+    /// Objects the timeline removed whose "removed" is still to be sent, with their old parents.
+    struct Removed {
+        Avm2DisplayObject* obj;
+        Avm2DisplayObject* parent;
+        bool wasOnStage;
+        std::string name;
+    };
+    std::vector<Removed> removed_;
+    /// Creation numbers of objects the timeline placed that wait for the construct step.
+    std::unordered_set<uint64_t> placed_;
 };
 
 }  // namespace player

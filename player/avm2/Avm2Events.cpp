@@ -74,7 +74,7 @@ void Avm2Events::callListeners(Avm2Vm& vm, Avm2DispatcherObject* at, Avm2EventOb
     }
 }
 
-bool Avm2Events::dispatch(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObject* ev)
+bool Avm2Events::dispatch(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObject* ev, Avm2DispatcherObject* parent)
 {
     Avm2Vm::Root keepEvent(vm, Avm2Value::object(ev));
     Avm2Vm::Root keepTarget(vm, Avm2Value::object(target));
@@ -82,7 +82,10 @@ bool Avm2Events::dispatch(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObj
     Avm2Vm::Root keepPath(vm, Avm2Value::object(path));
     int n = 0;
     bool heard = ev->type.isString() && target->hasListeners(vm.intern(ev->type.asString()));
-    for (Avm2DispatcherObject* p = target->eventParent(vm); p && n < kMaxPath; p = p->eventParent(vm), ++n) {
+    Avm2DispatcherObject* first = target->eventParent(vm);
+    if (!first)
+        first = parent;
+    for (Avm2DispatcherObject* p = first; p && n < kMaxPath; p = p->eventParent(vm), ++n) {
         path->push(vm, Avm2Value::object(p));
         heard = heard || (ev->type.isString() && p->hasListeners(vm.intern(ev->type.asString())));
     }

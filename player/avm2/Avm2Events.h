@@ -21,8 +21,10 @@ class Avm2Vm;
 class Avm2Events {
 public:
     /// Sends an event from `target` along its path; false when a listener
-    /// prevented its default action.
-    static bool dispatch(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObject* ev);
+    /// prevented its default action. `parent` starts the path of a target
+    /// that has none of its own now (an object just taken off its list).
+    static bool dispatch(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObject* ev,
+                         Avm2DispatcherObject* parent = nullptr);
     /// Sends an event to one object only, at its target phase (broadcast events).
     static void dispatchAtTarget(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObject* ev);
     /// A new event of a native event class (Event when `cls` is null), its fields at their defaults.

@@ -5,6 +5,7 @@
 
 #include "player/avm2/Avm2Value.h"
 
+#include <memory>
 #include <string_view>
 
 namespace player {
@@ -14,6 +15,8 @@ class Avm2DispatcherObject;
 class Avm2String;
 class Avm2Vm;
 class Avm2Method;
+class Avm2Object;
+struct BitmapSurface;
 
 struct Avm2FlashClasses {
     // flash.events
@@ -75,6 +78,22 @@ struct Avm2FlashClasses {
     void (*noteListener)(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type) = nullptr;
     /// A point in a display object's space to the stage (false: the value is no display object on a list).
     bool (*toStage)(Avm2Vm& vm, const Avm2Value& target, double& x, double& y) = nullptr;
+    /// The LoaderInfo of the movie (`loader` null) or of a Loader's content.
+    Avm2Value (*makeLoaderInfo)(Avm2Vm& vm, Avm2Object* loader) = nullptr;
+    /// The Graphics object of a Sprite or Shape.
+    Avm2Value (*makeGraphics)(Avm2Vm& vm, Avm2Object* owner) = nullptr;
+    /// Sprite.startDrag (`obj` null: stopDrag) and Sprite.dropTarget.
+    void (*startDrag)(Avm2Vm& vm, Avm2Object* obj, bool lockCenter, const Avm2Value& bounds) = nullptr;
+    Avm2Value (*dropTarget)(Avm2Vm& vm) = nullptr;
+    /// The pixels of a BitmapData value (nullptr: none, or disposed).
+    std::shared_ptr<BitmapSurface> (*surfaceOf)(Avm2Vm& vm, const Avm2Value& v) = nullptr;
+    /// The object with the keyboard focus, and setting it (stage.focus).
+    Avm2Value (*getFocus)(Avm2Vm& vm) = nullptr;
+    void (*setFocus)(Avm2Vm& vm, const Avm2Value& obj) = nullptr;
+    /// Stage settings scripts change (scale mode, alignment ...), made on first use.
+    std::shared_ptr<void> stageSettings;
+    /// Stage.invalidate asked for a render event before the next picture.
+    bool renderDue = false;
     /// MouseEvent/KeyboardEvent.updateAfterEvent: the picture is redrawn after the event.
     void (*updateAfterEvent)(Avm2Vm& vm) = nullptr;
 };
@@ -87,6 +106,13 @@ void installEventClasses(Avm2Vm& vm);
 void installEventDispatcherClass(Avm2Vm& vm);
 void installInputEventClasses(Avm2Vm& vm);
 void installStatusEventClasses(Avm2Vm& vm);
+void installPointRectClasses(Avm2Vm& vm);
+void installMatrixClasses(Avm2Vm& vm);
+void installDisplayObjectClass(Avm2Vm& vm);
+void installContainerClasses(Avm2Vm& vm);
+void installMovieClipClass(Avm2Vm& vm);
+void installStageClass(Avm2Vm& vm);
+void installGraphicsClass(Avm2Vm& vm);
 
 }  // namespace player
 
