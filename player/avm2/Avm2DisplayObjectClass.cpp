@@ -88,12 +88,15 @@ Avm2Value doY(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     return Avm2Value::numberOrInt(d ? d->matrix.ty / 20.0 : 0);
 }
 
-/// Pixels to whole twips as the player keeps them (NaN and endless values go to 0).
+/// Pixels to whole twips as the player keeps them: cut towards zero, NaN to 0,
+/// values beyond a 32-bit twips count to its lowest.
 double twips(double px)
 {
-    double t = std::round(px * 20.0);
-    if (!std::isfinite(t) || std::fabs(t) > 2147483647.0)
+    double t = std::trunc(px * 20.0);
+    if (std::isnan(t))
         return 0;
+    if (t > 2147483647.0 || t < -2147483648.0)
+        return -2147483648.0;
     return t;
 }
 
@@ -163,8 +166,11 @@ Avm2Value doSetRotation(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
 {
     if (DisplayObject* d = displayOf(vm, self)) {
         double v = vm.toNumber(argAt(args, argc, 0));
-        if (std::isfinite(v))
-            d->setRotation(v);
+        // NaN is remembered as the rotation; the matrix stays as it was.
+        Matrix m = d->matrix;
+        d->setRotation(v);
+        if (!std::isfinite(v))
+            d->matrix = m;
     }
     return Avm2Value();
 }
@@ -241,12 +247,12 @@ void setSize(DisplayObject* d, double px, bool width)
     double sx = d->xScale() / 100.0, sy = d->yScale() / 100.0;
     if (width) {
         double base = lw * cs + (lh * sy / std::max(std::fabs(sx), 1e-9)) * sn;
-        if (base == 0)
+        if (base == 0 || !std::isfinite(px / base))
             return;
         d->setXScale(px / base * 100.0);
     } else {
         double base = lh * cs + (lw * sx / std::max(std::fabs(sy), 1e-9)) * sn;
-        if (base == 0)
+        if (base == 0 || !std::isfinite(px / base))
             return;
         d->setYScale(px / base * 100.0);
     }

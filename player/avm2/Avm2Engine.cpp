@@ -133,6 +133,29 @@ void Avm2Engine::objectDestroyed(DisplayObject& obj)
     }
 }
 
+void Avm2Engine::framesApplied(MovieClip& clip)
+{
+    if (&clip != timelineClip_)
+        return;
+    timelineClip_ = nullptr;
+    Avm2DisplayObject* self = objectFor(&clip);
+    Avm2Vm::Root keep(vm_, self ? Avm2Value::object(self) : Avm2Value::null());
+    flushRemoved();
+}
+
+void Avm2Engine::moveTimeline(MovieClip& clip, int frame, bool play)
+{
+    MovieClip* outer = timelineClip_;
+    timelineClip_ = &clip;
+    if (frame == -1)
+        clip.advance();
+    else if (frame == -2)
+        clip.enterFirstFrame();
+    else
+        clip.gotoFrame(frame, play);
+    timelineClip_ = outer;
+}
+
 // --- code of the frames
 
 void Avm2Engine::loadFramesUpTo(int frame)

@@ -55,6 +55,7 @@ public:
     void objectRemoved(DisplayObject& obj) override;
     void releaseRemoved(std::unique_ptr<DisplayObject> obj) override;
     void objectDestroyed(DisplayObject& obj) override;
+    void framesApplied(MovieClip& clip) override;
     bool runsFrames() const override { return true; }
     void runFrame() override;
 
@@ -80,6 +81,9 @@ public:
     void construct(Avm2DisplayObject* o);
     /// Sets the parent's property named after a child to the child (or null).
     void setChildProperty(DisplayObject* child, bool present);
+    /// Moves a clip's playhead (gotoFrame, nextFrame ...) and sends the events of what the
+    /// timeline removed while the clip still shows its old frame.
+    void moveTimeline(MovieClip& clip, int frame, bool play);
     /// Loads the ABC of main-timeline frames up to `frame` (0-based) not loaded yet.
     void loadFramesUpTo(int frame);
 
@@ -123,6 +127,8 @@ private:
     bool documentLinked_ = false;
     Phase phase_ = Phase::Idle;
     int gotoDepth_ = 0;
+    /// The clip whose timeline the engine is moving (its removals are told when it settles).
+    MovieClip* timelineClip_ = nullptr;
     /// Display objects listening to each broadcast event, in the order they started.
     struct Broadcast {
         Avm2String* type;

@@ -46,7 +46,7 @@ void Avm2Engine::runFrame()
         started_ = true;
         loadFramesUpTo(0);
         objectFor(&root);
-        root.enterFirstFrame();
+        moveTimeline(root, -2, true);
     } else {
         enterFrames(&root, movie_.tickCount());
         if (stageClip_)
@@ -94,7 +94,7 @@ void Avm2Engine::enterFrames(DisplayObject* obj, uint64_t now)
         int next = clip->currentFrame() + 1;
         loadFramesUpTo(next >= clip->frameCount() ? 0 : next);
     }
-    clip->advance();
+    moveTimeline(*clip, -1, true);
 }
 
 void Avm2Engine::constructTree(DisplayObject* obj)

@@ -176,7 +176,7 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     DisplayObject* raw = obj.get();
     self->adopt(std::move(obj));
     if (raw->type() == DisplayObject::Type::Sprite)
-        static_cast<MovieClip*>(raw)->enterFirstFrame();
+        moveTimeline(*static_cast<MovieClip*>(raw), -2, true);
 }
 
 void Avm2Engine::constructChildren(Avm2DisplayObject* container)

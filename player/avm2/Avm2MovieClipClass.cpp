@@ -19,6 +19,9 @@ namespace player {
 
 namespace {
 
+/// Frames a clip has: those of its timeline; a clip of no timeline counts one.
+int framesOf(const MovieClip* clip) { return clip && clip->timeline() ? clip->frameCount() : 1; }
+
 /// A scene of a clip: its name and its frames [first, first + count).
 struct SceneSpan {
     std::string name;
@@ -30,7 +33,7 @@ std::vector<SceneSpan> scenesOf(const MovieClip* clip)
 {
     std::vector<SceneSpan> out;
     const Timeline* tl = clip ? clip->timeline() : nullptr;
-    int total = clip ? std::max(clip->frameCount(), 1) : 1;
+    int total = framesOf(clip);
     if (!tl || tl->scenes.empty()) {
         out.push_back({ "Scene 1", 0, total });
         return out;
@@ -108,7 +111,10 @@ void go(Avm2Vm& vm, MovieClip* c, int frame, bool play)
     if (engine && c == &engine->movie().root())
         engine->loadFramesUpTo(frame);
     bool moved = frame != c->currentFrame();
-    c->gotoFrame(frame, play);
+    if (engine)
+        engine->moveTimeline(*c, frame, play);
+    else
+        c->gotoFrame(frame, play);
     if (engine && moved)
         engine->afterGoto(*c);
 }
@@ -214,6 +220,8 @@ Avm2Value mcPrevScene(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
 Avm2Value mcCurrentFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     MovieClip* c = clipOf(vm, self);
+    if (!c || c->currentFrame() < 0)
+        return Avm2Value::fromInt(0);
     std::vector<SceneSpan> scenes = scenesOf(c);
     int f = shownFrame(c);
     return Avm2Value::fromInt(f - scenes[sceneAt(scenes, f)].first + 1);
@@ -221,8 +229,7 @@ Avm2Value mcCurrentFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
 
 Avm2Value mcTotalFrames(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    MovieClip* c = clipOf(vm, self);
-    return Avm2Value::fromInt(c ? std::max(c->frameCount(), 1) : 1);
+    return Avm2Value::fromInt(framesOf(clipOf(vm, self)));
 }
 
 Avm2Value mcIsPlaying(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)

@@ -336,6 +336,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
             static_cast<MovieClip*>(raw)->enterFirstFrame();
     }
     announce(UINT64_MAX);
+    movie_.script().framesApplied(*this);
 }
 
 std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)

@@ -81,6 +81,10 @@ public:
     /// The timeline dropped an object it removed (after objectRemoved): a host
     /// whose scripts still refer to it may keep it; otherwise it goes now.
     virtual void releaseRemoved(std::unique_ptr<DisplayObject> /*obj*/) { }
+    /// A clip's timeline finished placing and removing the objects of a frame
+    /// change; its playhead still shows the frame it came from. Scripts may
+    /// run here (the events of removed objects).
+    virtual void framesApplied(MovieClip& /*clip*/) { }
     /// An object is being destroyed (any object, also ones inside a removed clip).
     virtual void objectDestroyed(DisplayObject& /*obj*/) { }
     /// A host that runs the frames itself (ActionScript 3: enter frame,
