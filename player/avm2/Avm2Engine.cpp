@@ -25,6 +25,8 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
             for (Avm2DispatcherObject* d : b.targets)
                 heap.mark(d);
         }
+        for (Avm2DispatcherObject* t : flashClasses(vm_).timers)
+            heap.mark(t);
         for (const Removed& r : removed_) {
             heap.mark(r.obj);
             heap.mark(r.parent);

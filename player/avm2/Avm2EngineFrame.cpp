@@ -41,6 +41,11 @@ void collectScripts(Avm2Vm& vm, const DisplayObject* obj, Avm2ArrayObject* out)
 void Avm2Engine::runFrame()
 {
     MovieClip& root = movie_.root();
+    if (started_) {
+        // Timers due since the last frame fire before it.
+        flashClasses(vm_).clockMs += 1000.0 / std::max(1.0, movie_.def().frameRate);
+        vm_.runTopLevel([&] { runTimers(vm_); });
+    }
     phase_ = Phase::Enter;
     if (!started_) {
         started_ = true;

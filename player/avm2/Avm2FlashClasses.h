@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace player {
 
@@ -71,6 +72,10 @@ struct Avm2FlashClasses {
     Avm2ClassObject* video = nullptr;
     // flash.utils
     Avm2ClassObject* timer = nullptr;
+    // flash.system
+    Avm2ClassObject* applicationDomain = nullptr;
+    Avm2ClassObject* securityDomain = nullptr;
+    Avm2ClassObject* activityEvent = nullptr;
 
     /// The native frame between dispatchEvent and the listeners (stack traces show it).
     Avm2Method* dispatchEventFunction = nullptr;
@@ -92,8 +97,13 @@ struct Avm2FlashClasses {
     void (*setFocus)(Avm2Vm& vm, const Avm2Value& obj) = nullptr;
     /// Stage settings scripts change (scale mode, alignment ...), made on first use.
     std::shared_ptr<void> stageSettings;
+    /// The movie's clock (milliseconds, one frame's time a frame) and the running timers.
+    double clockMs = 0;
+    std::vector<Avm2DispatcherObject*> timers;
     /// Stage.invalidate asked for a render event before the next picture.
     bool renderDue = false;
+    /// Mouse.show / Mouse.hide.
+    void (*showCursor)(Avm2Vm& vm, bool shown) = nullptr;
     /// MouseEvent/KeyboardEvent.updateAfterEvent: the picture is redrawn after the event.
     void (*updateAfterEvent)(Avm2Vm& vm) = nullptr;
 };
@@ -113,6 +123,13 @@ void installContainerClasses(Avm2Vm& vm);
 void installMovieClipClass(Avm2Vm& vm);
 void installStageClass(Avm2Vm& vm);
 void installGraphicsClass(Avm2Vm& vm);
+void installTimerClass(Avm2Vm& vm);
+void installConstantClasses(Avm2Vm& vm);
+void installSystemClasses(Avm2Vm& vm);
+void installUiClasses(Avm2Vm& vm);
+
+/// Fires the timers that are due at the movie's clock.
+void runTimers(Avm2Vm& vm);
 
 }  // namespace player
 
