@@ -22,6 +22,10 @@ void installDisplayClasses(Avm2Vm& vm)
     installMovieClipClass(vm);
     installStageClass(vm);
     installGraphicsClass(vm);
+    installSimpleButtonClass(vm);
+    installTextFormatClass(vm);
+    installTextFieldClass(vm);
+    installFontClass(vm);
     installTimerClass(vm);
     installConstantClasses(vm);
     installSystemClasses(vm);

@@ -54,8 +54,11 @@ void Avm2DisplayObject::trace(Avm2Heap& heap) const
         for (const auto& [k, c] : static_cast<const MovieClip*>(display)->children())
             heap.mark(scriptOf(c.get()));
     } else if (display->type() == DisplayObject::Type::Button) {
-        for (const auto& [k, c] : static_cast<const ButtonObject*>(display)->children())
+        auto* b = static_cast<const ButtonObject*>(display);
+        for (const auto& [k, c] : b->children())
             heap.mark(scriptOf(c.get()));
+        for (int i = 0; i < 4; ++i)
+            heap.mark(scriptOf(b->stateObject(i)));
     }
 }
 

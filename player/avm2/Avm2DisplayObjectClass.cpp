@@ -221,7 +221,7 @@ Avm2Value doWidth(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     if (!d)
         return Avm2Value::fromInt(0);
     Rect r = boundsInParent(d);
-    return Avm2Value::numberOrInt((r.xmax - r.xmin) / 20.0);
+    return Avm2Value::numberOrInt(r.xmax / 20.0 - r.xmin / 20.0);
 }
 
 Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -230,7 +230,7 @@ Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
     if (!d)
         return Avm2Value::fromInt(0);
     Rect r = boundsInParent(d);
-    return Avm2Value::numberOrInt((r.ymax - r.ymin) / 20.0);
+    return Avm2Value::numberOrInt(r.ymax / 20.0 - r.ymin / 20.0);
 }
 
 void setSize(DisplayObject* d, double px, bool width)
@@ -543,7 +543,8 @@ Avm2Value boundsIn(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& target)
         double x = toTarget.tx, y = toTarget.ty;
         return makeRectangle(vm, x / 20.0, y / 20.0, 0, 0);
     }
-    return makeRectangle(vm, r.xmin / 20.0, r.ymin / 20.0, (r.xmax - r.xmin) / 20.0, (r.ymax - r.ymin) / 20.0);
+    // The player measures in pixels: the size is the difference of the edges.
+    return makeRectangle(vm, r.xmin / 20.0, r.ymin / 20.0, r.xmax / 20.0 - r.xmin / 20.0, r.ymax / 20.0 - r.ymin / 20.0);
 }
 
 Avm2Value doGetBounds(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)

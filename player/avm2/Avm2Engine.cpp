@@ -48,9 +48,10 @@ void Avm2Engine::markTree(Avm2Heap& heap, const DisplayObject* obj) const
         return;
     if (Avm2DisplayObject* s = scriptOf(obj))
         heap.mark(s);
-    if (obj->type() == DisplayObject::Type::Sprite)
-        for (const auto& [k, c] : static_cast<const MovieClip*>(obj)->children())
-            markTree(heap, c.get());
+    std::vector<DisplayObject*> kids;
+    childrenOf(obj, kids);
+    for (DisplayObject* c : kids)
+        markTree(heap, c);
 }
 
 void Avm2Engine::noteListenerHook(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type)

@@ -36,6 +36,7 @@ namespace player {
 
 class Avm2ClassObject;
 class Avm2DispatcherObject;
+class ButtonObject;
 class Avm2DisplayObject;
 class DisplayObject;
 class Movie;
@@ -72,6 +73,8 @@ public:
     bool onStage(const DisplayObject* obj);
     /// The class linked to a character id (SymbolClass), or nullptr.
     Avm2ClassObject* symbolClass(uint16_t id);
+    /// The character linked to the nearest class of `cls` (or a base) that has one; -1 for none.
+    int symbolIdOf(Avm2ClassObject* cls);
     /// The display object a script's `new C()` shows (a symbol's instance when
     /// C or a base is linked to one); called by the display classes' constructors.
     void makeDisplay(Avm2DisplayObject* self);
@@ -84,6 +87,12 @@ public:
     /// Moves a clip's playhead (gotoFrame, nextFrame ...) and sends the events of what the
     /// timeline removed while the clip still shows its old frame.
     void moveTimeline(MovieClip& clip, int frame, bool play);
+    /// The state objects of a timeline button, made from its records (Avm2EngineButtons.cpp).
+    void buildButtonStates(ButtonObject& button);
+    /// Constructs the state objects of a button that wait for it.
+    void constructButtonStates(ButtonObject& button);
+    /// The objects inside an object: a clip's children, a button's state objects.
+    static void childrenOf(const DisplayObject* obj, std::vector<DisplayObject*>& out);
     /// Loads the ABC of main-timeline frames up to `frame` (0-based) not loaded yet.
     void loadFramesUpTo(int frame);
 

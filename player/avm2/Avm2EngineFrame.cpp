@@ -31,9 +31,10 @@ void collectScripts(Avm2Vm& vm, const DisplayObject* obj, Avm2ArrayObject* out)
         return;
     if (Avm2DisplayObject* s = scriptOf(obj))
         out->push(vm, Avm2Value::object(s));
-    if (obj->type() == DisplayObject::Type::Sprite)
-        for (const auto& [k, c] : static_cast<const MovieClip*>(obj)->children())
-            collectScripts(vm, c.get(), out);
+    std::vector<DisplayObject*> kids;
+    Avm2Engine::childrenOf(obj, kids);
+    for (DisplayObject* c : kids)
+        collectScripts(vm, c, out);
 }
 
 }  // namespace
@@ -104,21 +105,24 @@ void Avm2Engine::enterFrames(DisplayObject* obj, uint64_t now)
 
 void Avm2Engine::constructTree(DisplayObject* obj)
 {
-    if (!obj || obj->type() != DisplayObject::Type::Sprite)
+    if (!obj || (obj->type() != DisplayObject::Type::Sprite && obj->type() != DisplayObject::Type::Button))
         return;
     Avm2DisplayObject* s = scriptOf(obj);
-    if (s && s->constructed)
-        constructChildren(s);
-    else if (obj == stageClip_ && stage_)
-        constructChildren(stage_);
-    auto* clip = static_cast<MovieClip*>(obj);
+    if (obj->type() == DisplayObject::Type::Sprite) {
+        if (s && s->constructed)
+            constructChildren(s);
+        else if (obj == stageClip_ && stage_)
+            constructChildren(stage_);
+    }
+    std::vector<DisplayObject*> kids;
+    childrenOf(obj, kids);
     std::vector<uint64_t> serials;
-    for (const auto& [k, c] : clip->children())
-        if (c->type() == DisplayObject::Type::Sprite)
+    for (DisplayObject* c : kids)
+        if (c->type() == DisplayObject::Type::Sprite || c->type() == DisplayObject::Type::Button)
             serials.push_back(c->serial);
     for (uint64_t serial : serials) {
         DisplayObject* c = movie_.liveObject(serial);
-        if (c && c->parent == clip)
+        if (c && c->parent == obj)
             constructTree(c);
     }
 }

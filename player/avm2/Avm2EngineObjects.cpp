@@ -66,6 +66,9 @@ Avm2DisplayObject* Avm2Engine::parentOf(DisplayObject* obj)
         return nullptr;
     if (obj->parent == stageClip_)
         return stageObject();
+    // A button's state objects have no parent scripts can see.
+    if (obj->parent->type() == DisplayObject::Type::Button)
+        return nullptr;
     return objectFor(obj->parent);
 }
 
@@ -135,6 +138,17 @@ Avm2DisplayObject* Avm2Engine::objectFor(DisplayObject* obj)
     return d;
 }
 
+int Avm2Engine::symbolIdOf(Avm2ClassObject* cls)
+{
+    for (Avm2ClassObject* c = cls; c && c->unit; c = c->base) {
+        std::u16string name = c->dottedName();
+        for (const auto& [i, n] : symbolNames_)
+            if (i != 0 && n == name)
+                return i;
+    }
+    return -1;
+}
+
 void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
 {
     if (self->display)
@@ -142,13 +156,7 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     Avm2FlashClasses& fc = flashClasses(vm_);
     Avm2ClassObject* cls = self->instanceClass();
     // The nearest class linked to a symbol shows an instance of that symbol.
-    int id = -1;
-    for (Avm2ClassObject* c = cls; c && c->unit && id < 0; c = c->base) {
-        std::u16string name = c->dottedName();
-        for (const auto& [i, n] : symbolNames_)
-            if (i != 0 && n == name)
-                id = i;
-    }
+    int id = symbolIdOf(cls);
     std::unique_ptr<DisplayObject> obj;
     if (id > 0)
         obj = movie_.instantiate(static_cast<uint16_t>(id), nullptr);

@@ -65,6 +65,8 @@ struct Avm2FlashClasses {
     // flash.text
     Avm2ClassObject* textField = nullptr;
     Avm2ClassObject* textFormat = nullptr;
+    Avm2ClassObject* textLineMetrics = nullptr;
+    Avm2ClassObject* font = nullptr;
     // flash.media
     Avm2ClassObject* sound = nullptr;
     Avm2ClassObject* soundChannel = nullptr;
@@ -124,6 +126,10 @@ void installMovieClipClass(Avm2Vm& vm);
 void installStageClass(Avm2Vm& vm);
 void installGraphicsClass(Avm2Vm& vm);
 void installTimerClass(Avm2Vm& vm);
+void installSimpleButtonClass(Avm2Vm& vm);
+void installTextFormatClass(Avm2Vm& vm);
+void installTextFieldClass(Avm2Vm& vm);
+void installFontClass(Avm2Vm& vm);
 void installConstantClasses(Avm2Vm& vm);
 void installSystemClasses(Avm2Vm& vm);
 void installUiClasses(Avm2Vm& vm);
