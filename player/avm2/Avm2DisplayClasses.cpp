@@ -26,6 +26,8 @@ void installDisplayClasses(Avm2Vm& vm)
     installTextFormatClass(vm);
     installTextFieldClass(vm);
     installFontClass(vm);
+    installBitmapDataClass(vm);
+    installBitmapClass(vm);
     installTimerClass(vm);
     installConstantClasses(vm);
     installSystemClasses(vm);

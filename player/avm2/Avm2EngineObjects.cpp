@@ -132,8 +132,8 @@ Avm2DisplayObject* Avm2Engine::objectFor(DisplayObject* obj)
     if (!d)
         return nullptr;
     d->bind(obj);
-    // Objects of no class of their own have no constructor to wait for.
-    if (cls == fallback && obj->type() != DisplayObject::Type::Sprite && obj->type() != DisplayObject::Type::Button)
+    // Objects a script reaches after the timeline placed them count as constructed.
+    if (!placed_.count(obj->serial) && obj != &movie_.root())
         d->constructed = true;
     return d;
 }

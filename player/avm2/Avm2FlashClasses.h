@@ -130,6 +130,8 @@ void installSimpleButtonClass(Avm2Vm& vm);
 void installTextFormatClass(Avm2Vm& vm);
 void installTextFieldClass(Avm2Vm& vm);
 void installFontClass(Avm2Vm& vm);
+void installBitmapDataClass(Avm2Vm& vm);
+void installBitmapClass(Avm2Vm& vm);
 void installConstantClasses(Avm2Vm& vm);
 void installSystemClasses(Avm2Vm& vm);
 void installUiClasses(Avm2Vm& vm);
