@@ -4,3 +4,6 @@
 kelvane_add_test(Avm2EventsTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2EventsTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2DisplayTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2DisplayTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
