@@ -367,9 +367,7 @@ Avm2Value aLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
     if (std::isnan(from))
         from = 0;
     if (from < 0)
-        from = n + from;
-    if (from < 0)
-        return Avm2Value::fromInt(-1);
+        from = std::max(0.0, n + from);
     for (int64_t i = static_cast<int64_t>(std::min(from, static_cast<double>(n - 1))); i >= 0; --i)
         if (vm.strictEquals(e.get(static_cast<uint32_t>(i)), what))
             return Avm2Value::fromInt(static_cast<int32_t>(i));

@@ -77,9 +77,10 @@ Avm2Value dateConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args,
         Avm2Object* o = args[0].objectOrNull();
         if (o && o->kind() == Avm2ObjectKind::Date) {
             d->time = static_cast<DateObject*>(o)->time;
+        } else if (args[0].isString()) {
+            d->time = dm::parse(args[0].asString()->view());
         } else {
-            Avm2Value p = vm.toPrimitive(args[0], 0);
-            d->time = p.isString() ? dm::parse(p.asString()->view()) : dm::timeClip(vm.toNumber(p));
+            d->time = dm::timeClip(vm.toNumber(args[0]));
         }
     } else {
         d->time = dm::timeClip(dm::utcFromLocal(fromFields(vm, args, argc)));

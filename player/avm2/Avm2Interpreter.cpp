@@ -541,6 +541,8 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
                     return r;
                 }
                 case op::returnvoid:
+                    if (m->returnType.coercion != Avm2Coercion::Any && m->returnType.coercion != Avm2Coercion::Void)
+                        return coerceTo(Avm2Value(), m->returnType.coercion, m->returnType.type);
                     return Avm2Value();
                 case op::pushscope:
                 case op::pushwith: {
