@@ -36,6 +36,7 @@ void Avm2Vm::installBuiltins()
     installMathClass(*this);
     installDateClass(*this);
     installRegExpClass(*this);
+    installVectorClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

@@ -25,6 +25,7 @@ void installArrayClass(Avm2Vm& vm);
 void installMathClass(Avm2Vm& vm);
 void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
+void installVectorClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 

@@ -36,6 +36,7 @@ enum class Avm2ObjectKind : uint8_t {
     Boxed,  // a Number, String or Boolean made with `new`
     Date,
     RegExp,
+    Vector,
     Native,
 };
 
