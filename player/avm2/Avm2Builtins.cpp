@@ -37,6 +37,9 @@ void Avm2Vm::installBuiltins()
     installDateClass(*this);
     installRegExpClass(*this);
     installVectorClass(*this);
+    installDictionaryClass(*this);
+    installProxyClass(*this);
+    installJsonClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

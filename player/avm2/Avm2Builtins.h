@@ -26,6 +26,9 @@ void installMathClass(Avm2Vm& vm);
 void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
 void installVectorClass(Avm2Vm& vm);
+void installDictionaryClass(Avm2Vm& vm);
+void installProxyClass(Avm2Vm& vm);
+void installJsonClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 

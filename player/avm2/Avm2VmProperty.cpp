@@ -197,7 +197,7 @@ Avm2Value Avm2Vm::getProperty(const Avm2Value& obj, const Avm2Multiname& mn, Avm
     }
     if (o && o->isProxy()) {
         Avm2Value out;
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         if (o->proxyGet(*this, mn, nameValue, out))
             return out;
     }
@@ -237,7 +237,7 @@ void Avm2Vm::setProperty(const Avm2Value& obj, const Avm2Multiname& mn, const Av
         }
     }
     if (o && o->isProxy()) {
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         if (o->proxySet(*this, mn, nameValue, v))
             return;
     }
@@ -263,7 +263,7 @@ bool Avm2Vm::deleteProperty(const Avm2Value& obj, const Avm2Multiname& mn)
     if (!o)
         return false;
     if (o->isProxy()) {
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         return o->proxyDelete(*this, mn, nameValue);
     }
     if (mn.name && o->traits() && o->traits()->find(mn).found())
@@ -286,7 +286,7 @@ bool Avm2Vm::hasProperty(const Avm2Value& obj, const Avm2Multiname& mn)
         throwError(Avm2ErrorKind::TypeError, obj.isNull() ? 1009 : 1010);
     Avm2Object* o = obj.objectOrNull();
     if (o && o->isProxy()) {
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         return o->proxyHas(*this, mn, nameValue);
     }
     return hasBinding(obj, mn);
@@ -341,7 +341,7 @@ Avm2Value Avm2Vm::callProperty(const Avm2Value& obj, const Avm2Multiname& mn, co
     }
     if (o && o->isProxy()) {
         Avm2Value out;
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         if (o->proxyCall(*this, mn, nameValue, args, argc, out))
             return out;
     }
