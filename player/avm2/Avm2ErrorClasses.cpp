@@ -41,11 +41,12 @@ Avm2Value errorInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
         e->slot(kMessageSlot) = Avm2Value::string(vm.toString(args[0]));
     e->errorId = argc > 1 ? vm.toInt32(args[1]) : 0;
     Avm2ClassObject* c = e->instanceClass();
-    // The name is the nearest built-in error class's (a script's subclass keeps its base's).
+    // The name is the nearest built-in error class's (a script's subclass keeps its
+    // base's); the errors of the flash packages are named Error.
     while (c && c->unit)
         c = c->base;
     if (c)
-        e->slot(kNameSlot) = Avm2Value::string(c->name);
+        e->slot(kNameSlot) = c->ns == vm.publicNs() ? Avm2Value::string(c->name) : vm.str("Error");
     e->stack = vm.stackTrace();
     return Avm2Value();
 }

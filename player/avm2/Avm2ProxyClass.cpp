@@ -38,8 +38,8 @@ public:
         Avm2Value qn = vm.getDefinition(u"QName");
         Avm2Value parts[2];
         const Avm2Namespace* ns = (!mn.nsSet && mn.ns) ? mn.ns : vm.publicNs();
-        parts[0] = vm.namespaceValue(ns);
-        parts[1] = Avm2Value::string(mn.name ? mn.name : vm.emptyString());
+        parts[0] = mn.isAnyNs() ? Avm2Value::null() : vm.namespaceValue(ns);
+        parts[1] = mn.isAnyName() ? vm.str("*") : Avm2Value::string(mn.name ? mn.name : vm.emptyString());
         return vm.construct(qn, parts, 2);
     }
     bool proxyGet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&, Avm2Value& out) override
@@ -56,7 +56,8 @@ public:
     }
     bool proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&) override
     {
-        Avm2Value n = nameArg(vm, mn);
+        // The `in` operator hands over the name as a string.
+        Avm2Value n = Avm2Value::string(mn.name ? mn.name : vm.emptyString());
         return vm.toBoolean(callHook(vm, "hasProperty", &n, 1));
     }
     bool proxyDelete(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&) override
@@ -133,7 +134,6 @@ void installProxyClass(Avm2Vm& vm)
 {
     Avm2ClassBuilder eb(vm, "flash.errors::IllegalOperationError", vm.builtins().errorClasses[0], true);
     eb.staticConst("length", Avm2Value::fromInt(1));
-    eb.cls()->prototype->ensureDynamic().set(vm.name("name"), vm.str("IllegalOperationError"));
     eb.done();
     const Avm2Namespace* proxyNs = vm.internNs(Avm2NsKind::Public, vm.name(kProxyUri));
     vm.defineGlobal(vm.internNs(Avm2NsKind::Public, vm.name("flash.utils")), vm.name("flash_proxy"),
