@@ -67,7 +67,7 @@ public:
     bool proxyDelete(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&) override
     {
         if (!isObjectKey(mn))
-            return mn.name ? deleteDynamic(vm, mn.name) : false;
+            return mn.name && isDynamic() ? deleteDynamic(vm, mn.name) : false;
         auto it = index.find(mn.value.asObject());
         if (it != index.end()) {
             entries[it->second] = Entry {};

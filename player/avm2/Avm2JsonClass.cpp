@@ -459,7 +459,7 @@ Avm2Value jsonStringify(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uin
 
 Avm2Value jsonNotConstructor(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value*, uint32_t)
 {
-    vm.throwError(Avm2ErrorKind::TypeError, 1007);
+    vm.throwError(Avm2ErrorKind::ArgumentError, 2012, { u"JSON" });
 }
 
 }  // namespace
