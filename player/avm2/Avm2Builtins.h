@@ -29,6 +29,7 @@ void installVectorClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
 void installProxyClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
+void installByteArrayClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 

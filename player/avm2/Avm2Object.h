@@ -37,6 +37,7 @@ enum class Avm2ObjectKind : uint8_t {
     Date,
     RegExp,
     Vector,
+    ByteArray,
     Native,
 };
 
