@@ -160,15 +160,23 @@ Avm2Value rDouble(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
     return Avm2Value::number(d);
 }
 
-/// UTF-8 text as ByteArray reads it: a leading byte order mark is skipped, a NUL ends it.
-Avm2Value utf8Text(Avm2Vm& vm, const uint8_t* p, size_t n)
+/// Bytes as text the way ByteArray reads them: UTF-8, or UTF-16 after its
+/// byte order mark; a UTF-8 mark is skipped. `stopAtNul` ends the text at a NUL.
+Avm2Value utf8Text(Avm2Vm& vm, const uint8_t* p, size_t n, bool stopAtNul = true)
 {
+    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+        bool little = p[0] == 0xFF;
+        std::u16string out;
+        for (size_t i = 2; i + 1 < n; i += 2)
+            out.push_back(static_cast<char16_t>(little ? p[i] | (p[i + 1] << 8) : (p[i] << 8) | p[i + 1]));
+        return Avm2Value::string(vm.newString(std::move(out)));
+    }
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
         p += 3;
         n -= 3;
     }
     size_t end = 0;
-    while (end < n && p[end] != 0)
+    while (end < n && (!stopAtNul || p[end] != 0))
         ++end;
     return Avm2Value::string(vm.newString(avm2utf::fromUtf8(p, end)));
 }
@@ -342,7 +350,7 @@ Avm2Value clear(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 Avm2Value toString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
     Avm2ByteArrayObject* b = bytesOf(vm, s);
-    return utf8Text(vm, b->bytes.data(), b->bytes.size());
+    return utf8Text(vm, b->bytes.data(), b->bytes.size(), false);
 }
 
 /// zlib (wbits 15), raw deflate (-15) or either with a header check.
