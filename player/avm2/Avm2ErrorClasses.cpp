@@ -132,6 +132,11 @@ void installErrorClasses(Avm2Vm& vm)
         .staticMethod("throwError", errorThrow, 2)
         .staticConst("length", Avm2Value::fromInt(1));
     b.errorClasses[0] = eb.done();
+    Avm2Object* proto = b.errorClasses[0]->prototype;
+    for (const char* field : { "name", "message" }) {
+        proto->ensureDynamic().set(vm.name(field), vm.str("Error"));
+        proto->dynamicProps()->setDontEnum(vm.name(field), true);
+    }
     for (int k = 1; k < static_cast<int>(Avm2ErrorKind::Count); ++k) {
         Avm2ClassBuilder sb(vm, kErrorNames[k], b.errorClasses[0], true);
         sb.staticConst("length", Avm2Value::fromInt(1)).call(errorCall);

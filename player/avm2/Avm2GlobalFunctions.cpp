@@ -75,7 +75,7 @@ Avm2Value gUnescape(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_
 template <avm2uricoding::CodedText (*F)(std::u16string_view), const char* Name>
 Avm2Value gUri(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    std::u16string_view s = stringParam(vm, args, argc)->view();
     avm2uricoding::CodedText t = F(s);
     if (t.errorId)
         vm.throwError(Avm2ErrorKind::URIError, t.errorId, { avm2utf::ascii(Name) });

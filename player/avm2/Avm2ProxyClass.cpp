@@ -134,6 +134,8 @@ void installProxyClass(Avm2Vm& vm)
 {
     Avm2ClassBuilder eb(vm, "flash.errors::IllegalOperationError", vm.builtins().errorClasses[0], true);
     eb.staticConst("length", Avm2Value::fromInt(1));
+    eb.cls()->prototype->ensureDynamic().set(vm.name("name"), vm.str("IllegalOperationError"));
+    eb.cls()->prototype->dynamicProps()->setDontEnum(vm.name("name"), true);
     eb.done();
     const Avm2Namespace* proxyNs = vm.internNs(Avm2NsKind::Public, vm.name(kProxyUri));
     vm.defineGlobal(vm.internNs(Avm2NsKind::Public, vm.name("flash.utils")), vm.name("flash_proxy"),

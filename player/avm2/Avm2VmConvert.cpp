@@ -151,7 +151,8 @@ Avm2Value Avm2Vm::toPrimitive(const Avm2Value& v, int hint)
     if (hint == 2)
         std::swap(order[0], order[1]);
     for (const char* m : order) {
-        Avm2Value fn = getPublic(v, name(m));
+        // A sealed object without the method (an activation) fails the lookup itself.
+        Avm2Value fn = (!o->proto() && !o->isDynamic()) ? getProperty(v, publicName(name(m))) : getPublic(v, name(m));
         if (fn.isUndefined())
             continue;
         if (!fn.isObject())
