@@ -38,6 +38,8 @@ enum class Avm2ObjectKind : uint8_t {
     RegExp,
     Vector,
     ByteArray,
+    Display,  // an EventDispatcher, display object or the Stage
+    Event,
     Native,
 };
 
