@@ -29,6 +29,7 @@ void installVectorClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
 void installProxyClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
+void installXmlClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
@@ -46,6 +47,9 @@ Avm2ArrayObject* asArray(const Avm2Value& v);
 
 /// Dispatches an Event to a dispatcher (with the capture and bubbling phases on the display list).
 void dispatchEvent(Avm2Vm& vm, const Avm2Value& target, const Avm2Value& event);
+
+/// Equality of Namespace and QName values (-1: neither).
+int namespaceValueEquals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool strict);
 
 /// Whether a value is a RegExp.
 bool isRegExp(const Avm2Value& v);
