@@ -15,6 +15,7 @@
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -422,7 +423,7 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, bool p
     MovieClip* c = clipOf(self);
     if (!c)
         return;
-    int frame = -1;
+    int64_t frame = -1;
     if (where.isString()) {
         const Timeline* tl = c->timeline();
         frame = tl ? tl->labelFrame(where.asString()->utf8()) : -1;
@@ -430,12 +431,12 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, bool p
             double d = Avm2Vm::stringToNumber(where.asString()->view());
             if (!std::isfinite(d))
                 vm.throwError(Avm2ErrorKind::ArgumentError, 2109, { std::u16string(where.asString()->view()), u"" });
-            frame = static_cast<int>(d) - 1;
+            frame = static_cast<int64_t>(std::clamp(d, -1e9, 1e9)) - 1;
         }
     } else {
-        frame = vm.toInt32(where) - 1;
+        frame = static_cast<int64_t>(vm.toInt32(where)) - 1;
     }
-    c->gotoFrame(std::max(frame, 0), play);
+    c->gotoFrame(static_cast<int>(std::clamp<int64_t>(frame, 0, 1 << 30)), play);
 }
 
 Avm2Value mcGotoAndStop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
