@@ -75,7 +75,7 @@ Avm2Value doGetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
     DisplayObject* d = displayOf(self);
     if (!d)
         return Avm2Value::null();
-    if (d == &engineOf(vm)->movie().root() && d->name.empty())
+    if (d == &engineOf(vm)->movie().root())
         return vm.str("root1");
     return Avm2Value::string(vm.newStringUtf8(d->name));
 }
@@ -199,6 +199,12 @@ Avm2Value doGetStage(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     if (!d || !e || !e->onStage(d))
         return Avm2Value::null();
     return Avm2Value::object(e->stage());
+}
+
+Avm2Value doGraphics(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2DisplayObject* s = scriptOf(self);
+    return s ? graphicsFor(vm, s) : Avm2Value::null();
 }
 
 Avm2Value doNull(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
@@ -591,6 +597,7 @@ void containerMembers(Avm2ClassBuilder& b)
 void installDisplayClasses(Avm2Vm& vm)
 {
     installEventClasses(vm);
+    installGraphicsClass(vm);
     Avm2ClassObject* dispatcher = static_cast<Avm2ClassObject*>(vm.getDefinition(u"flash.events::EventDispatcher").asObject());
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
     displayObjectMembers(ob);
@@ -604,7 +611,8 @@ void installDisplayClasses(Avm2Vm& vm)
     containerMembers(cb);
     Avm2ClassObject* container = cb.done();
     Avm2ClassBuilder sb(vm, "flash.display::Sprite", container);
-    sb.getter("buttonMode", falseValue).setter("buttonMode", doNothing)
+    sb.getter("graphics", doGraphics)
+        .getter("buttonMode", falseValue).setter("buttonMode", doNothing)
         .getter("useHandCursor", trueValue).setter("useHandCursor", doNothing)
         .method("startDrag", doNothing, 2)
         .method("stopDrag", doNothing, 0);
@@ -625,6 +633,7 @@ void installDisplayClasses(Avm2Vm& vm)
         .getter("isPlaying", mcIsPlaying);
     mb.done();
     Avm2ClassBuilder shape(vm, "flash.display::Shape", displayObject);
+    shape.getter("graphics", doGraphics);
     shape.done();
     Avm2ClassBuilder button(vm, "flash.display::SimpleButton", interactive);
     button.done();

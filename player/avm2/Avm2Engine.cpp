@@ -252,6 +252,7 @@ DisplayObject* Avm2Engine::makeDisplay(Avm2DisplayObject* script)
         vm_.throwError(Avm2ErrorKind::Error, 1000);
     auto clip = std::make_unique<MovieClip>(movie_, &kEmptyTimeline);
     clip->scriptCreated = true;
+    clip->name = "instance" + std::to_string(movie_.nextInstanceNumber());
     clip->bornTick = movie_.tickCount();
     DisplayObject* raw = clip.get();
     orphans_[raw] = std::move(clip);
