@@ -63,8 +63,7 @@ Avm2Value displayInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
     s->constructed = true;
     if (!s->display)
         e->makeDisplay(s);
-    else
-        e->constructChildren(s->display);
+    e->constructChildren(s->display);
     return Avm2Value();
 }
 
