@@ -34,6 +34,14 @@ void Avm2Vm::installBuiltins()
     installStringClass(*this);
     installArrayClass(*this);
     installMathClass(*this);
+    installDateClass(*this);
+    installRegExpClass(*this);
+    installVectorClass(*this);
+    installDictionaryClass(*this);
+    installProxyClass(*this);
+    installJsonClass(*this);
+    installXmlClasses(*this);
+    installByteArrayClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

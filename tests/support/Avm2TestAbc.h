@@ -31,20 +31,16 @@ inline void u30(Bytes& b, uint32_t v)
 
 inline void s32(Bytes& b, int32_t v)
 {
-    // Sign-extended 7-bit groups, as the ABC format stores signed integers.
+    // The 32 bits in 7-bit groups, as the ABC format stores signed integers
+    // (a negative number takes five bytes).
     uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 5; ++i) {
+    do {
         uint8_t byte = u & 0x7F;
-        int32_t rest = v >> 7;
-        bool done = (rest == 0 && !(byte & 0x40)) || (rest == -1 && (byte & 0x40));
-        if (!done)
+        u >>= 7;
+        if (u)
             byte |= 0x80;
         b.push_back(byte);
-        if (done)
-            return;
-        v = rest;
-        u = static_cast<uint32_t>(v);
-    }
+    } while (u);
 }
 
 /// Instruction bytes of one method body.
