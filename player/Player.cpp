@@ -52,10 +52,10 @@ bool Player::load(const std::string& path)
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    return loadBytes(bytes.data(), bytes.size(), folder);
+    return loadBytes(bytes.data(), bytes.size(), folder, full.filename().string());
 }
 
-bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder)
+bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, const std::string& fileName)
 {
     movie_.reset();
     halted_ = false;
@@ -65,6 +65,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     if (!def->load(data, size))
         return false;
     def->baseFolder = baseFolder;
+    def->fileName = fileName;
     def->resolveImports();
     Quality q = quality_;
     movie_ = std::make_unique<Movie>(def);

@@ -37,7 +37,8 @@ public:
     /// loaded shows nothing and reports 0 frames; returns false then.
     bool load(const std::string& path);
     /// Loads a movie from bytes; `baseFolder` resolves its relative file loads.
-    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {});
+    /// `fileName` is the movie's own file name in `baseFolder` (its scripts see it in their URL).
+    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, const std::string& fileName = {});
     bool loaded() const;
 
     /// The host's services; nullptr restores the do-nothing host. Not owned.

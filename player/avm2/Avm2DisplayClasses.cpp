@@ -28,6 +28,8 @@ void installDisplayClasses(Avm2Vm& vm)
     installFontClass(vm);
     installBitmapDataClass(vm);
     installBitmapClass(vm);
+    installLoaderClasses(vm);
+    installNetClasses(vm);
     installTimerClass(vm);
     installConstantClasses(vm);
     installSystemClasses(vm);

@@ -3,6 +3,7 @@
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2FlashClasses.h"
+#include "player/avm2/Avm2LoaderInfoObject.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/display/Movie.h"
@@ -27,12 +28,18 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
         }
         for (Avm2DispatcherObject* t : flashClasses(vm_).timers)
             heap.mark(t);
+        for (const PendingLoad& l : loads_) {
+            heap.mark(l.loader);
+            heap.mark(l.info);
+        }
+        heap.mark(rootInfo_);
         for (const Removed& r : removed_) {
             heap.mark(r.obj);
             heap.mark(r.parent);
         }
     });
     flashClasses(vm_).noteListener = &Avm2Engine::noteListenerHook;
+    flashClasses(vm_).queueUrlLoad = &Avm2Engine::queueUrlLoadHook;
     movie_.root().name = "root1";
 }
 
@@ -89,8 +96,8 @@ void Avm2Engine::noteListener(Avm2DispatcherObject* d, Avm2String* type)
 
 void Avm2Engine::frameEntered(MovieClip& clip, int frame)
 {
-    if (&clip == &movie_.root())
-        loadFramesUpTo(frame);
+    if (isMovieRoot(clip))
+        loadFramesUpTo(frame, &clip.definition());
     if (Avm2DisplayObject* o = scriptOf(&clip))
         o->frameScriptDue = true;
 }
@@ -107,7 +114,7 @@ void Avm2Engine::objectPlaced(DisplayObject& obj)
         objectFor(&obj);
         break;
     default:
-        if (symbolClass(obj.characterId))
+        if (symbolClass(obj.characterId, &definitionOf(&obj)))
             objectFor(&obj);
         break;
     }
@@ -161,45 +168,65 @@ void Avm2Engine::moveTimeline(MovieClip& clip, int frame, bool play)
 
 // --- code of the frames
 
-void Avm2Engine::loadFramesUpTo(int frame)
+bool Avm2Engine::isMovieRoot(const MovieClip& clip) const
 {
-    const int n = movie_.def().timeline.frameCount();
+    return &clip == &movie_.root() || (clip.loadedMovie() && clip.timeline() == &clip.loadedMovie()->timeline);
+}
+
+const MovieDef& Avm2Engine::definitionOf(const DisplayObject* obj)
+{
+    if (!obj)
+        return movie_.def();
+    if (obj->type() == DisplayObject::Type::Sprite)
+        return static_cast<const MovieClip*>(obj)->definition();
+    if (const MovieClip* p = obj->parentClip())
+        return p->definition();
+    return movie_.def();
+}
+
+void Avm2Engine::loadFramesUpTo(int frame, const MovieDef* def)
+{
+    if (!def)
+        def = &movie_.def();
+    const int n = def->timeline.frameCount();
     for (int f = 0; f <= frame && f < n; ++f)
-        if (!loadedFrames_.count(f)) {
-            loadedFrames_.insert(f);
-            loadFrame(f);
+        if (!loadedFrames_.count({ def, f })) {
+            loadedFrames_.insert({ def, f });
+            loadFrame(*def, f);
         }
 }
 
-void Avm2Engine::loadFrame(int frame)
+void Avm2Engine::loadFrame(const MovieDef& def, int frame)
 {
-    const Timeline& tl = movie_.def().timeline;
+    const Timeline& tl = def.timeline;
     if (frame < 0 || frame >= tl.frameCount())
         return;
     for (const AbcBlock& b : tl.frames[static_cast<size_t>(frame)].abc) {
         if (b.symbols)
-            linkSymbols(b.classes);
+            linkSymbols(def, b.classes);
         else
             vm_.runTopLevel([&] { vm_.loadAbc(b.bytes.data(), b.bytes.size(), (b.flags & 1) != 0); });
     }
 }
 
-void Avm2Engine::linkSymbols(const std::vector<std::pair<uint16_t, std::string>>& classes)
+void Avm2Engine::linkSymbols(const MovieDef& def, const std::vector<std::pair<uint16_t, std::string>>& classes)
 {
     for (const auto& [id, name] : classes) {
-        symbolNames_[id] = avm2utf::fromUtf8(name);
-        symbolCache_.erase(id);
-        if (id == 0)
+        symbolNames_[{ &def, id }] = avm2utf::fromUtf8(name);
+        symbolCache_.erase({ &def, id });
+        if (id == 0 && &def == &movie_.def())
             documentLinked_ = true;
     }
 }
 
-Avm2ClassObject* Avm2Engine::symbolClass(uint16_t id)
+Avm2ClassObject* Avm2Engine::symbolClass(uint16_t id, const MovieDef* def)
 {
-    auto cached = symbolCache_.find(id);
+    if (!def)
+        def = &movie_.def();
+    auto cached = symbolCache_.find({ def, id });
     if (cached != symbolCache_.end())
         return cached->second;
-    auto it = symbolNames_.find(id);
+    auto it = symbolNames_.find({ def, id });
     if (it == symbolNames_.end())
         return nullptr;
     Avm2ClassObject* cls = nullptr;
@@ -209,7 +236,7 @@ Avm2ClassObject* Avm2Engine::symbolClass(uint16_t id)
             cls = static_cast<Avm2ClassObject*>(o);
     });
     if (cls)
-        symbolCache_[id] = cls;
+        symbolCache_[{ def, id }] = cls;
     return cls;
 }
 

@@ -25,8 +25,10 @@
 #include "player/display/ScriptHost.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,11 +38,13 @@ namespace player {
 
 class Avm2ClassObject;
 class Avm2DispatcherObject;
+class Avm2LoaderInfoObject;
 class ButtonObject;
 class Avm2DisplayObject;
 class DisplayObject;
 class Movie;
 class MovieClip;
+class MovieDef;
 
 class Avm2Engine : public ScriptHost {
 public:
@@ -71,8 +75,11 @@ public:
     Avm2DisplayObject* parentOf(DisplayObject* obj);
     /// Whether an object is on the stage (the root or the stage clip is above it).
     bool onStage(const DisplayObject* obj);
-    /// The class linked to a character id (SymbolClass), or nullptr.
-    Avm2ClassObject* symbolClass(uint16_t id);
+    /// The class linked to a character id of a movie (SymbolClass; the main movie when `def`
+    /// is null), or nullptr.
+    Avm2ClassObject* symbolClass(uint16_t id, const MovieDef* def = nullptr);
+    /// The movie whose dictionary an object comes from.
+    const MovieDef& definitionOf(const DisplayObject* obj);
     /// The character linked to the nearest class of `cls` (or a base) that has one; -1 for none.
     int symbolIdOf(Avm2ClassObject* cls);
     /// The display object a script's `new C()` shows (a symbol's instance when
@@ -93,8 +100,10 @@ public:
     void constructButtonStates(ButtonObject& button);
     /// The objects inside an object: a clip's children, a button's state objects.
     static void childrenOf(const DisplayObject* obj, std::vector<DisplayObject*>& out);
-    /// Loads the ABC of main-timeline frames up to `frame` (0-based) not loaded yet.
-    void loadFramesUpTo(int frame);
+    /// Loads the ABC of a movie's main-timeline frames up to `frame` (0-based) not loaded yet.
+    void loadFramesUpTo(int frame, const MovieDef* def = nullptr);
+    /// The root of a movie: the main timeline, or the clip a Loader shows a loaded movie in.
+    bool isMovieRoot(const MovieClip& clip) const;
 
     // --- events (Avm2EngineFrame.cpp)
     /// "added" (bubbling) to an object a script or the timeline put on a list,
@@ -109,27 +118,41 @@ public:
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);
 
+    // --- loading (Avm2EngineLoads.cpp)
+    /// The address of the movie as scripts see it ("file:///name.swf").
+    std::string movieUrl() const;
+    /// The main movie's LoaderInfo (made on first use).
+    Avm2Value rootLoaderInfo();
+    /// A Loader's load: the file is read now and handed over at the next frame.
+    void queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
+                   std::string bytes);
+    void unloadLoader(Avm2DisplayObject* loader);
+    /// A file of the movie's folder (or the host navigator's answer); false when there is none.
+    bool readFile(const std::string& url, std::string& out);
+
     enum class Phase { Idle, Enter, Construct, FrameScripts, Exit };
     Phase phase() const { return phase_; }
 
 private:
-    void loadFrame(int frame);
-    void linkSymbols(const std::vector<std::pair<uint16_t, std::string>>& classes);
+    void loadFrame(const MovieDef& def, int frame);
+    void linkSymbols(const MovieDef& def, const std::vector<std::pair<uint16_t, std::string>>& classes);
     void constructDocument();
     void enterFrames(DisplayObject* obj, uint64_t now);
     void constructTree(DisplayObject* obj);
     bool runFrameScripts(DisplayObject* obj, int& budget);
     void runAllFrameScripts();
     void flushRemoved();
+    void runLoads();
+    static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
     static void noteListenerHook(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type);
 
     Movie& movie_;
     Avm2Vm vm_;
-    std::set<int> loadedFrames_;
-    std::unordered_map<uint16_t, std::u16string> symbolNames_;
-    std::unordered_map<uint16_t, Avm2ClassObject*> symbolCache_;
+    std::set<std::pair<const MovieDef*, int>> loadedFrames_;
+    std::map<std::pair<const MovieDef*, uint16_t>, std::u16string> symbolNames_;
+    std::map<std::pair<const MovieDef*, uint16_t>, Avm2ClassObject*> symbolCache_;
     Avm2DisplayObject* stage_ = nullptr;
     MovieClip* stageClip_ = nullptr;
     bool started_ = false;
@@ -152,6 +175,17 @@ private:
         std::string name;
     };
     std::vector<Removed> removed_;
+    struct PendingLoad {
+        Avm2DisplayObject* loader;  // nullptr: a URLLoader's load
+        Avm2DispatcherObject* info;
+        std::string url;
+        std::string bytes;
+        bool fromBytes = false;
+        bool ok = false;
+    };
+    std::vector<PendingLoad> loads_;
+    void runUrlLoad(PendingLoad& p);
+    Avm2LoaderInfoObject* rootInfo_ = nullptr;
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
 };

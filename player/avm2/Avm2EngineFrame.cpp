@@ -46,8 +46,10 @@ void Avm2Engine::runFrame()
         // Timers due since the last frame fire before it.
         flashClasses(vm_).clockMs += 1000.0 / std::max(1.0, movie_.def().frameRate);
         vm_.runTopLevel([&] { runTimers(vm_); });
+        runLoads();
     }
     phase_ = Phase::Enter;
+    const bool first = !started_;
     if (!started_) {
         started_ = true;
         loadFramesUpTo(0);
@@ -75,6 +77,16 @@ void Avm2Engine::runFrame()
     broadcast("exitFrame");
     flushRemoved();
     phase_ = Phase::Idle;
+    if (first) {
+        // The movie's own LoaderInfo tells of the finished first frame.
+        Avm2Value info = rootLoaderInfo();
+        if (auto* i = static_cast<Avm2DispatcherObject*>(info.objectOrNull())) {
+            vm_.runTopLevel([&] {
+                Avm2Events::dispatch(vm_, i, Avm2Events::make(vm_, "init"));
+                Avm2Events::dispatch(vm_, i, Avm2Events::make(vm_, "complete"));
+            });
+        }
+    }
     vm_.maybeCollect();
 }
 
@@ -96,9 +108,9 @@ void Avm2Engine::enterFrames(DisplayObject* obj, uint64_t now)
             enterFrames(*it, now);
     if (clip->bornTick == now)
         return;
-    if (clip == &movie_.root() && clip->playing() && clip->frameCount() > 1) {
+    if (isMovieRoot(*clip) && clip->playing() && clip->frameCount() > 1) {
         int next = clip->currentFrame() + 1;
-        loadFramesUpTo(next >= clip->frameCount() ? 0 : next);
+        loadFramesUpTo(next >= clip->frameCount() ? 0 : next, &clip->definition());
     }
     moveTimeline(*clip, -1, true);
 }

@@ -119,8 +119,9 @@ Avm2DisplayObject* Avm2Engine::objectFor(DisplayObject* obj)
         fallback = fc.displayObject;
     // The class linked to the symbol, when it is one of the object's kind.
     Avm2ClassObject* cls = nullptr;
-    if (obj == &movie_.root() || obj->characterId)
-        cls = symbolClass(obj == &movie_.root() ? 0 : obj->characterId);
+    const bool root = obj->type() == DisplayObject::Type::Sprite && isMovieRoot(*static_cast<MovieClip*>(obj));
+    if (root || obj->characterId)
+        cls = symbolClass(root ? 0 : obj->characterId, &definitionOf(obj));
     Avm2ClassObject* base = nativeBase(cls);
     if (!cls || !derives(fallback, base))
         cls = fallback;
@@ -142,9 +143,9 @@ int Avm2Engine::symbolIdOf(Avm2ClassObject* cls)
 {
     for (Avm2ClassObject* c = cls; c && c->unit; c = c->base) {
         std::u16string name = c->dottedName();
-        for (const auto& [i, n] : symbolNames_)
-            if (i != 0 && n == name)
-                return i;
+        for (const auto& [key, n] : symbolNames_)
+            if (key.second != 0 && key.first == &movie_.def() && n == name)
+                return key.second;
     }
     return -1;
 }

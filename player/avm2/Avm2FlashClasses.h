@@ -6,6 +6,7 @@
 #include "player/avm2/Avm2Value.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,7 @@ struct Avm2FlashClasses {
     Avm2ClassObject* frameLabel = nullptr;
     Avm2ClassObject* scene = nullptr;
     Avm2ClassObject* avm1Movie = nullptr;
+    Avm2ClassObject* uncaughtErrorEvents = nullptr;
     // flash.geom
     Avm2ClassObject* point = nullptr;
     Avm2ClassObject* rectangle = nullptr;
@@ -74,6 +76,10 @@ struct Avm2FlashClasses {
     Avm2ClassObject* video = nullptr;
     // flash.utils
     Avm2ClassObject* timer = nullptr;
+    // flash.net
+    Avm2ClassObject* urlLoader = nullptr;
+    Avm2ClassObject* urlVariables = nullptr;
+    Avm2ClassObject* sharedObject = nullptr;
     // flash.system
     Avm2ClassObject* applicationDomain = nullptr;
     Avm2ClassObject* securityDomain = nullptr;
@@ -104,6 +110,8 @@ struct Avm2FlashClasses {
     std::vector<Avm2DispatcherObject*> timers;
     /// Stage.invalidate asked for a render event before the next picture.
     bool renderDue = false;
+    /// URLLoader.load: the file is read now, handed over at the next frame.
+    void (*queueUrlLoad)(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url) = nullptr;
     /// Mouse.show / Mouse.hide.
     void (*showCursor)(Avm2Vm& vm, bool shown) = nullptr;
     /// MouseEvent/KeyboardEvent.updateAfterEvent: the picture is redrawn after the event.
@@ -132,6 +140,10 @@ void installTextFieldClass(Avm2Vm& vm);
 void installFontClass(Avm2Vm& vm);
 void installBitmapDataClass(Avm2Vm& vm);
 void installBitmapClass(Avm2Vm& vm);
+void installLoaderClasses(Avm2Vm& vm);
+void installNetClasses(Avm2Vm& vm);
+/// URLVariables.decode into any object.
+void decodeUrlVariables(Avm2Vm& vm, const Avm2Value& target, const std::string& text);
 void installConstantClasses(Avm2Vm& vm);
 void installSystemClasses(Avm2Vm& vm);
 void installUiClasses(Avm2Vm& vm);

@@ -108,8 +108,8 @@ void go(Avm2Vm& vm, MovieClip* c, int frame, bool play)
         return;
     }
     frame = std::clamp(frame, 0, n - 1);
-    if (engine && c == &engine->movie().root())
-        engine->loadFramesUpTo(frame);
+    if (engine && engine->isMovieRoot(*c))
+        engine->loadFramesUpTo(frame, &c->definition());
     bool moved = frame != c->currentFrame();
     if (engine)
         engine->moveTimeline(*c, frame, play);
