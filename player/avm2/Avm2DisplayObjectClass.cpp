@@ -655,7 +655,9 @@ Avm2Object* makeDisplayObject(Avm2Vm& vm, Avm2ClassObject* cls)
 bool toStage(Avm2Vm&, const Avm2Value& target, double& x, double& y)
 {
     Avm2DisplayObject* d = asDisplay(target);
-    if (!d || !d->display || d->isStage)
+    if (d && d->isStage)
+        return true;
+    if (!d || !d->display)
         return false;
     Matrix w = d->display->worldMatrix();
     double tx = x * 20, ty = y * 20;

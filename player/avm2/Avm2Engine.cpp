@@ -33,6 +33,8 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
             heap.mark(l.info);
         }
         heap.mark(rootInfo_);
+        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_ })
+            heap.mark(o);
         for (const Removed& r : removed_) {
             heap.mark(r.obj);
             heap.mark(r.parent);
@@ -40,6 +42,8 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
     });
     flashClasses(vm_).noteListener = &Avm2Engine::noteListenerHook;
     flashClasses(vm_).queueUrlLoad = &Avm2Engine::queueUrlLoadHook;
+    flashClasses(vm_).getFocus = &Avm2Engine::focusHook;
+    flashClasses(vm_).setFocus = &Avm2Engine::setFocusHook;
     movie_.root().name = "root1";
 }
 

@@ -40,6 +40,7 @@ class Avm2ClassObject;
 class Avm2DispatcherObject;
 class Avm2LoaderInfoObject;
 class ButtonObject;
+class EditTextObject;
 class Avm2DisplayObject;
 class DisplayObject;
 class Movie;
@@ -63,6 +64,15 @@ public:
     void framesApplied(MovieClip& clip) override;
     bool runsFrames() const override { return true; }
     void runFrame() override;
+    // --- input (Avm2EngineInput.cpp)
+    void mouseEvent(uint32_t kind, double x, double y) override;
+    void mouseWheel(int lines, double x, double y) override;
+    void buttonKeyState(int keyCode, bool down) override;
+    void keyEvent(bool down, int keyCode, int charCode) override;
+    void focusKey(int keyCode) override;
+    void textInput(uint32_t codepoint) override;
+    void textControl(TextControl command) override;
+    bool focusHighlight(Rect& bounds) override;
 
     // --- script objects of display objects (Avm2EngineObjects.cpp)
     /// The script object of a display object, made on first use (an instance
@@ -145,6 +155,20 @@ private:
     void runLoads();
     static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
+    bool interactive(Avm2DisplayObject* o);
+    bool pick(DisplayObject* obj, double x, double y, Avm2DisplayObject*& target);
+    Avm2DisplayObject* targetAt(double x, double y);
+    void sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related = nullptr,
+                   int delta = 0);
+    void updateHover(Avm2DisplayObject* target, double x, double y);
+    Avm2DisplayObject* focusTarget();
+    void changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode);
+    void focusByMouse(Avm2DisplayObject* target);
+    bool tabStop(Avm2DisplayObject* o);
+    void collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out);
+    EditTextObject* focusedInput();
+    static Avm2Value focusHook(Avm2Vm& vm);
+    static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
     static void noteListenerHook(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type);
 
@@ -186,6 +210,17 @@ private:
     std::vector<PendingLoad> loads_;
     void runUrlLoad(PendingLoad& p);
     Avm2LoaderInfoObject* rootInfo_ = nullptr;
+    // Input: the objects under the mouse, pressed, clicked last, with the focus.
+    Avm2DisplayObject* hover_ = nullptr;
+    Avm2DisplayObject* pressed_ = nullptr;
+    Avm2DisplayObject* rightPressed_ = nullptr;
+    Avm2DisplayObject* middlePressed_ = nullptr;
+    Avm2DisplayObject* lastClick_ = nullptr;
+    double lastClickMs_ = -1e9;
+    bool mouseDown_ = false;
+    Avm2DisplayObject* focus_ = nullptr;
+    bool highlight_ = false;
+    bool shiftDown_ = false;
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
 };

@@ -1,0 +1,497 @@
+// The user's input for ActionScript 3 movies: the interactive object under
+// the mouse (mouseEnabled, mouseChildren, buttons by their hit state, the
+// stage when nothing is hit) hears mouseMove, mouseDown, mouseUp, click,
+// doubleClick, the middle and right buttons' events and the wheel; moving
+// between objects sends mouseOut/mouseOver and rollOut/rollOver. Keys go to
+// the object with the focus (the stage without one); Tab moves the focus in
+// tab order; typed text and editing commands go to a focused input field.
+
+#include "player/avm2/Avm2Engine.h"
+
+#include "player/avm2/Avm2ArrayObject.h"
+#include "player/avm2/Avm2ClassObject.h"
+#include "player/avm2/Avm2DisplayObject.h"
+#include "player/avm2/Avm2Events.h"
+#include "player/avm2/Avm2FlashClasses.h"
+#include "player/avm2/Avm2String.h"
+#include "player/avm2/Avm2Utf.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
+#include "player/display/ShapeObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+// Two clicks this close (frames of the movie's clock, in ms) make a double click.
+constexpr double kDoubleClickMs = 500;
+
+}  // namespace
+
+bool Avm2Engine::interactive(Avm2DisplayObject* o)
+{
+    Avm2FlashClasses& fc = flashClasses(vm_);
+    Avm2ClassObject* cls = o ? o->instanceClass() : nullptr;
+    return cls && fc.interactiveObject && cls->isSubclassOf(fc.interactiveObject);
+}
+
+bool Avm2Engine::pick(DisplayObject* obj, double x, double y, Avm2DisplayObject*& target)
+{
+    if (!obj || !obj->visible || obj->maskOfSerial)
+        return false;
+    Matrix inv = obj->worldMatrix().inverted();
+    const double lx = inv.mapX(x, y), ly = inv.mapY(x, y);
+    if (obj->scrollRect) {
+        const Rect& r = *obj->scrollRect;
+        double sx = lx / 20, sy = ly / 20;
+        if (sx < 0 || sy < 0 || sx > r.xmax - r.xmin || sy > r.ymax - r.ymin)
+            return false;
+    }
+    switch (obj->type()) {
+    case DisplayObject::Type::Sprite: {
+        auto* clip = static_cast<MovieClip*>(obj);
+        std::vector<DisplayObject*> kids;
+        for (const auto& [k, c] : clip->children())
+            kids.push_back(c.get());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            DisplayObject* c = *it;
+            if (c->clipDepth > 0)
+                continue;
+            Avm2DisplayObject* t = nullptr;
+            if (!pick(c, x, y, t))
+                continue;
+            Avm2DisplayObject* self = objectFor(obj);
+            const bool takes = interactive(self) && self->mouseEnabled;
+            // A container that keeps the mouse from its children, or a hit on
+            // content of no interactive object of its own, is the container's.
+            if ((self && !self->mouseChildren) || !t)
+                t = takes ? self : nullptr;
+            target = t;
+            return true;
+        }
+        if (const Drawing* d = clip->drawingIfAny(); d && !d->empty() && shapeContains(*d->shape(), lx, ly)) {
+            Avm2DisplayObject* self = objectFor(obj);
+            target = interactive(self) && self->mouseEnabled ? self : nullptr;
+            return true;
+        }
+        return false;
+    }
+    case DisplayObject::Type::Button:
+    case DisplayObject::Type::EditText: {
+        if (!obj->hitTest(lx, ly))
+            return false;
+        Avm2DisplayObject* self = objectFor(obj);
+        target = self && self->mouseEnabled ? self : nullptr;
+        return true;
+    }
+    default:
+        return obj->hitTest(lx, ly);
+    }
+}
+
+Avm2DisplayObject* Avm2Engine::targetAt(double x, double y)
+{
+    Avm2DisplayObject* t = nullptr;
+    if (stageClip_) {
+        std::vector<DisplayObject*> kids;
+        for (const auto& [k, c] : stageClip_->children())
+            kids.push_back(c.get());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (pick(*it, x, y, t))
+                return t ? t : stageObject();
+    }
+    if (pick(&movie_.root(), x, y, t))
+        return t ? t : stageObject();
+    return stageObject();
+}
+
+void Avm2Engine::sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related,
+                           int delta)
+{
+    if (!target)
+        return;
+    Avm2FlashClasses& fc = flashClasses(vm_);
+    Avm2EventObject* e = Avm2Events::make(vm_, fc.mouseEvent, vm_.name(type), true, false);
+    if (!e)
+        return;
+    double lx = x / 20, ly = y / 20;
+    if (target->display && !target->isStage) {
+        Matrix inv = target->display->worldMatrix().inverted();
+        lx = inv.mapX(x, y) / 20;
+        ly = inv.mapY(x, y) / 20;
+    }
+    e->fields[0] = Avm2Value::numberOrInt(lx);
+    e->fields[1] = Avm2Value::numberOrInt(ly);
+    e->fields[2] = related ? Avm2Value::object(related) : Avm2Value::null();
+    e->fields[6] = Avm2Value::boolean(mouseDown_);
+    e->fields[7] = Avm2Value::fromInt(delta);
+    std::string t = type;
+    if (t == "rollOver" || t == "rollOut")
+        e->bubbles = false;
+    Avm2Events::dispatch(vm_, target, e);
+}
+
+void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
+{
+    if (!started_)
+        return;
+    vm_.runTopLevel([&] {
+        Avm2DisplayObject* target = targetAt(x, y);
+        Avm2Vm::Root keep(vm_, Avm2Value::object(target));
+        updateHover(target, x, y);
+        if (kind == clipevent::MouseMove) {
+            sendMouse(target, "mouseMove", x, y);
+        } else if (kind == clipevent::MouseDown) {
+            mouseDown_ = true;
+            pressed_ = target;
+            sendMouse(target, "mouseDown", x, y);
+            focusByMouse(target);
+        } else if (kind == clipevent::MouseUp) {
+            mouseDown_ = false;
+            sendMouse(target, "mouseUp", x, y);
+            Avm2DisplayObject* pressed = pressed_;
+            pressed_ = nullptr;
+            if (pressed && pressed == target) {
+                sendMouse(target, "click", x, y);
+                double now = flashClasses(vm_).clockMs;
+                if (target->doubleClickEnabled && lastClick_ == target && now - lastClickMs_ <= kDoubleClickMs) {
+                    sendMouse(target, "doubleClick", x, y);
+                    lastClick_ = nullptr;
+                } else {
+                    lastClick_ = target;
+                    lastClickMs_ = now;
+                }
+            } else if (pressed) {
+                sendMouse(pressed, "releaseOutside", x, y);
+            }
+        }
+    });
+    movie_.invalidate();
+}
+
+void Avm2Engine::updateHover(Avm2DisplayObject* target, double x, double y)
+{
+    if (target == hover_)
+        return;
+    Avm2DisplayObject* old = hover_;
+    hover_ = target;
+    Avm2Vm::Root keepOld(vm_, old ? Avm2Value::object(old) : Avm2Value::null());
+    // The chains of objects under the mouse before and now, innermost first.
+    auto chain = [&](Avm2DisplayObject* o) {
+        std::vector<Avm2DisplayObject*> out;
+        for (Avm2DispatcherObject* p = o; p && out.size() < 4096; p = p->eventParent(vm_))
+            if (p->kind() == avm2kind::Display)
+                out.push_back(static_cast<Avm2DisplayObject*>(p));
+        return out;
+    };
+    std::vector<Avm2DisplayObject*> before = old ? chain(old) : std::vector<Avm2DisplayObject*> {};
+    std::vector<Avm2DisplayObject*> after = target ? chain(target) : std::vector<Avm2DisplayObject*> {};
+    auto in = [](const std::vector<Avm2DisplayObject*>& v, Avm2DisplayObject* o) {
+        return std::find(v.begin(), v.end(), o) != v.end();
+    };
+    if (old) {
+        sendMouse(old, "mouseOut", x, y, target);
+        for (Avm2DisplayObject* o : before)
+            if (!in(after, o))
+                sendMouse(o, "rollOut", x, y, target);
+    }
+    if (target) {
+        sendMouse(target, "mouseOver", x, y, old);
+        for (auto it = after.rbegin(); it != after.rend(); ++it)
+            if (!in(before, *it))
+                sendMouse(*it, "rollOver", x, y, old);
+    }
+}
+
+void Avm2Engine::buttonKeyState(int keyCode, bool down)
+{
+    if (!started_ || (keyCode != 2 && keyCode != 4))
+        return;
+    const double x = movie_.mouseX() > -1e8 ? movie_.mouseX() : 0, y = movie_.mouseY() > -1e8 ? movie_.mouseY() : 0;
+    const bool right = keyCode == 2;
+    vm_.runTopLevel([&] {
+        Avm2DisplayObject* target = targetAt(x, y);
+        Avm2Vm::Root keep(vm_, Avm2Value::object(target));
+        Avm2DisplayObject*& pressed = right ? rightPressed_ : middlePressed_;
+        if (down) {
+            pressed = target;
+            sendMouse(target, right ? "rightMouseDown" : "middleMouseDown", x, y);
+        } else {
+            sendMouse(target, right ? "rightMouseUp" : "middleMouseUp", x, y);
+            if (pressed == target)
+                sendMouse(target, right ? "rightClick" : "middleClick", x, y);
+            pressed = nullptr;
+        }
+    });
+}
+
+void Avm2Engine::mouseWheel(int lines, double x, double y)
+{
+    if (!started_)
+        return;
+    vm_.runTopLevel([&] {
+        Avm2DisplayObject* target = targetAt(x, y);
+        Avm2Vm::Root keep(vm_, Avm2Value::object(target));
+        sendMouse(target, "mouseWheel", x, y, nullptr, lines);
+    });
+}
+
+// --- the keyboard and the focus
+
+Avm2DisplayObject* Avm2Engine::focusTarget()
+{
+    if (focus_ && focus_->display && onStage(focus_->display))
+        return focus_;
+    return stageObject();
+}
+
+Avm2Value Avm2Engine::focusHook(Avm2Vm& vm)
+{
+    auto* e = static_cast<Avm2Engine*>(vm.host);
+    return e && e->focus_ && e->focus_->display ? Avm2Value::object(e->focus_) : Avm2Value::null();
+}
+
+void Avm2Engine::setFocusHook(Avm2Vm& vm, const Avm2Value& v)
+{
+    auto* e = static_cast<Avm2Engine*>(vm.host);
+    if (!e)
+        return;
+    Avm2DisplayObject* d = asDisplay(v);
+    if (d && !e->interactive(d))
+        d = nullptr;
+    e->changeFocus(d, false, 0);
+    e->highlight_ = false;
+}
+
+void Avm2Engine::changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode)
+{
+    Avm2DisplayObject* from = focus_;
+    if (from == to)
+        return;
+    Avm2FlashClasses& fc = flashClasses(vm_);
+    auto focusEvent = [&](Avm2DisplayObject* target, const char* type, Avm2DisplayObject* related, bool cancelable) {
+        Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name(type), true, cancelable);
+        e->fields[0] = related ? Avm2Value::object(related) : Avm2Value::null();
+        e->fields[2] = Avm2Value::fromInt(keyCode);
+        return Avm2Events::dispatch(vm_, target, e);
+    };
+    if (byKey && !focusEvent(from ? from : stageObject(), "keyFocusChange", to, true))
+        return;
+    focus_ = to;
+    if (from)
+        focusEvent(from, "focusOut", to, false);
+    if (to)
+        focusEvent(to, "focusIn", from, false);
+    if (to && to->display && to->display->type() == DisplayObject::Type::EditText && byKey)
+        static_cast<EditTextObject*>(to->display)->selectAll();
+    movie_.invalidate();
+}
+
+void Avm2Engine::focusByMouse(Avm2DisplayObject* target)
+{
+    // A click gives the focus to what it hits when that can take it: a text
+    // field that may be selected, or an object in the tab order.
+    Avm2DisplayObject* to = nullptr;
+    if (target && !target->isStage && target->display) {
+        DisplayObject* d = target->display;
+        if (d->type() == DisplayObject::Type::EditText)
+            to = static_cast<EditTextObject*>(d)->selectable ? target : nullptr;
+        else if (interactive(target))
+            to = target;
+    }
+    highlight_ = false;
+    if (to != focus_) {
+        Avm2FlashClasses& fc = flashClasses(vm_);
+        if (focus_) {
+            Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name("mouseFocusChange"), true, true);
+            e->fields[0] = to ? Avm2Value::object(to) : Avm2Value::null();
+            if (!Avm2Events::dispatch(vm_, focus_, e))
+                return;
+        }
+        changeFocus(to, false, 0);
+    }
+}
+
+bool Avm2Engine::tabStop(Avm2DisplayObject* o)
+{
+    if (!o || !o->display || !o->display->visible || !interactive(o))
+        return false;
+    if (o->tabEnabled >= 0)
+        return o->tabEnabled > 0;
+    DisplayObject* d = o->display;
+    if (d->type() == DisplayObject::Type::Button)
+        return true;
+    if (d->type() == DisplayObject::Type::EditText)
+        return static_cast<EditTextObject*>(d)->editable;
+    return d->type() == DisplayObject::Type::Sprite && o->buttonMode;
+}
+
+void Avm2Engine::collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out)
+{
+    if (!obj || !obj->visible)
+        return;
+    Avm2DisplayObject* s = objectFor(obj);
+    if (tabStop(s))
+        out.push_back(s);
+    if (s && !s->tabChildren)
+        return;
+    if (obj->type() == DisplayObject::Type::Sprite)
+        for (const auto& [k, c] : static_cast<MovieClip*>(obj)->children())
+            collectTabStops(c.get(), out);
+}
+
+void Avm2Engine::focusKey(int keyCode)
+{
+    if (keyCode != 9 || !started_)
+        return;
+    vm_.runTopLevel([&] {
+        std::vector<Avm2DisplayObject*> stops;
+        collectTabStops(&movie_.root(), stops);
+        if (stageClip_)
+            for (const auto& [k, c] : stageClip_->children())
+                collectTabStops(c.get(), stops);
+        // Objects with a tab index go first, in its order; without any, the order they are drawn.
+        std::vector<Avm2DisplayObject*> indexed;
+        for (Avm2DisplayObject* o : stops)
+            if (o->tabIndex >= 0)
+                indexed.push_back(o);
+        if (!indexed.empty()) {
+            std::stable_sort(indexed.begin(), indexed.end(),
+                [](Avm2DisplayObject* a, Avm2DisplayObject* b) { return a->tabIndex < b->tabIndex; });
+            stops = indexed;
+        }
+        if (stops.empty())
+            return;
+        auto it = std::find(stops.begin(), stops.end(), focus_);
+        const bool back = shiftDown_;
+        Avm2DisplayObject* next;
+        if (it == stops.end())
+            next = back ? stops.back() : stops.front();
+        else if (back)
+            next = it == stops.begin() ? stops.back() : *(it - 1);
+        else
+            next = it + 1 == stops.end() ? stops.front() : *(it + 1);
+        changeFocus(next, true, keyCode);
+        highlight_ = true;
+    });
+}
+
+void Avm2Engine::keyEvent(bool down, int keyCode, int charCode)
+{
+    if (keyCode == 16)
+        shiftDown_ = down;
+    if (!started_)
+        return;
+    vm_.runTopLevel([&] {
+        Avm2DisplayObject* target = focusTarget();
+        Avm2Vm::Root keep(vm_, Avm2Value::object(target));
+        Avm2FlashClasses& fc = flashClasses(vm_);
+        Avm2EventObject* e = Avm2Events::make(vm_, fc.keyboardEvent, vm_.name(down ? "keyDown" : "keyUp"), true, false);
+        if (!e)
+            return;
+        e->fields[0] = Avm2Value::fromUint(static_cast<uint32_t>(charCode));
+        e->fields[1] = Avm2Value::fromUint(static_cast<uint32_t>(keyCode));
+        e->fields[5] = Avm2Value::boolean(shiftDown_);
+        Avm2Events::dispatch(vm_, target, e);
+    });
+}
+
+EditTextObject* Avm2Engine::focusedInput()
+{
+    if (!focus_ || !focus_->display || focus_->display->type() != DisplayObject::Type::EditText)
+        return nullptr;
+    auto* t = static_cast<EditTextObject*>(focus_->display);
+    return t->editable ? t : nullptr;
+}
+
+void Avm2Engine::textInput(uint32_t codepoint)
+{
+    EditTextObject* t = focusedInput();
+    if (!t || codepoint < 32)
+        return;
+    std::u16string text;
+    if (codepoint >= 0x10000) {
+        text += static_cast<char16_t>(0xD800 + ((codepoint - 0x10000) >> 10));
+        text += static_cast<char16_t>(0xDC00 + ((codepoint - 0x10000) & 0x3FF));
+    } else {
+        text += static_cast<char16_t>(codepoint);
+    }
+    vm_.runTopLevel([&] {
+        Avm2DisplayObject* field = focus_;
+        Avm2Vm::Root keep(vm_, Avm2Value::object(field));
+        Avm2FlashClasses& fc = flashClasses(vm_);
+        Avm2EventObject* e = Avm2Events::make(vm_, fc.textEvent, vm_.name("textInput"), true, true);
+        e->fields[0] = Avm2Value::string(vm_.newString(text));
+        if (!Avm2Events::dispatch(vm_, field, e))
+            return;
+        if (field->display && field->display->type() == DisplayObject::Type::EditText
+            && static_cast<EditTextObject*>(field->display)->insertTyped(avm2utf::toUtf8(text)))
+            Avm2Events::dispatch(vm_, field, Avm2Events::make(vm_, "change", true, false));
+    });
+}
+
+void Avm2Engine::textControl(TextControl command)
+{
+    EditTextObject* t = focusedInput();
+    if (!t)
+        return;
+    bool changed = false;
+    switch (command) {
+    case TextControl::MoveLeft:
+        t->moveCaret(-1);
+        break;
+    case TextControl::MoveRight:
+        t->moveCaret(1);
+        break;
+    case TextControl::SelectAll:
+        t->selectAll();
+        break;
+    case TextControl::Copy:
+        movie_.setClipboard(t->selectedText());
+        break;
+    case TextControl::Cut:
+        movie_.setClipboard(t->selectedText());
+        changed = t->insertTyped("");
+        break;
+    case TextControl::Paste:
+        changed = t->insertTyped(movie_.clipboard());
+        break;
+    case TextControl::Backspace:
+        changed = t->deleteBackward(false);
+        break;
+    case TextControl::Delete:
+        changed = t->deleteBackward(true);
+        break;
+    case TextControl::Enter:
+        if (t->multiline)
+            changed = t->insertTyped("\r");
+        break;
+    default:
+        break;
+    }
+    if (changed) {
+        vm_.runTopLevel([&] {
+            Avm2DisplayObject* field = focus_;
+            Avm2Vm::Root keep(vm_, Avm2Value::object(field));
+            Avm2Events::dispatch(vm_, field, Avm2Events::make(vm_, "change", true, false));
+        });
+    }
+}
+
+bool Avm2Engine::focusHighlight(Rect& bounds)
+{
+    if (!highlight_ || !focus_ || !focus_->display || !onStage(focus_->display))
+        return false;
+    if (focus_->display->type() == DisplayObject::Type::EditText)
+        return false;
+    DisplayObject* d = focus_->display;
+    bounds = d->shownBoundsIn(d->worldMatrix());
+    return !bounds.empty();
+}
+
+}  // namespace player
