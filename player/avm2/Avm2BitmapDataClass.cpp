@@ -16,6 +16,9 @@
 #include "player/display/BitmapDisplayObject.h"
 #include "player/display/Movie.h"
 #include "player/render/BlendMode.h"
+#include "player/render/Filter.h"
+#include "player/render/FilterEffects.h"
+#include "player/render/LayerImage.h"
 #include "player/render/LayerParams.h"
 #include "player/render/Renderer.h"
 
@@ -491,6 +494,51 @@ Avm2Value bdGenerateFilterRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Valu
     return makeRectangle(vm, a.x, a.y, a.w, a.h);
 }
 
+Avm2Value bdApplyFilter(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2BitmapDataObject* dst = live(vm, self);
+    if (argAt(args, argc, 0).isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sourceBitmapData" });
+    Avm2BitmapDataObject* src = live(vm, args[0]);
+    Area r = clipTo(areaOf(vm, argAt(args, argc, 1)), src->surface->w, src->surface->h);
+    double px, py;
+    if (argAt(args, argc, 2).isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"destPoint" });
+    readPoint(vm, args[2], px, py);
+    if (argAt(args, argc, 3).isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"filter" });
+    Filter f;
+    if (!filterOf(vm, args[3], f) || r.w <= 0 || r.h <= 0)
+        return Avm2Value();
+    LayerImage img;
+    if (!img.reset(0, 0, r.w, r.h))
+        return Avm2Value();
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            uint32_t p = src->rawPixel(r.x + x, r.y + y);
+            uint8_t* o = img.row(y) + x * 4;
+            o[0] = static_cast<uint8_t>(chan(p, 16));
+            o[1] = static_cast<uint8_t>(chan(p, 8));
+            o[2] = static_cast<uint8_t>(chan(p, 0));
+            o[3] = src->surface->transparent ? static_cast<uint8_t>(chan(p, 24)) : 255;
+        }
+    FilterEffects::apply(f, img, 1.0);
+    int dx = static_cast<int>(std::floor(px)), dy = static_cast<int>(std::floor(py));
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            int tx = dx + x, ty = dy + y;
+            if (!dst->contains(tx, ty))
+                continue;
+            const uint8_t* c = img.row(y) + x * 4;
+            uint32_t v = pack(c[3], c[0], c[1], c[2]);
+            if (!dst->surface->transparent)
+                v = dst->premultiplied(Avm2BitmapDataObject::unpremultiply(v) | 0xFF000000u);
+            dst->surface->pixels[static_cast<size_t>(ty) * dst->surface->w + tx] = v;
+        }
+    dst->changed();
+    return Avm2Value();
+}
+
 Avm2Value bdIgnore(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     live(vm, self);
@@ -604,7 +652,7 @@ void installBitmapDataClass(Avm2Vm& vm)
         .method("draw", bdDraw, 1)
         .method("drawWithQuality", bdDraw, 1)
         .method("generateFilterRect", bdGenerateFilterRect, 2)
-        .method("applyFilter", bdIgnore, 4);
+        .method("applyFilter", bdApplyFilter, 4);
     fc.bitmapData = b.done();
     fc.surfaceOf = surfaceOf;
 }

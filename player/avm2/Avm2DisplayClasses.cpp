@@ -30,6 +30,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installBitmapClass(vm);
     installLoaderClasses(vm);
     installNetClasses(vm);
+    installFilterClasses(vm);
     installTimerClass(vm);
     installConstantClasses(vm);
     installSystemClasses(vm);

@@ -142,6 +142,12 @@ void installBitmapDataClass(Avm2Vm& vm);
 void installBitmapClass(Avm2Vm& vm);
 void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
+void installFilterClasses(Avm2Vm& vm);
+/// The renderer's description of a flash.filters object; false when it is none (or not drawn).
+bool filterOf(Avm2Vm& vm, const Avm2Value& v, struct Filter& out);
+/// DisplayObject.filters (flash.filters objects to and from the renderer's records).
+Avm2Value displayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
+Avm2Value setDisplayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
 /// URLVariables.decode into any object.
 void decodeUrlVariables(Avm2Vm& vm, const Avm2Value& target, const std::string& text);
 void installConstantClasses(Avm2Vm& vm);
