@@ -31,6 +31,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installLoaderClasses(vm);
     installNetClasses(vm);
     installFilterClasses(vm);
+    installSoundClasses(vm);
     installTimerClass(vm);
     installConstantClasses(vm);
     installSystemClasses(vm);

@@ -33,6 +33,8 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
             heap.mark(l.info);
         }
         heap.mark(rootInfo_);
+        for (const auto& [v, c] : channels_)
+            heap.mark(c);
         for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_ })
             heap.mark(o);
         for (const Removed& r : removed_) {
@@ -94,6 +96,36 @@ void Avm2Engine::noteListener(Avm2DispatcherObject* d, Avm2String* type)
         }
     }
     broadcasts_.push_back({ type, { d } });
+}
+
+void Avm2Engine::noteChannel(Avm2DispatcherObject* channel, int voice)
+{
+    if (channels_.size() < 4096)
+        channels_[voice] = channel;
+}
+
+void Avm2Engine::stopChannel(int voice)
+{
+    movie_.sound().stopVoice(voice);
+    channels_.erase(voice);
+}
+
+void Avm2Engine::runChannels()
+{
+    if (channels_.empty())
+        return;
+    std::vector<int> ended = movie_.sound().takeEnded();
+    vm_.runTopLevel([&] {
+        for (int v : ended) {
+            auto it = channels_.find(v);
+            if (it == channels_.end())
+                continue;
+            Avm2DispatcherObject* c = it->second;
+            channels_.erase(it);
+            Avm2Vm::Root keep(vm_, Avm2Value::object(c));
+            soundChannelEnded(vm_, c);
+        }
+    });
 }
 
 // --- the timeline's seam

@@ -140,6 +140,10 @@ public:
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
 
+    /// A SoundChannel playing a voice (it hears soundComplete when the voice ends).
+    void noteChannel(Avm2DispatcherObject* channel, int voice);
+    void stopChannel(int voice);
+
     enum class Phase { Idle, Enter, Construct, FrameScripts, Exit };
     Phase phase() const { return phase_; }
 
@@ -210,6 +214,8 @@ private:
     std::vector<PendingLoad> loads_;
     void runUrlLoad(PendingLoad& p);
     Avm2LoaderInfoObject* rootInfo_ = nullptr;
+    std::map<int, Avm2DispatcherObject*> channels_;  // playing voices of SoundChannels
+    void runChannels();
     // Input: the objects under the mouse, pressed, clicked last, with the focus.
     Avm2DisplayObject* hover_ = nullptr;
     Avm2DisplayObject* pressed_ = nullptr;

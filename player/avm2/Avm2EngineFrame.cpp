@@ -47,6 +47,7 @@ void Avm2Engine::runFrame()
         flashClasses(vm_).clockMs += 1000.0 / std::max(1.0, movie_.def().frameRate);
         vm_.runTopLevel([&] { runTimers(vm_); });
         runLoads();
+        runChannels();
     }
     phase_ = Phase::Enter;
     const bool first = !started_;

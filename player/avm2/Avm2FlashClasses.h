@@ -74,6 +74,8 @@ struct Avm2FlashClasses {
     Avm2ClassObject* soundChannel = nullptr;
     Avm2ClassObject* soundTransform = nullptr;
     Avm2ClassObject* video = nullptr;
+    Avm2ClassObject* id3Info = nullptr;
+    int bufferTime = 0;
     // flash.utils
     Avm2ClassObject* timer = nullptr;
     // flash.net
@@ -143,6 +145,9 @@ void installBitmapClass(Avm2Vm& vm);
 void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
 void installFilterClasses(Avm2Vm& vm);
+void installSoundClasses(Avm2Vm& vm);
+/// A channel's sound ended: it hears soundComplete.
+void soundChannelEnded(Avm2Vm& vm, Avm2DispatcherObject* channel);
 /// The renderer's description of a flash.filters object; false when it is none (or not drawn).
 bool filterOf(Avm2Vm& vm, const Avm2Value& v, struct Filter& out);
 /// DisplayObject.filters (flash.filters objects to and from the renderer's records).
