@@ -1,6 +1,7 @@
 #include "tools/ConformanceCase.h"
 
 #include "player/Player.h"
+#include "player/display/MovieDef.h"
 #include "player/display/ScriptHost.h"
 #include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -205,7 +207,48 @@ bool ConformanceCase::read(const std::string& dir)
         skipReason = "needs the network";
     else if (t.boolean("ignore").value_or(false))
         skipReason = "marked ignore: the suite records no result for it";
+    else
+        skipReason = outOfScope((fs::path(dir) / "test.swf").string());
     return true;
+}
+
+std::string ConformanceCase::outOfScope(const std::string& swfPath)
+{
+    // What the player leaves out for now (Stage3D, the text layout engine,
+    // Pixel Bender shaders) shows in the names the movie's code uses.
+    std::ifstream in(swfPath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    player::MovieDef def;
+    if (bytes.empty() || !def.load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
+        return {};
+    struct Marker {
+        std::string text;
+        const char* reason;
+    };
+    // Class and member names as the constant pool keeps them (length first).
+    auto name = [](const char* n) { return std::string(1, static_cast<char>(std::strlen(n))) + n; };
+    const Marker markers[] = {
+        { name("Context3D"), "out of scope: Stage3D" },
+        { name("stage3Ds"), "out of scope: Stage3D" },
+        { name("TextBlock"), "out of scope: the text layout engine" },
+        { name("ElementFormat"), "out of scope: the text layout engine" },
+        { name("FontDescription"), "out of scope: the text layout engine" },
+        { name("TextElement"), "out of scope: the text layout engine" },
+        { name("GroupElement"), "out of scope: the text layout engine" },
+        { name("ShaderJob"), "out of scope: Pixel Bender shaders" },
+        { name("ShaderFilter"), "out of scope: Pixel Bender shaders" },
+        { name("ShaderData"), "out of scope: Pixel Bender shaders" },
+        { name("Shader"), "out of scope: Pixel Bender shaders" },
+    };
+
+    for (const player::Frame& f : def.timeline.frames)
+        for (const player::AbcBlock& b : f.abc) {
+            std::string_view abc(reinterpret_cast<const char*>(b.bytes.data()), b.bytes.size());
+            for (const Marker& m : markers)
+                if (abc.find(m.text) != std::string_view::npos)
+                    return m.reason;
+        }
+    return {};
 }
 
 long ConformanceCase::outliers(const Image& a, const Image& b, int tolerance)

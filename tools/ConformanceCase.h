@@ -52,6 +52,8 @@ public:
     std::string skipReason;  // non-empty: the runner skips the case
     bool ignoreTrace = false;  // compare pictures only
 
+    /// Why a movie needs what the player leaves out for now (empty: nothing of it).
+    static std::string outOfScope(const std::string& swfPath);
     /// Runs the movie and compares; `maxFrames` > 0 caps the frames run.
     CaseResult run(int maxFrames = 0) const;
 
