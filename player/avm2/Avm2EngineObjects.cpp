@@ -252,9 +252,10 @@ void Avm2Engine::setChildProperty(DisplayObject* child, bool present)
     Avm2Value p = Avm2Value::object(parent);
     try {
         if (present) {
+            // A declared property of the parent's class, or a dynamic one of a dynamic parent.
             const Avm2Traits* t = parent->traits();
             Avm2Binding b = t ? t->findQName(mn.name, vm_.publicNs()) : Avm2Binding {};
-            if (!b.found())
+            if (!b.found() && !parent->isDynamic())
                 return;
             vm_.setProperty(p, mn, Avm2Value::object(c));
         } else {

@@ -35,7 +35,7 @@ std::vector<SceneSpan> scenesOf(const MovieClip* clip)
     const Timeline* tl = clip ? clip->timeline() : nullptr;
     int total = framesOf(clip);
     if (!tl || tl->scenes.empty()) {
-        out.push_back({ "Scene 1", 0, total });
+        out.push_back({ "", 0, total });
         return out;
     }
     for (size_t i = 0; i < tl->scenes.size(); ++i) {
@@ -110,12 +110,12 @@ void go(Avm2Vm& vm, MovieClip* c, int frame, bool play)
     frame = std::clamp(frame, 0, n - 1);
     if (engine && engine->isMovieRoot(*c))
         engine->loadFramesUpTo(frame, &c->definition());
-    bool moved = frame != c->currentFrame();
     if (engine)
         engine->moveTimeline(*c, frame, play);
     else
         c->gotoFrame(frame, play);
-    if (engine && moved)
+    // Even a goto to the frame shown runs what a goto runs.
+    if (engine)
         engine->afterGoto(*c);
 }
 

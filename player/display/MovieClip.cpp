@@ -350,7 +350,7 @@ std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
     obj->bornTick = movie_.tickCount();
     if (rec.name)
         obj->name = *rec.name;
-    else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText)
+    else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText || ordered_)
         obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());  // unnamed: Flash's numbering
     if (rec.clipDepth)
         obj->clipDepth = *rec.clipDepth;
