@@ -35,7 +35,7 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
         heap.mark(rootInfo_);
         for (const auto& [v, c] : channels_)
             heap.mark(c);
-        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_ })
+        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_, scriptRunning_ })
             heap.mark(o);
         for (const Removed& r : removed_) {
             heap.mark(r.obj);

@@ -187,6 +187,10 @@ private:
     bool documentLinked_ = false;
     Phase phase_ = Phase::Idle;
     int gotoDepth_ = 0;
+    /// The clip whose frame script runs now, and a goto of its own waiting for the script's end.
+    Avm2DisplayObject* scriptRunning_ = nullptr;
+    bool cycleDue_ = false;
+    void runGotoCycle(MovieClip& clip);
     /// The clip whose timeline the engine is moving (its removals are told when it settles).
     MovieClip* timelineClip_ = nullptr;
     /// Display objects listening to each broadcast event, in the order they started.

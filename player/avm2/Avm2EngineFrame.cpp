@@ -165,11 +165,18 @@ void Avm2Engine::runAllFrameScripts()
                 ran = true;
                 Avm2Value fn = it->second;
                 Avm2Vm::Root f(vm_, fn);
+                Avm2DisplayObject* outer = scriptRunning_;
+                scriptRunning_ = o;
                 try {
                     vm_.call(fn, Avm2Value::object(o), nullptr, 0);
                 } catch (const Avm2Exception& e) {
                     Avm2Vm::Root k(vm_, e.value);
                     vm_.trace(vm_.uncaughtText(e.value));
+                }
+                scriptRunning_ = outer;
+                if (cycleDue_ && o->display && o->display->type() == DisplayObject::Type::Sprite && !outer) {
+                    cycleDue_ = false;
+                    runGotoCycle(*static_cast<MovieClip*>(o->display));
                 }
             }
         });
@@ -289,10 +296,8 @@ void Avm2Engine::afterGoto(MovieClip& clip)
 {
     flushRemoved();
     Avm2DisplayObject* self = scriptOf(&clip);
-    // In a constructor, or while the timeline moves, the new objects wait for their step.
-    if (phase_ == Phase::Construct || phase_ == Phase::Enter || gotoDepth_ >= kMaxGotoDepth) {
-        if (self && self->constructed && phase_ == Phase::Construct)
-            constructChildren(self);
+    // While the timeline moves, the new objects wait for their step.
+    if (phase_ == Phase::Enter || gotoDepth_ >= kMaxGotoDepth) {
         return;
     }
     if (vm_.swfVersion() < 10) {
@@ -300,6 +305,19 @@ void Avm2Engine::afterGoto(MovieClip& clip)
             constructChildren(self);
         return;
     }
+    // A clip that goes to a frame from its own frame script finishes that script first.
+    if (self && self == scriptRunning_) {
+        cycleDue_ = true;
+        if (self->constructed)
+            constructChildren(self);
+        return;
+    }
+    runGotoCycle(clip);
+}
+
+void Avm2Engine::runGotoCycle(MovieClip& clip)
+{
+    Avm2DisplayObject* self = scriptOf(&clip);
     ++gotoDepth_;
     const Phase saved = phase_;
     phase_ = Phase::Construct;
