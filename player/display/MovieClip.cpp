@@ -144,8 +144,12 @@ void MovieClip::gotoFrame(int frame, bool play)
     frame = std::clamp(frame, 0, n - 1);
     if (frame == current_)
         return;
-    if (frame > current_)
-        applyFrames(current_ + 1, frame, false);
+    const int from = current_;
+    // ActionScript 3 scripts that hear of the objects a goto removes see the frame it goes to.
+    if (ordered_)
+        current_ = frame;
+    if (frame > from)
+        applyFrames(from + 1, frame, false);
     else
         applyFrames(0, frame, true);
     current_ = frame;
