@@ -212,13 +212,21 @@ Avm2Value cRemoveChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     return Avm2Value();
 }
 
+/// A child as scripts see it: null while the timeline placed it but has not constructed it.
+Avm2Value childValue(Avm2Vm& vm, const Kids& k, DisplayObject* d)
+{
+    if (k.engine && k.engine->waitsForConstruction(d))
+        return Avm2Value::null();
+    return displayValue(vm, d);
+}
+
 Avm2Value cGetChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Kids k = kidsOf(vm, self);
     int32_t i = indexArg(vm, args, argc, 0);
     if (i < 0 || static_cast<size_t>(i) >= k.count())
         vm.throwError(Avm2ErrorKind::RangeError, 2006);
-    return displayValue(vm, k.at(static_cast<size_t>(i)));
+    return childValue(vm, k, k.at(static_cast<size_t>(i)));
 }
 
 Avm2Value cGetChildByName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -230,7 +238,7 @@ Avm2Value cGetChildByName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     std::string name = n.asString()->utf8();
     for (size_t i = 0; i < k.count(); ++i)
         if (DisplayObject* d = k.at(i); d && d->name == name)
-            return displayValue(vm, d);
+            return childValue(vm, k, d);
     return Avm2Value::null();
 }
 

@@ -179,6 +179,14 @@ void Avm2Engine::objectDestroyed(DisplayObject& obj)
     }
 }
 
+bool Avm2Engine::waitsForConstruction(const DisplayObject* obj) const
+{
+    if (!obj || !placed_.count(obj->serial))
+        return false;
+    Avm2DisplayObject* s = scriptOf(obj);
+    return !s || !s->constructed;
+}
+
 void Avm2Engine::framesApplied(MovieClip& clip)
 {
     if (&clip != timelineClip_)
@@ -197,6 +205,7 @@ void Avm2Engine::moveTimeline(MovieClip& clip, int frame, bool play)
         clip.advance();
     else if (frame == -2)
         clip.enterFirstFrame();
+
     else
         clip.gotoFrame(frame, play);
     timelineClip_ = outer;

@@ -83,6 +83,8 @@ public:
     MovieClip& stageClip();
     /// The script object of an object's parent (the stage for the root); nullptr for none.
     Avm2DisplayObject* parentOf(DisplayObject* obj);
+    /// A timeline object placed but not constructed yet (scripts see null for it).
+    bool waitsForConstruction(const DisplayObject* obj) const;
     /// Whether an object is on the stage (the root or the stage clip is above it).
     bool onStage(const DisplayObject* obj);
     /// The class linked to a character id of a movie (SymbolClass; the main movie when `def`

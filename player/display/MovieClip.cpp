@@ -108,10 +108,14 @@ void MovieClip::advance()
                 return;  // waits on its last frame
             next = 0;  // loop: rebuilds from the first frame
         }
-        if (next == 0)
+        if (next == 0) {
+            // ActionScript 3 scripts see the first frame already while its objects go.
+            if (ordered_)
+                current_ = 0;
             applyFrames(0, 0, true);
-        else
+        } else {
             applyFrames(current_ + 1, next, false);
+        }
         current_ = next;
         movie_.sound().frameEntered(*this, current_, false);
     }

@@ -47,6 +47,7 @@ public:
     void tick() override;
     /// This clip's own part of a frame: its enterFrame, then the playhead step.
     void advance();
+
     /// Goes to a 0-based frame (clamped) and plays or stops there; the target frame's
     /// actions are handed to the script host.
     void gotoFrame(int frame, bool play);
@@ -130,6 +131,7 @@ private:
     int current_ = -1;
     bool playing_ = true;
     bool ordered_ = false;
+
     std::map<int, std::unique_ptr<DisplayObject>> children_;
 };
 
