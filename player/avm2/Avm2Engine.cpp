@@ -158,8 +158,11 @@ void Avm2Engine::objectPlaced(DisplayObject& obj)
 
 void Avm2Engine::objectRemoved(DisplayObject& obj)
 {
+    // An object that goes before it was constructed hears nothing of it.
+    const bool unconstructed = waitsForConstruction(&obj);
+    placed_.erase(obj.serial);
     Avm2DisplayObject* o = scriptOf(&obj);
-    if (!o)
+    if (!o || unconstructed)
         return;
     removed_.push_back({ o, parentOf(&obj), onStage(obj.parent), obj.name });
 }

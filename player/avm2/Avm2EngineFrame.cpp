@@ -296,12 +296,11 @@ void Avm2Engine::afterGoto(MovieClip& clip)
 {
     flushRemoved();
     Avm2DisplayObject* self = scriptOf(&clip);
-    // While the timeline moves, the new objects wait for their step.
-    if (phase_ == Phase::Enter || gotoDepth_ >= kMaxGotoDepth) {
+    if (gotoDepth_ >= kMaxGotoDepth)
         return;
-    }
     if (vm_.swfVersion() < 10) {
-        if (self && self->constructed)
+        // SWF 9: the new objects are made at once, except in an enterFrame handler.
+        if (self && self->constructed && phase_ != Phase::Enter)
             constructChildren(self);
         return;
     }
