@@ -149,8 +149,8 @@ void MovieClip::gotoFrame(int frame, bool play)
     if (frame == current_)
         return;
     const int from = current_;
-    // ActionScript 3 scripts that hear of the objects a goto removes see the frame it goes to.
-    if (ordered_)
+    // ActionScript 3 scripts that hear of the objects a goto back removes see the frame it goes to.
+    if (ordered_ && frame < from)
         current_ = frame;
     if (frame > from)
         applyFrames(from + 1, frame, false);
