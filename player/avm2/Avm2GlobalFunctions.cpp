@@ -12,6 +12,7 @@
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,7 +28,10 @@ Avm2Value gTrace(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t a
             line.push_back(u' ');
         line += vm.toString(args[i])->view();
     }
-    vm.trace(avm2utf::toUtf8(line));
+    // The player's output leaves out NUL characters and ends a line at each CR.
+    line.erase(std::remove(line.begin(), line.end(), u'\0'), line.end());
+    std::replace(line.begin(), line.end(), u'\r', u'\n');
+    vm.trace(avm2utf::toUtf8(line, true));
     return Avm2Value();
 }
 
