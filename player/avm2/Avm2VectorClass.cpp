@@ -29,11 +29,8 @@ Avm2Value Avm2VectorObject::defaultValue() const
         return Avm2Value::fromInt(0);
     case Avm2Coercion::Number:
         return Avm2Value::fromInt(0);
-    case Avm2Coercion::Boolean:
-        return Avm2Value::boolean(false);
-    case Avm2Coercion::Any:
-        return Avm2Value();
     default:
+        // The player's vectors of other types start new elements as null (even Vector.<Boolean>).
         return Avm2Value::null();
     }
 }
@@ -170,7 +167,7 @@ Avm2Value vPop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2VectorObject* v = vectorOf(vm, self, "pop");
     requireGrowable(vm, v);
     if (v->items.empty())
-        return v->defaultValue();
+        return v->coercion == Avm2Coercion::Int || v->coercion == Avm2Coercion::Uint || v->coercion == Avm2Coercion::Number ? v->defaultValue() : Avm2Value();
     Avm2Value r = v->items.back();
     v->items.pop_back();
     return r;
@@ -181,7 +178,7 @@ Avm2Value vShift(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2VectorObject* v = vectorOf(vm, self, "shift");
     requireGrowable(vm, v);
     if (v->items.empty())
-        return v->defaultValue();
+        return v->coercion == Avm2Coercion::Int || v->coercion == Avm2Coercion::Uint || v->coercion == Avm2Coercion::Number ? v->defaultValue() : Avm2Value();
     Avm2Value r = v->items.front();
     v->items.erase(v->items.begin());
     return r;
@@ -457,9 +454,6 @@ Avm2ClassObject* applyVector(Avm2Vm& vm, Avm2ClassObject* generic, Avm2ClassObje
         if (p == param)
             return c;
     const Avm2Builtins& b = vm.builtins();
-    // Vector.<Object> is Vector.<*>.
-    if (param == b.objectClass)
-        return applyVector(vm, generic, nullptr);
     std::u16string inner = param ? param->qualifiedName() : u"*";
     std::string name = "__AS3__.vec::Vector.<" + vm.newString(inner)->utf8() + ">";
     bool numeric = param == b.intClass || param == b.uintClass || param == b.numberClass;

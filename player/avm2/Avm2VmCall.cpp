@@ -451,8 +451,8 @@ std::u16string Avm2Vm::describe(const Avm2Value& v)
 {
     if (v.isObject()) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "@%08llx",
-            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(v.asObject()) & 0xFFFFFFFFFFull));
+        std::snprintf(buf, sizeof buf, "@%011llx",
+            static_cast<unsigned long long>((reinterpret_cast<uintptr_t>(v.asObject()) & 0xFFFFFFFFFFFull) | 0x10000000000ull));
         Avm2Object* o = v.asObject();
         if (o->kind() == Avm2ObjectKind::Function)
             return u"Function" + avm2utf::ascii(buf);
