@@ -79,7 +79,8 @@ bool Avm2VectorObject::hasIndexed(Avm2Vm&, uint32_t index)
 
 bool Avm2VectorObject::deleteIndexed(Avm2Vm&, uint32_t)
 {
-    return false;
+    // The player answers true and keeps the element.
+    return true;
 }
 
 uint32_t Avm2VectorObject::nextEnumIndex(Avm2Vm&, uint32_t index)
@@ -221,7 +222,7 @@ Avm2Value vRemoveAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     requireGrowable(vm, v);
     double d = std::trunc(vm.toNumber(argAt(args, argc, 0)));
     if (d < 0)
-        d += static_cast<double>(v->items.size());
+        d = std::max(0.0, d + static_cast<double>(v->items.size()));
     if (!(d >= 0 && d < static_cast<double>(v->items.size())))
         vm.throwError(Avm2ErrorKind::RangeError, 1125,
             { vm.numberToString(d)->str(), vm.toString(Avm2Value::fromUint(static_cast<uint32_t>(v->items.size())))->str() });
@@ -272,7 +273,8 @@ Avm2Value vConcat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     out->items = v->items;
     for (uint32_t i = 0; i < argc; ++i) {
         Avm2Object* o = args[i].objectOrNull();
-        if (!o || o->kind() != Avm2ObjectKind::Vector || !vm.isType(args[i], v->instanceClass()))
+        // Any vector: its elements are converted one by one.
+        if (!o || o->kind() != Avm2ObjectKind::Vector)
             vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(args[i]), v->instanceClass()->dottedName() });
         for (const auto& item : static_cast<Avm2VectorObject*>(o)->items)
             out->items.push_back(out->convert(vm, item));
@@ -442,6 +444,11 @@ Avm2Value vectorCall(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, ui
     } else if (o && o->kind() == Avm2ObjectKind::Vector) {
         for (const auto& item : static_cast<Avm2VectorObject*>(o)->items)
             v->items.push_back(v->convert(vm, item));
+    } else if (o && o->kind() != Avm2ObjectKind::Function && o->kind() != Avm2ObjectKind::Class) {
+        // Any other object counts as a list: its length and its elements.
+        uint32_t n = vm.toUint32(vm.getPublic(args[0], "length"));
+        for (uint32_t i = 0; i < n; ++i)
+            v->items.push_back(v->convert(vm, vm.getIndex(args[0], i)));
     } else {
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(args[0]), cls->dottedName() });
     }

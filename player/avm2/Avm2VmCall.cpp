@@ -458,6 +458,10 @@ std::u16string Avm2Vm::describe(const Avm2Value& v)
             return u"Function" + avm2utf::ascii(buf);
         if (o->kind() == Avm2ObjectKind::Class)
             return static_cast<Avm2ClassObject*>(o)->dottedName() + u"$";
+        // A vector's class shows with its package as "__AS3__.vec::Vector.<T>".
+        if (o->kind() == Avm2ObjectKind::Vector)
+            if (Avm2ClassObject* c = classOf(v))
+                return c->qualifiedName() + avm2utf::ascii(buf);
         return typeNameForError(v) + avm2utf::ascii(buf);
     }
     if (v.isString())
