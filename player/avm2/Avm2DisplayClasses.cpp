@@ -596,6 +596,7 @@ void containerMembers(Avm2ClassBuilder& b)
 void installDisplayClasses(Avm2Vm& vm)
 {
     installEventClasses(vm);
+    installEventSubclasses(vm);
     installGraphicsClass(vm);
     Avm2ClassObject* dispatcher = static_cast<Avm2ClassObject*>(vm.getDefinition(u"flash.events::EventDispatcher").asObject());
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
