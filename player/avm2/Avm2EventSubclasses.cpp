@@ -166,7 +166,10 @@ Avm2Value mouseStage(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
 {
     double lx = vm.toNumber(vm.getPublic(self, "localX")), ly = vm.toNumber(vm.getPublic(self, "localY"));
     Avm2Object* t = vm.getPublic(self, "target").objectOrNull();
-    DisplayObject* d = t && t->kind() == Avm2ObjectKind::Display ? static_cast<Avm2DisplayObject*>(t)->display : nullptr;
+    auto* td = t && t->kind() == Avm2ObjectKind::Display ? static_cast<Avm2DisplayObject*>(t) : nullptr;
+    if (td && td->isStage)
+        return Avm2Value::number(X ? lx : ly);
+    DisplayObject* d = td ? td->display : nullptr;
     if (!d)
         return Avm2Value::number((X ? lx : ly) * 0);
     Matrix m = d->worldMatrix();
