@@ -415,6 +415,9 @@ Avm2Value doSetMask(Avm2Vm&, const Avm2Value& self, const Avm2Value* args, uint3
     DisplayObject* m = displayOf(argAt(args, argc, 0));
     if (m == d)
         m = nullptr;
+    // Masks the timeline made stay as the timeline made them.
+    if (d->clipDepth > 0 || (m && m->clipDepth > 0))
+        return Avm2Value();
     Movie& movie = d->movie();
     if (DisplayObject* old = movie.liveObject(d->maskSerial))
         old->maskOfSerial = 0;
