@@ -44,6 +44,7 @@ void Avm2Vm::installBuiltins()
     installByteArrayClass(*this);
     installGlobalFunctions(*this);
     installGeomClasses(*this);
+    installApplicationDomainClass(*this);
     installDisplayClasses(*this);
 }
 
