@@ -45,6 +45,7 @@ void Avm2Vm::installBuiltins()
     installGlobalFunctions(*this);
     installGeomClasses(*this);
     installApplicationDomainClass(*this);
+    installSystemClasses(*this);
     installDisplayClasses(*this);
 }
 

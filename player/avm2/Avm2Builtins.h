@@ -34,6 +34,7 @@ void installByteArrayClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installGeomClasses(Avm2Vm& vm);
 void installApplicationDomainClass(Avm2Vm& vm);
+void installSystemClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
 void installEventSubclasses(Avm2Vm& vm);
