@@ -539,12 +539,6 @@ Avm2Value bdApplyFilter(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
     return Avm2Value();
 }
 
-Avm2Value bdIgnore(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    live(vm, self);
-    return Avm2Value();
-}
-
 std::shared_ptr<BitmapSurface> surfaceOf(Avm2Vm&, const Avm2Value& v)
 {
     Avm2BitmapDataObject* b = asBitmapData(v);

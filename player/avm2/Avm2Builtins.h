@@ -32,8 +32,12 @@ void installJsonClass(Avm2Vm& vm);
 void installXmlClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
+void installGeomClasses(Avm2Vm& vm);
+void installApplicationDomainClass(Avm2Vm& vm);
+void installSystemClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
+void installEventSubclasses(Avm2Vm& vm);
 void installGraphicsClass(Avm2Vm& vm);
 
 class Avm2DisplayObject;

@@ -486,14 +486,20 @@ Avm2Value doSetMask(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
 {
     Avm2DisplayObject* o = thisDisplay(vm, self);
     DisplayObject* d = o->display;
+    Avm2DisplayObject* m = asDisplay(argAt(args, argc, 0));
+    // Masks the timeline made stay as the timeline made them.
+    if (d && (d->clipDepth > 0 || (m && m->display && m->display->clipDepth > 0)))
+        return Avm2Value();
     // The old mask draws again.
     if (Avm2DisplayObject* old = asDisplay(o->parts[Avm2DisplayObject::MaskPart]); old && old->display)
         old->display->maskOfSerial = 0;
-    Avm2DisplayObject* m = asDisplay(argAt(args, argc, 0));
     o->parts[Avm2DisplayObject::MaskPart] = m ? Avm2Value::object(m) : Avm2Value::null();
     if (!d)
         return Avm2Value();
     if (m && m->display && m->display != d) {
+        // One object per mask: the object it masked before goes unmasked.
+        if (DisplayObject* other = d->movie().liveObject(m->display->maskOfSerial); other && other != d)
+            other->maskSerial = 0;
         d->maskSerial = m->display->serial;
         m->display->maskOfSerial = d->serial;
     } else {

@@ -162,7 +162,13 @@ private:
     static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
     bool interactive(Avm2DisplayObject* o);
-    bool pick(DisplayObject* obj, double x, double y, Avm2DisplayObject*& target);
+    /// What the mouse hits in a clip at a stage point (twips): the interactive
+    /// object that takes it, or only whether anything there was hit.
+    struct Pick {
+        Avm2DisplayObject* target;
+        bool hit;
+    };
+    Pick pickIn(MovieClip* clip, double x, double y);
     Avm2DisplayObject* targetAt(double x, double y);
     void sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related = nullptr,
                    int delta = 0);

@@ -64,7 +64,7 @@ void Avm2Engine::runFrame()
     flushRemoved();
     broadcast("enterFrame");
     phase_ = Phase::Construct;
-    if (Avm2DisplayObject* r = scriptOf(&root); r && !r->constructed)
+    if (Avm2DisplayObject* r = scriptOf(&root); first || (r && !r->constructed))
         constructDocument();
     vm_.runTopLevel([&] {
         constructTree(&root);

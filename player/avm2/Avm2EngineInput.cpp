@@ -40,74 +40,116 @@ bool Avm2Engine::interactive(Avm2DisplayObject* o)
     return cls && fc.interactiveObject && cls->isSubclassOf(fc.interactiveObject);
 }
 
-bool Avm2Engine::pick(DisplayObject* obj, double x, double y, Avm2DisplayObject*& target)
+namespace {
+
+/// Whether a stage point (twips) is on an object's shape.
+bool hitAtStage(const DisplayObject* d, double x, double y)
 {
-    if (!obj || !obj->visible || obj->maskOfSerial)
-        return false;
-    Matrix inv = obj->worldMatrix().inverted();
-    const double lx = inv.mapX(x, y), ly = inv.mapY(x, y);
-    if (obj->scrollRect) {
-        const Rect& r = *obj->scrollRect;
-        double sx = lx / 20, sy = ly / 20;
+    Matrix inv = d->worldMatrix().inverted();
+    return d->hitTest(inv.mapX(x, y), inv.mapY(x, y));
+}
+
+/// Whether a mask hides a child of a clip at a stage point: a mask of the
+/// timeline over the child's depth (as the clip draws them), its scroll
+/// rectangle or a script's mask.
+bool hiddenAt(const Movie& movie, const MovieClip& clip, const DisplayObject* child, double x, double y)
+{
+    std::vector<const DisplayObject*> masks;
+    for (const auto& [k, c] : clip.children()) {
+        while (!masks.empty() && c->depth > masks.back()->clipDepth)
+            masks.pop_back();
+        if (c.get() == child)
+            break;
+        if (c->clipDepth > 0)
+            masks.push_back(c.get());
+    }
+    for (const DisplayObject* m : masks)
+        if (!hitAtStage(m, x, y))
+            return true;
+    if (child->scrollRect) {
+        Matrix inv = child->worldMatrix().inverted();
+        const Rect& r = *child->scrollRect;
+        double sx = inv.mapX(x, y) / 20, sy = inv.mapY(x, y) / 20;
         if (sx < 0 || sy < 0 || sx > r.xmax - r.xmin || sy > r.ymax - r.ymin)
-            return false;
-    }
-    switch (obj->type()) {
-    case DisplayObject::Type::Sprite: {
-        auto* clip = static_cast<MovieClip*>(obj);
-        std::vector<DisplayObject*> kids;
-        for (const auto& [k, c] : clip->children())
-            kids.push_back(c.get());
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-            DisplayObject* c = *it;
-            if (c->clipDepth > 0)
-                continue;
-            Avm2DisplayObject* t = nullptr;
-            if (!pick(c, x, y, t))
-                continue;
-            Avm2DisplayObject* self = objectFor(obj);
-            const bool takes = interactive(self) && self->mouseEnabled;
-            // A container that keeps the mouse from its children, or a hit on
-            // content of no interactive object of its own, is the container's.
-            if ((self && !self->mouseChildren) || !t)
-                t = takes ? self : nullptr;
-            target = t;
             return true;
+    }
+    if (const DisplayObject* mask = child->maskSerial ? movie.liveObject(child->maskSerial) : nullptr)
+        return !hitAtStage(mask, x, y);
+    return false;
+}
+
+}  // namespace
+
+Avm2Engine::Pick Avm2Engine::pickIn(MovieClip* clip, double x, double y)
+{
+    // Children from the top: the first interactive object that takes the
+    // mouse is the answer. Other content that is hit (a shape, a container
+    // that does not take the mouse) counts as a hit on this container and the
+    // search goes on below it, where an interactive object still wins.
+    std::vector<DisplayObject*> kids;
+    for (const auto& [k, c] : clip->children())
+        kids.push_back(c.get());
+    bool hit = false;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        DisplayObject* c = *it;
+        if (!c->visible || c->clipDepth > 0 || c->maskOfSerial || hiddenAt(movie_, *clip, c, x, y))
+            continue;
+        Avm2DisplayObject* s = objectFor(c);
+        const bool takes = s && interactive(s) && s->mouseEnabled;
+        if (c->type() == DisplayObject::Type::Sprite) {
+            Pick p = pickIn(static_cast<MovieClip*>(c), x, y);
+            if (p.target && (!s || s->mouseChildren))
+                return p;
+            if (p.target || p.hit) {
+                if (takes)
+                    return { s, true };
+                hit = true;
+            }
+        } else if (hitAtStage(c, x, y)) {
+            if (takes)
+                return { s, true };
+            hit = true;
         }
-        if (const Drawing* d = clip->drawingIfAny(); d && !d->empty() && shapeContains(*d->shape(), lx, ly)) {
-            Avm2DisplayObject* self = objectFor(obj);
-            target = interactive(self) && self->mouseEnabled ? self : nullptr;
-            return true;
-        }
-        return false;
     }
-    case DisplayObject::Type::Button:
-    case DisplayObject::Type::EditText: {
-        if (!obj->hitTest(lx, ly))
-            return false;
-        Avm2DisplayObject* self = objectFor(obj);
-        target = self && self->mouseEnabled ? self : nullptr;
-        return true;
+    if (const Drawing* d = clip->drawingIfAny(); d && !d->empty()) {
+        Matrix inv = clip->worldMatrix().inverted();
+        if (shapeContains(*d->shape(), inv.mapX(x, y), inv.mapY(x, y)))
+            hit = true;
     }
-    default:
-        return obj->hitTest(lx, ly);
-    }
+    return { nullptr, hit };
 }
 
 Avm2DisplayObject* Avm2Engine::targetAt(double x, double y)
 {
-    Avm2DisplayObject* t = nullptr;
-    if (stageClip_) {
-        std::vector<DisplayObject*> kids;
+    Avm2DisplayObject* st = stageObject();
+    if (st && !st->mouseChildren)
+        return st;
+    // The stage's children from the top: those it holds after the root, then the root.
+    std::vector<DisplayObject*> kids;
+    kids.push_back(&movie_.root());
+    if (stageClip_)
         for (const auto& [k, c] : stageClip_->children())
             kids.push_back(c.get());
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (pick(*it, x, y, t))
-                return t ? t : stageObject();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        DisplayObject* c = *it;
+        if (!c->visible || c->maskOfSerial)
+            continue;
+        if (const DisplayObject* mask = c->maskSerial ? movie_.liveObject(c->maskSerial) : nullptr;
+            mask && !hitAtStage(mask, x, y))
+            continue;
+        Avm2DisplayObject* s = objectFor(c);
+        const bool takes = s && interactive(s) && s->mouseEnabled;
+        if (c->type() == DisplayObject::Type::Sprite) {
+            Pick p = pickIn(static_cast<MovieClip*>(c), x, y);
+            if (p.target && (!s || s->mouseChildren))
+                return p.target;
+            if ((p.target || p.hit) && takes)
+                return s;
+        } else if (hitAtStage(c, x, y) && takes) {
+            return s;
+        }
     }
-    if (pick(&movie_.root(), x, y, t))
-        return t ? t : stageObject();
-    return stageObject();
+    return st;
 }
 
 void Avm2Engine::sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related,
@@ -220,7 +262,11 @@ void Avm2Engine::buttonKeyState(int keyCode, bool down)
         Avm2DisplayObject*& pressed = right ? rightPressed_ : middlePressed_;
         if (down) {
             pressed = target;
+            // The event tells of a button that is down.
+            const bool was = mouseDown_;
+            mouseDown_ = true;
             sendMouse(target, right ? "rightMouseDown" : "middleMouseDown", x, y);
+            mouseDown_ = was;
         } else {
             sendMouse(target, right ? "rightMouseUp" : "middleMouseUp", x, y);
             if (pressed == target)

@@ -242,7 +242,8 @@ void Avm2Engine::construct(Avm2DisplayObject* o)
 
 void Avm2Engine::setChildProperty(DisplayObject* child, bool present)
 {
-    if (!child || child->name.empty())
+    // Only names the timeline placed become properties, not the numbers the player gives.
+    if (!child || child->name.empty() || child->generatedName)
         return;
     Avm2DisplayObject* parent = scriptOf(child->parent);
     Avm2DisplayObject* c = scriptOf(child);
@@ -281,7 +282,7 @@ void Avm2Engine::constructDocument()
         }
     }
     r = objectFor(&root);
-    if (r)
+    if (r && !r->constructed)
         vm_.runTopLevel([&] { construct(r); });
 }
 

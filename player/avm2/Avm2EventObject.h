@@ -25,7 +25,7 @@ public:
     bool stoppedNow = false;  // stopImmediatePropagation
     bool prevented = false;   // preventDefault on a cancelable event
     /// The fields of the native subclasses, numbered by each subclass.
-    std::array<Avm2Value, 12> fields {};
+    std::array<Avm2Value, 14> fields {};
 
     void trace(Avm2Heap& heap) const override
     {

@@ -83,7 +83,6 @@ struct Avm2FlashClasses {
     Avm2ClassObject* urlVariables = nullptr;
     Avm2ClassObject* sharedObject = nullptr;
     // flash.system
-    Avm2ClassObject* applicationDomain = nullptr;
     Avm2ClassObject* securityDomain = nullptr;
     Avm2ClassObject* activityEvent = nullptr;
 

@@ -20,7 +20,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // --- MouseEvent: fields
 enum : uint32_t {
-    mLocalX, mLocalY, mRelated, mCtrl, mAlt, mShift, mButtonDown, mDelta, mCommand, mControl, mClickCount, mInaccessible
+    mLocalX, mLocalY, mRelated, mCtrl, mAlt, mShift, mButtonDown, mDelta, mCommand, mControl, mClickCount, mInaccessible,
+    mMovementX, mMovementY
 };
 
 Avm2Value mouseInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -41,6 +42,8 @@ Avm2Value mouseInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     a.boolean(mControl, 12);
     a.integer(mClickCount, 13, 0);
     e->fields[mInaccessible] = Avm2Value::boolean(false);
+    e->fields[mMovementX] = Avm2Value::fromInt(0);
+    e->fields[mMovementY] = Avm2Value::fromInt(0);
     return Avm2Value();
 }
 
@@ -180,6 +183,10 @@ void installInputEventClasses(Avm2Vm& vm)
         .getter("controlKey", eventFieldGet<mControl>)
         .setter("controlKey", eventFieldSet<mControl, eventFieldAsBool>)
         .getter("clickCount", eventFieldGet<mClickCount>)
+        .getter("movementX", eventFieldGet<mMovementX>)
+        .setter("movementX", eventFieldSet<mMovementX, eventFieldAsNumber>)
+        .getter("movementY", eventFieldGet<mMovementY>)
+        .setter("movementY", eventFieldSet<mMovementY, eventFieldAsNumber>)
         .getter("isRelatedObjectInaccessible", eventFieldGet<mInaccessible>)
         .setter("isRelatedObjectInaccessible", eventFieldSet<mInaccessible, eventFieldAsBool>)
         .method("updateAfterEvent", updateAfterEvent, 0)

@@ -151,7 +151,7 @@ Avm2Value liUncaught(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
 Avm2Value liDomain(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     thisInfo(vm, self);
-    return vm.constructClass(flashClasses(vm).applicationDomain, nullptr, 0);
+    return vm.getPublic(vm.getDefinition(u"flash.system::ApplicationDomain"), "currentDomain");
 }
 
 Avm2Value liInit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)

@@ -1,7 +1,6 @@
 // flash.system: System (memory, gc, clipboard), Capabilities (what the
 // player says of itself), Security (accepted, with the sandbox of a local
-// movie), ApplicationDomain (the definitions of the movie's code),
-// SecurityDomain, LoaderContext, JPEGLoaderContext and IME.
+// movie), SecurityDomain, LoaderContext, JPEGLoaderContext and IME.
 
 #include "player/avm2/Avm2FlashClasses.h"
 
@@ -47,7 +46,11 @@ Avm2Value sysSetClipboard(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, u
     return Avm2Value();
 }
 
-Avm2Value sysExit(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
+/// A movie that is not a trusted local file may not close the player.
+Avm2Value sysExit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    vm.throwError(Avm2ErrorKind::SecurityError, 2017);
+}
 
 Avm2Value sysUseCodePage(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::boolean(false); }
 
@@ -80,63 +83,6 @@ Avm2Value secSandboxType(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_
     bool network = e && e->movie().def().useNetwork;
     return vm.str(network ? "localWithNetwork" : "localWithFile");
 }
-
-// --- ApplicationDomain: one domain holds the movie's definitions.
-
-Avm2Value domCurrent(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    Avm2FlashClasses& fc = flashClasses(vm);
-    return vm.constructClass(fc.applicationDomain, nullptr, 0);
-}
-
-Avm2Value domGetDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
-{
-    const Avm2Value& n = argAt(args, argc, 0);
-    if (n.isNullish())
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"name" });
-    std::u16string name(vm.toString(n)->view());
-    Avm2Value v = vm.getDefinition(name);
-    if (v.isUndefined())
-        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { name });
-    return v;
-}
-
-Avm2Value domHasDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
-{
-    const Avm2Value& n = argAt(args, argc, 0);
-    if (n.isNullish())
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"name" });
-    Avm2Value v;
-    try {
-        v = vm.getDefinition(std::u16string(vm.toString(n)->view()));
-    } catch (const Avm2Exception&) {
-        return Avm2Value::boolean(false);
-    }
-    return Avm2Value::boolean(!v.isUndefined());
-}
-
-Avm2Value domMemory(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    Avm2Object* o = self.objectOrNull();
-    (void)vm;
-    return o && o->slotCount() > 0 ? o->slot(0) : Avm2Value::null();
-}
-
-Avm2Value domSetMemory(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2Object* o = self.objectOrNull();
-    const Avm2Value& m = argAt(args, argc, 0);
-    if (!m.isNullish()) {
-        double len = vm.toNumber(vm.getPublic(m, "length"));
-        if (len < 1024)
-            vm.throwError(Avm2ErrorKind::RangeError, 1506);
-    }
-    if (o && o->slotCount() > 0)
-        o->slot(0) = m.isUndefined() ? Avm2Value::null() : m;
-    return Avm2Value();
-}
-
-Avm2Value domInit(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
 
 // --- LoaderContext (checkPolicyFile, applicationDomain, securityDomain)
 
@@ -244,20 +190,6 @@ void installSystemClasses(Avm2Vm& vm)
         .staticConst("LOCAL_WITH_NETWORK", vm.str("localWithNetwork"))
         .staticConst("REMOTE", vm.str("remote"));
     sec.done();
-
-    Avm2ClassBuilder dom(vm, "flash.system::ApplicationDomain", object, false, true);
-    dom.init(domInit)
-        .slot("__domainMemory", Avm2Value::null())
-        .staticGetter("currentDomain", domCurrent)
-        .staticGetter("MIN_DOMAIN_MEMORY_LENGTH", capMaxLevel)
-        .getter("parentDomain", nullValue)
-        .getter("domainMemory", domMemory)
-        .setter("domainMemory", domSetMemory)
-        .method("getDefinition", domGetDefinition, 1)
-        .needs(1)
-        .method("hasDefinition", domHasDefinition, 1)
-        .needs(1);
-    fc.applicationDomain = dom.done();
 
     Avm2ClassBuilder sd(vm, "flash.system::SecurityDomain", object, false, true);
     sd.init(sdInit).staticGetter("currentDomain", sdCurrent).getter("domainID", capVersion);

@@ -273,6 +273,9 @@ void Avm2Vm::markRoots(Avm2Heap& heap)
     heap.mark(b->objectProto);
     heap.mark(b->functionProto);
     heap.mark(b->arrayProto);
+    heap.mark(b->applicationDomain);
+    heap.mark(b->domainMemory);
+    heap.mark(b->domainScratch);
     if (rootTracer_)
         rootTracer_(heap);
 }

@@ -356,10 +356,13 @@ std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
         return nullptr;
     obj->parent = this;
     obj->bornTick = movie_.tickCount();
-    if (rec.name)
+    if (rec.name) {
         obj->name = *rec.name;
-    else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText || ordered_)
+    } else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText || ordered_
+               || movie_.def().usesAs3) {
         obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());  // unnamed: Flash's numbering
+        obj->generatedName = true;
+    }
     if (rec.clipDepth)
         obj->clipDepth = *rec.clipDepth;
     obj->clipActions = rec.clipActions;
