@@ -25,6 +25,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installSimpleButtonClass(vm);
     installTextFormatClass(vm);
     installTextFieldClass(vm);
+    installTextRunClass(vm);
     installFontClass(vm);
     installBitmapDataClass(vm);
     installBitmapClass(vm);

@@ -12,6 +12,7 @@
 
 namespace player {
 
+class Avm2ClassBuilder;
 class Avm2ClassObject;
 class Avm2DispatcherObject;
 class Avm2String;
@@ -68,6 +69,7 @@ struct Avm2FlashClasses {
     Avm2ClassObject* textField = nullptr;
     Avm2ClassObject* textFormat = nullptr;
     Avm2ClassObject* textLineMetrics = nullptr;
+    Avm2ClassObject* textRun = nullptr;
     Avm2ClassObject* font = nullptr;
     // flash.media
     Avm2ClassObject* sound = nullptr;
@@ -138,6 +140,9 @@ void installTimerClass(Avm2Vm& vm);
 void installSimpleButtonClass(Avm2Vm& vm);
 void installTextFormatClass(Avm2Vm& vm);
 void installTextFieldClass(Avm2Vm& vm);
+void installTextRunClass(Avm2Vm& vm);
+/// TextField's line, paragraph and character queries.
+void addTextFieldLineMethods(Avm2ClassBuilder& b);
 void installFontClass(Avm2Vm& vm);
 void installBitmapDataClass(Avm2Vm& vm);
 void installBitmapClass(Avm2Vm& vm);

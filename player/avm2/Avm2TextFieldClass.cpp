@@ -635,6 +635,7 @@ void installTextFieldClass(Avm2Vm& vm)
         .setter("useRichTextClipboard", tfIgnore)
         .getter("textInteractionMode", tfNull)
         .method("getImageReference", tfNull, 1);
+    addTextFieldLineMethods(b);
     (void)tfIsHtml;
     fc.textField = b.done();
 }

@@ -134,6 +134,32 @@ public:
     /// Number of characters (code points) in the text.
     int characterCount() const;
 
+    /// A laid-out line: its characters (offset, length, the paragraph end
+    /// included) and its box in field twips (x and width of its text, the top
+    /// of the line, ascent, descent and the paragraph's leading).
+    struct LineMetrics {
+        int offset, length;
+        double x, width, top, ascent, descent, leading;
+    };
+    std::vector<LineMetrics> lineMetrics() const;
+    /// The box of a character in field twips (its line's top and height); false
+    /// for characters laid out nowhere (line ends, indexes outside the text).
+    bool characterBox(int index, Rect& box) const;
+    /// The line at a height in the field (twips), or -1 below or above the lines.
+    int lineAtY(double y) const;
+    /// The character under a point (twips), or -1 where there is none.
+    int characterUnder(double x, double y) const;
+    /// Characters sharing one format, in order: begin, end (exclusive), format.
+    struct FormatRun {
+        int begin, end;
+        TextFormat format;
+    };
+    std::vector<FormatRun> formatRuns() const;
+    /// Where the field's own coordinates start in its layout (twips): a field
+    /// made by a script lays out from the corner of its box.
+    double originX() const { return def_->madeByScript ? bounds_.xmin : 0; }
+    double originY() const { return def_->madeByScript ? bounds_.ymin : 0; }
+
     /// One laid-out glyph, in field twips.
     struct PlacedGlyph {
         const FontCharacter* font;
@@ -204,6 +230,11 @@ private:
         size_t line;
     };
     mutable std::vector<CharBox> charBoxes_;  // every laid-out character
+    struct LineInfo {
+        int start;  // index of its first character
+        double x, width, leading;  // twips
+    };
+    mutable std::vector<LineInfo> lineInfo_;  // of each line
     int anchor_ = 0, caret_ = 0;
 };
 

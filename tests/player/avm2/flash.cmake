@@ -7,3 +7,6 @@ kelvane_add_test(Avm2EventsTest
 kelvane_add_test(Avm2DisplayTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2DisplayTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2TextFieldTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextFieldTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
