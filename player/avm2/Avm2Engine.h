@@ -169,6 +169,8 @@ private:
         bool hit;
     };
     Pick pickIn(MovieClip* clip, double x, double y);
+    /// The same among some children of a clip (nullptr: the stage's).
+    Pick pickAmong(MovieClip* clip, const std::vector<DisplayObject*>& kids, double x, double y);
     Avm2DisplayObject* targetAt(double x, double y);
     void sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related = nullptr,
                    int delta = 0);

@@ -253,6 +253,9 @@ void Avm2Engine::sendRemoved(DisplayObject* obj)
     collectScripts(vm_, o->display, all);
     for (uint32_t i = 0; i < all->length(); ++i) {
         auto* s = static_cast<Avm2DisplayObject*>(all->get(i).asObject());
+        // An object that leaves the stage loses the focus.
+        if (s == focus_)
+            focus_ = nullptr;
         if (s->hasListeners(vm_.name("removedFromStage")))
             Avm2Events::dispatch(vm_, s, Avm2Events::make(vm_, "removedFromStage"));
     }

@@ -49,6 +49,24 @@ bool hitAtStage(const DisplayObject* d, double x, double y)
     return d->hitTest(inv.mapX(x, y), inv.mapY(x, y));
 }
 
+/// Whether a stage point is on a mask's shape: all of it counts, what is
+/// hidden in it too.
+bool maskAtStage(const DisplayObject* m, double x, double y)
+{
+    if (m->type() != DisplayObject::Type::Sprite)
+        return hitAtStage(m, x, y);
+    const auto* clip = static_cast<const MovieClip*>(m);
+    if (const Drawing* d = clip->drawingIfAny(); d && !d->empty()) {
+        Matrix inv = clip->worldMatrix().inverted();
+        if (shapeContains(*d->shape(), inv.mapX(x, y), inv.mapY(x, y)))
+            return true;
+    }
+    for (const auto& [k, c] : clip->children())
+        if (c->clipDepth == 0 && maskAtStage(c.get(), x, y))
+            return true;
+    return false;
+}
+
 /// Whether a mask hides a child of a clip at a stage point: a mask of the
 /// timeline over the child's depth (as the clip draws them), its scroll
 /// rectangle or a script's mask.
@@ -64,7 +82,7 @@ bool hiddenAt(const Movie& movie, const MovieClip& clip, const DisplayObject* ch
             masks.push_back(c.get());
     }
     for (const DisplayObject* m : masks)
-        if (!hitAtStage(m, x, y))
+        if (!maskAtStage(m, x, y))
             return true;
     if (child->scrollRect) {
         Matrix inv = child->worldMatrix().inverted();
@@ -74,7 +92,7 @@ bool hiddenAt(const Movie& movie, const MovieClip& clip, const DisplayObject* ch
             return true;
     }
     if (const DisplayObject* mask = child->maskSerial ? movie.liveObject(child->maskSerial) : nullptr)
-        return !hitAtStage(mask, x, y);
+        return !maskAtStage(mask, x, y);
     return false;
 }
 
@@ -82,20 +100,32 @@ bool hiddenAt(const Movie& movie, const MovieClip& clip, const DisplayObject* ch
 
 Avm2Engine::Pick Avm2Engine::pickIn(MovieClip* clip, double x, double y)
 {
-    // Children from the top: the first interactive object that takes the
-    // mouse is the answer. Other content that is hit (a shape, a container
-    // that does not take the mouse) counts as a hit on this container and the
-    // search goes on below it, where an interactive object still wins.
     std::vector<DisplayObject*> kids;
     for (const auto& [k, c] : clip->children())
         kids.push_back(c.get());
+    return pickAmong(clip, kids, x, y);
+}
+
+Avm2Engine::Pick Avm2Engine::pickAmong(MovieClip* clip, const std::vector<DisplayObject*>& kids, double x, double y)
+{
+    // Children from the top: the first interactive object that takes the
+    // mouse (or one inside it that does) is the answer. Anything else hit (a
+    // shape, an object that does not take the mouse) counts as a hit on the
+    // container, and the search goes on below it, where an interactive object
+    // still wins. The movie's root never takes the mouse for what is hit in
+    // it: that goes to the stage.
     bool hit = false;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         DisplayObject* c = *it;
-        if (!c->visible || c->clipDepth > 0 || c->maskOfSerial || hiddenAt(movie_, *clip, c, x, y))
+        if (!c->visible || c->clipDepth > 0 || c->maskOfSerial || (clip && hiddenAt(movie_, *clip, c, x, y)))
             continue;
+        if (!clip) {
+            if (const DisplayObject* mask = c->maskSerial ? movie_.liveObject(c->maskSerial) : nullptr;
+                mask && !maskAtStage(mask, x, y))
+                continue;
+        }
         Avm2DisplayObject* s = objectFor(c);
-        const bool takes = s && interactive(s) && s->mouseEnabled;
+        const bool takes = s && interactive(s) && s->mouseEnabled && c != &movie_.root();
         if (c->type() == DisplayObject::Type::Sprite) {
             Pick p = pickIn(static_cast<MovieClip*>(c), x, y);
             if (p.target && (!s || s->mouseChildren))
@@ -111,10 +141,12 @@ Avm2Engine::Pick Avm2Engine::pickIn(MovieClip* clip, double x, double y)
             hit = true;
         }
     }
-    if (const Drawing* d = clip->drawingIfAny(); d && !d->empty()) {
-        Matrix inv = clip->worldMatrix().inverted();
-        if (shapeContains(*d->shape(), inv.mapX(x, y), inv.mapY(x, y)))
-            hit = true;
+    if (clip) {
+        if (const Drawing* d = clip->drawingIfAny(); d && !d->empty()) {
+            Matrix inv = clip->worldMatrix().inverted();
+            if (shapeContains(*d->shape(), inv.mapX(x, y), inv.mapY(x, y)))
+                hit = true;
+        }
     }
     return { nullptr, hit };
 }
@@ -124,32 +156,14 @@ Avm2DisplayObject* Avm2Engine::targetAt(double x, double y)
     Avm2DisplayObject* st = stageObject();
     if (st && !st->mouseChildren)
         return st;
-    // The stage's children from the top: those it holds after the root, then the root.
+    // The stage's children: the root, then those it holds after the root.
     std::vector<DisplayObject*> kids;
     kids.push_back(&movie_.root());
     if (stageClip_)
         for (const auto& [k, c] : stageClip_->children())
             kids.push_back(c.get());
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        DisplayObject* c = *it;
-        if (!c->visible || c->maskOfSerial)
-            continue;
-        if (const DisplayObject* mask = c->maskSerial ? movie_.liveObject(c->maskSerial) : nullptr;
-            mask && !hitAtStage(mask, x, y))
-            continue;
-        Avm2DisplayObject* s = objectFor(c);
-        const bool takes = s && interactive(s) && s->mouseEnabled;
-        if (c->type() == DisplayObject::Type::Sprite) {
-            Pick p = pickIn(static_cast<MovieClip*>(c), x, y);
-            if (p.target && (!s || s->mouseChildren))
-                return p.target;
-            if ((p.target || p.hit) && takes)
-                return s;
-        } else if (hitAtStage(c, x, y) && takes) {
-            return s;
-        }
-    }
-    return st;
+    Pick p = pickAmong(nullptr, kids, x, y);
+    return p.target ? p.target : st;
 }
 
 void Avm2Engine::sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related,
@@ -191,8 +205,9 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
         } else if (kind == clipevent::MouseDown) {
             mouseDown_ = true;
             pressed_ = target;
-            sendMouse(target, "mouseDown", x, y);
+            // The focus moves before the press is told.
             focusByMouse(target);
+            sendMouse(target, "mouseDown", x, y);
         } else if (kind == clipevent::MouseUp) {
             mouseDown_ = false;
             sendMouse(target, "mouseUp", x, y);
@@ -218,6 +233,9 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
 
 void Avm2Engine::updateHover(Avm2DisplayObject* target, double x, double y)
 {
+    // The stage is never moved over or out of.
+    if (target && target->isStage)
+        target = nullptr;
     if (target == hover_)
         return;
     Avm2DisplayObject* old = hover_;
@@ -227,7 +245,7 @@ void Avm2Engine::updateHover(Avm2DisplayObject* target, double x, double y)
     auto chain = [&](Avm2DisplayObject* o) {
         std::vector<Avm2DisplayObject*> out;
         for (Avm2DispatcherObject* p = o; p && out.size() < 4096; p = p->eventParent(vm_))
-            if (p->kind() == avm2kind::Display)
+            if (p->kind() == avm2kind::Display && !static_cast<Avm2DisplayObject*>(p)->isStage)
                 out.push_back(static_cast<Avm2DisplayObject*>(p));
         return out;
     };
@@ -236,6 +254,7 @@ void Avm2Engine::updateHover(Avm2DisplayObject* target, double x, double y)
     auto in = [](const std::vector<Avm2DisplayObject*>& v, Avm2DisplayObject* o) {
         return std::find(v.begin(), v.end(), o) != v.end();
     };
+    // mouseOut, the rollOuts, the rollOvers (outermost first), then mouseOver.
     if (old) {
         sendMouse(old, "mouseOut", x, y, target);
         for (Avm2DisplayObject* o : before)
@@ -243,10 +262,10 @@ void Avm2Engine::updateHover(Avm2DisplayObject* target, double x, double y)
                 sendMouse(o, "rollOut", x, y, target);
     }
     if (target) {
-        sendMouse(target, "mouseOver", x, y, old);
         for (auto it = after.rbegin(); it != after.rend(); ++it)
             if (!in(before, *it))
                 sendMouse(*it, "rollOver", x, y, old);
+        sendMouse(target, "mouseOver", x, y, old);
     }
 }
 
@@ -284,6 +303,17 @@ void Avm2Engine::mouseWheel(int lines, double x, double y)
         Avm2DisplayObject* target = targetAt(x, y);
         Avm2Vm::Root keep(vm_, Avm2Value::object(target));
         sendMouse(target, "mouseWheel", x, y, nullptr, lines);
+        // A text field under the pointer then scrolls its lines (turning the
+        // wheel down shows later lines) unless its script turned that off.
+        if (target && target->display && target->display->type() == DisplayObject::Type::EditText) {
+            auto* field = static_cast<EditTextObject*>(target->display);
+            if (field->mouseWheelEnabled) {
+                const int top = field->maxScroll();
+                const int from = std::clamp(field->scroll, 1, top);
+                field->scroll = static_cast<int>(std::clamp<int64_t>(int64_t(from) - lines, 1, top));
+                movie_.invalidate();
+            }
+        }
     });
 }
 
@@ -320,19 +350,21 @@ void Avm2Engine::changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode)
     if (from == to)
         return;
     Avm2FlashClasses& fc = flashClasses(vm_);
-    auto focusEvent = [&](Avm2DisplayObject* target, const char* type, Avm2DisplayObject* related, bool cancelable) {
+    // keyFocusChange tells the key; focusOut and focusIn do not.
+    auto focusEvent = [&](Avm2DisplayObject* target, const char* type, Avm2DisplayObject* related, bool cancelable,
+                          int key) {
         Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name(type), true, cancelable);
         e->fields[0] = related ? Avm2Value::object(related) : Avm2Value::null();
-        e->fields[2] = Avm2Value::fromInt(keyCode);
+        e->fields[2] = Avm2Value::fromInt(key);
         return Avm2Events::dispatch(vm_, target, e);
     };
-    if (byKey && !focusEvent(from ? from : stageObject(), "keyFocusChange", to, true))
+    if (byKey && !focusEvent(from ? from : stageObject(), "keyFocusChange", to, true, keyCode))
         return;
     focus_ = to;
     if (from)
-        focusEvent(from, "focusOut", to, false);
+        focusEvent(from, "focusOut", to, false, 0);
     if (to)
-        focusEvent(to, "focusIn", from, false);
+        focusEvent(to, "focusIn", from, false, 0);
     if (to && to->display && to->display->type() == DisplayObject::Type::EditText && byKey)
         static_cast<EditTextObject*>(to->display)->selectAll();
     movie_.invalidate();
@@ -340,27 +372,31 @@ void Avm2Engine::changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode)
 
 void Avm2Engine::focusByMouse(Avm2DisplayObject* target)
 {
-    // A click gives the focus to what it hits when that can take it: a text
-    // field that may be selected, or an object in the tab order.
+    // A click gives the focus to a text field, or to an object that is in
+    // the tab order; anything else takes the focus away.
     Avm2DisplayObject* to = nullptr;
-    if (target && !target->isStage && target->display) {
+    if (target && !target->isStage && target->display && interactive(target)) {
         DisplayObject* d = target->display;
         if (d->type() == DisplayObject::Type::EditText)
-            to = static_cast<EditTextObject*>(d)->selectable ? target : nullptr;
-        else if (interactive(target))
+            to = target;
+        else if (target->tabEnabled >= 0 ? target->tabEnabled > 0
+                                         : d->type() == DisplayObject::Type::Button
+                     || (d->type() == DisplayObject::Type::Sprite && target->buttonMode))
             to = target;
     }
     highlight_ = false;
-    if (to != focus_) {
-        Avm2FlashClasses& fc = flashClasses(vm_);
-        if (focus_) {
-            Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name("mouseFocusChange"), true, true);
-            e->fields[0] = to ? Avm2Value::object(to) : Avm2Value::null();
-            if (!Avm2Events::dispatch(vm_, focus_, e))
-                return;
-        }
+    Avm2DisplayObject* clicked = target && !target->isStage ? target : nullptr;
+    if (clicked == focus_)
+        return;
+    // The object with the focus (the stage without one) hears of the object clicked first.
+    Avm2FlashClasses& fc = flashClasses(vm_);
+    Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name("mouseFocusChange"), true, true);
+    e->fields[0] = clicked ? Avm2Value::object(clicked) : Avm2Value::null();
+    e->fields[2] = Avm2Value::fromInt(0);
+    if (!Avm2Events::dispatch(vm_, focus_ ? focus_ : stageObject(), e))
+        return;
+    if (to != focus_)
         changeFocus(to, false, 0);
-    }
 }
 
 bool Avm2Engine::tabStop(Avm2DisplayObject* o)

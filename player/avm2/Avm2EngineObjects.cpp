@@ -167,7 +167,7 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
             obj = std::make_unique<ButtonObject>(movie_, std::make_shared<ButtonCharacter>());
         } else if (derives(base, fc.textField)) {
             auto def = std::make_shared<EditTextCharacter>();
-            def->bounds = { 0, 100 * 20, 0, 100 * 20 };
+            def->bounds = { 0, 0, 100 * 20, 100 * 20 };
             def->madeByScript = true;
             def->useOutlines = false;
             obj = std::make_unique<EditTextObject>(movie_, def);

@@ -343,14 +343,7 @@ Avm2Value tfSetTextFormat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     return Avm2Value();
 }
 
-int maxScroll(const EditTextObject& t)
-{
-    int lines = t.lineCount();
-    int first = 1;
-    while (first < lines && t.bottomLine(first) < lines)
-        ++first;
-    return first;
-}
+int maxScroll(const EditTextObject& t) { return t.maxScroll(); }
 
 Avm2Value tfScrollV(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {

@@ -96,6 +96,8 @@ public:
     /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
     int lineCount() const;
     int bottomLine(int first) const;
+    /// The highest first line scrolling can show (maxScrollV).
+    int maxScroll() const;
     /// Where the field's position is in its own twips: the corner of its box
     /// (where autosize has put it); for a field made by a script, the corner's
     /// move by autosize only.

@@ -78,6 +78,15 @@ int EditTextObject::characterUnder(double x, double y) const
     return -1;
 }
 
+int EditTextObject::maxScroll() const
+{
+    const int lines = lineCount();
+    int first = 1;
+    while (first < lines && bottomLine(first) < lines)
+        ++first;
+    return first;
+}
+
 std::vector<EditTextObject::FormatRun> EditTextObject::formatRuns() const
 {
     std::vector<FormatRun> out;
