@@ -38,36 +38,6 @@ Avm2Object* newBitmapDataInstance(Avm2Vm& vm, Avm2ClassObject* cls)
     return vm.heap().make<Avm2BitmapDataObject>(cls->instanceTraits.get(), cls->prototype);
 }
 
-/// The receiver's pixels; ArgumentError #2015 once disposed.
-Avm2BitmapDataObject* live(Avm2Vm& vm, const Avm2Value& self)
-{
-    Avm2BitmapDataObject* b = thisBitmapData(vm, self);
-    if (b->disposed())
-        vm.throwError(Avm2ErrorKind::ArgumentError, 2015);
-    return b;
-}
-
-struct Area {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-Area areaOf(Avm2Vm& vm, const Avm2Value& rect)
-{
-    if (rect.isNullish())
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"rect" });
-    double x = vm.toNumber(vm.getPublic(rect, "x")), y = vm.toNumber(vm.getPublic(rect, "y"));
-    double w = vm.toNumber(vm.getPublic(rect, "width")), h = vm.toNumber(vm.getPublic(rect, "height"));
-    auto i = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::floor(v), -1e8, 1e8)) : 0; };
-    return { i(x), i(y), i(w), i(h) };
-}
-
-Area clipTo(const Area& a, int w, int h)
-{
-    int x0 = std::max(a.x, 0), y0 = std::max(a.y, 0);
-    int x1 = std::min(a.x + a.w, w), y1 = std::min(a.y + a.h, h);
-    return { x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0) };
-}
-
 Avm2Value bdInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2BitmapDataObject* b = thisBitmapData(vm, self);
@@ -105,22 +75,22 @@ Avm2Value bdInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
 
 Avm2Value bdWidth(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::fromInt(live(vm, self)->surface->w);
+    return Avm2Value::fromInt(liveBitmapData(vm, self)->surface->w);
 }
 
 Avm2Value bdHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::fromInt(live(vm, self)->surface->h);
+    return Avm2Value::fromInt(liveBitmapData(vm, self)->surface->h);
 }
 
 Avm2Value bdTransparent(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::boolean(live(vm, self)->surface->transparent);
+    return Avm2Value::boolean(liveBitmapData(vm, self)->surface->transparent);
 }
 
 Avm2Value bdRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     return makeRectangle(vm, 0, 0, b->surface->w, b->surface->h);
 }
 
@@ -132,19 +102,19 @@ int coord(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t i)
 
 Avm2Value bdGetPixel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     return Avm2Value::fromUint(b->getPixel32(coord(vm, args, argc, 0), coord(vm, args, argc, 1)) & 0xFFFFFF);
 }
 
 Avm2Value bdGetPixel32(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     return Avm2Value::fromUint(b->getPixel32(coord(vm, args, argc, 0), coord(vm, args, argc, 1)));
 }
 
 Avm2Value bdSetPixel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     int x = coord(vm, args, argc, 0), y = coord(vm, args, argc, 1);
     if (!b->contains(x, y))
         return Avm2Value();
@@ -156,7 +126,7 @@ Avm2Value bdSetPixel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
 
 Avm2Value bdSetPixel32(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     b->setPixel32(coord(vm, args, argc, 0), coord(vm, args, argc, 1), vm.toUint32(argAt(args, argc, 2)));
     b->changed();
     return Avm2Value();
@@ -164,8 +134,8 @@ Avm2Value bdSetPixel32(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
 
 Avm2Value bdFillRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
-    Area a = clipTo(areaOf(vm, argAt(args, argc, 0)), b->surface->w, b->surface->h);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
+    BitmapArea a = clipArea(bitmapAreaOf(vm, argAt(args, argc, 0)), b->surface->w, b->surface->h);
     uint32_t pm = b->premultiplied(vm.toUint32(argAt(args, argc, 1)));
     for (int y = a.y; y < a.y + a.h; ++y)
         std::fill_n(&b->surface->pixels[static_cast<size_t>(y) * b->surface->w + a.x], a.w, pm);
@@ -175,18 +145,18 @@ Avm2Value bdFillRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
 
 Avm2Value bdCopyPixels(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* dst = live(vm, self);
+    Avm2BitmapDataObject* dst = liveBitmapData(vm, self);
     const Avm2Value& srcValue = argAt(args, argc, 0);
     if (srcValue.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sourceBitmapData" });
-    Avm2BitmapDataObject* src = live(vm, srcValue);
-    Area r = areaOf(vm, argAt(args, argc, 1));
+    Avm2BitmapDataObject* src = liveBitmapData(vm, srcValue);
+    BitmapArea r = bitmapAreaOf(vm, argAt(args, argc, 1));
     double px, py;
     if (argAt(args, argc, 2).isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"destPoint" });
     readPoint(vm, args[2], px, py);
     int dx = static_cast<int>(std::floor(px)), dy = static_cast<int>(std::floor(py));
-    Avm2BitmapDataObject* alpha = argc > 3 && !args[3].isNullish() ? live(vm, args[3]) : nullptr;
+    Avm2BitmapDataObject* alpha = argc > 3 && !args[3].isNullish() ? liveBitmapData(vm, args[3]) : nullptr;
     double ax = 0, ay = 0;
     if (alpha && argc > 4 && !args[4].isNullish())
         readPoint(vm, args[4], ax, ay);
@@ -230,7 +200,7 @@ Avm2Value bdCopyPixels(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
 
 Avm2Value bdClone(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     auto* c = static_cast<Avm2BitmapDataObject*>(vm.createInstance(flashClasses(vm).bitmapData));
     c->create(vm, b->surface->w, b->surface->h, b->surface->transparent, 0);
     c->surface->pixels = b->surface->pixels;
@@ -245,13 +215,13 @@ Avm2Value bdDispose(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
 
 Avm2Value bdLock(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    live(vm, self);
+    liveBitmapData(vm, self);
     return Avm2Value();
 }
 
 Avm2Value bdScroll(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     int dx = coord(vm, args, argc, 0), dy = coord(vm, args, argc, 1);
     const int w = b->surface->w, h = b->surface->h;
     std::vector<uint32_t> from = b->surface->pixels;
@@ -267,7 +237,7 @@ Avm2Value bdScroll(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 
 Avm2Value bdFloodFill(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     int x = coord(vm, args, argc, 0), y = coord(vm, args, argc, 1);
     if (!b->contains(x, y))
         return Avm2Value();
@@ -297,8 +267,8 @@ Avm2Value bdFloodFill(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
 
 Avm2Value bdColorTransform(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
-    Area a = clipTo(areaOf(vm, argAt(args, argc, 0)), b->surface->w, b->surface->h);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
+    BitmapArea a = clipArea(bitmapAreaOf(vm, argAt(args, argc, 0)), b->surface->w, b->surface->h);
     const Avm2Value& ct = argAt(args, argc, 1);
     if (ct.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"colorTransform" });
@@ -340,11 +310,11 @@ int channelShift(uint32_t channel)
 
 Avm2Value bdCopyChannel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* dst = live(vm, self);
+    Avm2BitmapDataObject* dst = liveBitmapData(vm, self);
     if (argAt(args, argc, 0).isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sourceBitmapData" });
-    Avm2BitmapDataObject* src = live(vm, args[0]);
-    Area r = areaOf(vm, argAt(args, argc, 1));
+    Avm2BitmapDataObject* src = liveBitmapData(vm, args[0]);
+    BitmapArea r = bitmapAreaOf(vm, argAt(args, argc, 1));
     double px, py;
     readPoint(vm, argAt(args, argc, 2), px, py);
     int from = channelShift(vm.toUint32(argAt(args, argc, 3))), to = channelShift(vm.toUint32(argAt(args, argc, 4)));
@@ -367,7 +337,7 @@ Avm2Value bdCopyChannel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
 
 Avm2Value bdColorBounds(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* b = live(vm, self);
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
     uint32_t mask = vm.toUint32(argAt(args, argc, 0)), color = vm.toUint32(argAt(args, argc, 1));
     bool find = argc > 2 ? vm.toBoolean(args[2]) : true;
     int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
@@ -388,7 +358,7 @@ Avm2Value bdColorBounds(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
 
 Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* target = live(vm, self);
+    Avm2BitmapDataObject* target = liveBitmapData(vm, self);
     const Avm2Value& source = argAt(args, argc, 0);
     if (source.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"source" });
@@ -426,9 +396,9 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
                 blend = i;
     }
     const int w = target->surface->w, h = target->surface->h;
-    Area clip { 0, 0, w, h };
+    BitmapArea clip { 0, 0, w, h };
     if (argc > 4 && !args[4].isNullish())
-        clip = clipTo(areaOf(vm, args[4]), w, h);
+        clip = clipArea(bitmapAreaOf(vm, args[4]), w, h);
     if (clip.w <= 0 || clip.h <= 0)
         return Avm2Value();
     DrawList list;
@@ -489,18 +459,18 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
 
 Avm2Value bdGenerateFilterRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    live(vm, self);
-    Area a = areaOf(vm, argAt(args, argc, 0));
+    liveBitmapData(vm, self);
+    BitmapArea a = bitmapAreaOf(vm, argAt(args, argc, 0));
     return makeRectangle(vm, a.x, a.y, a.w, a.h);
 }
 
 Avm2Value bdApplyFilter(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2BitmapDataObject* dst = live(vm, self);
+    Avm2BitmapDataObject* dst = liveBitmapData(vm, self);
     if (argAt(args, argc, 0).isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sourceBitmapData" });
-    Avm2BitmapDataObject* src = live(vm, args[0]);
-    Area r = clipTo(areaOf(vm, argAt(args, argc, 1)), src->surface->w, src->surface->h);
+    Avm2BitmapDataObject* src = liveBitmapData(vm, args[0]);
+    BitmapArea r = clipArea(bitmapAreaOf(vm, argAt(args, argc, 1)), src->surface->w, src->surface->h);
     double px, py;
     if (argAt(args, argc, 2).isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"destPoint" });
@@ -597,6 +567,31 @@ void Avm2BitmapDataObject::dispose(Avm2Vm& vm)
     bytes_ = 0;
 }
 
+Avm2BitmapDataObject* liveBitmapData(Avm2Vm& vm, const Avm2Value& self)
+{
+    Avm2BitmapDataObject* b = thisBitmapData(vm, self);
+    if (b->disposed())
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2015);
+    return b;
+}
+
+BitmapArea bitmapAreaOf(Avm2Vm& vm, const Avm2Value& rect)
+{
+    if (rect.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"rect" });
+    double x = vm.toNumber(vm.getPublic(rect, "x")), y = vm.toNumber(vm.getPublic(rect, "y"));
+    double w = vm.toNumber(vm.getPublic(rect, "width")), h = vm.toNumber(vm.getPublic(rect, "height"));
+    auto i = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::floor(v), -1e8, 1e8)) : 0; };
+    return { i(x), i(y), i(w), i(h) };
+}
+
+BitmapArea clipArea(const BitmapArea& a, int w, int h)
+{
+    int x0 = std::max(a.x, 0), y0 = std::max(a.y, 0);
+    int x1 = std::min(a.x + a.w, w), y1 = std::min(a.y + a.h, h);
+    return { x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0) };
+}
+
 Avm2BitmapDataObject* asBitmapData(const Avm2Value& v)
 {
     Avm2Object* o = v.objectOrNull();
@@ -647,6 +642,7 @@ void installBitmapDataClass(Avm2Vm& vm)
         .method("drawWithQuality", bdDraw, 1)
         .method("generateFilterRect", bdGenerateFilterRect, 2)
         .method("applyFilter", bdApplyFilter, 4);
+    addBitmapDataPixelMethods(b);
     fc.bitmapData = b.done();
     fc.surfaceOf = surfaceOf;
 }

@@ -60,6 +60,23 @@ private:
 };
 
 Avm2BitmapDataObject* asBitmapData(const Avm2Value& v);
+/// The receiver's pixels; ArgumentError #2015 once disposed.
+Avm2BitmapDataObject* liveBitmapData(Avm2Vm& vm, const Avm2Value& self);
+
+/// A rectangle of pixels, in whole pixels.
+struct BitmapArea {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+/// A Rectangle's pixels (TypeError #2007 for none).
+BitmapArea bitmapAreaOf(Avm2Vm& vm, const Avm2Value& rect);
+/// The part of an area inside a bitmap of w x h.
+BitmapArea clipArea(const BitmapArea& a, int w, int h);
+
+class Avm2ClassBuilder;
+/// BitmapData's methods over its pixels as numbers: noise, getPixels and
+/// setPixels, getVector and setVector, hitTest, threshold, histogram, merge,
+/// paletteMap, compare.
+void addBitmapDataPixelMethods(Avm2ClassBuilder& b);
 /// The BitmapData a method runs on; TypeError #1034 when it is none.
 Avm2BitmapDataObject* thisBitmapData(Avm2Vm& vm, const Avm2Value& self);
 /// A BitmapData showing existing pixels.

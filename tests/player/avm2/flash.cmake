@@ -10,3 +10,6 @@ kelvane_add_test(Avm2DisplayTest
 kelvane_add_test(Avm2TextFieldTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextFieldTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2BitmapDataTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2BitmapDataTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
