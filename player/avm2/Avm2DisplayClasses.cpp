@@ -26,6 +26,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installTextFormatClass(vm);
     installTextFieldClass(vm);
     installTextRunClass(vm);
+    installStyleSheetClass(vm);
     installFontClass(vm);
     installBitmapDataClass(vm);
     installBitmapClass(vm);

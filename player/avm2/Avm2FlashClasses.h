@@ -141,6 +141,7 @@ void installSimpleButtonClass(Avm2Vm& vm);
 void installTextFormatClass(Avm2Vm& vm);
 void installTextFieldClass(Avm2Vm& vm);
 void installTextRunClass(Avm2Vm& vm);
+void installStyleSheetClass(Avm2Vm& vm);
 /// TextField's line, paragraph and character queries.
 void addTextFieldLineMethods(Avm2ClassBuilder& b);
 void installFontClass(Avm2Vm& vm);

@@ -42,17 +42,61 @@ Avm2Value tfText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     return t ? utf8Value(vm, t->text()) : vm.str("");
 }
 
+/// The field's style sheet, or null.
+Avm2Value sheetOf(Avm2Vm& vm, const Avm2Value& self)
+{
+    const Avm2Value& v = thisDisplay(vm, self)->parts[Avm2DisplayObject::ExtraPart];
+    return v.isObject() ? v : Avm2Value::null();
+}
+
+/// HTML read with the field's style sheet; the field then shows the text it was given as its HTML.
+void setStyledHtml(Avm2Vm& vm, const Avm2Value& self, EditTextObject* t, const Avm2Value& sheet, const Avm2Value& given,
+                   const std::string& html, bool force = false)
+{
+    // The same text again is not read again.
+    const Avm2Value& before = thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart];
+    if (!force && before.isString() && vm.strictEquals(before, given))
+        return;
+    t->setHtml(true);
+    t->styles = [&](const std::string& selector) -> std::optional<TextFormat> {
+        TextFormat tf;
+        if (sheetFormat(vm, sheet, avm2utf::fromUtf8(selector), tf))
+            return tf;
+        return std::nullopt;
+    };
+    try {
+        t->setHtmlText(html);
+    } catch (...) {
+        t->styles = nullptr;
+        throw;
+    }
+    t->styles = nullptr;
+    thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = given;
+}
+
 Avm2Value tfSetText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::string s = textArg(vm, args, argc, 0, u"text");
-    if (EditTextObject* t = fieldOf(vm, self))
+    if (EditTextObject* t = fieldOf(vm, self)) {
+        // With a style sheet, text is read as HTML too.
+        Avm2Value sheet = sheetOf(vm, self);
+        if (sheet.isObject()) {
+            setStyledHtml(vm, self, t, sheet, args[0], s);
+            return Avm2Value();
+        }
+        thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
         t->setText(s);
+        t->setHtml(true);  // scripts read any field's text as HTML too
+    }
     return Avm2Value();
 }
 
 Avm2Value tfHtmlText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     EditTextObject* t = fieldOf(vm, self);
+    const Avm2Value& given = thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart];
+    if (given.isString() && sheetOf(vm, self).isObject())
+        return given;
     return t ? utf8Value(vm, t->htmlText()) : vm.str("");
 }
 
@@ -60,6 +104,12 @@ Avm2Value tfSetHtmlText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
 {
     std::string s = textArg(vm, args, argc, 0, u"htmlText");
     if (EditTextObject* t = fieldOf(vm, self)) {
+        Avm2Value sheet = sheetOf(vm, self);
+        if (sheet.isObject()) {
+            setStyledHtml(vm, self, t, sheet, args[0], s);
+            return Avm2Value();
+        }
+        thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
         t->setHtml(true);
         t->setHtmlText(s);
     }
@@ -507,7 +557,16 @@ Avm2Value tfStyleSheet(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint
 
 Avm2Value tfSetStyleSheet(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    thisDisplay(vm, self)->parts[Avm2DisplayObject::ExtraPart] = argAt(args, argc, 0);
+    Avm2DisplayObject* o = thisDisplay(vm, self);
+    o->parts[Avm2DisplayObject::ExtraPart] = argAt(args, argc, 0);
+    if (!argAt(args, argc, 0).isObject()) {
+        o->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
+        return Avm2Value();
+    }
+    // Text given while a sheet was set is read again with the new one.
+    Avm2Value given = o->parts[Avm2DisplayObject::StyledTextPart];
+    if (EditTextObject* t = fieldOf(vm, self); t && given.isString())
+        setStyledHtml(vm, self, t, args[0], given, vm.toString(given)->utf8(), true);
     return Avm2Value();
 }
 

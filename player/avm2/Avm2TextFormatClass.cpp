@@ -185,15 +185,20 @@ Avm2Value setTabStops(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     return Avm2Value();
 }
 
+// display: "block", "inline" or "none"; another name leaves it unset (null).
 Avm2Value getDisplay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::string(vm.newStringUtf8(fmt(vm, self).display));
+    const std::string& d = fmt(vm, self).display;
+    return d.empty() ? Avm2Value::null() : Avm2Value::string(vm.newStringUtf8(d));
 }
 
 Avm2Value setDisplay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& v = argAt(args, argc, 0);
-    fmt(vm, self).display = v.isNullish() ? "block" : vm.toString(v)->utf8();
+    if (v.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"display" });
+    std::string d = vm.toString(v)->utf8();
+    fmt(vm, self).display = d == "block" || d == "inline" || d == "none" ? d : std::string();
     return Avm2Value();
 }
 

@@ -4,6 +4,8 @@
 #include "player/avm2/Avm2FlashKinds.h"
 #include "player/display/TextFormat.h"
 
+#include <string_view>
+
 namespace player {
 
 class Avm2Vm;
@@ -19,5 +21,11 @@ public:
 Avm2TextFormatObject* thisTextFormat(Avm2Vm& vm, const Avm2Value& self);
 /// A new TextFormat of the given attributes.
 Avm2Value makeTextFormat(Avm2Vm& vm, const TextFormat& f);
+
+/// The format a style object of CSS properties stands for (StyleSheet.transform);
+/// false for no object.
+bool styleToFormat(Avm2Vm& vm, const Avm2Value& style, TextFormat& tf);
+/// The format of one style of a StyleSheet ("p", ".name" ...); false when it has none.
+bool sheetFormat(Avm2Vm& vm, const Avm2Value& sheet, std::u16string_view selector, TextFormat& tf);
 
 }  // namespace player

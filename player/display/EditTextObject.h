@@ -14,6 +14,7 @@
 #include "player/display/TextFormat.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace player {
@@ -33,6 +34,10 @@ public:
     std::string htmlText() const;
     /// Replaces the text with parsed HTML (plain text when the field is not an HTML field).
     void setHtmlText(const std::string& html);
+    /// While set, HTML is read with a style sheet: the format of a selector
+    /// ("p", ".name" for a class attribute) applies to its elements, and
+    /// elements of other names take their styles too.
+    std::function<std::optional<TextFormat>(const std::string& selector)> styles;
     bool isHtml() const { return html_; }
     void setHtml(bool on);
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".

@@ -94,3 +94,87 @@ callpropvoid trace, 1
 }
 
 }  // namespace
+
+namespace {
+
+// A StyleSheet `ss` with "p, .red { color: #FF0000; font-size: 20px }" parsed.
+const char* const kSheet = R"(findproperty ss
+findpropstrict flash.text::StyleSheet
+constructprop flash.text::StyleSheet, 0
+setproperty ss
+getlex ss
+pushstring "p, .red { color: #FF0000; font-size: 20px }"
+callpropvoid parseCSS, 1
+)";
+
+}  // namespace
+
+TEST(Avm2TextField, StyleSheetsReadCssAndMakeFormats)
+{
+    as3test::Script s;
+    std::string body = std::string(kSheet) + R"(findpropstrict trace
+getlex ss
+getproperty styleNames
+getproperty length
+callpropvoid trace, 1
+findpropstrict trace
+getlex ss
+pushstring ".RED"
+callproperty getStyle, 1
+getproperty fontSize
+callpropvoid trace, 1
+findpropstrict trace
+getlex ss
+getlex ss
+pushstring "p"
+callproperty getStyle, 1
+callproperty transform, 1
+getproperty color
+callpropvoid trace, 1
+getlex ss
+pushstring "p { color: blue; }; not css"
+callpropvoid parseCSS, 1
+findpropstrict trace
+getlex ss
+pushstring "p"
+callproperty getStyle, 1
+getproperty color
+callpropvoid trace, 1
+)";
+    // A last value keeps the blank before "}"; text that is no CSS changes no style.
+    std::vector<std::string> want = { "2", "20px ", "16711680", "#FF0000" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2TextField, AStyleSheetFormatsTheHtmlOfItsField)
+{
+    as3test::Script s;
+    std::string body = std::string(kField) + kSheet + R"(getlex tf
+getlex ss
+setproperty styleSheet
+getlex tf
+pushstring "<span class='red'>x</span>y"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+pushbyte 0
+pushbyte 1
+callproperty getTextFormat, 2
+getproperty color
+callpropvoid trace, 1
+findpropstrict trace
+getlex tf
+pushbyte 1
+pushbyte 2
+callproperty getTextFormat, 2
+getproperty color
+callpropvoid trace, 1
+findpropstrict trace
+getlex tf
+getproperty htmlText
+callpropvoid trace, 1
+)";
+    // The field keeps the HTML it was given while it has the sheet.
+    std::vector<std::string> want = { "16711680", "0", "<span class='red'>x</span>y" };
+    EXPECT_EQ(s.run(body), want);
+}
