@@ -1,12 +1,12 @@
 #include "player/Player.h"
 
 #include "player/display/Movie.h"
+#include "player/swf/LocalFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace player {
@@ -36,16 +36,10 @@ bool Player::load(const std::string& path)
 {
     movie_.reset();
     halted_ = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff len = in.tellg();
-    if (len <= 0 || static_cast<uint64_t>(len) > kMaxFileBytes)
-        return false;
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(len));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), len))
+    // Only a regular file is read: a pipe or device named like a movie is
+    // refused at once instead of blocking the caller.
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, kMaxFileBytes, bytes))
         return false;
     // Files the movie loads are looked up next to it, wherever the caller's
     // working folder is ("movie.swf" alone names the current folder).

@@ -1,0 +1,2 @@
+# Reading files from disk without trusting them.
+kelvane_add_test(local_file_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/LocalFileTest.cpp LIBS kelvane_swf)
