@@ -32,7 +32,7 @@ double effectiveRate(double r)
 Player::Player() = default;
 Player::~Player() = default;
 
-bool Player::load(const std::string& path)
+bool Player::load(const std::string& path, Start when)
 {
     movie_.reset();
     halted_ = false;
@@ -46,10 +46,10 @@ bool Player::load(const std::string& path)
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    return loadBytes(bytes.data(), bytes.size(), folder);
+    return loadBytes(bytes.data(), bytes.size(), folder, when);
 }
 
-bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder)
+bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when)
 {
     movie_.reset();
     halted_ = false;
@@ -68,8 +68,15 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
     movie_->setScriptTimeLimit(scriptTimeLimit_);
     movie_->setScriptHost(makeScriptHost(*movie_));
-    movie_->start();
+    if (when == Start::Now)
+        movie_->start();
     return true;
+}
+
+void Player::start()
+{
+    if (movie_)
+        movie_->start();
 }
 
 bool Player::loaded() const { return movie_ != nullptr; }

@@ -33,12 +33,18 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    /// When a loaded movie runs its first frame (and with it its first scripts):
+    /// at once, or at start() or the first advance(), on the thread that plays it.
+    enum class Start { Now, Later };
+
     /// Loads a movie by path (replacing any current one). A movie that cannot be
     /// loaded shows nothing and reports 0 frames; returns false then.
-    bool load(const std::string& path);
+    bool load(const std::string& path, Start when = Start::Now);
     /// Loads a movie from bytes; `baseFolder` resolves its relative file loads.
-    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {});
+    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, Start when = Start::Now);
     bool loaded() const;
+    /// Runs the first frame of a movie loaded with Start::Later; nothing otherwise.
+    void start();
 
     /// The host's services; nullptr restores the do-nothing host. Not owned.
     void setHost(PlayerHost* host);

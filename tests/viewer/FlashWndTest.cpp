@@ -225,6 +225,8 @@ TEST_F(FlashWndTest, TransportButtonsDriveThePlayer)
 {
     wnd_->Load(viewer_movies::Write(folder_, "fast.swf", viewer_movies::MovingSquare(300, 60.0)));
     wnd_->transportBar.stopButton->click();
+    // Commands reach the movie on its worker, before its next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd_->player->CommandsPending(); }, 5000));
     const long stopped = wnd_->player->CurrentFrame();
     QTest::qWait(150);
     EXPECT_EQ(wnd_->player->CurrentFrame(), stopped);
@@ -233,6 +235,7 @@ TEST_F(FlashWndTest, TransportButtonsDriveThePlayer)
     EXPECT_LT(wnd_->player->CurrentFrame(), 250);
     EXPECT_TRUE(QTest::qWaitFor([&] { return wnd_->player->CurrentFrame() > 3; }, 5000));
     wnd_->transportBar.stopButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd_->player->CommandsPending(); }, 5000));
     const long again = wnd_->player->CurrentFrame();
     wnd_->transportBar.playButton->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return wnd_->player->CurrentFrame() > again; }, 5000));
