@@ -223,6 +223,18 @@ TEST_F(InstallerHost, ExtractsThePackedFilesIntoAFolder)
         EXPECT_EQ(ReadBytes(temp.path("out/" + name)), body) << name;
 }
 
+TEST_F(InstallerHost, ExtractingReplacesAHardLinkInsteadOfWritingThroughIt)
+{
+    fs::create_directory(temp.path("out"));
+    WriteText(temp.path("victim"), "keep");
+    fs::create_hard_link(temp.path("victim"), temp.path("out/movie.swf"));
+    const ProgramRun run = RunProgram(packagePath, { "--extract", temp.path("out") }, temp);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(ReadBytes(temp.path("victim")), Bytes({ 'k', 'e', 'e', 'p' }));
+    EXPECT_EQ(ReadBytes(temp.path("out/movie.swf")), files[0].second);
+    EXPECT_EQ(fs::hard_link_count(temp.path("out/movie.swf")), 1u);
+}
+
 TEST_F(InstallerHost, ReadOnlyTargetFolderGivesAMessage)
 {
     const ProgramRun run = RunProgram(packagePath, { "--extract", ReadOnlyFolder(temp) }, temp);
