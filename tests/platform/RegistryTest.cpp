@@ -3,6 +3,8 @@
 #include "platform/RegistryFile.h"
 #include "tests/support/FoundationSandbox.h"
 
+#include <algorithm>
+#include <chrono>
 #include <sys/wait.h>
 
 using namespace platform;
@@ -208,6 +210,24 @@ TEST_F(RegistryStoreTest, WritesLeaveNoTemporaryFiles)
     for (const auto& entry : std::filesystem::directory_iterator(path("config")))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"machine.reg"});
+}
+
+TEST_F(RegistryStoreTest, TemporaryLeftByAKilledWriterIsRemovedByTheNextWrite)
+{
+    ASSERT_EQ(setText("a", "b"), ERROR_SUCCESS);
+    const std::string left = configFile(".machine.reg.q7Z0kP");
+    writeText(left, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\DRAVIK\\Kel");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    std::filesystem::last_write_time(left, old);
+    // A write of the other root leaves this root's temporaries alone.
+    ASSERT_EQ(setText("a", "b", HKEY_CURRENT_USER), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(left));
+    ASSERT_EQ(setText("c", "d"), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path("config")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"machine.reg", "user.reg"}));
 }
 
 TEST_F(RegistryStoreTest, SettingsFolderIsCreatedOnTheFirstWrite)
