@@ -69,7 +69,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name)
             continue;
         // Opened for writing without changing it: an exclusive lock needs that
         // on file systems that lock by byte ranges.
-        const int fd = ::openat(dirFd, entryName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd
+            = ::openat(dirFd, entryName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st {};
@@ -77,8 +78,8 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name)
         // Removed while locked, and only while the name is still this file.
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > kStaleAfterSeconds
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, entryName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
-            && named.st_ino == st.st_ino)
+            && ::fstatat(dirFd, entryName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
             ::unlinkat(dirFd, entryName.c_str(), 0);
         ::close(fd);
     }
