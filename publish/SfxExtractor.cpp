@@ -1,5 +1,7 @@
 #include "publish/SfxExtractor.h"
 
+#include "publish/PrintableName.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,7 +48,8 @@ int CreateTemporary(int dirFd, std::string& name)
         name = ".kvextract-";
         for (int i = 0; i < 6; ++i)
             name += kLetters[letter(pick)];
-        const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd
+            = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -57,10 +60,11 @@ int CreateTemporary(int dirFd, std::string& name)
 bool ExtractOne(const ByteSource& package, const SfxPackedFile& file, int dirFd, std::string* error)
 {
     if (!IsSafePackedName(file.name))
-        return Fail(error, "refused the packed name \"" + file.name + "\": it is not a plain file name");
+        return Fail(error,
+            "refused the packed name \"" + PrintableName(file.name) + "\": it is not a plain file name");
     const std::uint64_t end = static_cast<std::uint64_t>(file.offset) + file.size;
     if (end > package.Size())
-        return Fail(error, "refused \"" + file.name + "\": its body lies outside the package");
+        return Fail(error, "refused \"" + PrintableName(file.name) + "\": its body lies outside the package");
 
     // The bytes go to a new file that is then renamed over the name: whatever
     // was planted under that name (a symbolic link, or a hard link sharing its
@@ -68,11 +72,11 @@ bool ExtractOne(const ByteSource& package, const SfxPackedFile& file, int dirFd,
     struct stat st { };
     if (::fstatat(dirFd, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
         return Fail(error,
-            "cannot write \"" + file.name + "\": something other than a file has that name");
+            "cannot write \"" + PrintableName(file.name) + "\": something other than a file has that name");
     std::string temporary;
     const int fd = CreateTemporary(dirFd, temporary);
     if (fd < 0)
-        return Fail(error, "cannot create \"" + file.name + "\": " + std::strerror(errno));
+        return Fail(error, "cannot create \"" + PrintableName(file.name) + "\": " + std::strerror(errno));
 
     char buffer[64 * 1024];
     std::uint64_t at = file.offset;
@@ -80,20 +84,20 @@ bool ExtractOne(const ByteSource& package, const SfxPackedFile& file, int dirFd,
     while (ok && at < end) {
         const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, end - at));
         if (!package.ReadAt(at, buffer, chunk)) {
-            Fail(error, "cannot read \"" + file.name + "\" from the package");
+            Fail(error, "cannot read \"" + PrintableName(file.name) + "\" from the package");
             ok = false;
         } else if (!WriteAll(fd, buffer, chunk)) {
-            Fail(error, "cannot write \"" + file.name + "\": " + std::strerror(errno));
+            Fail(error, "cannot write \"" + PrintableName(file.name) + "\": " + std::strerror(errno));
             ok = false;
         }
         at += chunk;
     }
     if (::close(fd) != 0 && ok) {
-        Fail(error, "cannot write \"" + file.name + "\": " + std::strerror(errno));
+        Fail(error, "cannot write \"" + PrintableName(file.name) + "\": " + std::strerror(errno));
         ok = false;
     }
     if (ok && ::renameat(dirFd, temporary.c_str(), dirFd, file.name.c_str()) != 0) {
-        Fail(error, "cannot put \"" + file.name + "\" in place: " + std::strerror(errno));
+        Fail(error, "cannot put \"" + PrintableName(file.name) + "\" in place: " + std::strerror(errno));
         ok = false;
     }
     if (!ok)
