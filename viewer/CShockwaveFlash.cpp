@@ -143,12 +143,14 @@ CShockwaveFlash::~CShockwaveFlash()
     PlayerScheduler::instance().remove(slot_);
 }
 
-void CShockwaveFlash::Post(std::function<void(player::Player&)> command)
+void CShockwaveFlash::Post(std::function<void(player::Player&)> command, int expectedFrame)
 {
-    slot_->post([command = std::move(command)](PlayerSlot& s) {
-        if (s.loaded)
-            command(*s.player);
-    });
+    slot_->post(
+        [command = std::move(command)](PlayerSlot& s) {
+            if (s.loaded)
+                command(*s.player);
+        },
+        expectedFrame);
     Wake();
 }
 
@@ -273,8 +275,8 @@ void CShockwaveFlash::GotoFrame(long frame)
     if (!slot_->hasMovie)
         return;
     const int total = slot_->totalFrames;
-    slot_->expectFrame(int(std::clamp<long>(frame, 0, std::max(0, total - 1))));
-    Post([frame](player::Player& p) { p.gotoFrame(int(frame)); });
+    Post([frame](player::Player& p) { p.gotoFrame(int(frame)); },
+        int(std::clamp<long>(frame, 0, std::max(0, total - 1))));
 }
 
 long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
@@ -315,9 +317,10 @@ QString CShockwaveFlash::GetQuality2()
 void CShockwaveFlash::TGotoFrame(const QString& target, long frame)
 {
     // The main timeline's frame is known ahead; a clip's is its own business.
+    int expected = -1;
     if (slot_->hasMovie && (target == QLatin1String("_root") || target == QLatin1String("/")))
-        slot_->expectFrame(int(std::clamp<long>(frame, 0, std::max(0, int(slot_->totalFrames) - 1))));
-    Post([t = target.toStdString(), frame](player::Player& p) { p.tGotoFrame(t, int(frame)); });
+        expected = int(std::clamp<long>(frame, 0, std::max(0, int(slot_->totalFrames) - 1)));
+    Post([t = target.toStdString(), frame](player::Player& p) { p.tGotoFrame(t, int(frame)); }, expected);
 }
 
 void CShockwaveFlash::TPlay(const QString& target)

@@ -93,7 +93,8 @@ private:
     void Wake();
     void OpenClickedLinks();
     /// Runs `command` on the worker before the movie's next frame, if a movie is loaded.
-    void Post(std::function<void(player::Player&)> command);
+    /// `expectedFrame` (when not negative) is the main timeline frame it shows.
+    void Post(std::function<void(player::Player&)> command, int expectedFrame = -1);
 
     std::shared_ptr<viewer::PlayerSlot> slot_;
     std::shared_ptr<viewer::AudioOutput::Channel> channel_;

@@ -18,11 +18,13 @@ constexpr double kLongestWait = 0.25;
 constexpr double kLongestStep = 0.25;
 }
 
-void PlayerSlot::post(Command command)
+void PlayerSlot::post(Command command, int expectedFrame)
 {
     std::lock_guard<std::mutex> guard(commandLock);
     commands.push_back(std::move(command));
     commandsPending = true;
+    if (expectedFrame >= 0)
+        currentFrame = expectedFrame;
 }
 
 void PlayerSlot::runCommands()
@@ -44,12 +46,6 @@ void PlayerSlot::publish()
     commandsPending = false;
     totalFrames = loaded ? player->totalFrames() : 0;
     currentFrame = loaded ? player->currentFrame() : 0;
-}
-
-void PlayerSlot::expectFrame(int frame)
-{
-    std::lock_guard<std::mutex> guard(commandLock);
-    currentFrame = frame;
 }
 
 void PlayerSlot::tellOwner()

@@ -45,14 +45,14 @@ struct PlayerSlot {
     std::shared_ptr<player::AudioSink> sound;
 
     /// Hands a command to the worker (any thread); the caller wakes the slot.
-    void post(Command command);
+    /// `expectedFrame` (when not negative) is published with it: the frame the
+    /// command will show.
+    void post(Command command, int expectedFrame = -1);
     /// Runs the commands handed over so far; a worker calls it with `lock` held.
     void runCommands();
     /// Publishes the player's frame facts unless commands are still on their way
     /// (their own effect is published when they have run). Worker, `lock` held.
     void publish();
-    /// Sets a published fact ahead of the command that makes it so.
-    void expectFrame(int frame);
 
     std::mutex commandLock;
     std::vector<Command> commands;
