@@ -89,10 +89,18 @@ void CFlashWnd::SetSoundOn(bool on)
         player->SetSoundOutput(on);
 }
 
+void CFlashWnd::SetScriptTimeLimit(double seconds)
+{
+    scriptSeconds_ = seconds;
+    if (player)
+        player->SetScriptTimeLimit(seconds);
+}
+
 void CFlashWnd::CreatePlayer(const QRect& rect)
 {
     player = new CShockwaveFlash(this);
     player->SetSoundOutput(soundOn_);
+    player->SetScriptTimeLimit(scriptSeconds_);
     player->SetLinkOpener([](const QString& url) { outside::StartBrowser(url, -1, -1); });
     player->installEventFilter(this);
     player->CreateControl(this, rect, kPlayerControlId);

@@ -4,6 +4,7 @@
 // bar hosts one; the movie list uses more of them as live thumbnails.
 
 #include "viewer/CMovieInfoBar.h"
+#include "viewer/ScriptLimits.h"
 #include "viewer/CToolsBar.h"
 #include "viewer/CTransportBar.h"
 #include "viewer/SwfHeader.h"
@@ -39,6 +40,9 @@ public:
     /// Whether this window's movies are heard (the viewer's) or silent (a
     /// thumbnail's, the default); applies to the current and later players.
     void SetSoundOn(bool on);
+    /// Longest a script of this window's movies may run in one go (the
+    /// thumbnail limit unless the window is the viewer's).
+    void SetScriptTimeLimit(double seconds);
 
     void SetEdge(Edge edge);
     /// Moves the player into the rectangle that the visible bars leave, then
@@ -81,6 +85,7 @@ protected:
 
 private:
     bool soundOn_ = false;
+    double scriptSeconds_ = kThumbnailScriptSeconds;
     void CreatePlayer(const QRect& rect);
     void FillInfoPanel(const QString& path);
     void LayoutBars();

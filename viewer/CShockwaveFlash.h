@@ -9,6 +9,7 @@
 
 #include "player/Player.h"
 #include "viewer/AudioOutput.h"
+#include "viewer/ScriptLimits.h"
 
 #include <functional>
 #include <memory>
@@ -105,5 +106,5 @@ private:
     int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     QColor background_ = Qt::white;
     player::Quality quality_ = player::Quality::High;
-    double scriptTimeLimit_ = 15.0;
+    double scriptTimeLimit_ = kViewerScriptSeconds;
 };
