@@ -64,6 +64,12 @@ public:
     /// starts afresh.
     void halt() { halted_ = true; }
     bool halted() const { return halted_; }
+    /// Whether the movie's scripts were stopped for good: one ran past the
+    /// time limit or took more memory than the movie may have, or something
+    /// inside the player failed (then the whole movie stops, keeping its picture).
+    bool scriptsStopped() const;
+    /// What stopped them, one line for a status bar or console; empty while they run.
+    std::string stopReason() const;
     /// Goes to a 0-based frame of the main timeline and stops there.
     void gotoFrame(int frame);
     /// Named-target forms: "_root" (or "/") addresses the main timeline.
@@ -121,7 +127,17 @@ public:
     void setClipboardText(const std::string& utf8);
 
 private:
+    /// Runs one entry into the engine; whatever it throws stops the movie
+    /// (with a reason) instead of leaving the engine. False when it threw.
+    template <class F>
+    bool guard(F&& work);
+    bool build(const uint8_t* data, size_t size, const std::string& baseFolder);
+    bool advanceMovie(double seconds);
+    /// A movie is loaded and nothing inside the player has failed on it.
+    bool live() const { return movie_ && failure_.empty(); }
+
     std::unique_ptr<Movie> movie_;
+    std::string failure_;  // why the movie was stopped by a fault inside the player
     PlayerHost* host_ = nullptr;
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;

@@ -11,6 +11,7 @@
 #include "player/display/SoundSystem.h"
 
 #include <map>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -96,6 +97,17 @@ public:
     /// Desktop fonts for text fields that ask for device fonts.
     DeviceFonts& deviceFonts() { return deviceFonts_; }
     /// Wall time one run of the scripts may take; read when the script host is made.
+    /// Stops the movie's scripts for the rest of its run, as when a Flash Player
+    /// user stops a script that makes the player run slowly: the timeline plays
+    /// on without them. The first reason given is kept.
+    void stopScripts(const std::string& why)
+    {
+        if (!scriptsStopped_)
+            scriptsStopReason_ = why;
+        scriptsStopped_ = true;
+    }
+    bool scriptsStopped() const { return scriptsStopped_; }
+    const std::string& scriptsStopReason() const { return scriptsStopReason_; }
     void setScriptTimeLimit(double seconds) { scriptTimeLimit_ = seconds; }
     double scriptTimeLimit() const { return scriptTimeLimit_; }
 
@@ -143,6 +155,8 @@ private:
     DrawList drawList_;
     DeviceFonts deviceFonts_;
     double scriptTimeLimit_ = 15.0;
+    bool scriptsStopped_ = false;
+    std::string scriptsStopReason_;
     Rgba background_ { 255, 255, 255, 255 };
     Matrix stageToDevice_;
     Quality quality_ = Quality::High;
