@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 void MovieView::Host::fsCommand(const std::string& command, const std::string& arguments)
 {
@@ -67,6 +68,7 @@ bool MovieView::LoadFile(const std::string& path)
 void MovieView::Loaded(bool ok)
 {
     loaded_ = ok;
+    stopReported_ = false;
     const std::uint32_t rgb = player_.backgroundColor();
     background_ = ok ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
     if (ok)
@@ -181,7 +183,17 @@ void MovieView::Tick()
         stale_ = true;
         update();
     }
+    ReportStoppedScripts();
     Schedule();
+}
+
+void MovieView::ReportStoppedScripts()
+{
+    if (stopReported_ || !loaded_ || !player_.scriptsStopped())
+        return;
+    stopReported_ = true;
+    // One line on the console: the movie plays on without its scripts.
+    std::fprintf(stderr, "%s\n", player_.stopReason().c_str());
 }
 
 void MovieView::Schedule()

@@ -92,6 +92,8 @@ private:
     void Tick();
     void Schedule();
     void Loaded(bool ok);
+    /// Says once, on the console, that the movie's scripts were stopped and why.
+    void ReportStoppedScripts();
     QPointF ToStage(const QPointF& p) const;
 
     std::shared_ptr<viewer::AudioOutput::Channel> sound_;  // outlives the player's use of it
@@ -103,6 +105,7 @@ private:
     bool stale_ = true;
     int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     bool loaded_ = false;
+    bool stopReported_ = false;
     Fit fit_ = Fit::ShowAll;
     QColor frameColor_ = Qt::black;
     QColor background_ = Qt::white;

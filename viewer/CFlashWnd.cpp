@@ -1,5 +1,7 @@
 #include "viewer/CFlashWnd.h"
 
+#include <QLabel>
+
 #include "controls/CInfoLabel.h"
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
@@ -117,6 +119,7 @@ int CFlashWnd::Load(const QString& path)
     const QRect rect = BorderSpaceRect();
     delete player;
     player = nullptr;
+    ShowNotice(QString());
     CreatePlayer(rect);
     player->SetMovie(path);
     moviePath = path;
@@ -254,7 +257,35 @@ void CFlashWnd::RecalcLayout()
 {
     if (player)
         player->setGeometry(BorderSpaceRect());
+    if (notice_) {
+        const QRect area = BorderSpaceRect();
+        const int h = notice_->sizeHint().height();
+        notice_->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+        notice_->raise();
+    }
     LayoutBars();
+}
+
+void CFlashWnd::ShowNotice(const QString& text)
+{
+    if (text.isEmpty()) {
+        if (notice_)
+            notice_->hide();
+        return;
+    }
+    if (!notice_) {
+        notice_ = new QLabel(this);
+        notice_->setAutoFillBackground(true);
+        notice_->setContentsMargins(4, 1, 4, 1);
+    }
+    notice_->setText(text);
+    notice_->show();
+    RecalcLayout();
+}
+
+QString CFlashWnd::NoticeText() const
+{
+    return notice_ && !notice_->isHidden() ? notice_->text() : QString();
 }
 
 void CFlashWnd::resizeEvent(QResizeEvent* e)
@@ -305,6 +336,8 @@ void CFlashWnd::timerEvent(QTimerEvent* e)
     if (!player)
         return;
     transportBar.SetPosition(int(player->CurrentFrame()));
+    if (showsNotices_ && player->ScriptsStopped() && NoticeText().isEmpty())
+        ShowNotice(player->StopReason());
 }
 
 void CFlashWnd::mouseMoveEvent(QMouseEvent* e)

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 class CShockwaveFlash;
+class QLabel;
 
 class CFlashWnd : public QWidget {
     Q_OBJECT
@@ -43,6 +44,11 @@ public:
     /// Longest a script of this window's movies may run in one go (the
     /// thumbnail limit unless the window is the viewer's).
     void SetScriptTimeLimit(double seconds);
+    /// Whether the window says so, in a line at its foot, when a movie's
+    /// scripts are stopped (the viewer does; a thumbnail keeps its last picture).
+    void SetShowsNotices(bool on) { showsNotices_ = on; }
+    /// The line shown, empty when none is.
+    QString NoticeText() const;
 
     void SetEdge(Edge edge);
     /// Moves the player into the rectangle that the visible bars leave, then
@@ -86,6 +92,9 @@ protected:
 private:
     bool soundOn_ = false;
     double scriptSeconds_ = kThumbnailScriptSeconds;
+    bool showsNotices_ = false;
+    QLabel* notice_ = nullptr;
+    void ShowNotice(const QString& text);
     void CreatePlayer(const QRect& rect);
     void FillInfoPanel(const QString& path);
     void LayoutBars();

@@ -240,7 +240,11 @@ void CShockwaveFlash::SetMovie(const QString& path)
         s.loaded = loaded;
         s.clockRunning = false;
         s.renderedWidth = s.renderedHeight = 0;
-        s.scriptsStopped = false;
+        {
+            std::lock_guard<std::mutex> guard(s.commandLock);
+            s.scriptsStopped = false;
+            s.stopReason.clear();
+        }
         if (loaded)
             next->start();
     });
@@ -282,6 +286,12 @@ void CShockwaveFlash::GotoFrame(long frame)
 long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
 
 bool CShockwaveFlash::ScriptsStopped() const { return slot_->scriptsStopped; }
+
+QString CShockwaveFlash::StopReason() const
+{
+    std::lock_guard<std::mutex> guard(slot_->commandLock);
+    return QString::fromStdString(slot_->stopReason);
+}
 
 bool CShockwaveFlash::CommandsPending() const { return slot_->commandsPending; }
 

@@ -48,6 +48,8 @@ public:
     void SetScriptTimeLimit(double seconds);
     /// Whether the movie's scripts were stopped for good (too slow or too greedy).
     bool ScriptsStopped() const;
+    /// Why, in one line ("" while they run).
+    QString StopReason() const;
     /// True while what was asked of the movie has not yet reached it (the
     /// facts above then show what was asked, where they can).
     bool CommandsPending() const;

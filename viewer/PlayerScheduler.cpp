@@ -40,12 +40,22 @@ void PlayerSlot::runCommands()
 
 void PlayerSlot::publish()
 {
-    std::lock_guard<std::mutex> guard(commandLock);
-    if (!commands.empty())
-        return;
-    commandsPending = false;
-    totalFrames = loaded ? player->totalFrames() : 0;
-    currentFrame = loaded ? player->currentFrame() : 0;
+    bool newlyStopped = false;
+    {
+        std::lock_guard<std::mutex> guard(commandLock);
+        if (!commands.empty())
+            return;
+        commandsPending = false;
+        totalFrames = loaded ? player->totalFrames() : 0;
+        currentFrame = loaded ? player->currentFrame() : 0;
+        if (loaded && !scriptsStopped && player->scriptsStopped()) {
+            stopReason = player->stopReason();
+            scriptsStopped = true;
+            newlyStopped = true;
+        }
+    }
+    if (newlyStopped)
+        tellOwner();
 }
 
 void PlayerSlot::tellOwner()

@@ -61,8 +61,10 @@ struct PlayerSlot {
     /// Published by the worker (and ahead of time by the commands' sender).
     std::atomic<int> totalFrames { 0 };
     std::atomic<int> currentFrame { 0 };
-    /// Scripts stopped for good (too slow, or too much memory), and why.
+    /// Scripts stopped for good (too slow, too much memory, a fault), and why
+    /// (guarded by `commandLock`).
     std::atomic<bool> scriptsStopped { false };
+    std::string stopReason;
 
     /// What the window looks like now, written by the user-interface thread.
     std::atomic<bool> visible { false };
