@@ -166,6 +166,10 @@ private:
         std::vector<Avm1Value> args;      // arguments of the handler call
     };
     void enqueue(Pending p, Priority prio = Normal);
+    /// Clips, buttons, text fields and videos have script objects; shapes and static text do not.
+    static bool isScriptable(const DisplayObject* o);
+    /// Whether the object belongs to a button's hit area rather than to what it shows.
+    static bool insideButton(const DisplayObject* o);
     DisplayObject* displayOf(Avm1Object* clip) const;
     MovieClip* clipOf(Avm1Object* clip) const;
     /// Code of an action block of the movie `owner` belongs to.

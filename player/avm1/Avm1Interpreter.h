@@ -87,6 +87,8 @@ struct Avm1InputState {
 
 /// One running activation: a top-level action block or a function call.
 struct Avm1Frame;
+/// One action as the action loop hands it on.
+struct Avm1Action;
 
 /// The machine. One per movie instance; not thread-safe.
 class Avm1Interpreter {
@@ -264,8 +266,24 @@ private:
     void reportUncaught(const Avm1Value& value);
     void installBuiltins();
     /// Executes [start, end) of a frame's code; returns the pc where control left.
-    enum class Exit { End, Return, Jump };
+    /// Next is only what an action family answers when the loop goes on.
+    enum class Exit { End, Return, Jump, Next };
     Exit execute(Avm1Frame& f, size_t start, size_t end, size_t& jumpTarget);
+    // The families of actions the loop hands each action to, one file each
+    // (Avm1Interpreter<Family>Actions.cpp).
+    Exit timelineAction(Avm1Action& act);
+    Exit stackAction(Avm1Action& act);
+    Exit variableAction(Avm1Action& act);
+    Exit objectAction(Avm1Action& act);
+    Exit controlAction(Avm1Action& act);
+    /// Pops an argument count, then that many arguments (as far as the frame's stack goes).
+    void popArgs(Avm1Action& act, std::vector<Avm1Value>& args);
+    /// The clip timeline actions go to (see Avm1InterpreterActions.cpp).
+    Avm1Object* actionTarget(Avm1Frame& f);
+    /// The clip the code belongs to has left the stage.
+    bool baseClipGone(const Avm1Frame& f);
+    /// tellTarget named a clip that is not there.
+    void tellMissingTarget(Avm1Frame& f);
     Avm1Value callScript(Avm1Function* fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                          Avm1Object* home);
     // Path and scope helpers
