@@ -103,6 +103,7 @@ bool Player::build(const uint8_t* data, size_t size, const std::string& baseFold
     movie_->setQuality(q);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
     movie_->setScriptTimeLimit(scriptTimeLimit_);
+    movie_->setScriptMemoryLimit(scriptMemoryLimit_);
     movie_->setScriptHost(makeScriptHost(*movie_));
     return true;
 }

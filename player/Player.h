@@ -85,6 +85,9 @@ public:
     /// Wall time one run of a movie's scripts may take before the player stops
     /// it (15 s by default, as in the Flash Player). Applies to later loads.
     void setScriptTimeLimit(double seconds);
+    /// Bytes a movie's scripts may hold (objects, texts, bitmaps, XML) before
+    /// they are stopped for good. Applies to later loads.
+    void setScriptMemoryLimit(size_t bytes) { scriptMemoryLimit_ = bytes; }
     /// Background colour of the stage as 0xRRGGBB.
     uint32_t backgroundColor() const;
 
@@ -143,6 +146,7 @@ private:
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
     double scriptTimeLimit_ = 15.0;
+    size_t scriptMemoryLimit_ = size_t(512) << 20;
     double clock_ = 0;  // seconds since the last frame was due
     bool halted_ = false;
 };

@@ -63,9 +63,14 @@ Avm1Engine::Avm1Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
     vm_.setHost(this);
     Avm1Limits limits = vm_.limits();
     limits.maxRunSeconds = movie.scriptTimeLimit();
+    limits.maxMemoryBytes = movie.scriptMemoryLimit();
     vm_.setLimits(limits);
+    // Bitmaps come out of the same budget.
+    vm_.bitmapBudget.limit = std::min(vm_.bitmapBudget.limit, movie.scriptMemoryLimit());
     vm_.setTraceSink([this](const std::string& line) { movie_.host().trace(line); });
 }
+
+void Avm1Engine::scriptsStopped(const std::string& why) { movie_.stopScripts(why); }
 
 Avm1Engine::~Avm1Engine()
 {

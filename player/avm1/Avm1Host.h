@@ -248,6 +248,8 @@ public:
     virtual void netStreamStarted(Avm1Object* /*stream*/) { }
     /// A Video object shows a stream's pictures (nullptr: its own again).
     virtual void attachVideo(Avm1Object* /*video*/, std::shared_ptr<NetStreamPlayback> /*stream*/) { }
+    /// The movie's scripts were stopped for good (too slow, too much memory).
+    virtual void scriptsStopped(const std::string& /*why*/) { }
 };
 
 }  // namespace player

@@ -3,6 +3,8 @@
 // url-encoded variables of LoadVars and SharedObject.
 #include "player/avm1/Avm1Interpreter.h"
 
+#include <malloc.h>
+
 #include "player/avm1/Avm1Array.h"
 #include "player/avm1/Avm1Builtins.h"
 #include "player/avm1/Avm1ClipObject.h"
@@ -48,6 +50,7 @@ void Avm1Interpreter::installBuiltins()
 void Avm1Interpreter::adopt(Avm1Object* o)
 {
     objects_.push_back(o);
+    memoryTaken(sizeof(Avm1Object) + 64);
     if (++allocatedSinceGc_ > 4096 && objects_.size() > limits_.maxObjects)
         throw Avm1Abort{"too many objects"};
 }
@@ -135,21 +138,82 @@ void Avm1Interpreter::emitTrace(const std::string& line)
     traceSink_(part);
 }
 
+namespace {
+
+/// Bytes the process heap holds now (small blocks and mapped large ones).
+size_t processHeapBytes()
+{
+    const struct mallinfo2 m = ::mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+std::string secondsText(double s)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", s);
+    return text;
+}
+
+}  // namespace
+
+void Avm1Interpreter::beginRun()
+{
+    runStart_ = std::chrono::steady_clock::now();
+    steps_ = 0;
+    heapAtRunStart_ = processHeapBytes();
+    takenSinceCheck_ = 0;
+}
+
+void Avm1Interpreter::endRunAborted(const Avm1Abort& abort)
+{
+    if (!abort.final || stopped_)
+        return;
+    stopped_ = true;
+    stopReason_ = abort.reason;
+    host_->scriptsStopped(abort.reason);
+}
+
 void Avm1Interpreter::checkBudget()
 {
     if ((++steps_ & 0xfff) != 0)
         return;
     auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart_).count();
     if (elapsed > limits_.maxRunSeconds)
-        throw Avm1Abort{"script time limit"};
+        throw Avm1Abort{"a script ran longer than " + secondsText(limits_.maxRunSeconds)
+                            + " seconds: the movie's scripts were stopped",
+            true};
     if (objects_.size() > limits_.maxObjects)
-        throw Avm1Abort{"too many objects"};
+        throw Avm1Abort{"the movie's scripts made too many objects and were stopped", true};
+    if ((steps_ & 0xffff) == 0)
+        checkMemory();
 }
 
-void Avm1Interpreter::checkStringLength(size_t n) const
+void Avm1Interpreter::checkMemory()
+{
+    // What this run took on top of what the movie already held. Every movie
+    // of the program shares the heap, so only a run's own growth counts; what
+    // survives it is measured object by object at the next collection.
+    takenSinceCheck_ = 0;
+    const size_t heap = processHeapBytes();
+    const size_t grown = heap > heapAtRunStart_ ? heap - heapAtRunStart_ : 0;
+    if (grown + retainedBytes_ > limits_.maxMemoryBytes)
+        throw Avm1Abort{"the movie's scripts took more memory than a movie may have and were stopped", true};
+}
+
+void Avm1Interpreter::memoryTaken(size_t bytes)
+{
+    // Texts and objects made are counted as they are made; every few
+    // megabytes the heap is looked at.
+    takenSinceCheck_ += bytes;
+    if (takenSinceCheck_ > kMemoryCheckBytes && runNesting_ > 0)
+        checkMemory();
+}
+
+void Avm1Interpreter::checkStringLength(size_t n)
 {
     if (n > limits_.maxStringLength)
         throw Avm1Abort{"string too long"};
+    memoryTaken(n);
 }
 
 
@@ -194,6 +258,14 @@ void Avm1Interpreter::collectGarbage()
     }
     objects_.resize(keep);
     allocatedSinceGc_ = 0;
+    // What the survivors hold, object by object: a movie that keeps more than
+    // its budget from frame to frame has its scripts stopped.
+    size_t held = 0;
+    for (const Avm1Object* o : objects_)
+        held += o->footprint();
+    retainedBytes_ = held;
+    if (held > limits_.maxMemoryBytes)
+        endRunAborted(Avm1Abort{"the movie's scripts kept more memory than a movie may have and were stopped", true});
 }
 
 void Avm1Interpreter::registerClass(const std::string& exportName, Avm1Object* ctor)

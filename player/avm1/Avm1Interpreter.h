@@ -25,9 +25,11 @@ struct Avm1Thrown {
     Avm1Value value;
 };
 
-/// Why a run was stopped before its end; not catchable by scripts.
+/// Why a run was stopped before its end; not catchable by scripts. A final
+/// abort (too slow, too much memory) stops the movie's scripts for good.
 struct Avm1Abort {
     std::string reason;
+    bool final = false;
 };
 
 /// Safety limits of one movie's scripts.
@@ -39,6 +41,9 @@ struct Avm1Limits {
     size_t maxObjects = 4'000'000;
     /// Longest string a script may build.
     size_t maxStringLength = 64u << 20;
+    /// Memory a movie's scripts may hold: what its objects keep (measured at
+    /// each collection) and what one run takes on top of that.
+    size_t maxMemoryBytes = size_t(512) << 20;
 };
 
 /// The built-in prototypes and constructors a movie's scripts see.
@@ -121,7 +126,17 @@ public:
     /// Calls a method by name on an object when it exists (event handlers).
     bool callMethodIfPresent(Avm1Object* obj, const std::string& name, std::vector<Avm1Value> args);
 
+    /// Whether the movie's scripts were stopped for good, and why.
+    bool stopped() const { return stopped_; }
+    const std::string& stopReason() const { return stopReason_; }
+    /// Whether script code is running now (a run is under way).
+    bool running() const { return runNesting_ > 0; }
+    /// What the movie's objects held at the last collection (bytes, estimated).
+    size_t retainedBytes() const { return retainedBytes_; }
+
     // --- calls (may throw Avm1Thrown / Avm1Abort)
+    /// Outside a run, a call is a run of its own: it gets the time and memory
+    /// budget, and an abort ends it quietly.
     Avm1Value call(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                    Avm1Object* home = nullptr);
     Avm1Value construct(const Avm1Value& ctor, std::vector<Avm1Value>& args);
@@ -227,8 +242,20 @@ public:
     void emitTrace(const std::string& line);
     /// Checks the per-run budget; throws Avm1Abort when exhausted.
     void checkBudget();
-    /// Fails with Avm1Abort when a string would grow past the limit.
-    void checkStringLength(size_t n) const;
+    /// Starts the budget of a top-level run.
+    void beginRun();
+    /// A top-level run ended in `abort`: a final one stops the scripts for good.
+    void endRunAborted(const Avm1Abort& abort);
+    Avm1Value callInRun(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
+                        Avm1Object* home);
+    /// Fails with Avm1Abort when a string would grow past the limit; counts
+    /// the text against the memory budget.
+    void checkStringLength(size_t n);
+    /// Counts memory a script takes; fails with a final Avm1Abort past the budget.
+    void memoryTaken(size_t bytes);
+    void checkMemory();
+    /// Bytes taken between two looks at the heap.
+    static constexpr size_t kMemoryCheckBytes = size_t(4) << 20;
 
     /// Property lookup on any value (primitives through their prototypes).
     Avm1Value getMember(const Avm1Value& obj, const std::string& name);
@@ -326,6 +353,11 @@ private:
     Avm1InputState input_;
     uint64_t randomState_ = 0x853c49e6748fea9bULL;
     size_t allocatedSinceGc_ = 0;
+    bool stopped_ = false;
+    std::string stopReason_;
+    size_t retainedBytes_ = 0;  // held by live objects at the last collection
+    size_t heapAtRunStart_ = 0; // the process heap when the run began
+    size_t takenSinceCheck_ = 0;
 };
 
 }  // namespace player

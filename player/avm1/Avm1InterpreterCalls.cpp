@@ -20,8 +20,9 @@ void Avm1Interpreter::runActions(const std::shared_ptr<const Avm1Code>& code, Av
     if (!code || code->bytes.empty())
         return;
     if (runNesting_ == 0) {
-        runStart_ = std::chrono::steady_clock::now();
-        steps_ = 0;
+        if (stopped_)
+            return;
+        beginRun();
     }
     Avm1Frame f;
     f.code = code;
@@ -48,6 +49,7 @@ void Avm1Interpreter::runActions(const std::shared_ptr<const Avm1Code>& code, Av
         depth_ = 0;
         if (runNesting_ > 0)
             throw;
+        endRunAborted(a);
         return;
     }
     frames_.pop_back();
@@ -74,19 +76,21 @@ Avm1Value Avm1Interpreter::callFunctionSafely(const Avm1Value& fn, const Avm1Val
                                               std::vector<Avm1Value> args)
 {
     if (runNesting_ == 0) {
-        runStart_ = std::chrono::steady_clock::now();
-        steps_ = 0;
+        if (stopped_)
+            return {};
+        beginRun();
     }
     ++runNesting_;
     Avm1Value result;
     try {
-        result = call(fn, thisValue, args);
+        result = callInRun(fn, thisValue, args, nullptr);
     } catch (const Avm1Thrown& t) {
         reportUncaught(t.value);
-    } catch (const Avm1Abort&) {
+    } catch (const Avm1Abort& a) {
         --runNesting_;
         if (runNesting_ > 0)
             throw;
+        endRunAborted(a);
         return {};
     }
     --runNesting_;
@@ -97,11 +101,17 @@ bool Avm1Interpreter::callMethodIfPresent(Avm1Object* obj, const std::string& na
 {
     if (!obj)
         return false;
+    if (stopped_ && runNesting_ == 0)
+        return false;
     Avm1Value fn;
     try {
         if (!obj->tryGet(*this, name, fn))
             return false;
     } catch (const Avm1Thrown&) {
+        return false;
+    } catch (const Avm1Abort&) {
+        if (runNesting_ > 0)
+            throw;
         return false;
     }
     Avm1Object* f = fn.asObject();
@@ -121,6 +131,31 @@ Avm1Object* Avm1Interpreter::currentTarget() const
 
 Avm1Value Avm1Interpreter::call(const Avm1Value& fnValue, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                                 Avm1Object* home)
+{
+    if (runNesting_ > 0)
+        return callInRun(fnValue, thisValue, args, home);
+    // Called from outside any run (a getter the display side reads, say).
+    if (stopped_)
+        return {};
+    beginRun();
+    ++runNesting_;
+    Avm1Value result;
+    try {
+        result = callInRun(fnValue, thisValue, args, home);
+    } catch (const Avm1Abort& a) {
+        --runNesting_;
+        endRunAborted(a);
+        return {};
+    } catch (...) {
+        --runNesting_;
+        throw;
+    }
+    --runNesting_;
+    return result;
+}
+
+Avm1Value Avm1Interpreter::callInRun(const Avm1Value& fnValue, const Avm1Value& thisValue,
+                                     std::vector<Avm1Value>& args, Avm1Object* home)
 {
     Avm1Object* o = fnValue.asObject();
     if (!o)

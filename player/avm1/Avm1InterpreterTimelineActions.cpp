@@ -111,7 +111,9 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
             int fr = -1;
             double n = avm1::stringToNumber(s, 5);
             if (!std::isnan(n))
-                fr = static_cast<int>(n) - 1;
+                // Frames past the largest frame number are no frames at all
+                // (and converting them to int would overflow).
+                fr = n >= 1 && n < 65536 ? static_cast<int>(n) - 1 : -1;
             else
                 fr = host_->frameOfLabel(t, s);
             if (fr >= 0)

@@ -22,6 +22,8 @@ namespace player {
 constexpr size_t kMaxDisplayObjects = 200000;
 /// Deepest chain of nested clips.
 constexpr int kMaxClipNesting = 64;
+/// What a movie's scripts may hold unless the player sets otherwise.
+constexpr size_t kDefaultScriptMemory = size_t(512) << 20;
 
 class Movie {
 public:
@@ -109,6 +111,9 @@ public:
     bool scriptsStopped() const { return scriptsStopped_; }
     const std::string& scriptsStopReason() const { return scriptsStopReason_; }
     void setScriptTimeLimit(double seconds) { scriptTimeLimit_ = seconds; }
+    /// Bytes the movie's scripts may hold (objects, texts, bitmaps, XML).
+    void setScriptMemoryLimit(size_t bytes) { scriptMemoryLimit_ = bytes; }
+    size_t scriptMemoryLimit() const { return scriptMemoryLimit_; }
     double scriptTimeLimit() const { return scriptTimeLimit_; }
 
     /// Stage twips → target pixels of the last render.
@@ -155,6 +160,7 @@ private:
     DrawList drawList_;
     DeviceFonts deviceFonts_;
     double scriptTimeLimit_ = 15.0;
+    size_t scriptMemoryLimit_ = kDefaultScriptMemory;
     bool scriptsStopped_ = false;
     std::string scriptsStopReason_;
     Rgba background_ { 255, 255, 255, 255 };
