@@ -1,0 +1,5 @@
+# The ABC assembler the engine's ActionScript 3 tests make their movies with.
+kelvane_add_test(abc_assembler_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AbcAssemblerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/AbcCodeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AbcMovieTest.cpp
+  LIBS kelvane_swfwriter kelvane_swf)
