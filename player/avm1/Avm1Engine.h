@@ -137,7 +137,7 @@ public:
     void attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlayback> stream) override;
     void scriptsStopped(const std::string& why) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
-    void storeSharedObject(const std::string& name, const std::string& data) override;
+    bool storeSharedObject(const std::string& name, const std::string& data) override;
     void startDrag(Avm1Object* clip, bool lockCenter, const Avm1Rect* bounds) override;
     void stopDrag() override;
     Avm1Object* focus() override;

@@ -134,7 +134,9 @@ public:
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }
     /// SharedObject storage of the movie, as url-encoded text; false when nothing is stored.
     virtual bool loadSharedObject(const std::string& /*name*/, std::string& /*out*/) { return false; }
-    virtual void storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { }
+    /// Stores a shared object; false when it cannot be stored (a refused name,
+    /// past the size a movie may keep, the disk).
+    virtual bool storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { return false; }
     /// Bounds of a clip in the space of another (nullptr: the clip's own), in pixels; false when empty.
     virtual bool bounds(Avm1Object*, Avm1Object* /*space*/, Avm1Rect&) { return false; }
     /// Maps a point between a clip's space and the stage (pixels).

@@ -475,7 +475,12 @@ Avm1Value sharedObjectGetLocal(Avm1CallArgs& c)
     if (c.size() == 0)
         return Avm1Value::null();
     std::string name = c.vm.toString(c.arg(0));
-    if (name.empty() || name.find_first_of("~%&\\;:\"',<>?# ") != std::string::npos)
+    // Characters the Flash Player refuses; '/' makes folders, so empty, "."
+    // and ".." parts are refused too.
+    if (name.empty() || name.find_first_of("~%&\\;:\"',<>?# ") != std::string::npos || name.front() == '/'
+        || name.back() == '/' || name.find("//") != std::string::npos || name == "." || name == ".."
+        || name.starts_with("./") || name.starts_with("../") || name.find("/./") != std::string::npos
+        || name.find("/../") != std::string::npos || name.ends_with("/.") || name.ends_with("/.."))
         return Avm1Value::null();
     Avm1Object* registry = static_cast<Avm1Function*>(c.callee)->slot.asObject();
     if (!registry)
@@ -509,9 +514,10 @@ Avm1Value sharedObjectFlush(Avm1CallArgs& c)
                 for (auto& p : reg->ownProperties())
                     if (p.value.asObject() == o)
                         name = p.name;
-    if (!name.empty() && data)
-        c.vm.host().storeSharedObject(name, c.vm.encodeVariables(data));
-    return Avm1Value(true);
+    // false, as in the Flash Player, when the data cannot be kept.
+    if (name.empty() || !data)
+        return Avm1Value(false);
+    return Avm1Value(c.vm.host().storeSharedObject(name, c.vm.encodeVariables(data)));
 }
 
 Avm1Value sharedObjectClear(Avm1CallArgs& c)
