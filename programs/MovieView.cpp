@@ -11,6 +11,11 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+/// What the scripts of the one movie a program plays may hold.
+constexpr size_t kStandAloneScriptBytes = size_t(1) << 30;
+}  // namespace
+
 void MovieView::Host::fsCommand(const std::string& command, const std::string& arguments)
 {
     if (view)
@@ -28,6 +33,7 @@ MovieView::MovieView(QWidget* parent)
 {
     host_.view = this;
     player_.setHost(&host_);
+    player_.setScriptMemoryLimit(kStandAloneScriptBytes);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -166,14 +172,20 @@ void MovieView::paintEvent(QPaintEvent*)
             painter.fillRect(r, frameColor_);
     }
     const double ratio = devicePixelRatioF();
-    const QSize pixels(std::max(1, int(std::lround(stage.width() * ratio))),
+    QSize pixels(std::max(1, int(std::lround(stage.width() * ratio))),
         std::max(1, int(std::lround(stage.height() * ratio))));
+    // A stage far larger than the window (a damaged header may ask for
+    // 8192 x 8192) is drawn no larger than twice what the window can show, and
+    // shown scaled to its place.
+    const QSize cap(std::max(1, int(std::lround(width() * ratio * 2))), std::max(1, int(std::lround(height() * ratio * 2))));
+    if (pixels.width() > cap.width() || pixels.height() > cap.height())
+        pixels = pixels.scaled(cap, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     if (stale_ || frame_.size() != pixels) {
         frame_ = RenderImage(pixels);
         frame_.setDevicePixelRatio(ratio);
         stale_ = false;
     }
-    painter.drawImage(stage.topLeft(), frame_);
+    painter.drawImage(QRectF(stage), frame_);
 }
 
 void MovieView::Tick()

@@ -56,6 +56,8 @@ public:
     QRect StageRect() const;
     /// The picture the window shows now, rendered at `size` device pixels.
     QImage RenderImage(const QSize& size);
+    /// Device pixels of the last picture drawn.
+    QSize DrawnSize() const { return frame_.size(); }
 
     /// Makes the movie heard through the program's sound output (off by
     /// default; the stand-alone player and the screen saver turn it on).

@@ -34,6 +34,7 @@ int CFlashControlBar::OnCreate()
     flashWnd.forwardClicks = false;
     flashWnd.SetSoundOn(true);  // the viewer is heard; thumbnails stay silent
     flashWnd.SetScriptTimeLimit(kViewerScriptSeconds);
+    flashWnd.SetScriptMemoryLimit(kViewerScriptBytes);
     flashWnd.SetShowsNotices(true);
     OnSize(clientArea()->width(), clientArea()->height());
 

@@ -98,11 +98,19 @@ void CFlashWnd::SetScriptTimeLimit(double seconds)
         player->SetScriptTimeLimit(seconds);
 }
 
+void CFlashWnd::SetScriptMemoryLimit(size_t bytes)
+{
+    scriptBytes_ = bytes;
+    if (player)
+        player->SetScriptMemoryLimit(bytes);
+}
+
 void CFlashWnd::CreatePlayer(const QRect& rect)
 {
     player = new CShockwaveFlash(this);
     player->SetSoundOutput(soundOn_);
     player->SetScriptTimeLimit(scriptSeconds_);
+    player->SetScriptMemoryLimit(scriptBytes_);
     player->SetLinkOpener([](const QString& url) { outside::StartBrowser(url, -1, -1); });
     player->installEventFilter(this);
     player->CreateControl(this, rect, kPlayerControlId);

@@ -44,6 +44,9 @@ public:
     /// Longest a script of this window's movies may run in one go (the
     /// thumbnail limit unless the window is the viewer's).
     void SetScriptTimeLimit(double seconds);
+    /// Bytes a script of this window's movies may hold (the thumbnail budget
+    /// unless the window is the viewer's).
+    void SetScriptMemoryLimit(size_t bytes);
     /// Whether the window says so, in a line at its foot, when a movie's
     /// scripts are stopped (the viewer does; a thumbnail keeps its last picture).
     void SetShowsNotices(bool on) { showsNotices_ = on; }
@@ -92,6 +95,7 @@ protected:
 private:
     bool soundOn_ = false;
     double scriptSeconds_ = kThumbnailScriptSeconds;
+    size_t scriptBytes_ = kThumbnailScriptBytes;
     bool showsNotices_ = false;
     QLabel* notice_ = nullptr;
     void ShowNotice(const QString& text);

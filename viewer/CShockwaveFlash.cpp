@@ -219,6 +219,12 @@ void CShockwaveFlash::SetScriptTimeLimit(double seconds)
     Post([seconds](player::Player& p) { p.setScriptTimeLimit(seconds); });
 }
 
+void CShockwaveFlash::SetScriptMemoryLimit(size_t bytes)
+{
+    // Takes effect with the next movie: the running one keeps the budget it began with.
+    scriptMemoryLimit_ = bytes;
+}
+
 void CShockwaveFlash::SetMovie(const QString& path)
 {
     moviePath_ = path;
@@ -229,6 +235,7 @@ void CShockwaveFlash::SetMovie(const QString& path)
     auto next = std::make_shared<player::Player>();
     next->setQuality(quality_);
     next->setScriptTimeLimit(scriptTimeLimit_);
+    next->setScriptMemoryLimit(scriptMemoryLimit_);
     const bool loaded = next->load(QFile::encodeName(path).toStdString(), player::Player::Start::Later);
     const uint32_t rgb = next->backgroundColor();
     background_ = loaded ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);

@@ -46,6 +46,8 @@ public:
     /// Longest a script of this movie may run in one go; past it the movie's
     /// scripts stop for the rest of its run. Kept across movies.
     void SetScriptTimeLimit(double seconds);
+    /// Bytes the movie's scripts may hold before they are stopped. Kept across movies.
+    void SetScriptMemoryLimit(size_t bytes);
     /// Whether the movie's scripts were stopped for good (too slow or too greedy).
     bool ScriptsStopped() const;
     /// Why, in one line ("" while they run).
@@ -109,4 +111,5 @@ private:
     QColor background_ = Qt::white;
     player::Quality quality_ = player::Quality::High;
     double scriptTimeLimit_ = kViewerScriptSeconds;
+    size_t scriptMemoryLimit_ = kViewerScriptBytes;
 };

@@ -368,3 +368,17 @@ TEST_F(FlashWndTest, EveryLoadMakesAFreshPlayer)
 }
 
 } // namespace
+
+TEST_F(FlashWndTest, TheViewerSaysWhenAMoviesScriptsWereStopped)
+{
+    wnd_->SetShowsNotices(true);
+    wnd_->SetScriptTimeLimit(0.3);
+    wnd_->Load(viewer_movies::Write(folder_, "endless.swf", viewer_movies::EndlessScript()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wnd_->NoticeText().isEmpty(); }, 5000));
+    EXPECT_EQ(wnd_->NoticeText().toStdString(), "a script ran longer than 0.3 seconds: the movie's scripts were stopped");
+    // A movie that behaves shows no line.
+    wnd_->Load(viewer_movies::Write(folder_, "fine.swf", viewer_movies::MovingSquare(30)));
+    EXPECT_TRUE(wnd_->NoticeText().isEmpty());
+    QTest::qWait(300);
+    EXPECT_TRUE(wnd_->NoticeText().isEmpty());
+}
