@@ -138,10 +138,7 @@ Avm1Object* Avm1Engine::objectFor(DisplayObject* obj)
 
 DisplayObject* Avm1Engine::displayOf(Avm1Object* clip) const
 {
-    if (!clip || (clip->kind() != Avm1Kind::Clip && clip->kind() != Avm1Kind::Button &&
-                  clip->kind() != Avm1Kind::TextField && clip->kind() != Avm1Kind::Video))
-        return nullptr;
-    return static_cast<DisplayObject*>(static_cast<Avm1ClipObject*>(clip)->display);
+    return Avm1ClipObject::displayOf(clip);
 }
 
 MovieClip* Avm1Engine::clipOf(Avm1Object* clip) const
@@ -243,11 +240,6 @@ void Avm1Engine::childNames(Avm1Object* clip, std::vector<std::string>& out)
             out.push_back(it->second->name);
 }
 
-bool Avm1Engine::isAlive(Avm1Object* clip)
-{
-    return displayOf(clip) != nullptr;
-}
-
 std::string Avm1Engine::instanceName(Avm1Object* clip)
 {
     DisplayObject* d = displayOf(clip);
@@ -317,23 +309,6 @@ void Avm1Engine::stop(Avm1Object* clip)
 {
     if (MovieClip* c = clipOf(clip))
         c->stop();
-}
-
-int Avm1Engine::currentFrame(Avm1Object* clip)
-{
-    MovieClip* c = clipOf(clip);
-    return c ? std::max(0, c->currentFrame()) : 0;
-}
-
-int Avm1Engine::totalFrames(Avm1Object* clip)
-{
-    MovieClip* c = clipOf(clip);
-    return c ? std::max(1, c->frameCount()) : 0;
-}
-
-int Avm1Engine::framesLoaded(Avm1Object* clip)
-{
-    return totalFrames(clip);
 }
 
 void Avm1Engine::callFrame(Avm1Object* clip, int frame)

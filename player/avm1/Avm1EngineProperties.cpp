@@ -1,6 +1,8 @@
-// Display properties as scripts read and write them: the numbered properties
-// (_x, _alpha, _quality, _focusrect ...) and a clip's looks (blend mode, opaque
-// background, bitmap caching, scroll rectangle, mask, colour transform).
+// Display properties as scripts write them: the numbered properties (_x,
+// _alpha, _quality, _focusrect ...) and a clip's looks (blend mode, opaque
+// background, bitmap caching, scroll rectangle, mask, colour transform). Of
+// the reads only the movie's own settings, _droptarget and the mouse come
+// here; the clip object reads the rest off its display object.
 #include "player/avm1/Avm1Engine.h"
 
 #include "player/avm1/Avm1ClipObject.h"
@@ -19,40 +21,7 @@ Avm1Value Avm1Engine::getProperty(Avm1Object* clip, Avm1ClipProp prop)
     DisplayObject* d = displayOf(clip);
     if (!d)
         return {};
-    auto round = [](double v) { return std::round(v * 20) / 20; };
     switch (prop) {
-    case Avm1ClipProp::X:
-    case Avm1ClipProp::Y: {
-        // A text field stands where its box's corner is.
-        double ox = 0, oy = 0;
-        if (d->type() == DisplayObject::Type::EditText)
-            static_cast<EditTextObject*>(d)->boxOrigin(ox, oy);
-        const Matrix& m = d->matrix;
-        return Avm1Value(round(prop == Avm1ClipProp::X ? m.mapX(ox, oy) / 20 : m.mapY(ox, oy) / 20));
-    }
-    case Avm1ClipProp::XScale: return Avm1Value(d->xScale());
-    case Avm1ClipProp::YScale: return Avm1Value(d->yScale());
-    case Avm1ClipProp::Alpha: return Avm1Value(d->alpha());
-    case Avm1ClipProp::Visible: return Avm1Value(d->visible);
-    case Avm1ClipProp::Rotation: return Avm1Value(d->rotation());
-    case Avm1ClipProp::Width:
-    case Avm1ClipProp::Height: {
-        Rect r = d->matrix.mapRect(d->shownBounds());
-        if (r.empty() && !(r.xmax >= r.xmin))
-            return Avm1Value(0.0);
-        if (d->type() == DisplayObject::Type::EditText) {
-            // A text field's corners land on whole twips.
-            Rect b = d->localBounds();
-            const Matrix& m = d->matrix;
-            r = Rect::none();
-            for (double x : {b.xmin, b.xmax})
-                for (double y : {b.ymin, b.ymax})
-                    r.include(std::round(m.mapX(x, y)), std::round(m.mapY(x, y)));
-        }
-        double v = prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin;
-        return Avm1Value(std::max(0.0, round(v / 20)));
-    }
-    case Avm1ClipProp::Url: return Avm1Value("");
     case Avm1ClipProp::Quality: {
         static const char* const names[] = {"LOW", "MEDIUM", "HIGH", "BEST"};
         return Avm1Value(names[std::clamp(scriptQuality_, 0, 3)]);
@@ -214,28 +183,12 @@ void Avm1Engine::setFocusRect(Avm1Object* clip, DisplayObject& d, const Avm1Valu
     }
 }
 
-int Avm1Engine::blendMode(Avm1Object* clip)
-{
-    DisplayObject* d = displayOf(clip);
-    return d ? d->blendMode : 0;
-}
-
 void Avm1Engine::setBlendMode(Avm1Object* clip, int mode)
 {
     if (DisplayObject* d = displayOf(clip)) {
         d->blendMode = static_cast<uint8_t>(std::clamp(mode, 0, 14));
         movie_.invalidate();
     }
-}
-
-bool Avm1Engine::opaqueBackground(Avm1Object* clip, uint32_t& rgb)
-{
-    DisplayObject* d = displayOf(clip);
-    if (!d || !d->opaqueBackground)
-        return false;
-    const Rgba c = *d->opaqueBackground;
-    rgb = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-    return true;
 }
 
 void Avm1Engine::setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb)
@@ -249,27 +202,12 @@ void Avm1Engine::setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> r
     }
 }
 
-bool Avm1Engine::cacheAsBitmap(Avm1Object* clip)
-{
-    DisplayObject* d = displayOf(clip);
-    return d && d->cacheAsBitmap;
-}
-
 void Avm1Engine::setCacheAsBitmap(Avm1Object* clip, bool on)
 {
     if (DisplayObject* d = displayOf(clip)) {
         d->cacheAsBitmap = on;
         movie_.invalidate();
     }
-}
-
-bool Avm1Engine::scrollRect(Avm1Object* clip, Avm1Rect& r)
-{
-    DisplayObject* d = displayOf(clip);
-    if (!d || !d->scrollRect)
-        return false;
-    r = { d->scrollRect->xmin, d->scrollRect->ymin, d->scrollRect->xmax, d->scrollRect->ymax };
-    return true;
 }
 
 void Avm1Engine::setScrollRect(Avm1Object* clip, const Avm1Rect* r)

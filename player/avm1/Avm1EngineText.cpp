@@ -1,5 +1,6 @@
-// Text for scripts: the text field properties, measuring text in a format,
-// the static text of a clip and the fields scripts create.
+// Text for scripts: measuring text in a format, the static text of a clip and
+// the fields scripts create (a field's properties are read and written by its
+// clip object).
 #include "player/avm1/Avm1Engine.h"
 
 #include "player/avm1/Avm1ClipObject.h"
@@ -13,22 +14,6 @@
 #include <algorithm>
 
 namespace player {
-
-bool Avm1Engine::textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out)
-{
-    DisplayObject* d = displayOf(field);
-    if (!d || d->type() != DisplayObject::Type::EditText)
-        return false;
-    return avm1TextFieldGet(vm_, field, *static_cast<EditTextObject*>(d), name, out);
-}
-
-bool Avm1Engine::textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v)
-{
-    DisplayObject* d = displayOf(field);
-    if (!d || d->type() != DisplayObject::Type::EditText)
-        return false;
-    return avm1TextFieldSet(vm_, field, *static_cast<EditTextObject*>(d), name, v);
-}
 
 bool Avm1Engine::staticText(Avm1Object* clip, std::vector<std::u32string>& lines)
 {
@@ -54,12 +39,6 @@ bool Avm1Engine::measureText(const TextFormat& format, const std::string& text, 
     four[2] /= 20;
     four[3] /= 20;
     return true;
-}
-
-EditTextObject* Avm1Engine::textFieldOf(Avm1Object* field)
-{
-    DisplayObject* d = displayOf(field);
-    return d && d->type() == DisplayObject::Type::EditText ? static_cast<EditTextObject*>(d) : nullptr;
 }
 
 Avm1Object* Avm1Engine::createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y,

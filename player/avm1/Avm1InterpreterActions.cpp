@@ -1,6 +1,7 @@
 // The action loop of the ActionScript 1/2 machine: reads each action of SWF 3-8
 // and hands it to the family that runs it (the Avm1Interpreter*Actions.cpp files).
 #include "player/avm1/Avm1Action.h"
+#include "player/avm1/Avm1ClipObject.h"
 #include "player/avm1/Avm1Frame.h"
 #include "player/avm1/Avm1Interpreter.h"
 
@@ -108,7 +109,7 @@ void Avm1Interpreter::popArgs(Avm1Action& act, std::vector<Avm1Value>& args)
 // of something on an object (a call on undefined is no call at all).
 bool Avm1Interpreter::baseClipGone(const Avm1Frame& f)
 {
-    return f.baseClip && avm1::isClipKind(f.baseClip) && !host_->isAlive(f.baseClip);
+    return f.baseClip && avm1::isClipKind(f.baseClip) && !Avm1ClipObject::isOnStage(f.baseClip);
 }
 
 // Timeline actions told to a missing clip act on the root of the movie. Once
@@ -118,8 +119,8 @@ Avm1Object* Avm1Interpreter::actionTarget(Avm1Frame& f)
 {
     if (f.targetInvalid)
         return resolveTarget(f.baseClip, "_root");
-    if (f.target && avm1::isClipKind(f.target) && !host_->isAlive(f.target))
-        return f.baseClip && avm1::isClipKind(f.baseClip) && host_->isAlive(f.baseClip) ? f.baseClip : f.target;
+    if (f.target && avm1::isClipKind(f.target) && !Avm1ClipObject::isOnStage(f.target))
+        return f.baseClip && avm1::isClipKind(f.baseClip) && Avm1ClipObject::isOnStage(f.baseClip) ? f.baseClip : f.target;
     return liveTimeline(f);
 }
 

@@ -224,15 +224,15 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     Avm1Object* activation = make<Avm1Object>(nullptr);
     f.activation = activation;
     std::shared_ptr<Avm1Scope> parent = fn->scope();
-    if (Avm1Object* gone = f.baseClip; gone && gone->kind() == Avm1Kind::Clip && !host_->isAlive(gone)) {
+    if (Avm1Object* gone = f.baseClip; gone && gone->kind() == Avm1Kind::Clip && !Avm1ClipObject::isOnStage(gone)) {
         // A function whose clip has left the stage runs on the clip now at that
         // clip's path; with none there, on the clip it is called on, else on the root.
         const std::string& path = static_cast<Avm1ClipObject*>(gone)->lastPath;
         Avm1Object* again = path.empty() ? nullptr : resolveTarget(nullptr, path);
         Avm1Object* self = thisValue.asObject();
-        if (again && again != gone && host_->isAlive(again))
+        if (again && again != gone && Avm1ClipObject::isOnStage(again))
             f.baseClip = again;
-        else if (self && self->kind() == Avm1Kind::Clip && host_->isAlive(self))
+        else if (self && self->kind() == Avm1Kind::Clip && Avm1ClipObject::isOnStage(self))
             f.baseClip = self;
         else if (Avm1Object* root = host_->level(0))
             f.baseClip = root;
@@ -251,7 +251,7 @@ Avm1Value Avm1Interpreter::callScript(Avm1Function* fn, const Avm1Value& thisVal
     if (f.version < 6 && f.baseClip) {
         // SWF 5 functions do not close over their defining function's locals,
         // and a method called on a clip runs on that clip's timeline.
-        if (Avm1Object* t = thisValue.asObject(); t && t->kind() == Avm1Kind::Clip && host_->isAlive(t))
+        if (Avm1Object* t = thisValue.asObject(); t && t->kind() == Avm1Kind::Clip && Avm1ClipObject::isOnStage(t))
             f.baseClip = t;
         auto globalScope = std::make_shared<Avm1Scope>(Avm1Scope{global_, nullptr});
         parent = std::make_shared<Avm1Scope>(Avm1Scope{f.baseClip, globalScope});

@@ -38,12 +38,12 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
     Avm1Kind k = o->kind();
     // Display objects (a video placed on the stage too) read as their target paths.
     if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField || k == Avm1Kind::Video) {
-        if (host_->isAlive(o))
+        if (Avm1ClipObject::isOnStage(o))
             return targetPath(o);
         // A reference to a removed clip names whatever now lives at its path, or nothing.
         auto* c = static_cast<Avm1ClipObject*>(o);
         if (!c->lastPath.empty())
-            if (Avm1Object* again = resolveTarget(nullptr, c->lastPath); again && again != c && host_->isAlive(again))
+            if (Avm1Object* again = resolveTarget(nullptr, c->lastPath); again && again != c && Avm1ClipObject::isOnStage(again))
                 return targetPath(again);
         return "";
     }
@@ -224,7 +224,7 @@ bool Avm1Interpreter::strictEquals(const Avm1Value& a, const Avm1Value& b)
         // Scripts know clips by their target paths: two clips of one name in one
         // place are the same clip to them.
         return a.asObject()->kind() == Avm1Kind::Clip && b.asObject()->kind() == Avm1Kind::Clip
-            && host_->isAlive(a.asObject()) && host_->isAlive(b.asObject())
+            && Avm1ClipObject::isOnStage(a.asObject()) && Avm1ClipObject::isOnStage(b.asObject())
             && targetPath(a.asObject()) == targetPath(b.asObject());
     }
     return false;

@@ -62,9 +62,9 @@ Avm1Value Avm1Interpreter::getMember(const Avm1Value& obj, const std::string& na
         // A reference to a removed clip finds its replacement by path; with none
         // there it reaches nothing.
         auto* c = static_cast<Avm1ClipObject*>(o);
-        if (!host_->isAlive(c) && !c->lastPath.empty()) {
+        if (!Avm1ClipObject::isOnStage(c) && !c->lastPath.empty()) {
             Avm1Object* again = resolveTarget(nullptr, c->lastPath);
-            if (!again || again == c || !host_->isAlive(again))
+            if (!again || again == c || !Avm1ClipObject::isOnStage(again))
                 return {};
             o = again;
         }
@@ -112,7 +112,7 @@ void Avm1Interpreter::setMember(const Avm1Value& obj, const std::string& name, c
         return;
     if (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::Button || o->kind() == Avm1Kind::TextField) {
         auto* c = static_cast<Avm1ClipObject*>(o);
-        if (!host_->isAlive(c) && !c->lastPath.empty()) {
+        if (!Avm1ClipObject::isOnStage(c) && !c->lastPath.empty()) {
             if (Avm1Object* again = resolveTarget(nullptr, c->lastPath); again && again != c)
                 o = again;
         }

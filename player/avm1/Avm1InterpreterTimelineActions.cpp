@@ -24,11 +24,11 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
     switch (act.op) {
     case 0x04:  // NextFrame
         if (Avm1Object* t = actionTarget(f))
-            host_->gotoFrame(t, host_->currentFrame(t) + 1, false);
+            host_->gotoFrame(t, Avm1ClipObject::currentFrameOf(t) + 1, false);
         break;
     case 0x05:  // PreviousFrame
         if (Avm1Object* t = actionTarget(f))
-            host_->gotoFrame(t, std::max(0, host_->currentFrame(t) - 1), false);
+            host_->gotoFrame(t, std::max(0, Avm1ClipObject::currentFrameOf(t) - 1), false);
         break;
     case 0x06:  // Play
         if (Avm1Object* t = actionTarget(f))
@@ -48,7 +48,7 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
         // Unlike the stack form, a frame past the end only stops the clip.
         if (len >= 2)
             if (Avm1Object* t = actionTarget(f)) {
-                if (u16(d) < host_->totalFrames(t))
+                if (u16(d) < Avm1ClipObject::totalFramesOf(t))
                     host_->gotoFrame(t, u16(d), false);
                 else
                     host_->stop(t);

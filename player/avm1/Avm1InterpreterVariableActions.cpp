@@ -35,7 +35,7 @@ Avm1Interpreter::Exit Avm1Interpreter::variableAction(Avm1Action& act)
             std::string path = toString(tv);
             // A property path is a clip path from the target (no variables);
             // once the target is gone or missing, from the timeline the code belongs to.
-            bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
+            bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || Avm1ClipObject::isOnStage(f.target));
             if (path.empty())
                 t = f.targetInvalid ? nullptr : liveTimeline(f);
             else
@@ -58,7 +58,7 @@ Avm1Interpreter::Exit Avm1Interpreter::variableAction(Avm1Action& act)
             std::string path = toString(tv);
             // A property path is a clip path from the target (no variables);
             // once the target is gone or missing, from the timeline the code belongs to.
-            bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || host_->isAlive(f.target));
+            bool live = f.target && !f.targetInvalid && (!isClipKind(f.target) || Avm1ClipObject::isOnStage(f.target));
             if (path.empty())
                 t = f.targetInvalid ? nullptr : liveTimeline(f);
             else

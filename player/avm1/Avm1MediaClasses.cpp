@@ -58,7 +58,7 @@ Avm1Value soundCtor(Avm1CallArgs& c)
     // A clip is remembered by its path: a renamed clip loses its sounds' hold.
     // Any other object is remembered by its text (its toString runs now, once).
     Avm1Object* clip = c.arg(0).asObject();
-    if (clip && clip->kind() == Avm1Kind::Clip && c.vm.host().isAlive(clip))
+    if (clip && clip->kind() == Avm1Kind::Clip && Avm1ClipObject::isOnStage(clip))
         setHidden(c, "__target", Avm1Value(c.vm.targetPath(clip)));
     else if (clip && clip->kind() != Avm1Kind::Clip)
         setHidden(c, "__target", Avm1Value(c.vm.toString(c.arg(0))));
@@ -88,12 +88,12 @@ bool soundOwner(Avm1CallArgs& c, Avm1Object*& owner)
     } else if (Avm1Object* clip = t.asObject(); clip && clip->kind() == Avm1Kind::Clip) {
         o = clip;
         // A removed clip's Sound finds a clip made again at the same path.
-        if (!h.isAlive(o)) {
+        if (!Avm1ClipObject::isOnStage(o)) {
             const std::string& path = static_cast<Avm1ClipObject*>(o)->lastPath;
             o = path.empty() ? nullptr : c.vm.resolveTarget(h.level(0), path);
         }
     }
-    if (!o || o->kind() != Avm1Kind::Clip || !h.isAlive(o))
+    if (!o || o->kind() != Avm1Kind::Clip || !Avm1ClipObject::isOnStage(o))
         return false;
     owner = o;
     return true;
