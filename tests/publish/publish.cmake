@@ -19,4 +19,5 @@ kelvane_add_test(PublishProgramsTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/PublishPr
 kelvane_add_fuzzer(SfxPackageReaderFuzz SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/SfxPackageReaderFuzz.cpp LIBS kelvane_packformats)
 kelvane_add_fuzzer(PlayerTrailerFuzz
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/PlayerTrailerFuzz.cpp ${PROJECT_SOURCE_DIR}/player/swf/HeaderReader.cpp
+    ${PROJECT_SOURCE_DIR}/player/swf/LocalFile.cpp
   LIBS kelvane_packformats ZLIB::ZLIB LibLZMA::LibLZMA)
