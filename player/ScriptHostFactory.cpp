@@ -1,20 +1,17 @@
 #include "player/display/ScriptHost.h"
 
-#if __has_include("player/avm1/Avm1Engine.h")
 #include "player/avm1/Avm1Engine.h"
-#define KELVANE_HAVE_AVM1 1
-#endif
+#include "player/avm2/Avm2Engine.h"
+#include "player/display/Movie.h"
 
 namespace player {
 
 std::unique_ptr<ScriptHost> makeScriptHost(Movie& movie)
 {
-#ifdef KELVANE_HAVE_AVM1
+    // A movie marked as ActionScript 3 runs ABC code and never AS1/2 actions.
+    if (movie.def().usesAs3)
+        return std::make_unique<Avm2Engine>(movie);
     return std::make_unique<Avm1Engine>(movie);
-#else
-    (void)movie;
-    return nullptr;
-#endif
 }
 
 }  // namespace player

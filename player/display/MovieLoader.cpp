@@ -311,6 +311,35 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             }
             break;
         }
+        case tag::DoABC:
+        case tag::DoAbcPlain: {
+            if (nesting != 0)
+                break;
+            AbcBlock b;
+            if (t.code == tag::DoABC) {
+                b.flags = r.u32();
+                b.name = r.string();
+            }
+            size_t at = std::min(r.pos(), t.length);
+            b.bytes.assign(t.body + at, t.body + t.length);
+            frame.abc.push_back(std::move(b));
+            break;
+        }
+        case tag::SymbolClass: {
+            if (nesting != 0)
+                break;
+            AbcBlock b;
+            b.symbols = true;
+            uint16_t n = r.u16();
+            for (int i = 0; i < n && !r.overrun(); ++i) {
+                uint16_t id = r.u16();
+                std::string name = r.string();
+                if (!r.overrun())
+                    b.classes.emplace_back(id, std::move(name));
+            }
+            frame.abc.push_back(std::move(b));
+            break;
+        }
         case tag::JPEGTables:
             jpegTables_.assign(t.body, t.body + t.length);
             break;
@@ -324,7 +353,7 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
     // waits for that ShowFrame as if the file were still loading. Only a timeline
     // with no ShowFrame at all keeps them as its one frame, so it shows something.
     const bool open = pending
-        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty());
+        && (!frame.commands.empty() || !frame.actions.empty() || !frame.initActions.empty() || !frame.abc.empty());
     if (open && tl.frames.empty()) {
         tl.frames.push_back(std::move(frame));
     } else if (nesting > 0 && !tl.frames.empty()) {

@@ -36,9 +36,9 @@
 // Trace output goes to Movie::host().trace().
 //
 // Installing an engine: makeScriptHost() (ScriptHostFactory.cpp) builds the
-// engine for every movie the Player loads. It picks up the ActionScript engine
-// when player/avm1/Avm1Engine.h exists and declares `player::Avm1Engine`, a
-// ScriptHost constructed from `Movie&`; otherwise movies run without scripts.
+// engine for every movie the Player loads: the ActionScript 3 engine
+// (player/avm2/Avm2Engine) for movies marked as ActionScript 3, the
+// ActionScript 1/2 engine (player/avm1/Avm1Engine) for the others.
 // The movie owns the engine and destroys it after its display lists.
 
 #include "player/render/Geometry.h"

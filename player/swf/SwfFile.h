@@ -59,6 +59,7 @@ enum : uint16_t {
     FileAttributes = 69,
     PlaceObject3 = 70,
     ImportAssets2 = 71,
+    DoAbcPlain = 72,  // ABC bytes only (the first players' form)
     DefineFontAlignZones = 73,
     CSMTextSettings = 74,
     DefineFont3 = 75,

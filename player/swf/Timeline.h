@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace player {
@@ -83,6 +84,16 @@ struct ActionBlock {
     uint32_t commandsBefore = 0;
 };
 
+/// A DoABC or DoABC2 tag (ActionScript 3 byte code) or a SymbolClass tag (class
+/// names of characters), kept in tag order for the ActionScript 3 engine.
+struct AbcBlock {
+    bool symbols = false;         // a SymbolClass tag
+    uint32_t flags = 0;           // DoABC2 flags: 1 asks for lazy initialisation
+    std::string name;             // DoABC2 name
+    std::vector<uint8_t> bytes;   // the ABC file
+    std::vector<std::pair<uint16_t, std::string>> classes;  // SymbolClass: character id, class name
+};
+
 /// A StartSound request kept for the audio layer.
 struct SoundStart {
     uint16_t soundId = 0;
@@ -97,6 +108,7 @@ struct Frame {
     std::optional<Rgba> background;        // SetBackgroundColor
     std::string label;                     // empty when none
     std::vector<uint8_t> soundStreamBlock; // SoundStreamBlock body, empty when none
+    std::vector<AbcBlock> abc;             // main timeline only
 };
 
 struct Scene {

@@ -1,0 +1,21 @@
+#pragma once
+// Array.sort and Array.sortOn: comparison by string, number or a script's
+// function, with the AS3 option flags (CASEINSENSITIVE, DESCENDING,
+// UNIQUESORT, RETURNINDEXEDARRAY, NUMERIC). A merge sort: stable, and safe
+// with comparison functions that contradict themselves.
+
+#include "player/avm2/Avm2Value.h"
+
+#include <cstdint>
+
+namespace player {
+
+class Avm2Vm;
+
+class Avm2ArraySort {
+public:
+    static Avm2Value sort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
+    static Avm2Value sortOn(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
+};
+
+}  // namespace player

@@ -1,0 +1,36 @@
+#pragma once
+// The script object of a display object (DisplayObject and its subclasses
+// up to MovieClip): a pointer to the object on the display list (cleared
+// when it goes away), the frame scripts a MovieClip registered and the event
+// listeners of its EventDispatcher part.
+
+#include "player/avm2/Avm2Object.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace player {
+
+class DisplayObject;
+
+class Avm2DisplayObject : public Avm2Object {
+public:
+    Avm2DisplayObject(const Avm2Traits* traits, Avm2Object* proto) : Avm2Object(traits, proto, Avm2ObjectKind::Native) { }
+
+    DisplayObject* display = nullptr;
+    /// addFrameScript: function per frame (0-based).
+    std::map<int, Avm2Value> frameScripts;
+    struct Listener {
+        Avm2Value fn;
+        bool useCapture = false;
+        int priority = 0;
+    };
+    /// addEventListener: listeners by event type, in the order they were added.
+    std::map<std::u16string, std::vector<Listener>> listeners;
+
+    void trace(Avm2Heap& heap) const override;
+    size_t cellBytes() const override { return sizeof(*this) + frameScripts.size() * 64 + listeners.size() * 96; }
+};
+
+}  // namespace player

@@ -1,0 +1,29 @@
+#pragma once
+// A Namespace value: the machine's namespace and the prefix scripts gave it.
+
+#include "player/avm2/Avm2Heap.h"
+#include "player/avm2/Avm2Object.h"
+
+namespace player {
+
+struct Avm2Namespace;
+
+class Avm2NamespaceObject : public Avm2Object {
+public:
+    Avm2NamespaceObject(const Avm2Traits* traits, Avm2Object* proto, const Avm2Namespace* ns)
+        : Avm2Object(traits, proto, Avm2ObjectKind::Namespace), ns(ns)
+    {
+    }
+
+    const Avm2Namespace* ns;
+    Avm2Value prefix;  // undefined when none was given
+
+    void trace(Avm2Heap& heap) const override
+    {
+        Avm2Object::trace(heap);
+        heap.markValue(prefix);
+    }
+    size_t cellBytes() const override { return sizeof(*this); }
+};
+
+}  // namespace player
