@@ -24,6 +24,9 @@ public:
 
     /// A folder to open instead of the stored last folder (from the command line).
     void SetStartFolder(const QString& folder) { startFolder = folder; }
+    /// A movie to select and play once the start folder is open (from the
+    /// command line, or a file manager's Open With).
+    void SetStartMovie(const QString& path) { startMovie = path; }
 
     CMainFrame* GetMainWnd() const { return mainWnd.get(); }
 
@@ -31,6 +34,11 @@ public:
     static QIcon ApplicationIcon();
 
 private:
+    /// Selects the start movie's row in the list, which plays it in the
+    /// viewer; a movie the list does not show goes to the viewer alone.
+    void SelectStartMovie();
+
     std::unique_ptr<CMainFrame> mainWnd;
     QString startFolder;
+    QString startMovie;
 };

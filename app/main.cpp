@@ -28,6 +28,10 @@ int registerHelp(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Kelvane %s\n", KELVANE_VERSION);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--register-help") == 0) {
         if (argc != 3) {
             std::fprintf(stderr, "usage: kelvane --register-help PATH\n");
@@ -37,12 +41,20 @@ int main(int argc, char** argv)
     }
 
     QApplication qapp(argc, argv);
+    // The desktop matches the program's windows to its entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.kelvane.Kelvane"));
     CKelvaneApp app;
     // QApplication has taken its own options out of argv. A folder named on
-    // the command line is opened instead of the last folder listed.
+    // the command line is opened instead of the last folder listed; a movie
+    // file opens its folder with that movie selected and playing.
     if (argc > 1 && argv[1][0] != '\0') {
-        const QString folder = QFile::decodeName(argv[1]);
-        app.SetStartFolder(QFileInfo(folder).absoluteFilePath());
+        const QFileInfo given(QFile::decodeName(argv[1]));
+        if (given.isFile()) {
+            app.SetStartFolder(given.absolutePath());
+            app.SetStartMovie(given.absoluteFilePath());
+        } else {
+            app.SetStartFolder(given.absoluteFilePath());
+        }
     }
     if (!app.InitInstance())
         return 1;
