@@ -64,6 +64,17 @@ bool CKelvaneApp::InitInstance()
     return true;
 }
 
+void CKelvaneApp::OpenFromCommandLine(const QString& argument)
+{
+    const QFileInfo given(argument);
+    if (given.isFile()) {
+        SetStartFolder(given.absolutePath());
+        SetStartMovie(given.absoluteFilePath());
+    } else {
+        SetStartFolder(given.absoluteFilePath());
+    }
+}
+
 void CKelvaneApp::SelectStartMovie()
 {
     const QString wanted = QFileInfo(startMovie).canonicalFilePath();

@@ -24,9 +24,12 @@ public:
 
     /// A folder to open instead of the stored last folder (from the command line).
     void SetStartFolder(const QString& folder) { startFolder = folder; }
-    /// A movie to select and play once the start folder is open (from the
-    /// command line, or a file manager's Open With).
+    /// A movie to select and play once the start folder is open.
     void SetStartMovie(const QString& path) { startMovie = path; }
+    /// What the command line names (or a file manager's Open With): a folder
+    /// is opened instead of the last folder listed; a file opens its folder
+    /// with that movie selected and playing in the viewer.
+    void OpenFromCommandLine(const QString& argument);
 
     CMainFrame* GetMainWnd() const { return mainWnd.get(); }
 

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -44,18 +43,10 @@ int main(int argc, char** argv)
     // The desktop matches the program's windows to its entry by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.kelvane.Kelvane"));
     CKelvaneApp app;
-    // QApplication has taken its own options out of argv. A folder named on
-    // the command line is opened instead of the last folder listed; a movie
-    // file opens its folder with that movie selected and playing.
-    if (argc > 1 && argv[1][0] != '\0') {
-        const QFileInfo given(QFile::decodeName(argv[1]));
-        if (given.isFile()) {
-            app.SetStartFolder(given.absolutePath());
-            app.SetStartMovie(given.absoluteFilePath());
-        } else {
-            app.SetStartFolder(given.absoluteFilePath());
-        }
-    }
+    // QApplication has taken its own options out of argv: what is left names
+    // the folder or the movie to open.
+    if (argc > 1 && argv[1][0] != '\0')
+        app.OpenFromCommandLine(QFile::decodeName(argv[1]));
     if (!app.InitInstance())
         return 1;
     const int code = qapp.exec();
