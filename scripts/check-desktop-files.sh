@@ -23,8 +23,14 @@ case "$kind" in
   metainfo)
     need appstreamcli
     appstreamcli validate --no-net "$file"
-    for picture in $(grep -o '[^/<>]*\.png</image>' "$file" | sed 's|</image>||'); do
+    # Each screenshot is a picture of docs/ with the size the file gives it.
+    grep -o '<image [^>]*>[^<]*</image>' "$file" | while read -r line; do
+      width=$(sed -n 's/.*width="\([0-9]*\)".*/\1/p' <<<"$line")
+      height=$(sed -n 's/.*height="\([0-9]*\)".*/\1/p' <<<"$line")
+      picture=$(sed -n 's|.*/\([^/<>]*\.png\)</image>|\1|p' <<<"$line")
       [ -f "$3/$picture" ] || fail "the screenshot $picture is not in $3"
+      [[ $(file -b "$3/$picture") == "PNG image data, $width x $height,"* ]] || fail "$picture is not $width x $height"
+      echo "screenshot $picture: $width x $height"
     done
     ;;
   mime)
