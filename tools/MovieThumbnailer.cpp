@@ -19,8 +19,6 @@ namespace {
 constexpr int kSameColour = 24;
 // Frames looked through at most, whatever the frame rate says.
 constexpr int kMaxFrames = 360;
-// Largest stage side the picture is computed from.
-constexpr double kMaxStageSide = 16384;
 
 uint32_t pixelAt(const Image& image, size_t i)
 {
@@ -78,7 +76,7 @@ bool MovieThumbnailer::Make(const std::string& path, const Options& options, Res
     }
     const player::MovieFacts facts = movie.facts();
     const double stageWidth = facts.stageWidth, stageHeight = facts.stageHeight;
-    if (!(stageWidth >= 1 && stageHeight >= 1 && stageWidth <= kMaxStageSide && stageHeight <= kMaxStageSide)) {
+    if (!(stageWidth >= 1 && stageHeight >= 1 && std::isfinite(stageWidth) && std::isfinite(stageHeight))) {
         why = "the movie's stage has no size";
         return false;
     }

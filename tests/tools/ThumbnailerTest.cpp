@@ -315,6 +315,7 @@ TEST(Thumbnailer, WhatCannotBeDrawnGivesExitStatusOneAndNoFile)
         { "a cut header", folder.Write("cut.swf", cutHeader) },
         { "a spoilt compressed stream", folder.Write("spoilt.swf", compressed) },
         { "an empty file", folder.Write("empty.swf", {}) },
+        { "a stage of no size", folder.Write("nosize.swf", MovieOf(0, 0, kWhite, { {} })) },
         { "a missing file", folder.File("missing.swf") },
         { "a folder", folder.File("") },
     };
