@@ -17,3 +17,8 @@ add_custom_command(TARGET installed_layout_test POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/docs/help ${installed_layout}/share/kelvane/help
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/app/Blank.swf ${installed_layout}/share/kelvane/Blank.swf
   VERBATIM)
+
+# `kelvane --version` answers without a display.
+add_test(NAME kelvane_prints_its_version COMMAND kelvane --version)
+set_tests_properties(kelvane_prints_its_version PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=none" PASS_REGULAR_EXPRESSION "^Kelvane ${PROJECT_VERSION}\n$")
