@@ -775,3 +775,23 @@ TEST(Avm1Language, ColorTransformFieldsAreNumbersBehindAccessors)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"NaN", "false", "1"}));
 }
+
+TEST(Avm1Language, SetPropFlagsReadsANameObjectAsTextAfterBothFlags)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // names = {toString: function() { trace("names"); return "x,y"; }}, and
+    // flags whose valueOf traces too.
+    a.push({S("names"), S("toString")});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.trace("names"); f.push({S("x,y")}).op(kReturn); });
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    defineNoisyObject(a, "set", N(1));
+    defineNoisyObject(a, "clear", N(0));
+    a.push({S("a"), S("x"), N(1), S("y"), N(2), S("z"), N(3), N(3)}).op(kInitObject).op(kSetVariable);
+    // ASSetPropFlags(a, names, set, clear)
+    a.push({S("clear")}).op(kGetVariable).push({S("set")}).op(kGetVariable).push({S("names")}).op(kGetVariable);
+    a.push({S("a")}).op(kGetVariable).push({N(4), S("ASSetPropFlags")}).op(kCallFunction).op(kPop);
+    traceKeys(a);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"set", "clear", "names", "z,"}));
+}
