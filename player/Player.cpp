@@ -102,6 +102,10 @@ bool Player::build(const uint8_t* data, size_t size, const std::string& baseFold
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
+    for (const DeviceFontFile& f : deviceFontFiles_)
+        movie_->deviceFonts().addFontFile(f.family, f.path, f.bold, f.italic);
+    for (const auto& [name, family] : genericFonts_)
+        movie_->deviceFonts().setGenericFamily(name, family);
     movie_->setScriptTimeLimit(scriptTimeLimit_);
     movie_->setScriptMemoryLimit(scriptMemoryLimit_);
     movie_->setScriptHost(makeScriptHost(*movie_));
@@ -218,6 +222,16 @@ void Player::setDeviceFontFamily(const std::string& family)
     deviceFamily_ = family;
     if (live())
         guard([&] { movie_->deviceFonts().setDefaultFamily(family); });
+}
+
+void Player::addDeviceFontFile(const std::string& family, const std::string& path, bool bold, bool italic)
+{
+    deviceFontFiles_.push_back({ family, path, bold, italic });
+}
+
+void Player::setGenericDeviceFont(const std::string& flashName, const std::string& family)
+{
+    genericFonts_.emplace_back(flashName, family);
 }
 
 void Player::setQuality(const std::string& name)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace player {
 
@@ -82,6 +84,12 @@ public:
     /// Draws every device-font text with this desktop family (empty: each name maps
     /// to its own family, "_sans" to the desktop's sans and so on).
     void setDeviceFontFamily(const std::string& family);
+    /// A font file that device text asking for `family` (any case) uses in that
+    /// style, before the desktop's fonts. Applies to later loads.
+    void addDeviceFontFile(const std::string& family, const std::string& path, bool bold, bool italic);
+    /// The family "_sans", "_serif" or "_typewriter" stands for instead of the
+    /// desktop's sans, serif or monospace. Applies to later loads.
+    void setGenericDeviceFont(const std::string& flashName, const std::string& family);
     /// Wall time one run of a movie's scripts may take before the player stops
     /// it (15 s by default, as in the Flash Player). Applies to later loads.
     void setScriptTimeLimit(double seconds);
@@ -145,6 +153,12 @@ private:
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
+    struct DeviceFontFile {
+        std::string family, path;
+        bool bold = false, italic = false;
+    };
+    std::vector<DeviceFontFile> deviceFontFiles_;
+    std::vector<std::pair<std::string, std::string>> genericFonts_;
     double scriptTimeLimit_ = 15.0;
     size_t scriptMemoryLimit_ = size_t(512) << 20;
     double clock_ = 0;  // seconds since the last frame was due

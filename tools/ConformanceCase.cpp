@@ -5,12 +5,14 @@
 #include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -18,6 +20,17 @@ namespace fs = std::filesystem;
 namespace tools {
 
 namespace {
+
+// The family the suite's default device font goes by, and its file in the fonts folder.
+constexpr const char* kDefaultFontFamily = "Noto Sans";
+constexpr const char* kDefaultFontFileName = "NotoSans-suite-default.ttf";
+
+std::string lowerCase(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 std::string readText(const std::string& path, bool* ok = nullptr)
 {
@@ -125,6 +138,53 @@ bool parseWhole(const std::string& s, double& v)
 
 }  // namespace
 
+void ConformanceCase::readFonts(const TomlLite& t)
+{
+    std::set<std::string> tables;
+    for (const std::string& key : t.keysUnder("fonts.")) {
+        const size_t dot = key.find('.', 6);
+        if (dot != std::string::npos)
+            tables.insert(key.substr(0, dot));
+    }
+    std::set<std::string> families;
+    for (const std::string& table : tables) {
+        auto family = t.string(table + ".family");
+        auto path = t.string(table + ".path");
+        if (!family || !path)
+            continue;
+        CaseFont f;
+        f.family = *family;
+        f.path = (fs::path(folder) / *path).string();
+        f.bold = t.boolean(table + ".bold").value_or(false);
+        f.italic = t.boolean(table + ".italic").value_or(false);
+        families.insert(lowerCase(f.family));
+        fonts.push_back(f);
+    }
+    bool namesDefault = false;
+    for (const char* generic : { "sans", "serif", "typewriter" }) {
+        auto family = t.string(std::string("default_fonts.") + generic + "[0]");
+        if (!family)
+            continue;
+        genericFonts.emplace_back(std::string("_") + generic, *family);
+        if (!families.count(lowerCase(*family)))
+            namesDefault = true;
+    }
+    // The suite's default font lives in a "fonts" folder beside the case tree.
+    for (fs::path up = fs::path(folder); up.has_parent_path() && up != up.parent_path(); up = up.parent_path()) {
+        std::error_code ec;
+        const fs::path candidate = up / "fonts" / kDefaultFontFileName;
+        if (fs::is_regular_file(candidate, ec)) {
+            defaultFontFile = candidate.string();
+            break;
+        }
+    }
+    // A [default_fonts] family that no file of the case provides is the suite's default font.
+    if (namesDefault && !defaultFontFile.empty())
+        for (const auto& [generic, family] : genericFonts)
+            if (!families.count(lowerCase(family)))
+                fonts.push_back({ family, defaultFontFile, false, false });
+}
+
 bool ConformanceCase::read(const std::string& dir)
 {
     folder = dir;
@@ -146,6 +206,7 @@ bool ConformanceCase::read(const std::string& dir)
     if (auto q = t.string("player_options.with_renderer.quality"))
         quality = *q;
     defaultFont = t.boolean("player_options.with_default_font").value_or(false);
+    readFonts(t);
     if (auto w = t.number("player_options.viewport_dimensions.width"))
         viewportWidth = static_cast<int>(*w);
     if (auto h = t.number("player_options.viewport_dimensions.height"))
@@ -295,8 +356,15 @@ CaseResult ConformanceCase::run(int maxFrames) const
     p.setHost(&host);
     p.setQuality(quality);
     p.setScriptTimeLimit(maxSeconds);
-    if (defaultFont)
-        p.setDeviceFontFamily("Noto Sans");
+    for (const CaseFont& f : fonts)
+        p.addDeviceFontFile(f.family, f.path, f.bold, f.italic);
+    for (const auto& [name, family] : genericFonts)
+        p.setGenericDeviceFont(name, family);
+    if (defaultFont) {
+        if (!defaultFontFile.empty())
+            p.addDeviceFontFile(kDefaultFontFamily, defaultFontFile, false, false);
+        p.setDeviceFontFamily(kDefaultFontFamily);
+    }
     if (!p.load((fs::path(folder) / "test.swf").string())) {
         res.detail = "movie did not load";
         return res;
@@ -389,6 +457,13 @@ CaseResult ConformanceCase::run(int maxFrames) const
     auto compare = [&](const ImageComparison& ic) {
         p.render(px.data(), w, h, w * 4);
         Image actual = fromPremultiplied(px.data(), w, h, w * 4);
+        if (!saveImagesTo.empty()) {
+            std::string name = fs::relative(fs::path(folder), fs::path(folder).parent_path().parent_path()).string();
+            for (char& ch : name)
+                if (ch == '/')
+                    ch = '_';
+            writePng((fs::path(saveImagesTo) / (name + "." + ic.name + ".png")).string(), actual);
+        }
         Image expected;
         if (!readPng((fs::path(folder) / (ic.name + ".expected.png")).string(), expected)) {
             failures.push_back("image " + ic.name + ": expected picture unreadable");

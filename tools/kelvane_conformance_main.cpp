@@ -47,7 +47,7 @@ int usage()
 {
     std::cerr << "usage: kelvane-conformance DIR [--jobs N] [--filter SUBSTR] [--list-passing FILE]\n"
                  "                           [--require FILE] [--timeout SECONDS] [--max-frames N] [--verbose]\n"
-                 "                           [--images-only]\n";
+                 "                           [--images-only] [--save-images DIR]\n";
     return 2;
 }
 
@@ -58,7 +58,7 @@ bool parseInt(const std::string& s, int& out)
 }
 
 // Child side: run the case and report "<status>\t<detail>" on the pipe.
-[[noreturn]] void runChild(const Job& job, int fd, int maxFrames, bool imagesOnly)
+[[noreturn]] void runChild(const Job& job, int fd, int maxFrames, bool imagesOnly, const std::string& saveImages)
 {
     rlimit lim { 3ull << 30, 3ull << 30 };
     setrlimit(RLIMIT_AS, &lim);
@@ -69,6 +69,7 @@ bool parseInt(const std::string& s, int& out)
         r.detail = "no readable test.toml";
     } else {
         c.ignoreTrace = imagesOnly;
+        c.saveImagesTo = saveImages;
         r = c.run(maxFrames);
     }
     std::string msg = std::to_string(static_cast<int>(r.status)) + "\t" + r.detail.substr(0, 2000);
@@ -99,7 +100,7 @@ std::string topFolder(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    std::string dir, filter, listPassing, require;
+    std::string dir, filter, listPassing, require, saveImages;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int timeout = 30, maxFrames = 0;
     bool verbose = false, imagesOnly = false;
@@ -132,6 +133,9 @@ int main(int argc, char** argv)
                 return usage();
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--save-images") {
+            if (!next(saveImages))
+                return usage();
         } else if (a == "--images-only") {
             imagesOnly = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -215,7 +219,7 @@ int main(int argc, char** argv)
             }
             if (pid == 0) {
                 close(fds[0]);
-                runChild(j, fds[1], maxFrames, imagesOnly);
+                runChild(j, fds[1], maxFrames, imagesOnly, saveImages);
             }
             close(fds[1]);
             j.pid = pid;

@@ -65,6 +65,10 @@ struct Avm1Builtins {
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;
+    /// The built-in String, Number and Boolean classes primitives are boxed with.
+    Avm1Object* stringClass = nullptr;
+    Avm1Object* numberClass = nullptr;
+    Avm1Object* booleanClass = nullptr;
     /// getBounds of a clip without bounds reports ...35 until Flash 8 code asked
     /// for bounds once (or the movie is Flash 8 or later); ...4 from then on.
     bool invalidBoundsRounded = false;
@@ -152,8 +156,17 @@ public:
     double toNumber(const Avm1Value& v);
     bool toBoolean(const Avm1Value& v) const;
     Avm1Value toPrimitive(const Avm1Value& v, bool preferString = false);
-    /// Wraps primitives in their built-in object; nullptr for undefined and null.
+    /// Wraps primitives in an object made by _global's String, Number or Boolean
+    /// as scripts left it; nullptr for undefined and null, or when that names no
+    /// function that can make one.
     Avm1Object* toObject(const Avm1Value& v);
+    /// How a primitive becomes an object: with the built-in class (no call needed),
+    /// with a script function put in its place (in `ctor`), or not at all.
+    enum class Boxing { Builtin, Script, None };
+    Boxing boxingOf(const Avm1Value& primitive, Avm1Value& ctor);
+    /// A primitive named as a function to call is made an object first (one that
+    /// cannot be called): a script class in the built-in's place runs for it.
+    void boxCalledPrimitive(const Avm1Value& v);
     /// The typeof text of a value.
     std::string typeOf(const Avm1Value& v);
     int32_t toInt32(const Avm1Value& v) { return avm1::toInt32(toNumber(v)); }
@@ -164,6 +177,11 @@ public:
     Avm1Value lessThan(const Avm1Value& a, const Avm1Value& b);
     /// instanceof over __proto__ chains (and implemented interfaces).
     bool instanceOf(const Avm1Value& v, Avm1Object* ctor);
+    /// The InstanceOf action: only objects are instances; a primitive class or
+    /// prototype is made an object first (and so matches nothing); the class's
+    /// prototype is its own plain value (no getter runs, no inherited one counts,
+    /// whatever the version); removed clips and clips as prototypes match nothing.
+    bool instanceOfAction(const Avm1Value& v, const Avm1Value& ctor);
 
     // --- objects
     template <class T, class... A>

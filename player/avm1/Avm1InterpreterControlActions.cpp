@@ -126,6 +126,7 @@ Avm1Interpreter::Exit Avm1Interpreter::controlAction(Avm1Action& act)
         if (!plainName && splitPath(name, pathTarget, pathVar) && !pathTarget.empty())
             if (Avm1Object* owner = resolvePathFrom(f, pathTarget))
                 t = owner;
+        boxCalledPrimitive(fn);
         act.push(call(fn, t ? Avm1Value(t) : Avm1Value(), args));
         if (baseClipGone(f)) {
             f.returnValue = Avm1Value();
@@ -147,6 +148,7 @@ Avm1Interpreter::Exit Avm1Interpreter::controlAction(Avm1Action& act)
         }
         if (name.empty()) {
             // Calling the object itself.
+            boxCalledPrimitive(obj);
             act.push(call(obj, Avm1Value(), args));
             if (!obj.isNullish() && baseClipGone(f)) {
             f.returnValue = Avm1Value();
@@ -201,6 +203,7 @@ Avm1Interpreter::Exit Avm1Interpreter::controlAction(Avm1Action& act)
             return Exit::Return;
         }
         Avm1Value ctor = getVariableIn(f, name);
+        boxCalledPrimitive(ctor);
         act.push(construct(ctor, args));
         if (baseClipGone(f)) {
             f.returnValue = Avm1Value();
@@ -221,6 +224,7 @@ Avm1Interpreter::Exit Avm1Interpreter::controlAction(Avm1Action& act)
         }
         }
         Avm1Value ctor = name.empty() ? obj : getMember(obj, name);
+        boxCalledPrimitive(ctor);
         act.push(construct(ctor, args));
         if (!obj.isNullish() && baseClipGone(f)) {
             f.returnValue = Avm1Value();

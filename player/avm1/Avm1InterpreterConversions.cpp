@@ -161,6 +161,46 @@ bool Avm1Interpreter::toBoolean(const Avm1Value& v) const
     return false;
 }
 
+Avm1Interpreter::Boxing Avm1Interpreter::boxingOf(const Avm1Value& v, Avm1Value& ctor)
+{
+    const char* name = v.isString() ? "String" : v.isNumber() ? "Number" : "Boolean";
+    Avm1Object* builtin = v.isString() ? builtins_.stringClass : v.isNumber() ? builtins_.numberClass : builtins_.booleanClass;
+    // The class is looked up on _global and its prototypes, getters included
+    // (__resolve is not asked).
+    ctor = Avm1Value();
+    int guard = 0;
+    for (Avm1Object* p = global_; p && guard < 256; p = p->proto(), ++guard) {
+        Avm1Property* prop = p->findOwn(name, caseSensitive());
+        if (!prop)
+            continue;
+        if (prop->isAccessor()) {
+            std::vector<Avm1Value> none;
+            ctor = prop->getter ? call(Avm1Value(prop->getter), Avm1Value(global_), none) : Avm1Value();
+        } else {
+            ctor = prop->value;
+        }
+        break;
+    }
+    Avm1Object* c = ctor.asObject();
+    if (c && c == builtin)
+        return Boxing::Builtin;
+    // Only a function of the movie's own code takes the built-in's place.
+    if (c && c->kind() == Avm1Kind::Function && c->isCallable() && static_cast<Avm1Function*>(c)->script())
+        return Boxing::Script;
+    return Boxing::None;
+}
+
+void Avm1Interpreter::boxCalledPrimitive(const Avm1Value& v)
+{
+    if (v.isObject() || v.isNullish())
+        return;
+    Avm1Value ctor;
+    if (boxingOf(v, ctor) == Boxing::Script) {
+        std::vector<Avm1Value> args { v };
+        construct(ctor, args);
+    }
+}
+
 Avm1Object* Avm1Interpreter::toObject(const Avm1Value& v)
 {
     switch (v.type()) {
@@ -169,6 +209,21 @@ Avm1Object* Avm1Interpreter::toObject(const Avm1Value& v)
         return nullptr;
     case Avm1Type::Object:
         return v.asObject();
+    default:
+        break;
+    }
+    Avm1Value ctor;
+    switch (boxingOf(v, ctor)) {
+    case Boxing::None:
+        return nullptr;
+    case Boxing::Script: {
+        std::vector<Avm1Value> args { v };
+        return construct(ctor, args).asObject();
+    }
+    case Boxing::Builtin:
+        break;
+    }
+    switch (v.type()) {
     case Avm1Type::Boolean: {
         Avm1Object* o = make<Avm1Object>(builtins_.booleanProto);
         o->setPrimitive(v);
@@ -185,8 +240,9 @@ Avm1Object* Avm1Interpreter::toObject(const Avm1Value& v)
         o->defineValue("length", Avm1Value(static_cast<double>(avm1::utf16Length(v.asString()))), kAvm1DontEnum | kAvm1DontDelete);
         return o;
     }
+    default:
+        return nullptr;
     }
-    return nullptr;
 }
 
 std::string Avm1Interpreter::typeOf(const Avm1Value& v)
@@ -326,5 +382,47 @@ bool Avm1Interpreter::instanceOf(const Avm1Value& v, Avm1Object* ctor)
     return false;
 }
 
+
+bool Avm1Interpreter::instanceOfAction(const Avm1Value& v, const Avm1Value& ctorValue)
+{
+    Avm1Object* o = v.asObject();
+    if (!o)
+        return false;
+    auto isDisplay = [](const Avm1Object* x) {
+        const Avm1Kind k = x->kind();
+        return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField;
+    };
+    auto removedClip = [&](const Avm1Object* x) { return isDisplay(x) && !Avm1ClipObject::isOnStage(x); };
+    Avm1Object* ctor = ctorValue.isObject() ? ctorValue.asObject() : toObject(ctorValue);
+    if (!ctor || removedClip(ctor))
+        return false;
+    // The prototype as the class holds it: an own plain value, whatever the version.
+    auto ownPrototype = [&](Avm1Object* c) -> Avm1Object* {
+        Avm1Property* own = c->findOwn("prototype", caseSensitive());
+        if (!own || own->isAccessor())
+            return nullptr;
+        Avm1Object* p = own->value.isObject() ? own->value.asObject() : toObject(own->value);
+        return p && !isDisplay(p) ? p : nullptr;
+    };
+    Avm1Object* proto = ownPrototype(ctor);
+    if (removedClip(o))
+        return false;
+    int guard = 0;
+    for (Avm1Object* p = o->proto(); p && guard < 256; p = p->proto(), ++guard) {
+        if (proto && p == proto)
+            return true;
+        // Interfaces a class declared with `implements`.
+        for (Avm1Object* iface : p->interfaces()) {
+            if (iface == ctor)
+                return true;
+            if (proto) {
+                Avm1Property* ip = iface->findOwn("prototype", caseSensitive());
+                if (ip && !ip->isAccessor() && ip->value.asObject() == proto)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
 
 }  // namespace player

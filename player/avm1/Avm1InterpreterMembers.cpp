@@ -19,11 +19,21 @@ Avm1Value Avm1Interpreter::getMember(const Avm1Value& obj, const std::string& na
     case Avm1Type::Null:
         return {};
     case Avm1Type::String:
-        if (name == "length" || (!caseSensitive() && avm1::equalsIgnoreCase(name, "length")))
-            return Avm1Value(static_cast<double>(avm1::utf16Length(obj.asString())));
-        [[fallthrough]];
     case Avm1Type::Boolean:
     case Avm1Type::Number: {
+        // A primitive is read through the object its class makes of it; with
+        // the built-in classes in place that object need not be made.
+        Avm1Value ctor;
+        const Boxing boxing = boxingOf(obj, ctor);
+        if (boxing == Boxing::None)
+            return {};
+        if (boxing == Boxing::Script) {
+            std::vector<Avm1Value> args { obj };
+            Avm1Value boxed = construct(ctor, args);
+            return boxed.isObject() ? getMember(boxed, name) : Avm1Value();
+        }
+        if (obj.isString() && (name == "length" || (!caseSensitive() && avm1::equalsIgnoreCase(name, "length"))))
+            return Avm1Value(static_cast<double>(avm1::utf16Length(obj.asString())));
         Avm1Object* proto = obj.isString() ? builtins_.stringProto
                             : obj.isNumber() ? builtins_.numberProto
                                              : builtins_.booleanProto;

@@ -104,7 +104,7 @@ Avm1Interpreter::Exit Avm1Interpreter::objectAction(Avm1Action& act)
     case 0x54: {  // InstanceOf
         Avm1Value ctor = act.pop();
         Avm1Value v = act.pop();
-        act.push(Avm1Value(instanceOf(v, ctor.asObject())));
+        act.push(Avm1Value(instanceOfAction(v, ctor)));
         break;
     }
     case 0x69: {  // Extends
@@ -122,7 +122,13 @@ Avm1Interpreter::Exit Avm1Interpreter::objectAction(Avm1Action& act)
     case 0x2B: {  // CastOp
         Avm1Value v = act.pop();
         Avm1Value ctor = act.pop();
-        act.push(instanceOf(v, ctor.asObject()) ? v : Avm1Value::null());
+        // A primitive is made an object (for nothing: the cast gives null).
+        if (!v.isObject()) {
+            toObject(v);
+            act.push(Avm1Value::null());
+            break;
+        }
+        act.push(instanceOfAction(v, ctor) ? v : Avm1Value::null());
         break;
     }
     case 0x2C: {  // ImplementsOp

@@ -207,6 +207,10 @@ Avm1Object* variableHome(Avm1Interpreter& vm, Avm1Object* object, const EditText
     if (path.empty())
         return nullptr;
     Avm1Object* parent = vm.host().parentOf(object);
+    // A button is no timeline: a field among its states keeps its variable on the
+    // clip that holds the button.
+    while (parent && parent->kind() == Avm1Kind::Button)
+        parent = vm.host().parentOf(parent);
     if (!parent)
         return nullptr;
     size_t cut = path.find_last_of(":.");
