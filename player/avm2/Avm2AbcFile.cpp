@@ -55,22 +55,8 @@ public:
         return v;
     }
     uint32_t u30() { return u32() & 0x3FFFFFFF; }
-    int32_t s32()
-    {
-        uint32_t v = 0;
-        int shift = 0;
-        for (; shift < 35; shift += 7) {
-            uint8_t b = u8();
-            v |= static_cast<uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) {
-                shift += 7;
-                break;
-            }
-        }
-        if (shift < 32 && (v & (1u << (shift - 1))))
-            v |= ~0u << shift;
-        return static_cast<int32_t>(v);
-    }
+    /// A signed integer is the 32 bits of the same encoding (negative numbers take five bytes).
+    int32_t s32() { return static_cast<int32_t>(u32()); }
     double d64()
     {
         if (remaining() < 8) {
@@ -288,8 +274,9 @@ void FileReader::pools()
         }
         f_.multinames.push_back(std::move(m));
     }
-    // Type names may point forward in the pool: checked once it is complete,
-    // and never at another type name (no cycles to follow later).
+    // Type names may point forward in the pool: checked once it is complete.
+    // The generic type is never itself a type name; parameters may be
+    // (Vector.<Vector.<int>>), and whoever follows them bounds the depth.
     for (const auto& m : f_.multinames) {
         if (m.kind != abc::TypeName)
             continue;
@@ -297,7 +284,7 @@ void FileReader::pools()
                 && f_.multinames[m.typeBase].kind != abc::TypeName,
             "type name base out of range");
         for (uint32_t p : m.typeParams)
-            check(p < f_.multinames.size() && f_.multinames[p].kind != abc::TypeName, "type parameter out of range");
+            check(p < f_.multinames.size(), "type parameter out of range");
     }
 }
 

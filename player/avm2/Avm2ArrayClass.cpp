@@ -367,9 +367,7 @@ Avm2Value aLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
     if (std::isnan(from))
         from = 0;
     if (from < 0)
-        from = n + from;
-    if (from < 0)
-        return Avm2Value::fromInt(-1);
+        from = std::max(0.0, n + from);
     for (int64_t i = static_cast<int64_t>(std::min(from, static_cast<double>(n - 1))); i >= 0; --i)
         if (vm.strictEquals(e.get(static_cast<uint32_t>(i)), what))
             return Avm2Value::fromInt(static_cast<int32_t>(i));
@@ -450,7 +448,7 @@ void installArrayClass(Avm2Vm& vm)
     b.arrayClass = ab.cls();
     b.arrayTraits = ab.cls()->instanceTraits.get();
     // Array.prototype is itself an (empty) array.
-    auto* proto = vm.heap().make<Avm2ArrayObject>(b.objectTraits, b.objectProto);
+    auto* proto = vm.heap().make<Avm2ArrayObject>(b.arrayTraits, b.objectProto);
     proto->ensureDynamic().set(vm.name("constructor"), Avm2Value::object(ab.cls()));
     proto->dynamicProps()->setDontEnum(vm.name("constructor"), true);
     ab.cls()->prototype = proto;

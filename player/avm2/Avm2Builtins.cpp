@@ -34,6 +34,13 @@ void Avm2Vm::installBuiltins()
     installStringClass(*this);
     installArrayClass(*this);
     installMathClass(*this);
+    installDateClass(*this);
+    installRegExpClass(*this);
+    installVectorClass(*this);
+    installDictionaryClass(*this);
+    installProxyClass(*this);
+    installJsonClass(*this);
+    installByteArrayClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

@@ -501,6 +501,8 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
                     break;
                 case op::in: {
                     Avm2Multiname mn = publicName(intern(toString(sp[-2])));
+                    mn.flags |= Avm2Multiname::HasValue;
+                    mn.value = sp[-2];
                     Avm2Object* o = sp[-1].objectOrNull();
                     uint32_t index;
                     bool has = (o && o->hasIndexedStorage() && arrayIndex(sp[-2], index) && o->hasIndexed(*this, index))
@@ -541,6 +543,8 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
                     return r;
                 }
                 case op::returnvoid:
+                    if (m->returnType.coercion != Avm2Coercion::Any && m->returnType.coercion != Avm2Coercion::Void)
+                        return coerceTo(Avm2Value(), m->returnType.coercion, m->returnType.type);
                     return Avm2Value();
                 case op::pushscope:
                 case op::pushwith: {

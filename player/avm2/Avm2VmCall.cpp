@@ -118,11 +118,8 @@ void Avm2Vm::resolveParams(Avm2Method* m)
         } else {
             p.coercion = Avm2Coercion::Class;
         }
-        if (p.coercion == Avm2Coercion::Class) {
+        if (p.coercion == Avm2Coercion::Class)
             p.type = resolveClass(m->unit, mn, false);
-            if (!p.type)
-                p.coercion = Avm2Coercion::Any;
-        }
         return p;
     };
     m->params.clear();
@@ -336,6 +333,13 @@ Avm2ClassObject* Avm2Vm::resolveClass(const Avm2AbcUnit* unit, uint32_t mnIndex,
     if (mn.isAnyName())
         return nullptr;
     if (mn.flags & Avm2Multiname::TypeName) {
+        // Type names nest (Vector.<Vector.<int>>); a damaged file may make them a cycle.
+        if (typeNameDepth_ > 32)
+            throwError(Avm2ErrorKind::VerifyError, 1107);
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth { ++typeNameDepth_ };
         Avm2ClassObject* generic = resolveClass(unit, mn.typeBase, mustExist);
         Avm2ClassObject* param = mn.typeParams.empty() ? nullptr : resolveClass(unit, mn.typeParams[0], false);
         if (!generic || !applyTypeHook_)

@@ -62,6 +62,8 @@ void Avm2Vm::runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname&
     if (mn.runtimeName()) {
         Avm2Value n = *--sp;
         out.flags &= static_cast<uint8_t>(~Avm2Multiname::RuntimeName);
+        out.flags |= Avm2Multiname::HasValue;
+        out.value = n;
         if (n.isObject() && qnameHook_ && qnameHook_(*this, n, out)) {
             // A QName names both parts.
         } else {
