@@ -169,6 +169,29 @@ void ConformanceCase::readFonts(const TomlLite& t)
         if (!families.count(lowerCase(*family)))
             namesDefault = true;
     }
+    // The font matching rules the case was recorded with: each family a rule
+    // tests for stands for the family it assigns.
+    bool confRead = false;
+    const std::string conf = readText((fs::path(folder) / "fonts.conf").string(), &confRead);
+    if (confRead) {
+        static const std::regex rule(
+            R"(<match[^>]*>\s*<test[^>]*name="family"[^>]*>\s*<string>([^<]*)</string>\s*</test>\s*)"
+            R"(<edit[^>]*name="family"[^>]*>\s*<string>([^<]*)</string>)");
+        for (auto it = std::sregex_iterator(conf.begin(), conf.end(), rule); it != std::sregex_iterator(); ++it) {
+            std::string from = (*it)[1].str();
+            const std::string to = (*it)[2].str();
+            const std::string key = lowerCase(from);
+            if (key == "sans" || key == "sans-serif")
+                from = "_sans";
+            else if (key == "serif")
+                from = "_serif";
+            else if (key == "monospace")
+                from = "_typewriter";
+            genericFonts.emplace_back(from, to);
+            if (!families.count(lowerCase(to)))
+                namesDefault = true;
+        }
+    }
     // The suite's default font lives in a "fonts" folder beside the case tree.
     for (fs::path up = fs::path(folder); up.has_parent_path() && up != up.parent_path(); up = up.parent_path()) {
         std::error_code ec;
