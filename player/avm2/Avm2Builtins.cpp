@@ -40,6 +40,7 @@ void Avm2Vm::installBuiltins()
     installDictionaryClass(*this);
     installProxyClass(*this);
     installJsonClass(*this);
+    installXmlClasses(*this);
     installByteArrayClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);

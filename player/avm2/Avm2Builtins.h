@@ -29,9 +29,11 @@ void installVectorClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
 void installProxyClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
+void installXmlClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
+void installEventClasses(Avm2Vm& vm);
 
 /// Argument i, or undefined past the end.
 inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)
@@ -42,6 +44,12 @@ inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)
 
 /// The Array object of a receiver, or nullptr when it is none.
 Avm2ArrayObject* asArray(const Avm2Value& v);
+
+/// Dispatches an Event to a dispatcher (with the capture and bubbling phases on the display list).
+void dispatchEvent(Avm2Vm& vm, const Avm2Value& target, const Avm2Value& event);
+
+/// Equality of Namespace and QName values (-1: neither).
+int namespaceValueEquals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool strict);
 
 /// Whether a value is a RegExp.
 bool isRegExp(const Avm2Value& v);

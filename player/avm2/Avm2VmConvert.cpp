@@ -147,6 +147,8 @@ Avm2Value Avm2Vm::toPrimitive(const Avm2Value& v, int hint)
     // Dates convert as strings when no hint is given.
     if (hint == 0 && o->kind() == Avm2ObjectKind::Date)
         hint = 2;
+    if ((o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList) && xmlPrimitiveHook_)
+        return xmlPrimitiveHook_(*this, o);
     const char* order[2] = { "valueOf", "toString" };
     if (hint == 2)
         std::swap(order[0], order[1]);

@@ -184,11 +184,17 @@ Avm2Value Avm2Vm::getProperty(const Avm2Value& obj, const Avm2Multiname& mn, Avm
     if (obj.isNullish())
         throwError(Avm2ErrorKind::TypeError, obj.isNull() ? 1009 : 1010);
     Avm2Object* o = obj.objectOrNull();
+    if (o && o->proxyFirst()) {
+        Avm2Value out;
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        if (o->proxyGet(*this, mn, nameValue, out))
+            return out;
+    }
     const Avm2Traits* t = o ? o->traits() : traitsOf(obj);
     if (t && mn.name) {
         Avm2Binding b = t->find(mn);
         if (b.found()) {
-            if (cache) {
+            if (cache && !(o && o->proxyFirst())) {
                 cache->traits = t;
                 cache->binding = b;
             }
@@ -224,11 +230,16 @@ void Avm2Vm::setProperty(const Avm2Value& obj, const Avm2Multiname& mn, const Av
     if (obj.isNullish())
         throwError(Avm2ErrorKind::TypeError, obj.isNull() ? 1009 : 1010);
     Avm2Object* o = obj.objectOrNull();
+    if (o && o->proxyFirst()) {
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        if (o->proxySet(*this, mn, nameValue, v))
+            return;
+    }
     const Avm2Traits* t = o ? o->traits() : traitsOf(obj);
     if (t && mn.name) {
         Avm2Binding b = t->find(mn);
         if (b.found()) {
-            if (cache) {
+            if (cache && !(o && o->proxyFirst())) {
                 cache->traits = t;
                 cache->binding = b;
             }
@@ -264,7 +275,8 @@ bool Avm2Vm::deleteProperty(const Avm2Value& obj, const Avm2Multiname& mn)
         return false;
     if (o->isProxy()) {
         Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
-        return o->proxyDelete(*this, mn, nameValue);
+        if (o->proxyFirst() || !(mn.name && o->traits() && o->traits()->find(mn).found()))
+            return o->proxyDelete(*this, mn, nameValue);
     }
     if (mn.name && o->traits() && o->traits()->find(mn).found())
         return false;
@@ -294,9 +306,13 @@ bool Avm2Vm::hasProperty(const Avm2Value& obj, const Avm2Multiname& mn)
 
 bool Avm2Vm::hasBinding(const Avm2Value& obj, const Avm2Multiname& mn)
 {
+    Avm2Object* o = obj.objectOrNull();
+    if (o && o->proxyFirst()) {
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        return o->proxyHas(*this, mn, nameValue);
+    }
     if (!mn.name)
         return false;
-    Avm2Object* o = obj.objectOrNull();
     const Avm2Traits* t = o ? o->traits() : traitsOf(obj);
     if (t && t->find(mn).found())
         return true;
