@@ -286,6 +286,7 @@ TEST_F(ShockwaveFlashTest, AScriptThatNeverEndsLeavesTheWindowAndTheOtherPlayers
     EXPECT_LT(clock.elapsed(), 2000);
 
     // With a second worker, the other movie plays on meanwhile.
-    if (std::thread::hardware_concurrency() >= 2)
+    if (std::thread::hardware_concurrency() >= 2) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasFrame() && other.CurrentFrame() > 2; }, 2500));
+    }
 }

@@ -105,8 +105,9 @@ TEST_F(LocalFileTest, NamesAreFollowedOnlyInsideTheMoviesFolder)
     for (const Case& c : cases) {
         const std::string got = fileInsideFolder(movies(), c.url);
         EXPECT_EQ(!got.empty(), c.found) << c.url << " -> " << got;
-        if (!got.empty())
+        if (!got.empty()) {
             EXPECT_TRUE(pathInsideFolder(movies(), got)) << c.url;
+        }
     }
     EXPECT_EQ(fileInsideFolder(movies(), "sub/b.txt"), sub);
     EXPECT_EQ(fileInsideFolder("", "a.swf"), "");
