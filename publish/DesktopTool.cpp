@@ -15,12 +15,10 @@
 #include "publish/SfxPackage.h"
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
+#include "publish/StageSize.h"
 #include "resources/TemplateText.h"
-#include "viewer/SwfHeader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,19 +31,14 @@ std::string PreviewFileName(const DesktopChoices& choices)
     return choices.previewImage.empty() ? std::string("Preview.jpg") : FileNameOf(choices.previewImage);
 }
 
-// Renames `from` to `to` only when nothing of that name exists yet.
-bool RenameNoReplace(const std::string& from, const std::string& to)
+// A new folder of the command's own in the temporary folder, readable only by
+// the user: whatever the temporary folder holds, the page's name is free there.
+std::string MakePageFolder()
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: a link refuses an
-    // existing name as well.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
+    std::string pattern = platform::GetTempPath() + "DskXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return {};
+    return pattern + "/";
 }
 
 bool BuildInstaller(const std::string& moviePath, const std::string& pagePath, const DesktopChoices& choices)
@@ -123,35 +116,34 @@ bool InstallLocally(const std::string& moviePath, const std::string& pagePath, c
 
 std::optional<std::string> MakeDesktopPage(const std::string& moviePath, const DesktopChoices& choices)
 {
-    SwfHeader header;
-    header.Read(moviePath); // a header that cannot be read still gives a page
-    return FillPageTemplate(choices.name + "/" + BaseNameOf(moviePath) + ".swf", header.width, header.height,
+    const StageSize stage = StageSize::Of(moviePath); // a header that cannot be read still gives a page
+    return FillPageTemplate(choices.name + "/" + BaseNameOf(moviePath) + ".swf", stage.width, stage.height,
         choices.name + "/" + PreviewFileName(choices));
 }
 
 bool CreateDesktop(const std::string& moviePath, const DesktopChoices& choices, const ProcessStarter& start)
 {
+    // A name that would leave the page's folder ends the command.
+    if (!IsValidInstallName(choices.name))
+        return false;
     const std::optional<std::string> page = MakeDesktopPage(moviePath, choices);
     if (!page)
         return false;
-    const std::string temporary = platform::GetTempFileName(platform::GetTempPath(), "Dsk");
-    if (temporary.empty())
+    // The page is packed or copied under the desktop's name, so it is written
+    // under that name, in a folder of its own: a page of the same name in the
+    // temporary folder (the browser preview of the same movie leaves one
+    // there) is neither in the way nor touched.
+    const std::string folder = MakePageFolder();
+    if (folder.empty())
         return false;
-    if (!resources::WriteTemplateFile(temporary, *page)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The page is renamed to the desktop's name beside the temporary file; a
-    // name that is taken, or that would leave the folder, ends the command.
-    const std::string pagePath = FolderOf(temporary) + choices.name + ".htm";
-    if (!IsValidInstallName(choices.name) || !RenameNoReplace(temporary, pagePath)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const bool done = choices.installType == 0 ? BuildInstaller(moviePath, pagePath, choices)
-                                               : InstallLocally(moviePath, pagePath, choices, start);
+    const std::string pagePath = folder + choices.name + ".htm";
+    bool done = false;
+    if (resources::WriteTemplateFile(pagePath, *page))
+        done = choices.installType == 0 ? BuildInstaller(moviePath, pagePath, choices)
+                                        : InstallLocally(moviePath, pagePath, choices, start);
     // The temporary page goes whether or not the command got to its end.
     ::unlink(pagePath.c_str());
+    ::rmdir(folder.c_str());
     return done;
 }
 

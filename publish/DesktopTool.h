@@ -25,9 +25,10 @@ struct DesktopChoices : InstallerChoices {
 /// is not embedded.
 std::optional<std::string> MakeDesktopPage(const std::string& moviePath, const DesktopChoices& choices);
 
-/// Builds the desktop of the movie at `moviePath`. The page is written in the
-/// temporary folder as D.htm (nothing happens when that name is taken or is
-/// not a valid file name: "/" in it, or "." or ".." alone); then either
+/// Builds the desktop of the movie at `moviePath`. The page is written as
+/// D.htm in a new folder of its own in the temporary folder, so that no file
+/// already there is in the way (nothing happens when D is not a valid file
+/// name: "/" in it, or "." or ".." alone); then either
 ///  - installType 0: the package (the movie, the settings file under its
 ///    temporary name, D.htm, the preview picture, the splash picture when one
 ///    is given) is written as the installer program, or

@@ -4,8 +4,8 @@
 #include "publish/MovieSelection.h"
 #include "publish/PageText.h"
 #include "publish/PathParts.h"
+#include "publish/StageSize.h"
 #include "resources/TemplateText.h"
-#include "viewer/SwfHeader.h"
 
 #include <unistd.h>
 
@@ -13,11 +13,10 @@ namespace publish {
 
 bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath)
 {
-    SwfHeader header;
     // A header that cannot be read still gives a page, with the sizes the
-    // record holds.
-    header.Read(moviePath);
-    const std::optional<std::string> page = FillPageTemplate(moviePath, header.width, header.height, {});
+    // reader was left holding.
+    const StageSize stage = StageSize::Of(moviePath);
+    const std::optional<std::string> page = FillPageTemplate(moviePath, stage.width, stage.height, {});
     if (!page)
         return false;
     const std::string folder = platform::GetTempPath();

@@ -17,7 +17,8 @@ using BrowserLauncher = std::function<void(const QString& target, int width, int
 
 /// Writes the preview page of the movie at `moviePath` as base name + ".htm"
 /// in the temporary folder: the page template with the movie's path (escaped
-/// for the page), its stage width and height and the background "FFFFFF";
+/// for the page), its stage width and height (compressed movies included)
+/// and the background "FFFFFF";
 /// "<IMGFILE>" stays as it is. The page named by `previewPagePath` is deleted
 /// first, and `previewPagePath` then names the new page, even when it could
 /// not be written. True when the page was written.
