@@ -75,8 +75,7 @@ bool BuildInstaller(const std::string& moviePath, const std::string& pagePath, c
         }
         if (!choices.splashFile.empty())
             package.AddFile(choices.splashFile);
-        package.Build(host, choices.InstallerPath());
-        built = true;
+        built = package.Build(host, choices.InstallerPath()) == SFX_SUCCESS;
     }
     if (!settings.empty())
         ::unlink(settings.c_str());
@@ -147,10 +146,10 @@ bool CreateDesktop(const std::string& moviePath, const DesktopChoices& choices, 
     return done;
 }
 
-void RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
+PublishReport RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     const std::string moviePath = LocalPath(selectedMoviePath);
 
     InstallerWizard wizard(parent, moviePath);
@@ -159,10 +158,21 @@ void RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath, const P
     settings->name = FromLocalPath(BaseNameOf(moviePath));
     DesktopChoices choices;
     if (!wizard.Run(choices))
-        return;
+        return {};
     choices.name = LocalPath(settings->name);
     choices.previewImage = LocalPath(settings->previewImage);
-    CreateDesktop(moviePath, choices, start);
+    const bool done = CreateDesktop(moviePath, choices, start);
+    if (choices.installType == 1) {
+        const QString page = FromLocalPath(WallpaperFolder() + choices.name + ".htm");
+        if (!done)
+            return PublishReport::Failed(QStringLiteral("The desktop could not be installed: %1").arg(page));
+        return PublishReport::Written(QStringLiteral("Desktop installed: %1, with its movie and picture in %2")
+                                          .arg(page, FromLocalPath(WallpaperFolder() + choices.name + "/")));
+    }
+    const QString installer = FromLocalPath(choices.InstallerPath());
+    if (!done)
+        return PublishReport::Failed(QStringLiteral("The desktop installer could not be written: %1").arg(installer));
+    return PublishReport::Written(QStringLiteral("Desktop installer written: %1").arg(installer));
 }
 
 } // namespace publish

@@ -5,6 +5,7 @@
 
 #include "publish/InstallerChoices.h"
 #include "publish/ProcessStarter.h"
+#include "publish/PublishReport.h"
 
 #include <QString>
 
@@ -35,15 +36,17 @@ std::optional<std::string> MakeDesktopPage(const std::string& moviePath, const D
 ///  - installType 1: the Windows directory's "Web/Wallpaper/" folder gets
 ///    D.htm and a folder D with the movie as B.swf and the preview picture,
 ///    the desktop player is put in place and the page becomes the desktop.
-/// Temporary files are deleted afterwards. True when the command ran to its end.
+/// Temporary files are deleted afterwards. True when the command ran to its
+/// end (for an installer: the package was written whole).
 bool CreateDesktop(const std::string& moviePath, const DesktopChoices& choices, const ProcessStarter& start);
 
 /// The whole command: "Please select a Flash movie." for an empty selection;
 /// otherwise the wizard with pages 175, 138, 139 and 177 (the installer's
 /// folder preset to the movie's folder, the name to its base name) and, after
-/// Finish, CreateDesktop. Nothing is shown afterwards.
+/// Finish, CreateDesktop. No message box follows; the report says what was
+/// written where (empty when the wizard was cancelled).
 /// `start` starts the outside programs (a test may record them instead).
-void RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath,
+PublishReport RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath,
     const ProcessStarter& start = DetachedProcessStarter());
 
 } // namespace publish

@@ -27,15 +27,18 @@ bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath)
     return resources::WriteTemplateFile(path, *page);
 }
 
-void RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
+PublishReport RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
     const BrowserLauncher& launchBrowser)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     if (!WritePreviewPage(LocalPath(selectedMoviePath), previewPagePath))
-        return;
+        return PublishReport::Failed(
+            QStringLiteral("The preview page of %1 could not be written").arg(selectedMoviePath));
     if (launchBrowser)
         launchBrowser(previewPagePath, -1, -1);
+    return PublishReport::Written(
+        QStringLiteral("Preview page written: %1 (opened in the web browser)").arg(previewPagePath));
 }
 
 } // namespace publish

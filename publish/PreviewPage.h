@@ -2,6 +2,8 @@
 // The "Preview in Browser" command (menu 32795, viewer message 1025): the
 // movie on a page made from the page template, opened in the web browser.
 
+#include "publish/PublishReport.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,8 +29,8 @@ bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath);
 /// The whole command: "Please select a Flash movie." for an empty selection;
 /// otherwise the page is written and the browser started on it without a
 /// window size. A missing template or a page that cannot be written ends the
-/// command silently.
-void RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
+/// command without a message box; the report says what was written where.
+PublishReport RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
     const BrowserLauncher& launchBrowser);
 
 } // namespace publish
