@@ -5,10 +5,13 @@
 #include "app/CommandIds.h"
 #include "app/CommandPrompts.h"
 #include "app/OutsidePrograms.h"
+#include "app/RecentFolders.h"
 #include "app/SettingsStore.h"
 #include "browse/CDirTreeControlBar.h"
 #include "browse/CFlashListView.h"
 #include "browse/CSearchDialog.h"
+#include "browse/ListFolder.h"
+#include "controls/CFolderPicker.h"
 #include "controls/CHotBitmapButton.h"
 #include "controls/CMainDialogBar.h"
 #include "controls/DialogTemplate.h"
@@ -26,8 +29,13 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -109,6 +117,8 @@ bool CMainFrame::OnCreate()
     if (!createDockingBars())
         return false;
     dockBars();
+    // A folder or a movie dropped anywhere on the window is opened.
+    setAcceptDrops(true);
     return true;
 }
 
@@ -119,6 +129,7 @@ bool CMainFrame::createView()
     listView = new CFlashListView(this);
     listView->setMovieLoadTarget(this);
     setCentralWidget(listView);
+    connect(listView, &CFlashListView::fullScreenRequested, this, &CMainFrame::PlayFullScreen);
     return true;
 }
 
@@ -158,6 +169,9 @@ bool CMainFrame::createStatusBar()
     wndStatusBar->addPermanentWidget(numIndicator);
     wndStatusBar->addPermanentWidget(scrollIndicator);
     setStatusBar(wndStatusBar);
+    statusReset_ = new QTimer(this);
+    statusReset_->setSingleShot(true);
+    connect(statusReset_, &QTimer::timeout, this, [this] { messagePane->setText(QString::fromLatin1(kReady)); });
     updateIndicators();
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &CMainFrame::updateIndicators);
@@ -185,6 +199,7 @@ bool CMainFrame::createDockingBars()
         return false;
     // A folder selected in the explorer is listed into the frame's view.
     explorerBar->frameWnd.setActiveView(listView);
+    connect(&explorerBar->frameWnd, &CDirTreeFrameWnd::folderListed, this, &CMainFrame::OnFolderListed);
     // Both bars may dock on every side (and float), and show tooltips.
     setDockOptions(dockOptions() | QMainWindow::AnimatedDocks);
     for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(viewerBar), static_cast<CSizingControlBar*>(explorerBar)})
@@ -233,13 +248,26 @@ void CMainFrame::createMenus()
     };
 
     QMenu* file = addMenu(nullptr, QStringLiteral("&File"));
+    fileMenu_ = file;
+    addCommand(file, ID_FILE_OPEN_FOLDER, QStringLiteral("&Open Folder..."))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    // The recent folders come between the two separators (UpdateRecentMenu).
+    file->addSeparator();
+    recentSeparator_ = file->addSeparator();
+    addCommand(file, ID_FILE_CLEAR_RECENT, QStringLiteral("Clear Recent Folders"));
+    file->addSeparator();
     addCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"));
+    recentFolders_ = RecentFolders::Load();
+    UpdateRecentMenu();
 
     QMenu* view = addMenu(nullptr, QStringLiteral("&View"));
     addCommand(view, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
     addCommand(view, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"), nullptr, true);
     addCommand(view, ID_VIEW_PREVIEW, QStringLiteral("&Preview"), nullptr, true);
     addCommand(view, ID_VIEW_DIRECTORY, QStringLiteral("&Directory"), nullptr, true);
+    view->addSeparator();
+    addCommand(view, ID_VIEW_REFRESH, QStringLiteral("&Refresh"))->setShortcut(QKeySequence(Qt::Key_F5));
+    addCommand(view, ID_VIEW_FULL_SCREEN, QStringLiteral("&Full Screen"))->setShortcut(QKeySequence(Qt::Key_F11));
     view->addSeparator();
     auto* modes = new QActionGroup(this);
     addCommand(view, ID_VIEW_LARGEICONS, QStringLiteral("Large Icons"), modes);
@@ -373,6 +401,8 @@ void CMainFrame::UpdateMenu(QMenu* menu)
         MenuAction(ID_SORT_DESCENDING)->setChecked(key < 0);
     } else if (menu == Menu(QStringLiteral("Quality"))) {
         MenuAction(QualityItem(listView->quality))->setChecked(true);
+    } else if (menu == fileMenu_) {
+        MenuAction(ID_FILE_CLEAR_RECENT)->setEnabled(!recentFolders_.isEmpty());
     } else if (menu == Menu(QStringLiteral("Tools"))) {
         const bool selected = !listView->selectedMoviePath.isEmpty();
         MenuAction(ID_TOOLS_SCREENSAVER)->setEnabled(selected);
@@ -403,6 +433,14 @@ bool CMainFrame::OnCommand(int id)
     case ID_APP_ABOUT: OnAppAbout(); return true;
     case ID_FILE_NEW: ActivateFrame(); return true;
     case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_FILE_OPEN_FOLDER: OnOpenFolder(); return true;
+    case ID_FILE_CLEAR_RECENT:
+        RecentFolders::Clear();
+        recentFolders_.clear();
+        UpdateRecentMenu();
+        return true;
+    case ID_VIEW_REFRESH: OnRefresh(); return true;
+    case ID_VIEW_FULL_SCREEN: OnFullScreen(); return true;
     case IDC_MAKER_BUTTON: OnMakerSite(); return true;
     case IDC_VIEW_BUTTON: OnViewButton(); return true;
     case IDC_VOLUME_BUTTON: OnVolume(); return true;
@@ -410,6 +448,10 @@ bool CMainFrame::OnCommand(int id)
     case IDC_DELETE_BUTTON: OnDelete(); return true;
     case IDC_HELP_BUTTON: OnHelp(); return true;
     default: break;
+    }
+    if (id >= ID_FILE_RECENT_FIRST && id <= ID_FILE_RECENT_LAST) {
+        OnRecentFolder(id - ID_FILE_RECENT_FIRST);
+        return true;
     }
     // View modes, sorting, quality, Stop All and Play All are the list's own.
     return listView->OnCommand(id);
@@ -470,18 +512,42 @@ void CMainFrame::OnFileOpen()
 
 // The publishing tools take the selected movie themselves and answer "Please
 // select a Flash movie." when there is none.
-void CMainFrame::OnCreateScreenSaver() { publish::RunCreateScreenSaver(this, listView->selectedMoviePath); }
+// Each says in the status bar what it wrote where.
+void CMainFrame::OnCreateScreenSaver()
+{
+    ShowStatusMessage(publish::RunCreateScreenSaver(this, listView->selectedMoviePath).text);
+}
 
-void CMainFrame::OnCreateDesktop() { publish::RunCreateDesktop(this, listView->selectedMoviePath); }
+void CMainFrame::OnCreateDesktop()
+{
+    ShowStatusMessage(publish::RunCreateDesktop(this, listView->selectedMoviePath).text);
+}
 
-void CMainFrame::OnCreateAutorun() { publish::RunCreateAutorun(this, listView->selectedMoviePath); }
+void CMainFrame::OnCreateAutorun()
+{
+    ShowStatusMessage(publish::RunCreateAutorun(this, listView->selectedMoviePath).text);
+}
 
-void CMainFrame::OnCreateStandAlonePlayer() { publish::RunCreateStandAlonePlayer(this, listView->selectedMoviePath); }
+void CMainFrame::OnCreateStandAlonePlayer()
+{
+    ShowStatusMessage(publish::RunCreateStandAlonePlayer(this, listView->selectedMoviePath).text);
+}
 
 void CMainFrame::OnPreviewInBrowser()
 {
     // The preview page takes the place of the last page, the demo page included.
-    publish::RunPreviewInBrowser(this, listView->selectedMoviePath, previewPagePath, &CMainFrame::LaunchBrowser);
+    ShowStatusMessage(publish::RunPreviewInBrowser(
+        this, listView->selectedMoviePath, previewPagePath, &CMainFrame::LaunchBrowser)
+                          .text);
+}
+
+void CMainFrame::ShowStatusMessage(const QString& text)
+{
+    if (text.isEmpty())
+        return; // the command ended before writing anything
+    messagePane->setText(text);
+    messagePane->setToolTip(text);
+    statusReset_->start(kStatusSeconds * 1000);
 }
 
 // ---- outside programs -----------------------------------------------------------
@@ -559,6 +625,159 @@ void CMainFrame::LoadMovie(const QString& path) { viewerBar->LoadMovie(path); }
 QString CMainFrame::GetCurrentFolder() const { return explorerBar->frameWnd.GetCurrentFolder(); }
 
 bool CMainFrame::GoToFolder(const QString& folder) { return explorerBar->frameWnd.GoToFolder(folder); }
+
+// ---- opening folders and movies ------------------------------------------------
+
+bool CMainFrame::ChooseFolder(QString& folder)
+{
+    CFolderPicker picker;
+    return picker.Browse(folder, this, QStringLiteral("Open Folder"));
+}
+
+void CMainFrame::OnOpenFolder()
+{
+    QString folder = GetCurrentFolder();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    if (!ChooseFolder(folder))
+        return;
+    const QString why = OpenPath(folder);
+    if (!why.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Open Folder"), why, QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+QString CMainFrame::OpenPath(const QString& path) { return explorerBar->frameWnd.OpenPath(path); }
+
+void CMainFrame::OnFolderListed(const QString& folder)
+{
+    recentFolders_ = RecentFolders::Add(folder);
+    UpdateRecentMenu();
+}
+
+void CMainFrame::UpdateRecentMenu()
+{
+    if (!fileMenu_)
+        return;
+    for (int i = 0; i < RecentFolders::kMaxCount; ++i) {
+        const int id = ID_FILE_RECENT_FIRST + i;
+        QAction* action = MenuAction(id);
+        if (i >= recentFolders_.size()) {
+            if (action)
+                action->setVisible(false);
+            continue;
+        }
+        if (!action) {
+            action = new QAction(this);
+            action->setData(id);
+            actions[id] = action;
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+            fileMenu_->insertAction(recentSeparator_, action);
+        }
+        // "&1" to "1&0": the number is the item's key; a '&' of the path is shown.
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+        action->setText(number + QLatin1Char(' ') + QString(recentFolders_[i]).replace('&', QLatin1String("&&")));
+        action->setStatusTip(recentFolders_[i]);
+        action->setVisible(true);
+    }
+    if (QAction* clear = MenuAction(ID_FILE_CLEAR_RECENT))
+        clear->setEnabled(!recentFolders_.isEmpty());
+}
+
+void CMainFrame::OnRecentFolder(int index)
+{
+    if (index < 0 || index >= recentFolders_.size())
+        return;
+    const QString folder = recentFolders_[index];
+    if (!QFileInfo(folder).isDir()) {
+        recentFolders_ = RecentFolders::Remove(folder);
+        UpdateRecentMenu();
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Open Folder"),
+            QStringLiteral("The folder \u201C%1\u201D is no longer there; it is taken off the list.").arg(folder),
+            QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    const QString why = OpenPath(folder);
+    if (!why.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Open Folder"), why, QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+void CMainFrame::OnRefresh() { explorerBar->frameWnd.RefreshList(); }
+
+void CMainFrame::OnFullScreen() { viewerBar->flashWnd.ShowFullScreen(); }
+
+void CMainFrame::PlayFullScreen(const QString& path)
+{
+    if (viewerBar->flashWnd.GetMoviePath() != path)
+        LoadMovie(path);
+    viewerBar->flashWnd.ShowFullScreen();
+}
+
+QString CMainFrame::DroppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir())
+            return info.absoluteFilePath();
+        if (info.isFile() && IsMovieFileName(QFile::encodeName(info.fileName()).toStdString()))
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+bool CMainFrame::AcceptsDrag(const QDropEvent* event) const
+{
+    // A movie dragged out of the list and let go over the window again is
+    // not an order to open anything.
+    if (event->source() == listView || (listView && event->source() == listView->viewport()))
+        return false;
+    return !DroppedPath(event->mimeData()).isEmpty();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (AcceptsDrag(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (AcceptsDrag(event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    if (!AcceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    const QString path = DroppedPath(event->mimeData());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over: the dragging program is not kept waiting.
+    QTimer::singleShot(0, this, [this, path] {
+        const QString why = OpenPath(path);
+        if (!why.isEmpty())
+            ShowStatusMessage(why);
+    });
+}
 
 
 // ---- showing and closing -------------------------------------------------------
