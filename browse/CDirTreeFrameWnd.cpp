@@ -191,6 +191,9 @@ void CDirTreeFrameWnd::RefreshList()
 {
     if (listedFolder_.isEmpty())
         return;
+    // A folder that went and came back under its name is followed again.
+    if (followsChanges_)
+        watcher_.Watch(listedFolder_);
     RefreshFolder(QFile::encodeName(listedFolder_).toStdString(), activeView_);
 }
 

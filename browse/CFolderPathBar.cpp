@@ -49,7 +49,7 @@ void CFolderPathBar::ShowMessage(const QString& text)
 
 QString CFolderPathBar::message() const
 {
-    return message_->isVisible() ? message_->text() : QString();
+    return message_->isHidden() ? QString() : message_->text();
 }
 
 QString CFolderPathBar::ResolveTypedPath(const QString& text, const QString& base)
@@ -63,7 +63,8 @@ QString CFolderPathBar::ResolveTypedPath(const QString& text, const QString& bas
         return {};
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(path);
-        if (!url.isLocalFile())
+        // file://host/... names a file of another computer.
+        if (!url.isLocalFile() || (!url.host().isEmpty() && url.host() != QLatin1String("localhost")))
             return {};
         path = url.toLocalFile();
     } else if (path.contains(QLatin1String("://"))) {
