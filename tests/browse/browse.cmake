@@ -5,6 +5,8 @@ kelvane_add_test(FlashListViewTest QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/FlashLis
 find_package(Qt6 REQUIRED COMPONENTS Test)
 kelvane_add_test(MovieListFilesTest QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieListFilesTest.cpp LIBS kelvane_browse kelvane_swfwriter Qt6::Test)
+kelvane_add_test(DesktopFileShellTest QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DesktopFileShellTest.cpp LIBS kelvane_browse Qt6::DBus Qt6::Test)
 kelvane_add_test(ExplorerPathTest QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExplorerPathTest.cpp LIBS kelvane_browse kelvane_swfwriter Qt6::Test)
 
