@@ -708,7 +708,14 @@ void CMainFrame::OnRecentFolder(int index)
 
 void CMainFrame::OnRefresh() { explorerBar->frameWnd.RefreshList(); }
 
-void CMainFrame::OnFullScreen() { viewerBar->flashWnd.ShowFullScreen(); }
+void CMainFrame::OnFullScreen()
+{
+    CFlashWnd& viewer = viewerBar->flashWnd;
+    if (viewer.IsFullScreen())
+        viewer.EndFullScreen();
+    else
+        viewer.ShowFullScreen();
+}
 
 void CMainFrame::PlayFullScreen(const QString& path)
 {

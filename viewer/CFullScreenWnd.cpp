@@ -13,12 +13,16 @@ CFullScreenWnd::CFullScreenWnd(QWidget* owner)
     setWindowTitle(QStringLiteral("Kelvane"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The window's own keys come before the movie's: a movie that reads the
-    // keyboard cannot keep the user in full screen.
-    for (const QKeySequence& key : { QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F11) }) {
-        auto* shortcut = new QShortcut(key, this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, &CFullScreenWnd::End);
-    }
+    // keyboard cannot keep the user in full screen. Escape works from any of
+    // the program's windows while this one is shown, even when the window
+    // manager left the keyboard with another; F11 toggles in this window (the
+    // main window's F11 does the same there).
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::ApplicationShortcut);
+    connect(escape, &QShortcut::activated, this, &CFullScreenWnd::End);
+    auto* f11 = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    f11->setContext(Qt::WindowShortcut);
+    connect(f11, &QShortcut::activated, this, &CFullScreenWnd::End);
 }
 
 CFullScreenWnd::~CFullScreenWnd()
