@@ -9,6 +9,7 @@
 #include "app/SettingsStore.h"
 #include "browse/CDirTreeControlBar.h"
 #include "browse/CFlashListView.h"
+#include "browse/CFolderPathBar.h"
 #include "browse/CSearchDialog.h"
 #include "browse/ListFolder.h"
 #include "controls/CFolderPicker.h"
@@ -38,6 +39,7 @@
 #include <QUrl>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -251,6 +253,8 @@ void CMainFrame::createMenus()
     fileMenu_ = file;
     addCommand(file, ID_FILE_OPEN_FOLDER, QStringLiteral("&Open Folder..."))
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    addCommand(file, ID_FILE_GO_TO_FOLDER, QStringLiteral("&Go to Folder"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
     // The recent folders come between the two separators (UpdateRecentMenu).
     file->addSeparator();
     recentSeparator_ = file->addSeparator();
@@ -440,6 +444,7 @@ bool CMainFrame::OnCommand(int id)
         UpdateRecentMenu();
         return true;
     case ID_VIEW_REFRESH: OnRefresh(); return true;
+    case ID_FILE_GO_TO_FOLDER: OnGoToFolder(); return true;
     case ID_VIEW_FULL_SCREEN: OnFullScreen(); return true;
     case IDC_MAKER_BUTTON: OnMakerSite(); return true;
     case IDC_VIEW_BUTTON: OnViewButton(); return true;
@@ -639,7 +644,11 @@ void CMainFrame::OnOpenFolder()
     QString folder = GetCurrentFolder();
     if (folder.isEmpty())
         folder = QDir::homePath();
-    if (!ChooseFolder(folder))
+    const bool chosen = ChooseFolder(folder);
+    // The keyboard comes back to this window, also where no window manager
+    // gives it back when the dialog goes.
+    activateWindow();
+    if (!chosen)
         return;
     const QString why = OpenPath(folder);
     if (!why.isEmpty()) {
@@ -707,6 +716,15 @@ void CMainFrame::OnRecentFolder(int index)
 }
 
 void CMainFrame::OnRefresh() { explorerBar->frameWnd.RefreshList(); }
+
+void CMainFrame::OnGoToFolder()
+{
+    explorerBar->show();
+    explorerBar->raise();
+    QLineEdit* field = explorerBar->frameWnd.pathBar()->edit();
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
+}
 
 void CMainFrame::OnFullScreen()
 {

@@ -88,6 +88,9 @@ public:
     void OnRecentFolder(int index);
     /// The folders the File menu offers, newest first.
     QStringList recentFolders() const { return recentFolders_; }
+    /// File > Go to Folder (Ctrl+L): the keyboard goes to the path field over
+    /// the folder tree, its text selected (the explorer is shown if hidden).
+    void OnGoToFolder();
     /// F5: the list reads its folder again, keeping its selection and players.
     void OnRefresh();
     /// F11: the viewer's movie full screen (Escape returns).

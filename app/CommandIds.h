@@ -54,6 +54,7 @@ constexpr int ID_FILE_OPEN_FOLDER = 32811;
 constexpr int ID_FILE_CLEAR_RECENT = 32812;
 constexpr int ID_VIEW_REFRESH = 32813;
 constexpr int ID_VIEW_FULL_SCREEN = 32814;
+constexpr int ID_FILE_GO_TO_FOLDER = 32815;
 // The recent folders of the File menu, newest first.
 constexpr int ID_FILE_RECENT_FIRST = 32820;
 constexpr int ID_FILE_RECENT_LAST = 32829;

@@ -449,6 +449,9 @@ bool CFlashWnd::eventFilter(QObject* watched, QEvent* e)
                 const QPointF inParent = mapToParent(inFrame);
                 QMouseEvent forwarded(QEvent::MouseButtonPress, inParent, press->globalPosition(),
                     Qt::LeftButton, Qt::LeftButton, press->modifiers());
+                // With the press's own time: the window system's next press
+                // is measured against it to tell a double click.
+                forwarded.setTimestamp(press->timestamp());
                 pressForwarded_ = true;
                 QCoreApplication::sendEvent(parent, &forwarded);
             } else if (press->button() == Qt::RightButton) {
@@ -495,9 +498,10 @@ void CFlashWnd::PostToParent(QEvent::Type type, const QMouseEvent& event)
     // movie) may take this very player away, which must not happen while the
     // player is still handling the event.
     const QPointF inParent = mapToParent(player->mapTo(this, event.position()));
-    QCoreApplication::postEvent(parent,
-        new QMouseEvent(type, inParent, event.globalPosition(), event.button(), event.buttons(),
-            event.modifiers()));
+    auto* copy = new QMouseEvent(type, inParent, event.globalPosition(), event.button(), event.buttons(),
+        event.modifiers());
+    copy->setTimestamp(event.timestamp());
+    QCoreApplication::postEvent(parent, copy);
 }
 
 void CFlashWnd::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 
 CFullScreenWnd::CFullScreenWnd(QWidget* owner)
@@ -51,6 +52,10 @@ bool CFullScreenWnd::Begin(CShockwaveFlash* player)
             emit ended(home_);
         }
     });
+    // The screen the viewer is on; without a window manager to honour the
+    // full-screen state, the window still covers that screen.
+    if (QScreen* screen = home_ ? home_->screen() : nullptr)
+        setGeometry(screen->geometry());
     showFullScreen();
     raise();
     activateWindow();

@@ -264,7 +264,13 @@ TEST_F(GalleryFrameTest, PathFieldOverTheTreeOpensWhatIsTyped)
     EXPECT_LT(bar->mapTo(frame.get(), QPoint(0, 0)).y(),
         frame->explorerBar->frameWnd.treeView()->mapTo(frame.get(), QPoint(0, 0)).y());
     EXPECT_EQ(bar->edit()->text(), movies);
-    bar->edit()->setText(other + "/Gamma.swf");
+    // Ctrl+L takes the keyboard there, the text selected: typing replaces it.
+    frame->explorerBar->hide();
+    QTest::keyClick(frame.get(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(frame->explorerBar->isVisible());
+    EXPECT_TRUE(bar->edit()->hasFocus());
+    EXPECT_EQ(bar->edit()->selectedText(), movies);
+    QTest::keyClicks(bar->edit(), other + "/Gamma.swf");
     QTest::keyClick(bar->edit(), Qt::Key_Return);
     EXPECT_EQ(Names(), QStringList{"Gamma.swf"});
     EXPECT_EQ(List().selectedMoviePath, other + "/Gamma.swf");
