@@ -88,7 +88,11 @@ CDirTreeFrameWnd::CDirTreeFrameWnd(QWidget* parent)
     column->addWidget(tree_, 1);
     setCentralWidget(body);
     connect(pathBar_, &CFolderPathBar::pathEntered, this, [this](const QString& text) {
-        pathBar_->ShowMessage(OpenPath(text));
+        const QString why = OpenPath(text);
+        // Opened: the field shows the folder now listed, as typed paths go.
+        if (why.isEmpty())
+            pathBar_->Reset();
+        pathBar_->ShowMessage(why);
     });
     connect(&watcher_, &FolderWatcher::changed, this, &CDirTreeFrameWnd::RefreshList);
 

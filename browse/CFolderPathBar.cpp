@@ -41,6 +41,13 @@ void CFolderPathBar::SetPath(const QString& folder)
     edit_->setModified(false);
 }
 
+void CFolderPathBar::Reset()
+{
+    edit_->setText(shownPath_);
+    edit_->setModified(false);
+    ShowMessage(QString());
+}
+
 void CFolderPathBar::ShowMessage(const QString& text)
 {
     message_->setText(text);
@@ -86,9 +93,7 @@ bool CFolderPathBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edit_ && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        edit_->setText(shownPath_);
-        edit_->setModified(false);
-        ShowMessage(QString());
+        Reset();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -19,6 +19,8 @@ public:
     /// takes it unless the user is typing in it.
     void SetPath(const QString& folder);
     QString shownPath() const { return shownPath_; }
+    /// Drops what was typed: the field shows the folder shown again.
+    void Reset();
     /// A sentence under the field, until the field's text changes; empty hides it.
     void ShowMessage(const QString& text);
     QString message() const;

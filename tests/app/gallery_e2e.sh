@@ -11,6 +11,8 @@
 #     Escape closes it; chosen from the keyboard, View > Details is applied.
 #  5. A double click on a thumbnail plays it full screen; Escape returns.
 #  6. F11 with the keyboard in the viewer plays full screen; Escape returns.
+#  7. File > 2 (the folder opened before) lists alpha again.
+#  8. Ctrl+L and a typed movie path open its folder with the movie selected.
 #   gallery_e2e.sh KELVANE GALLERY_E2E OUT_DIR
 # Leaves the screenshots of each step in OUT_DIR. Exits 77 (skipped) when
 # Xvfb, xdotool or ImageMagick's import is missing.
@@ -180,6 +182,32 @@ session() {
   read -r _ _ _ _ count <<<"$box"
   [ "${count:-0}" -lt $((screen / 4)) ] || fail "Escape did not leave full screen after F11 ($box)"
   echo "F11 in the viewer: full screen and back"
+
+  # 7. The recent folders under File: beta is the newest, alpha the one before.
+  focus_main
+  xdotool key alt+f
+  sleep 0.8
+  xdotool key 2
+  sleep 2
+  shot 7-recent
+  shown 7-recent "$A" || fail "File > 2 did not list alpha again"
+  shown 7-recent "$C2" && fail "beta's movies are still listed after File > 2"
+  echo "recent folders: alpha listed again"
+
+  # 8. The path field: Ctrl+L, a movie's path, Enter.
+  focus_main
+  xdotool key ctrl+l
+  sleep 0.4
+  xdotool type --delay 20 "$work/movies/beta/c.swf"
+  xdotool key Return
+  sleep 2.5
+  shot 8-typed
+  shown 8-typed "$B" || fail "the typed path did not list beta"
+  shown 8-typed "$A" && fail "alpha is still listed after the typed path"
+  # The viewer showed b.swf until now: c.swf there means it was selected.
+  viewer=$("$tool" find "$out/8-typed.png" "$C2" $((bl - 8)) || true)
+  [ "$viewer" != none ] || fail "the typed movie was not selected into the viewer"
+  echo "path field: beta listed, c.swf in the viewer"
 }
 
 if [ "$inside" = 1 ]; then

@@ -141,11 +141,14 @@ TEST_F(ExplorerPath, TypedFolderIsListed)
 TEST_F(ExplorerPath, TypedMovieOpensItsFolderWithItSelected)
 {
     ASSERT_TRUE(frame.GoToFolder(other));
+    frame.show();
+    QApplication::setActiveWindow(&frame);
     enter(films + "/b.swf");
+    EXPECT_TRUE(frame.pathBar()->edit()->hasFocus()) << "typed as the user types";
     EXPECT_EQ(names(), (QStringList { "a.swf", "b.swf" }));
     EXPECT_EQ(list.selectedMoviePath, films + "/b.swf");
     EXPECT_EQ(loads.paths.last(), films + "/b.swf");
-    EXPECT_EQ(frame.pathBar()->edit()->text(), films);
+    EXPECT_EQ(frame.pathBar()->edit()->text(), films) << "the field shows the folder listed";
 }
 
 TEST_F(ExplorerPath, UnknownPathsAreSaidAndChangeNothing)
