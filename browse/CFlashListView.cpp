@@ -8,11 +8,8 @@
 #include "viewer/CFlashWnd.h"
 #include "viewer/CShockwaveFlash.h"
 
-#include <QActionGroup>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
