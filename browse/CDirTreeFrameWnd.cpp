@@ -212,8 +212,9 @@ QString CDirTreeFrameWnd::OpenPath(const QString& typed)
     const QString base = listedFolder_.isEmpty() ? currentFolder : listedFolder_;
     const QString path = CFolderPathBar::ResolveTypedPath(typed, base);
     if (path.isEmpty())
-        return typed.trimmed().isEmpty() ? QStringLiteral("Type the path of a folder or of a movie.")
-                                         : QStringLiteral("\u201C%1\u201D is not a path of this computer.").arg(typed.trimmed());
+        return typed.trimmed().isEmpty()
+            ? QStringLiteral("Type the path of a folder or of a movie.")
+            : QStringLiteral("\u201C%1\u201D is not a path of this computer.").arg(typed.trimmed());
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("There is no folder or movie at \u201C%1\u201D.").arg(path);

@@ -17,7 +17,8 @@
 #include <unistd.h>
 
 DesktopFileShell::DesktopFileShell(QObject* parent)
-    : DesktopFileShell(QDBusConnection::sessionBus(),
+    : DesktopFileShell(
+        QDBusConnection::sessionBus(),
         [](const QString& program, const QStringList& arguments) {
             return QProcess::startDetached(program, arguments);
         },

@@ -4,8 +4,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <set>
 #include <numeric>
+#include <set>
 
 MovieListModel::MovieListModel(QObject* parent)
     : QAbstractTableModel(parent)

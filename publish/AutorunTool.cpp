@@ -51,8 +51,9 @@ PublishReport RunCreateAutorun(QWidget* parent, const QString& selectedMoviePath
     if (!WriteAutorunFiles(moviePath, directory, name, LocalPath(dialog.iconFile)))
         return PublishReport::Failed(
             QStringLiteral("The autorun files could not all be written in %1").arg(FromLocalPath(directory)));
-    return PublishReport::Written(QStringLiteral("Autorun files written in %1: %2.exe, Autorun.ico, Autorun.inf")
-                                      .arg(FromLocalPath(directory), FromLocalPath(name)));
+    return PublishReport::Written(
+        QStringLiteral("Autorun files written in %1: %2.exe, Autorun.ico, Autorun.inf")
+            .arg(FromLocalPath(directory), FromLocalPath(name)));
 }
 
 } // namespace publish

@@ -3,19 +3,19 @@
 #include "platform/SystemDir.h"
 #include "platform/TempFiles.h"
 #include "publish/CDesktopSettingsPage.h"
+#include "publish/CPropertySheetEnh.h"
 #include "publish/DesktopWallpaper.h"
 #include "publish/FileOperation.h"
 #include "publish/InstallParams.h"
-#include "publish/CPropertySheetEnh.h"
 #include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PageText.h"
 #include "publish/PathParts.h"
 #include "publish/SfxPackage.h"
+#include "publish/StageSize.h"
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
-#include "publish/StageSize.h"
 #include "resources/TemplateText.h"
 
 #include <cstdlib>
@@ -166,12 +166,14 @@ PublishReport RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath
         const QString page = FromLocalPath(WallpaperFolder() + choices.name + ".htm");
         if (!done)
             return PublishReport::Failed(QStringLiteral("The desktop could not be installed: %1").arg(page));
-        return PublishReport::Written(QStringLiteral("Desktop installed: %1, with its movie and picture in %2")
-                                          .arg(page, FromLocalPath(WallpaperFolder() + choices.name + "/")));
+        return PublishReport::Written(
+            QStringLiteral("Desktop installed: %1, with its movie and picture in %2")
+                .arg(page, FromLocalPath(WallpaperFolder() + choices.name + "/")));
     }
     const QString installer = FromLocalPath(choices.InstallerPath());
     if (!done)
-        return PublishReport::Failed(QStringLiteral("The desktop installer could not be written: %1").arg(installer));
+        return PublishReport::Failed(
+            QStringLiteral("The desktop installer could not be written: %1").arg(installer));
     return PublishReport::Written(QStringLiteral("Desktop installer written: %1").arg(installer));
 }
 

@@ -1,15 +1,15 @@
 #include "publish/ScreenSaverTool.h"
 
 #include "platform/TempFiles.h"
+#include "publish/CPropertySheetEnh.h"
 #include "publish/CSSWPage3.h"
 #include "publish/InstallParams.h"
-#include "publish/CPropertySheetEnh.h"
 #include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PathParts.h"
-#include "publish/SfxPackage.h"
 #include "publish/PublishReport.h"
+#include "publish/SfxPackage.h"
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
 
@@ -65,7 +65,8 @@ int CreateScreenSaver(
     return status;
 }
 
-PublishReport RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
+PublishReport RunCreateScreenSaver(
+    QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
         return {};

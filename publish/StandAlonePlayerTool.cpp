@@ -21,7 +21,8 @@ PublishReport RunCreateStandAlonePlayer(QWidget* parent, const QString& selected
     const std::string name = LocalPath(dialog.name);
     const QString target = FromLocalPath(directory + name + ".exe");
     if (!WriteStandAlonePlayer(moviePath, directory, name))
-        return PublishReport::Failed(QStringLiteral("The stand-alone player could not be written: %1").arg(target));
+        return PublishReport::Failed(
+            QStringLiteral("The stand-alone player could not be written: %1").arg(target));
     return PublishReport::Written(QStringLiteral("Stand-alone player written: %1").arg(target));
 }
 

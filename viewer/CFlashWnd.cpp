@@ -5,8 +5,8 @@
 #include "controls/CInfoLabel.h"
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
-#include "player/swf/HeaderReader.h"
 #include "platform/Browser.h"
+#include "player/swf/HeaderReader.h"
 #include "viewer/CFullScreenWnd.h"
 #include "viewer/CShockwaveFlash.h"
 
@@ -498,8 +498,8 @@ void CFlashWnd::PostToParent(QEvent::Type type, const QMouseEvent& event)
     // movie) may take this very player away, which must not happen while the
     // player is still handling the event.
     const QPointF inParent = mapToParent(player->mapTo(this, event.position()));
-    auto* copy = new QMouseEvent(type, inParent, event.globalPosition(), event.button(), event.buttons(),
-        event.modifiers());
+    auto* copy = new QMouseEvent(
+        type, inParent, event.globalPosition(), event.button(), event.buttons(), event.modifiers());
     copy->setTimestamp(event.timestamp());
     QCoreApplication::postEvent(parent, copy);
 }

@@ -40,8 +40,8 @@ int WriteMovie(const char* path, uint32_t rgb, int frames)
     // the stage colour stays the one colour of most of the picture.
     ShapeBuilder square;
     square.rect(Rect { 0, 20 * 20, 0, 20 * 20 }, 1);
-    const uint16_t id
-        = w.defineShape(1, Rect { 0, 20 * 20, 0, 20 * 20 }, { FillStyle::solid(Rgba { 255, 255, 255, 255 }) }, {}, square);
+    const uint16_t id = w.defineShape(
+        1, Rect { 0, 20 * 20, 0, 20 * 20 }, { FillStyle::solid(Rgba { 255, 255, 255, 255 }) }, {}, square);
     for (int f = 0; f < frames; ++f) {
         TagList::Place p;
         p.depth = 1;
@@ -107,6 +107,7 @@ int main(int argc, char** argv)
         return Find(argv[2], rgb, argc == 5 ? std::atoi(argv[4]) : INT_MAX);
     if (argc == 5 && std::strcmp(argv[1], "pixel") == 0)
         return Pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: gallery_e2e movie PATH RRGGBB [FRAMES] | find SHOT RRGGBB [MAXX] | pixel SHOT X Y\n");
+    std::fprintf(
+        stderr, "usage: gallery_e2e movie PATH RRGGBB [FRAMES] | find SHOT RRGGBB [MAXX] | pixel SHOT X Y\n");
     return 2;
 }

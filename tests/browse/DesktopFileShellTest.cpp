@@ -21,7 +21,10 @@
 
 #include <unistd.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
@@ -49,7 +52,7 @@ class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.OpenURI")
 public:
-    QString file;   // what the descriptor it was given names
+    QString file; // what the descriptor it was given names
     QVariantMap options;
     int calls = 0;
 public slots:
@@ -85,16 +88,18 @@ public:
         QFile f(config);
         if (!f.open(QIODevice::WriteOnly))
             return;
-        f.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
-                               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                               "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                               "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
-                               "<allow receive_sender=\"*\"/></policy></busconfig>\n")
+        f.write(QStringLiteral(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
+            "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
+            "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
+            "<allow receive_sender=\"*\"/></policy></busconfig>\n")
                     .arg(dir_.path())
                     .toUtf8());
         f.close();
-        process_.start(daemon, { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                                   QStringLiteral("--print-address") });
+        process_.start(daemon,
+            { QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                QStringLiteral("--print-address") });
         if (!process_.waitForStarted(5000))
             return;
         for (int i = 0; i < 100 && !process_.canReadLine(); ++i)
@@ -163,8 +168,8 @@ TEST_F(DesktopShell, WithTheServicesTheFileManagerAndThePortalAreAsked)
     ASSERT_TRUE(services.isConnected());
     FakeFileManager manager;
     FakePortal portal;
-    ASSERT_TRUE(services.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
-        QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(services.registerObject(
+        QStringLiteral("/org/freedesktop/FileManager1"), &manager, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(services.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     ASSERT_TRUE(services.registerObject(
         QStringLiteral("/org/freedesktop/portal/desktop"), &portal, QDBusConnection::ExportAllSlots));

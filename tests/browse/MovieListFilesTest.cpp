@@ -31,7 +31,10 @@
 #include <sys/time.h>
 
 // Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
@@ -65,7 +68,7 @@ struct ShellCalls : FileShell {
 class WatchedList : public CFlashListView {
 public:
     struct Menu {
-        QStringList items;    // top-level texts, in order
+        QStringList items; // top-level texts, in order
         QStringList disabled; // top-level texts of greyed items
         QString objectName;
         QString target;
@@ -156,10 +159,7 @@ protected:
         paint();
     }
     void paint() { list->viewport()->grab(); }
-    void select(const QString& name)
-    {
-        list->setCurrentIndex(list->model()->index(rowOf(name), 0));
-    }
+    void select(const QString& name) { list->setCurrentIndex(list->model()->index(rowOf(name), 0)); }
     CShockwaveFlash* playerOf(const QString& name) const
     {
         CFlashWnd* w = list->Thumbnail(rowOf(name));
@@ -339,8 +339,8 @@ TEST_F(MovieListFiles, DraggingAThumbnailStartsADragOfItsMovie)
     ASSERT_TRUE(QTest::qWaitFor([&] { return thumb->player->hasFrame(); }, 3000));
     CShockwaveFlash* player = thumb->player;
     const QPoint start(40, 40);
-    QMouseEvent down(QEvent::MouseButtonPress, start, player->mapToGlobal(start), Qt::LeftButton,
-        Qt::LeftButton, {});
+    QMouseEvent down(
+        QEvent::MouseButtonPress, start, player->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(player, &down);
     for (int step = 1; step <= 4; ++step) {
         const QPoint at = start + QPoint(step * 10, step * 5);
@@ -421,8 +421,8 @@ TEST_F(MovieListFiles, RightClickOnAThumbnailOpensTheListMenuForItsMovie)
     ASSERT_EQ(list->menus.size(), 2u);
     EXPECT_EQ(list->menus[1].items, onThumb.items);
     EXPECT_EQ(list->menus[1].target, folder + "/a.swf") << "in empty space: the selected movie";
-    for (const char* item : { "Show in File Manager", "Open With...", "View", "Sort", "Quality", "Stop All",
-             "Play All" })
+    for (const char* item :
+        { "Show in File Manager", "Open With...", "View", "Sort", "Quality", "Stop All", "Play All" })
         EXPECT_TRUE(onThumb.items.contains(QString::fromLatin1(item))) << item;
 }
 

@@ -240,8 +240,8 @@ TEST_F(SettingsStoreTest, RecentFoldersReadFromWhateverIsStored)
         std::vector<std::string> folders;
     } cases[] = {
         { 7, std::string("/a\0/b\0\0", 7), { "/a", "/b" } },
-        { 7, std::string("/a\0\0/b\0\0", 8), { "/a", "/b" } },  // an empty entry is left out
-        { 7, std::string("/a\0/b", 5), { "/a", "/b" } },          // no final NULs
+        { 7, std::string("/a\0\0/b\0\0", 8), { "/a", "/b" } }, // an empty entry is left out
+        { 7, std::string("/a\0/b", 5), { "/a", "/b" } }, // no final NULs
         { REG_SZ, std::string("/only\0", 6), { "/only" } },
         { REG_DWORD, std::string("\x01\0\0\0", 4), { "\x01" } },
         { 7, std::string(), {} },

@@ -190,7 +190,8 @@ TEST_F(PublishDialogs, StandAloneCommandWithDefaultsWritesBesideTheMovie)
         = publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
     EXPECT_TRUE(fs::exists(box.path("films/intro.exe")));
     EXPECT_TRUE(report.written);
-    EXPECT_EQ(report.text, QString::fromStdString("Stand-alone player written: " + box.path("films/intro.exe")));
+    EXPECT_EQ(
+        report.text, QString::fromStdString("Stand-alone player written: " + box.path("films/intro.exe")));
 }
 
 TEST_F(PublishDialogs, StandAloneCommandThatCannotWriteSaysSo)
@@ -205,7 +206,8 @@ TEST_F(PublishDialogs, StandAloneCommandThatCannotWriteSaysSo)
     const publish::PublishReport report
         = publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
     EXPECT_FALSE(report.written);
-    EXPECT_EQ(report.text, QStringLiteral("The stand-alone player could not be written: ") + missing + "intro.exe");
+    EXPECT_EQ(
+        report.text, QStringLiteral("The stand-alone player could not be written: ") + missing + "intro.exe");
 }
 
 TEST_F(PublishDialogs, StandAloneCommandCancelledWritesNothing)
@@ -213,8 +215,9 @@ TEST_F(PublishDialogs, StandAloneCommandCancelledWritesNothing)
     Sandbox box;
     WriteBytes(box.path("films/intro.swf"), Pattern(64, 1));
     WhenModal([](QWidget* w) { FindById<QPushButton>(w, CStandAloneDlg::IDCANCEL)->click(); });
-    EXPECT_TRUE(publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")))
-                    .empty())
+    EXPECT_TRUE(
+        publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")))
+            .empty())
         << "nothing to report after Cancel";
     WhenModal([](QWidget* w) { w->close(); });
     publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
@@ -506,7 +509,8 @@ TEST_F(PublishDialogs, ScreenSaverCommandThroughTheInstallerPages)
 TEST_F(PublishDialogs, DesktopCommandInstalledHereSaysWhere)
 {
     Sandbox box;
-    WriteBytes(box.path("films/intro.swf"), pubtools::PackedStageMovie(100, 80, swfwriter::Compression::Zlib));
+    WriteBytes(
+        box.path("films/intro.swf"), pubtools::PackedStageMovie(100, 80, swfwriter::Compression::Zlib));
     WhenModal([](QWidget* w) {
         auto* sheet = qobject_cast<CPropertySheetEnh*>(w);
         ASSERT_NE(sheet, nullptr);
@@ -515,9 +519,9 @@ TEST_F(PublishDialogs, DesktopCommandInstalledHereSaysWhere)
             sheet->next();
         sheet->button(QWizard::FinishButton)->click();
     });
-    const publish::PublishReport report = publish::RunCreateDesktop(nullptr,
-        QString::fromStdString(box.path("films/intro.swf")),
-        [](const std::string&, const std::vector<std::string>&) { return true; });
+    const publish::PublishReport report
+        = publish::RunCreateDesktop(nullptr, QString::fromStdString(box.path("films/intro.swf")),
+            [](const std::string&, const std::vector<std::string>&) { return true; });
     const std::string wallpaper = box.system() + "/Web/Wallpaper/";
     ASSERT_TRUE(fs::exists(wallpaper + "intro.htm"));
     EXPECT_TRUE(report.written);
@@ -542,8 +546,9 @@ TEST_F(PublishDialogs, DesktopCommandCancelledWritesNothing)
     });
     int started = 0;
     EXPECT_TRUE(publish::RunCreateDesktop(nullptr, QString::fromStdString(box.path("films/intro.swf")),
-        [&](const std::string&, const std::vector<std::string>&) { return ++started, true; })
-                    .empty());
+        [&](const std::string&, const std::vector<std::string>&) {
+            return ++started, true;
+        }).empty());
     EXPECT_FALSE(fs::exists(box.path("films/Install.exe")));
     EXPECT_FALSE(fs::exists(box.system() + "/Web"));
     EXPECT_TRUE(box.TempNames().empty());

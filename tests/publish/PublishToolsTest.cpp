@@ -250,7 +250,8 @@ TEST(PreviewPageFile, CompressedMoviesGetTheirStageSize)
         swfwriter::Compression compression;
         const char* signature;
         int width, height;
-    } cases[] = { { swfwriter::Compression::Zlib, "CWS", 640, 360 }, { swfwriter::Compression::Lzma, "ZWS", 300, 700 } };
+    } cases[] = { { swfwriter::Compression::Zlib, "CWS", 640, 360 },
+        { swfwriter::Compression::Lzma, "ZWS", 300, 700 } };
     QString previewPagePath;
     for (const auto& k : cases) {
         const Bytes packed = pubtools::PackedStageMovie(k.width, k.height, k.compression);
@@ -261,7 +262,8 @@ TEST(PreviewPageFile, CompressedMoviesGetTheirStageSize)
         const Bytes bytes = ReadBytes(box.tmp() + "packed.htm");
         const std::string page(bytes.begin(), bytes.end());
         EXPECT_NE(page.find("width=\"" + std::to_string(k.width) + "\""), std::string::npos) << k.signature;
-        EXPECT_NE(page.find("height=\"" + std::to_string(k.height) + "\">"), std::string::npos) << k.signature;
+        EXPECT_NE(page.find("height=\"" + std::to_string(k.height) + "\">"), std::string::npos)
+            << k.signature;
     }
 }
 

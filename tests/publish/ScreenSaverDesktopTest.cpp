@@ -2,9 +2,9 @@
 // install where, and what they refuse.
 
 #include "publish/DesktopTool.h"
-#include "publish/PreviewPage.h"
 #include "publish/DesktopWallpaper.h"
 #include "publish/LocalInstallPlaces.h"
+#include "publish/PreviewPage.h"
 #include "publish/ScreenSaverTool.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ResourceIds.h"
@@ -271,13 +271,15 @@ TEST_F(Tools, DesktopWhosePageNameIsTakenInTheTemporaryFolder)
         EXPECT_TRUE(publish::CreateDesktop(movie, c, started.starter())) << type;
     }
     EXPECT_EQ(Text(box.tmp() + "Sea.htm"), "someone else's") << "the other file is not touched";
-    EXPECT_EQ(box.TempNames(), std::vector<std::string> { "Sea.htm" }) << "the page and its folder are deleted";
+    EXPECT_EQ(box.TempNames(), std::vector<std::string> { "Sea.htm" })
+        << "the page and its folder are deleted";
     const PackageView package(box.path("films/Install.exe"));
     ASSERT_TRUE(package.contents.ok) << package.contents.error;
     ASSERT_EQ(package.Names().size(), 4u);
     EXPECT_EQ(package.Names()[2], "Sea.htm");
     EXPECT_NE(package.Text(2).find("value=\"Sea/intro.swf\""), std::string::npos);
-    EXPECT_NE(Text(box.system() + "/Web/Wallpaper/Sea.htm").find("value=\"Sea/intro.swf\""), std::string::npos);
+    EXPECT_NE(
+        Text(box.system() + "/Web/Wallpaper/Sea.htm").find("value=\"Sea/intro.swf\""), std::string::npos);
 }
 
 TEST_F(Tools, DesktopAfterABrowserPreviewOfTheSameMovie)
