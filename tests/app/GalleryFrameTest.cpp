@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <QWizard>
 
 #include <memory>
 
@@ -381,6 +382,37 @@ TEST_F(GalleryFrameTest, StatusBarSaysWhatAToolWroteWhere)
     frame->MenuAction(ID_TOOLS_AUTORUN)->trigger();
     EXPECT_EQ(Pane(), "Preview page written: " + home.Tmp() + "/Alpha.htm (opened in the web browser)");
     EXPECT_EQ(driver.seen.size(), 2u);
+}
+
+TEST_F(GalleryFrameTest, CreateDesktopAfterABrowserPreviewOfTheSameMovie)
+{
+    const QString record = home.Path("browser.args");
+    home.StandIn("mybrowser", record);
+    home.Set("BROWSER", "mybrowser");
+    Open(movies);
+    List().SelectItem("Beta.swf");
+    frame->MenuAction(ID_TOOLS_PREVIEW)->trigger();
+    const QString preview = home.Tmp() + "/Beta.htm";
+    ASSERT_TRUE(QFile::exists(preview));
+
+    // The wizard as the user finishes it: an installer, named after the movie.
+    apptest::ModalDriver driver;
+    driver.Then([](QWidget* w) {
+        auto* sheet = qobject_cast<QWizard*>(w);
+        ASSERT_TRUE(sheet);
+        while (!sheet->button(QWizard::FinishButton)->isVisible())
+            sheet->next();
+        sheet->button(QWizard::FinishButton)->click();
+    });
+    frame->MenuAction(ID_TOOLS_DESKTOP)->trigger();
+    ASSERT_EQ(driver.seen.size(), 1u);
+    EXPECT_TRUE(QFile::exists(movies + "/Install.exe")) << "the command did its work";
+    EXPECT_EQ(Pane(), "Desktop installer written: " + movies + "/Install.exe");
+    EXPECT_TRUE(QFile::exists(preview)) << "the preview page is left as it was";
+    // Nothing of the desktop's own is left behind (the viewer's preview movie
+    // and the sound server's folder are not the command's).
+    for (const QString& name : QDir(home.Tmp()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(name == "Beta.htm" || name.startsWith("tav") || name.startsWith("pulse-")) << name.toStdString();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "viewer/CFlashWnd.h"
 #include "viewer/CShockwaveFlash.h"
 
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
@@ -455,6 +456,24 @@ TEST_F(MovieListFiles, FileCommandsAreGreyedWithoutAMovie)
     EXPECT_EQ(list->menus[0].disabled, (QStringList { "Show in File Manager", "Open With..." }));
     EXPECT_FALSE(list->OnCommand(CFlashListView::ID_SHOW_IN_FILE_MANAGER));
     EXPECT_TRUE(shell.shown.isEmpty());
+}
+
+TEST_F(MovieListFiles, MenuKeyOpensTheMenuForTheCurrentRow)
+{
+    write(QStringLiteral("a.swf"));
+    const QString b = write(QStringLiteral("b.swf"));
+    listFolder();
+    list->SortBy(1);
+    showCells(4, 1);
+    select(QStringLiteral("b.swf"));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), list->viewport()->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(list->viewport(), &key);
+    ASSERT_EQ(list->menus.size(), 1u);
+    EXPECT_EQ(list->menus[0].target, b);
+    // A right button's own context event opens nothing more: its press did.
+    QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 5), list->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list->viewport(), &mouse);
+    EXPECT_EQ(list->menus.size(), 1u);
 }
 
 TEST_F(MovieListFiles, MenuCommandThatReleasesTheClickedThumbnailIsSafe)
