@@ -25,6 +25,7 @@ enum RegType : uint32_t {
     REG_EXPAND_SZ = 2,
     REG_BINARY = 3,
     REG_DWORD = 4,
+    REG_MULTI_SZ = 7, // texts, each ended by a NUL, and the list by one more
 };
 
 /// One named value: its registry type and its bytes (a text includes its NUL).

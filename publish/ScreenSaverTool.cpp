@@ -1,13 +1,14 @@
 #include "publish/ScreenSaverTool.h"
 
 #include "platform/TempFiles.h"
+#include "publish/CPropertySheetEnh.h"
 #include "publish/CSSWPage3.h"
 #include "publish/InstallParams.h"
-#include "publish/CPropertySheetEnh.h"
 #include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PathParts.h"
+#include "publish/PublishReport.h"
 #include "publish/SfxPackage.h"
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
@@ -64,10 +65,11 @@ int CreateScreenSaver(
     return status;
 }
 
-void RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
+PublishReport RunCreateScreenSaver(
+    QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     const std::string moviePath = LocalPath(selectedMoviePath);
 
     InstallerWizard wizard(parent, moviePath);
@@ -76,9 +78,15 @@ void RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath, con
     page3->name = FromLocalPath(BaseNameOf(moviePath));
     ScreenSaverChoices choices;
     if (!wizard.Run(choices))
-        return;
+        return {};
     choices.name = LocalPath(page3->name);
-    CreateScreenSaver(moviePath, choices, start);
+    const int status = CreateScreenSaver(moviePath, choices, start);
+    const bool local = choices.installType == 1;
+    const QString target = FromLocalPath(local ? ScreenSaverPath(choices.name) : choices.InstallerPath());
+    if (status != SFX_SUCCESS)
+        return PublishReport::Failed(QStringLiteral("The screen saver could not be written: %1").arg(target));
+    return PublishReport::Written(local ? QStringLiteral("Screen saver installed: %1").arg(target)
+                                        : QStringLiteral("Screen saver installer written: %1").arg(target));
 }
 
 } // namespace publish

@@ -9,11 +9,14 @@
 #include "viewer/CTransportBar.h"
 #include "viewer/SwfHeader.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
+class CFullScreenWnd;
 class CShockwaveFlash;
 class QLabel;
+class QMouseEvent;
 
 class CFlashWnd : public QWidget {
     Q_OBJECT
@@ -52,6 +55,15 @@ public:
     void SetShowsNotices(bool on) { showsNotices_ = on; }
     /// The line shown, empty when none is.
     QString NoticeText() const;
+
+    /// Plays the movie full screen: the player moves, movie and all, into a
+    /// window covering the screen until Escape (or EndFullScreen) brings it
+    /// back. False when there is no player.
+    bool ShowFullScreen();
+    void EndFullScreen();
+    bool IsFullScreen() const;
+    /// The full-screen window, once one was made.
+    CFullScreenWnd* FullScreenWindow() const { return fullScreen_; }
 
     void SetEdge(Edge edge);
     /// Moves the player into the rectangle that the visible bars leave, then
@@ -103,6 +115,12 @@ private:
     void FillInfoPanel(const QString& path);
     void LayoutBars();
 
+    /// Passes a mouse event of the player on to the parent, at the same place
+    /// in the parent's coordinates, once the player's own handling is over.
+    void PostToParent(QEvent::Type type, const QMouseEvent& event);
+
     QTimer hoverTimer_;
     Edge edge_ = Edge::None;
+    CFullScreenWnd* fullScreen_ = nullptr;
+    bool pressForwarded_ = false;
 };

@@ -218,4 +218,38 @@ TEST_F(SettingsStoreTest, AnotherKeyIsAnotherPlace)
     EXPECT_EQ(other.GetAutoPlay(), 4);
 }
 
+TEST_F(SettingsStoreTest, RecentFoldersKeepTheirOrderAndAnyCharacter)
+{
+    SettingsStore store;
+    EXPECT_TRUE(store.GetRecentFolders().empty()) << "nothing stored yet";
+    const std::vector<std::string> folders = { "/home/u/films", "/media/cd/with blank & \"quote\"",
+        "/home/u/line\nbreak", "/home/u/caf\xC3\xA9", "/" };
+    ASSERT_EQ(store.SetRecentFolders(folders), ERROR_SUCCESS);
+    EXPECT_EQ(SettingsStore().GetRecentFolders(), folders);
+    // One value of its own; the other settings are untouched.
+    EXPECT_EQ(store.GetLastDirectory(), "");
+    ASSERT_EQ(store.SetRecentFolders({}), ERROR_SUCCESS);
+    EXPECT_TRUE(store.GetRecentFolders().empty());
+}
+
+TEST_F(SettingsStoreTest, RecentFoldersReadFromWhateverIsStored)
+{
+    const struct {
+        DWORD type;
+        std::string bytes;
+        std::vector<std::string> folders;
+    } cases[] = {
+        { 7, std::string("/a\0/b\0\0", 7), { "/a", "/b" } },
+        { 7, std::string("/a\0\0/b\0\0", 8), { "/a", "/b" } }, // an empty entry is left out
+        { 7, std::string("/a\0/b", 5), { "/a", "/b" } }, // no final NULs
+        { REG_SZ, std::string("/only\0", 6), { "/only" } },
+        { REG_DWORD, std::string("\x01\0\0\0", 4), { "\x01" } },
+        { 7, std::string(), {} },
+    };
+    for (const auto& c : cases) {
+        storeRaw("RecentFolders", c.type, c.bytes);
+        EXPECT_EQ(SettingsStore().GetRecentFolders(), c.folders) << c.bytes.size();
+    }
+}
+
 }  // namespace
