@@ -323,6 +323,8 @@ double Player::timeToNextFrame() const
     return std::min(next, sound.timeToNextEvent());
 }
 
+uint64_t Player::framesRun() const { return movie_ ? movie_->tickCount() : 0; }
+
 bool Player::needsRender() const { return movie_ && movie_->dirty(); }
 
 void Player::render(uint8_t* pixels, int width, int height, int stride)

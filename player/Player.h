@@ -98,6 +98,8 @@ public:
     void stepFrame();
     /// Seconds until the next frame is due.
     double timeToNextFrame() const;
+    /// Frames the movie has run since it was loaded (for measuring).
+    uint64_t framesRun() const;
     /// True when something changed since the last render.
     bool needsRender() const;
 

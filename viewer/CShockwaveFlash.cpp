@@ -292,6 +292,8 @@ void CShockwaveFlash::GotoFrame(long frame)
 
 long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
 
+uint64_t CShockwaveFlash::FramesRun() const { return slot_->framesRun; }
+
 bool CShockwaveFlash::ScriptsStopped() const { return slot_->scriptsStopped; }
 
 QString CShockwaveFlash::StopReason() const

@@ -39,6 +39,8 @@ public:
     void GotoFrame(long frame);
     /// The frame shown, 0 for the first.
     long CurrentFrame();
+    /// Frames the movie has run since it was set (for measuring its pace).
+    uint64_t FramesRun() const;
     /// "Best", "High", "Medium" or "Low".
     void SetQuality2(const QString& quality);
     /// The quality rendered with: "Low", "Medium", "High" or "Best".

@@ -48,6 +48,7 @@ void PlayerSlot::publish()
         commandsPending = false;
         totalFrames = loaded ? player->totalFrames() : 0;
         currentFrame = loaded ? player->currentFrame() : 0;
+        framesRun = loaded ? player->framesRun() : 0;
         if (loaded && !scriptsStopped && player->scriptsStopped()) {
             stopReason = player->stopReason();
             scriptsStopped = true;

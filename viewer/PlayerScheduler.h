@@ -61,6 +61,8 @@ struct PlayerSlot {
     /// Published by the worker (and ahead of time by the commands' sender).
     std::atomic<int> totalFrames { 0 };
     std::atomic<int> currentFrame { 0 };
+    /// Frames the movie has run (for measuring how well it keeps its rate).
+    std::atomic<uint64_t> framesRun { 0 };
     /// Scripts stopped for good (too slow, too much memory, a fault), and why
     /// (guarded by `commandLock`).
     std::atomic<bool> scriptsStopped { false };
