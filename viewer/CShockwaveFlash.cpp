@@ -1,6 +1,7 @@
 #include "viewer/CShockwaveFlash.h"
 
 #include "controls/DialogTemplate.h"
+#include "viewer/FrameDelivery.h"
 #include "viewer/PlayerScheduler.h"
 
 #include <QFile>
@@ -117,14 +118,13 @@ CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     {
         std::lock_guard<std::mutex> guard(slot_->frameLock);
         slot_->receiver = this;
-        // Queued to this window's thread; dropped if the window is gone by then.
-        slot_->frameReady = [this] {
-            QMetaObject::invokeMethod(this, &CShockwaveFlash::OnFrameReady, Qt::QueuedConnection);
-        };
+        // Called by the frame delivery on this window's thread, while the window is there.
+        slot_->frameReady = [this] { OnFrameReady(); };
         slot_->notice = [this] {
             QMetaObject::invokeMethod(this, &CShockwaveFlash::OnNotice, Qt::QueuedConnection);
         };
     }
+    viewer::FrameDelivery::instance();  // made here, on the user-interface thread
     PlayerScheduler::instance().add(slot_);
 }
 

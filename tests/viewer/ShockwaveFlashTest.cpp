@@ -31,7 +31,8 @@ protected:
         square300_ = viewer_movies::Write(folder_, "square300.swf", viewer_movies::MovingSquare(300));
     }
 
-    // The engine's own picture of `frame` of `path` at w x h.
+    // The engine's own picture of `frame` of `path` at w x h, in the window
+    // system's pixel layout that the control shows.
     static QImage EngineRender(const QString& path, int frame, int w, int h)
     {
         player::Player p;
@@ -39,7 +40,7 @@ protected:
         p.gotoFrame(frame);
         QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
         p.render(image.bits(), w, h, int(image.bytesPerLine()));
-        return image;
+        return image.convertToFormat(QImage::Format_RGB32);
     }
 
     static bool WaitForFrame(CShockwaveFlash& flash, QSize size)
