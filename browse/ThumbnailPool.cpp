@@ -1,5 +1,6 @@
 #include "browse/ThumbnailPool.h"
 
+#include "platform/FreeMemory.h"
 #include "viewer/CFlashWnd.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,15 @@ ThumbnailPool::ThumbnailPool()
 {
     const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     blankMoviePath = QDir(folder).filePath(QStringLiteral("Blank.swf"));
+    // Each window given back drops a movie (on the worker that played it): the
+    // holes they leave in the allocator's arenas are returned when scrolling stops,
+    // so that scrolling to and fro does not make the program grow.
+    settled_.setSingleShot(true);
+    settled_.setInterval(settleMs);
+    QObject::connect(&settled_, &QTimer::timeout, [this] {
+        platform::ReturnFreeMemory();
+        ++memoryReturns;
+    });
 }
 
 ThumbnailPool::~ThumbnailPool()
@@ -82,6 +92,7 @@ bool ThumbnailPool::Release(CFlashWnd* window)
     windows.emplace_back(window);
     window->hide();
     --inUseCount;
+    settled_.start();
     return true;
 }
 

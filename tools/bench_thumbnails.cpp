@@ -24,6 +24,7 @@
 #include "browse/CFlashListView.h"
 #include "browse/FolderNode.h"
 #include "browse/ListFolder.h"
+#include "platform/FreeMemory.h"
 #include "player/swf/HeaderReader.h"
 #include "tools/SwfWriter.h"
 #include "viewer/CFlashWnd.h"
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -76,6 +78,15 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6 + double(u.ru_stime.tv_sec)
         + double(u.ru_stime.tv_usec) / 1e6;
+}
+
+// The allocator's view: bytes in use, and bytes it keeps free (fragments of its
+// arenas that count as resident without holding anything).
+void printHeap(const char* when)
+{
+    const struct mallinfo2 m = mallinfo2();
+    std::printf("heap %s: %.1f MB in use, %.1f MB kept free by the allocator\n", when,
+        double(m.uordblks + m.hblkhd) / 1048576.0, double(m.fordblks) / 1048576.0);
 }
 
 long residentKb()
@@ -156,6 +167,8 @@ struct Tile {
 
 int main(int argc, char** argv)
 {
+    // As the program does, before any thread starts.
+    platform::ShareAllocatorArenas();
     QTemporaryDir config;
     ::setenv("KELVANE_CONFIG_DIR", qPrintable(config.path()), 1);
     QApplication app(argc, argv);
@@ -206,15 +219,38 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot list %s\n", qPrintable(folder));
         return 1;
     }
-    // A window that shows `thumbnails` cells, in a grid a little wider than tall.
+    // A window that shows `thumbnails` cells: columns that divide the count where
+    // one a little wider than tall does, then the height trimmed until no further
+    // row peeks in at the bottom.
     pump(200);
     const QRect cell = list.visualRect(list.model()->index(0, 0));
     const QSize frame = list.size() - list.viewport()->size();
-    const int columns = std::max(1, int(std::ceil(std::sqrt(thumbnails * 1.2))));
+    int columns = std::max(1, int(std::ceil(std::sqrt(thumbnails * 1.2))));
+    for (int c = columns; c <= columns + 4; ++c) {
+        if (thumbnails % c == 0) {
+            columns = c;
+            break;
+        }
+    }
     const int rows = (thumbnails + columns - 1) / columns;
     const int spacing = std::max(0, list.spacing());
-    list.resize(frame.width() + columns * (cell.width() + 2 * spacing) + list.verticalScrollBar()->sizeHint().width() + 8,
-        frame.height() + list.viewport()->y() + rows * (cell.height() + 2 * spacing) + 8);
+    const int width = frame.width() + columns * (cell.width() + 2 * spacing) + list.verticalScrollBar()->sizeHint().width() + 4;
+    int height = frame.height() + cell.y() + rows * (cell.height() + 2 * spacing) + 2;
+    auto playing = [&] {
+        int n = 0;
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            if (CFlashWnd* w = list.Thumbnail(r); w && w->player && w->player->isVisible())
+                ++n;
+        }
+        return n;
+    };
+    list.resize(width, height);
+    pump(300);
+    for (int tries = 0; tries < 40 && playing() > thumbnails; ++tries) {
+        height -= 4;
+        list.resize(width, height);
+        pump(100);
+    }
     pump(3000); // players made, movies loaded, first frames shown
 
     FrameCounter counter;
@@ -272,6 +308,7 @@ int main(int argc, char** argv)
     std::printf("cores busy over %.1f s: %.3f (%.3f ms of processor per tile update)\n", elapsed, cpu,
         shownTotal > 0 ? cpu * 1000.0 / shownTotal : 0.0);
     std::printf("resident memory playing: %.1f MB\n", rssPlaying / 1024.0);
+    printHeap("playing");
 
     // Scrolling to the end and back, as a user would, a page at a time.
     for (const auto& [row, tile] : tiles)
@@ -292,17 +329,19 @@ int main(int argc, char** argv)
                 pump(15);
             }
             bar->setValue(0);
-            pump(1000);
+            pump(ThumbnailPool::settleMs + 500);  // at rest: the pool has given back what it could
+            std::printf("players in use after round trip %d: %d\n", t + 1, list.thumbnailPool.InUseCount());
             last = residentKb();
             if (first < 0)
                 first = last;
             std::printf("after round trip %d: resident %.1f MB\n", t + 1, last / 1024.0);
+            printHeap("after the trip");
         }
         std::printf("resident memory: playing %.1f MB, after the first trip %.1f MB, after %d trips %.1f MB (%+.1f MB "
                     "since the first)\n",
             rssPlaying / 1024.0, first / 1024.0, trips, last / 1024.0, (last - first) / 1024.0);
-        std::printf("pool after the trips: %d windows, %d in use\n", list.thumbnailPool.Count(),
-            list.thumbnailPool.InUseCount());
+        std::printf("pool after the trips: %d windows, %d in use; memory given back %d times\n",
+            list.thumbnailPool.Count(), list.thumbnailPool.InUseCount(), list.thumbnailPool.memoryReturns);
     }
     return 0;
 }

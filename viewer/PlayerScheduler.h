@@ -59,6 +59,8 @@ struct PlayerSlot {
 
     std::mutex commandLock;
     std::vector<Command> commands;
+    /// The movie set last, until its command starts it (guarded by `commandLock`).
+    std::shared_ptr<player::Player> incoming;
     std::atomic<bool> commandsPending { false };
 
     /// Published by the worker (and ahead of time by the commands' sender).

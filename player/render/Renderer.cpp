@@ -16,7 +16,10 @@ std::shared_ptr<GradientTable> Renderer::gradientTable(const Gradient& g, const 
     auto it = gradients_.find(k);
     if (it != gradients_.end())
         return it->second;
-    if (gradients_.size() > 4096)
+    // A frame shows a few dozen gradients under their colour transforms at most; a
+    // tween that recolours one makes a new table every frame, so the tables are let
+    // go once there are kMaxGradients of them (about a megabyte).
+    if (gradients_.size() >= kMaxGradients)
         gradients_.clear();
     auto t = makeGradientTable(g, cx);
     gradients_.emplace(k, t);
@@ -240,6 +243,7 @@ void Renderer::execute(const DrawList& list, const RasterTarget& target, const R
     originX_ = originY_ = 0;
     shiftX_ = shiftY_ = 0;
     layerDepth_ = 0;
+    layers_.setBudget(LayerCache::budgetFor(target.width, target.height));
     width_ = target.width;
     clip_ = { 0, 0, target.width, target.height };
     // A band keeps the whole target as the clip of every pass, so that its rows are

@@ -41,6 +41,11 @@ public:
     /// The device matrix of a shape with its translation moved to the nearest whole
     /// twip (1/20 pixel), where the Flash Player keeps an object's position.
     static Matrix onTwipGrid(Matrix m);
+    /// Most gradient tables kept (each about 4 KB).
+    static constexpr size_t kMaxGradients = 256;
+    /// Gradient tables and kept layers held now.
+    size_t gradientCount() const { return gradients_.size(); }
+    const LayerCache& keptLayers() const { return layers_; }
     /// Drops cached gradient tables and kept layers.
     void clearCaches()
     {
