@@ -294,8 +294,10 @@ bool Movie::drawPicture(int width, int height)
         return false;
     if (!started_)
         start();
-    if (!dirty_ && picture_.valid() && picture_.width() == width && picture_.height() == height)
+    if (!dirty_ && picture_.valid() && picture_.width() == width && picture_.height() == height) {
+        picture_.keep();
         return false;
+    }
     const double stageScale = recordFrame(width, height);
     Rect focus;
     const bool hasFocus = script_->focusHighlight(focus);

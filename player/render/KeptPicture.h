@@ -23,6 +23,8 @@ public:
         const RenderSettings& settings);
     /// The whole picture in `background` alone, drawn again in full next time.
     void clear(int width, int height, Rgba background);
+    /// The frame was known to be unchanged without a list: nothing drawn.
+    void keep() { rowsDrawn_ = passes_ = 0; }
     /// The next update draws everything.
     void forget() { valid_ = false; }
     /// The picture shows the list last given to update().
