@@ -1,20 +1,26 @@
 #include "player/render/KeptPicture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace player {
 
 void KeptPicture::fillRows(int y0, int y1, Rgba c)
 {
-    const uint8_t px[4] = { c.r, c.g, c.b, 255 };
-    uint32_t v;
-    std::memcpy(&v, px, 4);
-    for (int y = y0; y < y1; ++y) {
-        uint8_t* row = pixels_.data() + static_cast<size_t>(y) * width_ * 4;
-        for (int x = 0; x < width_; ++x)
-            std::memcpy(row + 4 * x, &v, 4);
+    if (y1 <= y0 || width_ <= 0)
+        return;
+    // One row made, then copied.
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    uint8_t* first = pixels_.data() + static_cast<size_t>(y0) * rowBytes;
+    for (int x = 0; x < width_; ++x) {
+        first[4 * x] = c.r;
+        first[4 * x + 1] = c.g;
+        first[4 * x + 2] = c.b;
+        first[4 * x + 3] = 255;
     }
+    for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(pixels_.data() + static_cast<size_t>(y) * rowBytes, first, rowBytes);
 }
 
 void KeptPicture::clear(int width, int height, Rgba background)
@@ -83,12 +89,20 @@ void KeptPicture::copyTo(uint8_t* target, int width, int height, int stride, boo
             const uint8_t* s = pixels_.data() + static_cast<size_t>(y) * width_ * 4;
             if (!bgra) {
                 std::memcpy(d, s, static_cast<size_t>(w) * 4);
-            } else {
+            } else if constexpr (std::endian::native != std::endian::little) {
                 for (int x = 0; x < w; ++x) {
                     d[4 * x] = s[4 * x + 2];
                     d[4 * x + 1] = s[4 * x + 1];
                     d[4 * x + 2] = s[4 * x];
                     d[4 * x + 3] = s[4 * x + 3];
+                }
+            } else {
+                // Red and blue change places, four bytes at a time.
+                for (int x = 0; x < w; ++x) {
+                    uint32_t v;
+                    std::memcpy(&v, s + 4 * x, 4);
+                    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                    std::memcpy(d + 4 * x, &v, 4);
                 }
             }
             done = w;
