@@ -1,6 +1,5 @@
 #include "app/CKelvaneApp.h"
 #include "app/SettingsStore.h"
-#include "platform/FreeMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,8 +36,6 @@ int main(int argc, char** argv)
         return registerHelp(argv[2]);
     }
 
-    // Before any thread starts: every thread then shares the allocator's few arenas.
-    platform::ShareAllocatorArenas();
     QApplication qapp(argc, argv);
     CKelvaneApp app;
     // QApplication has taken its own options out of argv. A folder named on

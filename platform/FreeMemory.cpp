@@ -13,12 +13,4 @@ void ReturnFreeMemory()
 #endif
 }
 
-void ShareAllocatorArenas()
-{
-#if defined(__GLIBC__)
-    // Two: the user-interface thread and the workers seldom wait for each other at one.
-    mallopt(M_ARENA_MAX, 2);
-#endif
-}
-
 }  // namespace platform

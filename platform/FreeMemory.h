@@ -9,11 +9,4 @@ namespace platform {
 /// burst of such work is over (the list came to rest after a scroll).
 void ReturnFreeMemory();
 
-/// Keeps the C library's allocator to a few arenas for all threads from now on.
-/// Movies are loaded on one thread and played on workers; with an arena per
-/// thread, the holes that departed movies leave are spread over many arenas and
-/// each stays resident, so scrolling through a large folder keeps growing the
-/// program. Threads that share arenas reuse each other's holes.
-void ShareAllocatorArenas();
-
 }  // namespace platform

@@ -24,7 +24,6 @@
 #include "browse/CFlashListView.h"
 #include "browse/FolderNode.h"
 #include "browse/ListFolder.h"
-#include "platform/FreeMemory.h"
 #include "player/swf/HeaderReader.h"
 #include "tools/SwfWriter.h"
 #include "viewer/CFlashWnd.h"
@@ -167,8 +166,6 @@ struct Tile {
 
 int main(int argc, char** argv)
 {
-    // As the program does, before any thread starts.
-    platform::ShareAllocatorArenas();
     QTemporaryDir config;
     ::setenv("KELVANE_CONFIG_DIR", qPrintable(config.path()), 1);
     QApplication app(argc, argv);

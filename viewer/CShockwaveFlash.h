@@ -72,7 +72,7 @@ public:
     QString movie() const { return moviePath_; }
     /// True once a rendered frame has been shown.
     bool hasFrame() const { return !frame_.isNull(); }
-    /// The frame shown now (device pixels, premultiplied RGBA).
+    /// The frame shown now (device pixels, 32-bit 0xffRRGGBB: QImage::Format_RGB32).
     QImage frame() const { return frame_; }
 
 public slots:

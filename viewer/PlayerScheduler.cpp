@@ -1,6 +1,5 @@
 #include "viewer/PlayerScheduler.h"
 
-#include "platform/FreeMemory.h"
 #include "viewer/FrameDelivery.h"
 
 #include <QMetaObject>
@@ -90,7 +89,6 @@ void PlayerScheduler::startWorkers()
 {
     if (!workers_.empty())
         return;
-    platform::ShareAllocatorArenas();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned count = std::clamp(cores, 1u, 4u);
     for (unsigned i = 0; i < count; ++i)
