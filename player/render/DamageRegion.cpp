@@ -44,13 +44,12 @@ DamageRegion::ItemFacts DamageRegion::itemFacts(const DrawItem& item)
     return f;
 }
 
-std::vector<DamageRegion::ItemFacts> DamageRegion::facts(const DrawList& list)
+void DamageRegion::facts(const DrawList& list, std::vector<ItemFacts>& out)
 {
-    std::vector<ItemFacts> out;
+    out.clear();
     out.reserve(list.items.size());
     for (const DrawItem& item : list.items)
         out.push_back(itemFacts(item));
-    return out;
 }
 
 bool DamageRegion::changedRows(const DrawList& last, const std::vector<ItemFacts>& lastFacts, const DrawList& next,

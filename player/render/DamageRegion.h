@@ -24,8 +24,8 @@ public:
     /// Most bands one frame is drawn in; more are joined across their gaps.
     static constexpr int kMaxBands = 6;
 
-    /// The facts of every item of `list`.
-    static std::vector<ItemFacts> facts(const DrawList& list);
+    /// The facts of every item of `list`, into `out` (its buffer reused).
+    static void facts(const DrawList& list, std::vector<ItemFacts>& out);
     /// Device pixels an item may touch: its shape's edges mapped to the device,
     /// grown by its widest line (miters included) and two pixels for edge pixels.
     static ItemFacts itemFacts(const DrawItem& item);

@@ -40,14 +40,15 @@ bool KeptPicture::update(Renderer& renderer, DrawList& list, int width, int heig
     rowsDrawn_ = passes_ = 0;
     if (width <= 0 || height <= 0)
         return false;
-    std::vector<DamageRegion::ItemFacts> facts = DamageRegion::facts(list);
+    std::vector<DamageRegion::ItemFacts>& facts = nextFacts_;
+    DamageRegion::facts(list, facts);
     const bool same = valid_ && width == width_ && height == height_ && background == background_
         && settings == settings_;
     bool partial = same && DamageRegion::changedRows(shown_, facts_, list, facts, width, height, bands_);
     if (partial && bands_.empty()) {
         // The same picture: the new list (naming the same shapes) is kept.
         std::swap(shown_, list);
-        facts_ = std::move(facts);
+        std::swap(facts_, facts);
         return false;
     }
     if (!same) {
@@ -73,7 +74,7 @@ bool KeptPicture::update(Renderer& renderer, DrawList& list, int width, int heig
     settings_ = settings;
     valid_ = true;
     std::swap(shown_, list);
-    facts_ = std::move(facts);
+    std::swap(facts_, facts);
     return true;
 }
 

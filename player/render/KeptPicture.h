@@ -45,7 +45,10 @@ public:
     int rowsDrawn() const { return rowsDrawn_; }
     int passes() const { return passes_; }
     /// Bytes held (the pixels and the kept list's facts).
-    size_t bytes() const { return pixels_.capacity() + facts_.capacity() * sizeof(DamageRegion::ItemFacts); }
+    size_t bytes() const
+    {
+        return pixels_.capacity() + (facts_.capacity() + nextFacts_.capacity()) * sizeof(DamageRegion::ItemFacts);
+    }
 
 private:
     void fillRows(int y0, int y1, Rgba c);
@@ -56,7 +59,7 @@ private:
     Rgba background_;
     RenderSettings settings_;
     DrawList shown_;
-    std::vector<DamageRegion::ItemFacts> facts_;
+    std::vector<DamageRegion::ItemFacts> facts_, nextFacts_;  // the list shown, the list coming
     std::vector<PixelRect> bands_;
     int rowsDrawn_ = 0, passes_ = 0;
 };
