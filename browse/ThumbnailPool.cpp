@@ -1,5 +1,6 @@
 #include "browse/ThumbnailPool.h"
 
+#include "platform/FreeMemory.h"
 #include "viewer/CFlashWnd.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,15 @@ ThumbnailPool::ThumbnailPool()
     const QString installed = QDir::cleanPath(QDir(folder).filePath(QStringLiteral("../share/kelvane/Blank.swf")));
     if (!QFileInfo(blankMoviePath).isFile() && QFileInfo(installed).isFile())
         blankMoviePath = installed;
+    // Each window given back drops a movie (on the worker that played it): the
+    // holes they leave in the allocator's arenas are returned when scrolling stops,
+    // so that scrolling to and fro does not make the program grow.
+    settled_.setSingleShot(true);
+    settled_.setInterval(settleMs);
+    QObject::connect(&settled_, &QTimer::timeout, [this] {
+        platform::ReturnFreeMemory();
+        ++memoryReturns;
+    });
 }
 
 ThumbnailPool::~ThumbnailPool()
@@ -88,6 +98,7 @@ bool ThumbnailPool::Release(CFlashWnd* window)
     windows.emplace_back(window);
     window->hide();
     --inUseCount;
+    settled_.start();
     return true;
 }
 

@@ -337,6 +337,8 @@ double Player::timeToNextFrame() const
     return std::min(next, sound.timeToNextEvent());
 }
 
+uint64_t Player::framesRun() const { return movie_ ? movie_->tickCount() : 0; }
+
 bool Player::needsRender() const { return movie_ && movie_->dirty(); }
 
 void Player::render(uint8_t* pixels, int width, int height, int stride)
@@ -362,6 +364,31 @@ void Player::render(uint8_t* pixels, int width, int height, int stride)
             }
         }
     }
+}
+
+bool Player::updatePicture(int width, int height)
+{
+    if (!movie_ || width <= 0 || height <= 0)
+        return false;
+    bool changed = false;
+    if (!guard([&] { changed = movie_->drawPicture(width, height); })) {
+        // Drawing failed: the stage shows its background colour.
+        movie_->clearPicture(width, height);
+        return true;
+    }
+    return changed;
+}
+
+void Player::copyPicture(uint8_t* pixels, int width, int height, int stride, bool bgra) const
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    if (!movie_) {
+        for (int y = 0; y < height; ++y)
+            std::fill_n(pixels + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4, uint8_t(0));
+        return;
+    }
+    movie_->picture().copyTo(pixels, width, height, stride, bgra);
 }
 
 void Player::mouseMove(double x, double y)

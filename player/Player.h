@@ -106,6 +106,8 @@ public:
     void stepFrame();
     /// Seconds until the next frame is due.
     double timeToNextFrame() const;
+    /// Frames the movie has run since it was loaded (for measuring).
+    uint64_t framesRun() const;
     /// True when something changed since the last render.
     bool needsRender() const;
 
@@ -113,6 +115,14 @@ public:
     /// aspect is kept, the stage centred, the rest in the background colour).
     /// Pixels are premultiplied RGBA, 4 bytes each, rows `stride` bytes apart.
     void render(uint8_t* pixels, int width, int height, int stride);
+    /// Brings the player's own picture of the stage (width x height, as render()
+    /// draws it) up to the current frame, drawing only what changed. True when
+    /// the picture changed since the last call; false when it stayed the same.
+    bool updatePicture(int width, int height);
+    /// Copies the picture updatePicture() keeps into a width x height target:
+    /// premultiplied RGBA, or BGRA when `bgra` (32-bit 0xAARRGGBB pixels on a
+    /// little-endian machine). Transparent where there is none.
+    void copyPicture(uint8_t* pixels, int width, int height, int stride, bool bgra) const;
 
     /// Mouse input in the coordinates of the last render target.
     void mouseMove(double x, double y);

@@ -1,6 +1,7 @@
 #include "viewer/CShockwaveFlash.h"
 
 #include "controls/DialogTemplate.h"
+#include "viewer/FrameDelivery.h"
 #include "viewer/PlayerScheduler.h"
 
 #include <QFile>
@@ -117,14 +118,13 @@ CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     {
         std::lock_guard<std::mutex> guard(slot_->frameLock);
         slot_->receiver = this;
-        // Queued to this window's thread; dropped if the window is gone by then.
-        slot_->frameReady = [this] {
-            QMetaObject::invokeMethod(this, &CShockwaveFlash::OnFrameReady, Qt::QueuedConnection);
-        };
+        // Called by the frame delivery on this window's thread, while the window is there.
+        slot_->frameReady = [this] { OnFrameReady(); };
         slot_->notice = [this] {
             QMetaObject::invokeMethod(this, &CShockwaveFlash::OnNotice, Qt::QueuedConnection);
         };
     }
+    viewer::FrameDelivery::instance();  // made here, on the user-interface thread
     PlayerScheduler::instance().add(slot_);
 }
 
@@ -240,7 +240,23 @@ void CShockwaveFlash::SetMovie(const QString& path)
     const uint32_t rgb = next->backgroundColor();
     background_ = loaded ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
     const int total = loaded ? next->totalFrames() : 0;
-    slot_->post([next, loaded](PlayerSlot& s) {
+    // The slot holds the movie until the worker takes it: a movie set again
+    // before that (a list scrolled by) lets the one before go here and now, and
+    // its command finds nothing to start; what was asked of it in between goes
+    // to the movie it would have replaced, which the newest one replaces anyway.
+    {
+        std::lock_guard<std::mutex> guard(slot_->commandLock);
+        slot_->incoming = next;
+    }
+    slot_->post([weak = std::weak_ptr<player::Player>(next), loaded](PlayerSlot& s) {
+        std::shared_ptr<player::Player> next = weak.lock();
+        if (!next)
+            return;
+        {
+            std::lock_guard<std::mutex> guard(s.commandLock);
+            if (s.incoming == next)
+                s.incoming.reset();
+        }
         next->setHost(s.host.get());
         next->setAudioSink(s.sound.get());
         s.player = next;
@@ -291,6 +307,8 @@ void CShockwaveFlash::GotoFrame(long frame)
 }
 
 long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
+
+uint64_t CShockwaveFlash::FramesRun() const { return slot_->framesRun; }
 
 bool CShockwaveFlash::ScriptsStopped() const { return slot_->scriptsStopped; }
 

@@ -39,6 +39,8 @@ public:
     void GotoFrame(long frame);
     /// The frame shown, 0 for the first.
     long CurrentFrame();
+    /// Frames the movie has run since it was set (for measuring its pace).
+    uint64_t FramesRun() const;
     /// "Best", "High", "Medium" or "Low".
     void SetQuality2(const QString& quality);
     /// The quality rendered with: "Low", "Medium", "High" or "Best".
@@ -70,7 +72,7 @@ public:
     QString movie() const { return moviePath_; }
     /// True once a rendered frame has been shown.
     bool hasFrame() const { return !frame_.isNull(); }
-    /// The frame shown now (device pixels, premultiplied RGBA).
+    /// The frame shown now (device pixels, 32-bit 0xffRRGGBB: QImage::Format_RGB32).
     QImage frame() const { return frame_; }
 
 public slots:

@@ -1,5 +1,7 @@
 #include "viewer/PlayerScheduler.h"
 
+#include "viewer/FrameDelivery.h"
+
 #include <QMetaObject>
 #include <QObject>
 
@@ -48,6 +50,7 @@ void PlayerSlot::publish()
         commandsPending = false;
         totalFrames = loaded ? player->totalFrames() : 0;
         currentFrame = loaded ? player->currentFrame() : 0;
+        framesRun = loaded ? player->framesRun() : 0;
         if (loaded && !scriptsStopped && player->scriptsStopped()) {
             stopReason = player->stopReason();
             scriptsStopped = true;
@@ -100,7 +103,7 @@ void PlayerScheduler::add(const std::shared_ptr<PlayerSlot>& slot)
         slot->due = Clock::now();
         slots_.push_back(slot);
     }
-    changed_.notify_all();
+    changed_.notify_one();
 }
 
 void PlayerScheduler::remove(const std::shared_ptr<PlayerSlot>& slot)
@@ -117,7 +120,8 @@ void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
         slot->due = Clock::now();
         slot->woken = true;
     }
-    changed_.notify_all();
+    // Any worker will do: the one watching the clock, or one that sleeps without a time.
+    changed_.notify_one();
 }
 
 bool PlayerScheduler::takeFrame(PlayerSlot& slot, QImage& frame)
@@ -144,29 +148,49 @@ void PlayerScheduler::workerLoop()
             if (!next || slot->due < next->due)
                 next = slot;
         }
-        if (!next) {
-            changed_.wait(guard);
-            continue;
-        }
-        if (next->due > Clock::now() && !next->commandsPending) {
-            changed_.wait_until(guard, next->due);
+        const Clock::time_point now = Clock::now();
+        if (!next || (next->due > now && !next->commandsPending)) {
+            // One worker sleeps until the soonest movie is due; the others until
+            // they are called.
+            if (next && !clockWatched_) {
+                clockWatched_ = true;
+                changed_.wait_until(guard, next->due);
+                clockWatched_ = false;
+            } else {
+                ++idle_;
+                changed_.wait(guard);
+                --idle_;
+            }
             continue;
         }
         next->busy = true;
         next->woken = false;
+        // Nobody watches the clock while this worker is busy: when another movie
+        // comes due before this one is likely done, a sleeping worker takes over.
+        if (!clockWatched_ && idle_ > 0) {
+            const Clock::time_point done = now + next->lastCost;
+            for (const auto& slot : slots_) {
+                if (!slot->busy && slot->wantsWork() && slot->due <= done) {
+                    changed_.notify_one();
+                    break;
+                }
+            }
+        }
         guard.unlock();
-        const Clock::time_point due = tick(*next);
+        const Clock::time_point due = tick(next);
+        const Clock::time_point finished = Clock::now();
         guard.lock();
         next->busy = false;
+        next->lastCost = finished - now;
         // A wake that came in while the tick ran asks for another one at once.
-        next->due = next->woken ? Clock::now() : due;
+        next->due = next->woken ? finished : due;
         next->woken = false;
-        changed_.notify_all();
     }
 }
 
-Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
+Clock::time_point PlayerScheduler::tick(const std::shared_ptr<PlayerSlot>& slotPtr)
 {
+    PlayerSlot& slot = *slotPtr;
     std::lock_guard<std::mutex> guard(slot.lock);
     slot.runCommands();
     const Clock::time_point now = Clock::now();
@@ -193,31 +217,38 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
         std::lock_guard<std::mutex> frames(slot.frameLock);
         wanted = slot.receiver && slot.frameReady;
     }
-    if ((changed || resized || player.needsRender()) && wanted) {
+    // The picture is drawn where it changed, and handed over only when it did.
+    if ((changed || resized || player.needsRender()) && wanted && (player.updatePicture(w, h) || resized)) {
         QImage image;
         {
             std::lock_guard<std::mutex> frames(slot.frameLock);
-            if (slot.spare.width() == w && slot.spare.height() == h)
+            if (slot.spare.width() == w && slot.spare.height() == h && slot.spare.format() == QImage::Format_RGB32)
                 image = std::move(slot.spare);
             slot.spare = QImage();
         }
+        // The window system's own pixel layout: shown without a conversion.
         if (image.isNull())
-            image = QImage(w, h, QImage::Format_RGBA8888_Premultiplied);
+            image = QImage(w, h, QImage::Format_RGB32);
         if (!image.isNull()) {
-            player.render(image.bits(), w, h, int(image.bytesPerLine()));
+            player.copyPicture(image.bits(), w, h, int(image.bytesPerLine()), true);
             image.setDevicePixelRatio(slot.pixelRatio);
             slot.renderedWidth = w;
             slot.renderedHeight = h;
-            std::lock_guard<std::mutex> frames(slot.frameLock);
-            slot.ready = std::move(image);
-            if (!slot.notified && slot.receiver && slot.frameReady) {
-                slot.notified = true;
-                slot.frameReady();
+            bool deliver = false;
+            {
+                std::lock_guard<std::mutex> frames(slot.frameLock);
+                slot.ready = std::move(image);
+                if (!slot.notified && slot.receiver && slot.frameReady) {
+                    slot.notified = true;
+                    deliver = true;
+                }
             }
+            if (deliver)
+                FrameDelivery::frameFinished(slotPtr);
         }
     }
     const double wait = std::clamp(player.timeToNextFrame(), kShortestWait, kLongestWait);
     return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
 }
 
-} // namespace viewer
+}  // namespace viewer

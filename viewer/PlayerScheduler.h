@@ -1,8 +1,11 @@
 #pragma once
 // One shared scheduler that advances and renders every movie player of the
 // program on a small pool of worker threads, soonest-due movie first, and hands
-// finished frames to the user-interface thread. A player that is hidden, has
-// no size or has no movie is not ticked and costs nothing.
+// finished frames to the user-interface thread (through FrameDelivery, once per
+// display refresh). A player that is hidden, has no size or has no movie is not
+// ticked and costs nothing; a frame whose picture did not change is neither
+// drawn nor handed over. Idle workers sleep: one of them until the soonest
+// movie is due, the others until there is more work than one can do.
 
 #include "player/Player.h"
 
@@ -56,11 +59,15 @@ struct PlayerSlot {
 
     std::mutex commandLock;
     std::vector<Command> commands;
+    /// The movie set last, until its command starts it (guarded by `commandLock`).
+    std::shared_ptr<player::Player> incoming;
     std::atomic<bool> commandsPending { false };
 
     /// Published by the worker (and ahead of time by the commands' sender).
     std::atomic<int> totalFrames { 0 };
     std::atomic<int> currentFrame { 0 };
+    /// Frames the movie has run (for measuring how well it keeps its rate).
+    std::atomic<uint64_t> framesRun { 0 };
     /// Scripts stopped for good (too slow, too much memory, a fault), and why
     /// (guarded by `commandLock`).
     std::atomic<bool> scriptsStopped { false };
@@ -75,13 +82,14 @@ struct PlayerSlot {
 
     /// Guards the hand-off of finished frames and the callbacks below.
     std::mutex frameLock;
-    QImage ready; // newest finished frame not yet taken
+    QImage ready; // newest finished frame not yet taken (32-bit 0xffRRGGBB pixels)
     QImage spare; // a buffer given back for reuse
-    bool notified = false;
+    bool notified = false;  // the frame in `ready` waits for a delivery
     /// Told through the callbacks, on its own thread; cleared by the owner
     /// (under `frameLock`) before it goes away.
     QObject* receiver = nullptr;
-    /// A frame is ready. Called on a worker with `frameLock` held; it must only post to `receiver`.
+    /// A frame is ready: called on the user-interface thread by the frame
+    /// delivery (no lock held) while `receiver` is set.
     std::function<void()> frameReady;
     /// Something the owner should look at (a clicked link, scripts stopped); as frameReady.
     std::function<void()> notice;
@@ -90,6 +98,7 @@ struct PlayerSlot {
 
     // Scheduling, guarded by the scheduler.
     Clock::time_point due {};
+    Clock::duration lastCost {};  // how long its last tick took
     bool busy = false;
     bool woken = false;
     bool removed = false;
@@ -119,13 +128,15 @@ private:
     void startWorkers();
     void workerLoop();
     /// Advances and, when needed, renders one slot; returns when it is next due.
-    static Clock::time_point tick(PlayerSlot& slot);
+    static Clock::time_point tick(const std::shared_ptr<PlayerSlot>& slot);
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::shared_ptr<PlayerSlot>> slots_;
     std::vector<std::thread> workers_;
     bool stopping_ = false;
+    bool clockWatched_ = false;  // a worker sleeps until the soonest movie is due
+    int idle_ = 0;               // workers sleeping without a time
 };
 
 } // namespace viewer

@@ -441,7 +441,14 @@ void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm
         return;
     }
     props_.push_back(Avm1Property{name, Avm1Value(), getter, setter, flags});
-    indexed_ = false;
+    // The index grows with the new name, as for values: the built-in classes define
+    // dozens of accessors in a row, and rebuilding it for each would cost every
+    // movie's start thousands of allocations.
+    if (indexed_) {
+        uint32_t i = static_cast<uint32_t>(props_.size() - 1);
+        exact_[name] = i;
+        folded_.emplace(avm1::foldCase(name), i);
+    }
 }
 
 void Avm1Object::enumerableNames(Avm1Interpreter&, std::vector<std::string>& out)

@@ -213,6 +213,41 @@ TEST_F(ListTest, ScrollingToTheEndAndBackKeepsThePoolRules)
     EXPECT_EQ(list->thumbnailPool.Count(), 20);
 }
 
+TEST_F(ListTest, ScrollRoundTripsKeepThePoolAndGiveFreedMemoryBackAtRest)
+{
+    // Three trips to the end and back: the pool holds as many windows after each
+    // as after the first, only the rows on screen hold players, and once the list
+    // rests the memory the departed movies left is given back, once per rest.
+    listMovies(60);
+    showCells(4, 3);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    int windowsAfterFirst = -1;
+    for (int trip = 0; trip < 3; ++trip) {
+        const int returnsBefore = list->thumbnailPool.memoryReturns;
+        for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
+            bar->setValue(v);
+            paint();
+        }
+        for (int v = bar->maximum(); v >= 0; v -= bar->pageStep()) {
+            bar->setValue(v);
+            paint();
+        }
+        bar->setValue(0);
+        paint();
+        expectPlayersOnVisibleRowsOnly("back at the top");
+        QElapsedTimer rest;
+        rest.start();
+        while (list->thumbnailPool.memoryReturns == returnsBefore && rest.elapsed() < ThumbnailPool::settleMs * 3)
+            pump(50);
+        EXPECT_EQ(list->thumbnailPool.memoryReturns, returnsBefore + 1) << "at rest";
+        if (windowsAfterFirst < 0)
+            windowsAfterFirst = list->thumbnailPool.Count();
+        EXPECT_EQ(list->thumbnailPool.Count(), windowsAfterFirst) << "trip " << trip;
+    }
+    EXPECT_LE(windowsAfterFirst, 12 + 2 * ThumbnailPool::growStep);
+}
+
 TEST_F(ListTest, ReleasedPlayersPlayTheBlankMovieHiddenOutsideTheCorner)
 {
     listMovies(30);
