@@ -43,13 +43,35 @@ shot() {
   import -window root "$out/$1.png"
 }
 
-# Prints "LEFT TOP WIDTH HEIGHT COUNT" of a colour on a screenshot, or "none".
+# Prints "LEFT TOP WIDTH HEIGHT COUNT" of a colour on a screenshot (left of
+# MAXX when given), or "none".
 where() {
-  "$tool" find "$out/$1.png" "$2" || true
+  "$tool" find "$out/$1.png" "$2" ${3:+"$3"} || true
 }
 
 shown() {
-  [ "$(where "$1" "$2")" != none ]
+  [ "$(where "$1" "$2" "${3:-}")" != none ]
+}
+
+# Counts the pixels of a colour on a screenshot (0 when there are none).
+pixels() {
+  local found
+  found=$(where "$1" "$2")
+  if [ "$found" = none ]; then echo 0; else echo "$found" | cut -d' ' -f5; fi
+}
+
+# Takes the screenshot NAME again and again until the shell test CHECK holds,
+# for up to about 20 seconds: a busy machine only makes the check slower.
+await() {
+  local name=$1 check=$2
+  for _ in $(seq 1 80); do
+    shot "$name"
+    if eval "$check"; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  return 1
 }
 
 # The keyboard to the main window (no window manager hands it back by itself).
@@ -64,38 +86,39 @@ session() {
   kelvane_pid=$!
   trap 'kill "$kelvane_pid" 2>/dev/null || true' EXIT
   wid=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     wid=$(xdotool search --onlyvisible --name '^Kelvane' 2>/dev/null | head -n 1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
   [ -n "$wid" ] || fail "the program's window did not appear"
-  sleep 2
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   # Keys go to the window under the pointer when no window manager runs.
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
-  shot 0-start
-  shown 0-start "$A" || fail "alpha's movie is not shown at the start"
+  await 0-start 'shown 0-start "$A"' || fail "alpha's movie is not shown at the start"
 
   # 1. Open Folder: the dialog opens on the folder shown; typing a name goes
   #    to that folder of the tree, Enter opens it.
+  focus_main
   xdotool key ctrl+shift+o
-  sleep 1.5
+  local dialog=""
+  for _ in $(seq 1 80); do
+    dialog=$(xdotool search --onlyvisible --name '^Browse for Folder' 2>/dev/null | head -n 1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.25
+  done
+  [ -n "$dialog" ] || fail "File > Open Folder... opened no folder dialog"
+  sleep 0.8
   xdotool type --delay 60 beta
   sleep 0.6
   xdotool key Return
-  sleep 2.5
-  shot 1-opened
-  shown 1-opened "$B" || fail "Open Folder did not list beta (b.swf missing)"
-  shown 1-opened "$C" || fail "Open Folder did not list beta (c.swf missing)"
-  shown 1-opened "$A" && fail "alpha's movie is still shown after opening beta"
+  await 1-opened 'shown 1-opened "$B" && shown 1-opened "$C" && ! shown 1-opened "$A"' \
+    || fail "Open Folder did not list beta instead of alpha"
   echo "open folder: beta listed"
 
   # 2. Another program adds a movie: it is listed without asking.
   "$tool" movie "$work/movies/beta/d.swf" "$D"
-  sleep 2
-  shot 2-added
-  shown 2-added "$D" || fail "the movie added outside was not listed"
+  await 2-added 'shown 2-added "$D"' || fail "the movie added outside was not listed"
   echo "changes outside: d.swf appeared"
 
   # 3. c.swf rewritten in place: the folder reports nothing, F5 reads it again.
@@ -104,12 +127,11 @@ session() {
   sleep 1.5
   shot 3-before-f5
   shown 3-before-f5 "$C" || fail "c.swf's old picture went before F5"
+  shown 3-before-f5 "$C2" && fail "c.swf's new picture came before F5"
   focus_main
   xdotool key F5
-  sleep 2
-  shot 3-after-f5
-  shown 3-after-f5 "$C2" || fail "F5 did not show c.swf's new picture"
-  shown 3-after-f5 "$C" && fail "c.swf's old picture is still shown after F5"
+  await 3-after-f5 'shown 3-after-f5 "$C2" && ! shown 3-after-f5 "$C"' \
+    || fail "F5 did not show c.swf's new picture"
   echo "F5: c.swf shown anew"
 
   # 4. The right button on b.swf's thumbnail opens the list's menu over it.
@@ -120,27 +142,28 @@ session() {
   xdotool mousemove "$cx" "$cy"
   sleep 0.3
   xdotool click 3
-  sleep 1
-  shot 4-menu
-  [ "$("$tool" pixel "$out/4-menu.png" $((cx + 40)) $((cy + 12)))" != "$B" ] \
+  await 4-menu '[ "$("$tool" pixel "$out/4-menu.png" $((cx + 40)) $((cy + 12)))" != "$B" ]' \
     || fail "no menu opened over the thumbnail"
   xdotool key Escape
-  sleep 0.8
-  shot 4-menu-closed
-  [ "$("$tool" pixel "$out/4-menu-closed.png" $((cx + 40)) $((cy + 12)))" = "$B" ] \
+  await 4-menu-closed '[ "$("$tool" pixel "$out/4-menu-closed.png" $((cx + 40)) $((cy + 12)))" = "$B" ]' \
     || fail "the menu did not close"
   # Again, and from the keyboard: Show in File Manager, Open With..., View >
   # Large Icons, Small Icons, List, Details.
+  sleep 0.8
   xdotool click 3
-  sleep 1
+  await 4-menu-again '[ "$("$tool" pixel "$out/4-menu-again.png" $((cx + 40)) $((cy + 12)))" != "$B" ]' \
+    || fail "no menu opened over the thumbnail the second time"
   xdotool key Down Down Down Right
-  sleep 0.4
+  sleep 0.5
   xdotool key Down Down Down Return
-  sleep 2
-  shot 4-details
+  small() {
+    local found
+    found=$(where 4-details "$B")
+    [ "$found" != none ] && [ "$(echo "$found" | cut -d' ' -f3)" -le 90 ]
+  }
+  await 4-details small || fail "View > Details from the thumbnail's menu was not applied"
   box=$(where 4-details "$B")
   read -r bl bt bw bh _ <<<"$box"
-  [ "$bw" -le 90 ] || fail "View > Details from the thumbnail's menu was not applied ($box)"
   echo "menu on a thumbnail: Details applied, thumbnail ${bw}x${bh}"
 
   # 5. A double click on the thumbnail: full screen, then Escape.
@@ -148,39 +171,26 @@ session() {
   xdotool mousemove $((bl + bw / 2)) $((bt + bh / 2))
   sleep 0.3
   xdotool click --repeat 2 --delay 120 1
-  sleep 2.5
-  shot 5-full-screen
-  box=$(where 5-full-screen "$B")
-  read -r _ _ _ _ count <<<"$box"
-  [ "${count:-0}" -ge $((screen / 2)) ] || fail "the double-clicked movie is not full screen ($box)"
-  echo "double click: full screen ($box)"
+  await 5-full-screen '[ "$(pixels 5-full-screen "$B")" -ge $((screen / 2)) ]' \
+    || fail "the double-clicked movie is not full screen ($(where 5-full-screen "$B"))"
+  echo "double click: full screen ($(where 5-full-screen "$B"))"
   xdotool key Escape
-  sleep 1.5
-  shot 5-back
-  box=$(where 5-back "$B")
-  read -r _ _ _ _ count <<<"$box"
-  [ "${count:-0}" -lt $((screen / 4)) ] || fail "Escape did not leave full screen ($box)"
+  await 5-back '[ "$(pixels 5-back "$B")" -lt $((screen / 4)) ] && shown 5-back "$B" $((bl - 8))' \
+    || fail "Escape did not leave full screen ($(where 5-back "$B"))"
 
   # 6. The keyboard in the viewer (docked left of the list, showing b.swf
   #    since the double click selected it), then F11.
   local viewer
-  viewer=$("$tool" find "$out/5-back.png" "$B" $((bl - 8)) || true)
-  [ "$viewer" != none ] || fail "the viewer does not show the selected movie"
+  viewer=$(where 5-back "$B" $((bl - 8)))
   read -r vl vt vw vh _ <<<"$viewer"
   xdotool mousemove $((vl + vw / 2)) $((vt + vh / 2)) click 1
   sleep 0.5
   xdotool key F11
-  sleep 2.5
-  shot 6-f11
-  box=$(where 6-f11 "$B")
-  read -r _ _ _ _ count <<<"$box"
-  [ "${count:-0}" -ge $((screen / 2)) ] || fail "F11 in the viewer did not play full screen ($box; $viewer)"
+  await 6-f11 '[ "$(pixels 6-f11 "$B")" -ge $((screen / 2)) ]' \
+    || fail "F11 in the viewer did not play full screen ($(where 6-f11 "$B"); viewer $viewer)"
   xdotool key Escape
-  sleep 1.5
-  shot 6-back
-  box=$(where 6-back "$B")
-  read -r _ _ _ _ count <<<"$box"
-  [ "${count:-0}" -lt $((screen / 4)) ] || fail "Escape did not leave full screen after F11 ($box)"
+  await 6-back '[ "$(pixels 6-back "$B")" -lt $((screen / 4)) ]' \
+    || fail "Escape did not leave full screen after F11 ($(where 6-back "$B"))"
   echo "F11 in the viewer: full screen and back"
 
   # 7. The recent folders under File: beta is the newest, alpha the one before.
@@ -188,25 +198,18 @@ session() {
   xdotool key alt+f
   sleep 0.8
   xdotool key 2
-  sleep 2
-  shot 7-recent
-  shown 7-recent "$A" || fail "File > 2 did not list alpha again"
-  shown 7-recent "$C2" && fail "beta's movies are still listed after File > 2"
+  await 7-recent 'shown 7-recent "$A" && ! shown 7-recent "$C2"' || fail "File > 2 did not list alpha again"
   echo "recent folders: alpha listed again"
 
-  # 8. The path field: Ctrl+L, a movie's path, Enter.
+  # 8. The path field: Ctrl+L, a movie's path, Enter. The viewer showed b.swf
+  #    until now: c.swf there means the typed movie was selected.
   focus_main
   xdotool key ctrl+l
   sleep 0.4
   xdotool type --delay 20 "$work/movies/beta/c.swf"
   xdotool key Return
-  sleep 2.5
-  shot 8-typed
-  shown 8-typed "$B" || fail "the typed path did not list beta"
-  shown 8-typed "$A" && fail "alpha is still listed after the typed path"
-  # The viewer showed b.swf until now: c.swf there means it was selected.
-  viewer=$("$tool" find "$out/8-typed.png" "$C2" $((bl - 8)) || true)
-  [ "$viewer" != none ] || fail "the typed movie was not selected into the viewer"
+  await 8-typed 'shown 8-typed "$B" && ! shown 8-typed "$A" && shown 8-typed "$C2" $((bl - 8))' \
+    || fail "the typed movie's folder was not listed with the movie in the viewer"
   echo "path field: beta listed, c.swf in the viewer"
 }
 
