@@ -36,7 +36,8 @@ struct Elems {
             vm.throwError(Avm2ErrorKind::TypeError, s.isNull() ? 1009 : 1010);
     }
     uint32_t length() { return a ? a->length() : vm.toUint32(vm.getPublic(self, "length")); }
-    Avm2Value get(uint32_t i) { return a ? a->get(i) : vm.getIndex(self, i); }
+    /// An element; a hole reads through the prototype chain (Array.prototype[i]).
+    Avm2Value get(uint32_t i) { return a && a->has(i) ? a->get(i) : vm.getIndex(self, i); }
     void set(uint32_t i, const Avm2Value& v)
     {
         if (a)
@@ -118,7 +119,7 @@ Avm2String* joinWith(Avm2Vm& vm, const Avm2Value& self, Avm2String* sep, bool lo
         Avm2Value v = e.get(i);
         if (v.isNullish())
             continue;
-        if (locale && v.isObject())
+        if (locale)
             v = vm.callProperty(v, vm.publicName(vm.name("toLocaleString")), nullptr, 0, false);
         out += vm.toString(v)->view();
         if (out.size() > vm.limits().maxStringLength)

@@ -43,6 +43,7 @@ void Avm2Vm::installBuiltins()
     installXmlClasses(*this);
     installByteArrayClass(*this);
     installGlobalFunctions(*this);
+    installGeomClasses(*this);
     installDisplayClasses(*this);
 }
 

@@ -32,8 +32,14 @@ void installJsonClass(Avm2Vm& vm);
 void installXmlClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
+void installGeomClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
+void installGraphicsClass(Avm2Vm& vm);
+
+class Avm2DisplayObject;
+/// The Graphics object of a Sprite or Shape.
+Avm2Value graphicsFor(Avm2Vm& vm, Avm2DisplayObject* owner);
 
 /// Argument i, or undefined past the end.
 inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)

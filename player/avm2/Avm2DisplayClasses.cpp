@@ -15,6 +15,7 @@
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -62,8 +63,7 @@ Avm2Value displayInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
     s->constructed = true;
     if (!s->display)
         e->makeDisplay(s);
-    else
-        e->constructChildren(s->display);
+    e->constructChildren(s->display);
     return Avm2Value();
 }
 
@@ -74,7 +74,7 @@ Avm2Value doGetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
     DisplayObject* d = displayOf(self);
     if (!d)
         return Avm2Value::null();
-    if (d == &engineOf(vm)->movie().root() && d->name.empty())
+    if (d == &engineOf(vm)->movie().root())
         return vm.str("root1");
     return Avm2Value::string(vm.newStringUtf8(d->name));
 }
@@ -198,6 +198,12 @@ Avm2Value doGetStage(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     if (!d || !e || !e->onStage(d))
         return Avm2Value::null();
     return Avm2Value::object(e->stage());
+}
+
+Avm2Value doGraphics(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2DisplayObject* s = scriptOf(self);
+    return s ? graphicsFor(vm, s) : Avm2Value::null();
 }
 
 Avm2Value doNull(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
@@ -422,7 +428,7 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, bool p
     MovieClip* c = clipOf(self);
     if (!c)
         return;
-    int frame = -1;
+    int64_t frame = -1;
     if (where.isString()) {
         const Timeline* tl = c->timeline();
         frame = tl ? tl->labelFrame(where.asString()->utf8()) : -1;
@@ -430,12 +436,12 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, bool p
             double d = Avm2Vm::stringToNumber(where.asString()->view());
             if (!std::isfinite(d))
                 vm.throwError(Avm2ErrorKind::ArgumentError, 2109, { std::u16string(where.asString()->view()), u"" });
-            frame = static_cast<int>(d) - 1;
+            frame = static_cast<int64_t>(std::clamp(d, -1e9, 1e9)) - 1;
         }
     } else {
-        frame = vm.toInt32(where) - 1;
+        frame = static_cast<int64_t>(vm.toInt32(where)) - 1;
     }
-    c->gotoFrame(std::max(frame, 0), play);
+    c->gotoFrame(static_cast<int>(std::clamp<int64_t>(frame, 0, 1 << 30)), play);
 }
 
 Avm2Value mcGotoAndStop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -590,6 +596,7 @@ void containerMembers(Avm2ClassBuilder& b)
 void installDisplayClasses(Avm2Vm& vm)
 {
     installEventClasses(vm);
+    installGraphicsClass(vm);
     Avm2ClassObject* dispatcher = static_cast<Avm2ClassObject*>(vm.getDefinition(u"flash.events::EventDispatcher").asObject());
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
     displayObjectMembers(ob);
@@ -603,7 +610,8 @@ void installDisplayClasses(Avm2Vm& vm)
     containerMembers(cb);
     Avm2ClassObject* container = cb.done();
     Avm2ClassBuilder sb(vm, "flash.display::Sprite", container);
-    sb.getter("buttonMode", falseValue).setter("buttonMode", doNothing)
+    sb.getter("graphics", doGraphics)
+        .getter("buttonMode", falseValue).setter("buttonMode", doNothing)
         .getter("useHandCursor", trueValue).setter("useHandCursor", doNothing)
         .method("startDrag", doNothing, 2)
         .method("stopDrag", doNothing, 0);
@@ -624,6 +632,7 @@ void installDisplayClasses(Avm2Vm& vm)
         .getter("isPlaying", mcIsPlaying);
     mb.done();
     Avm2ClassBuilder shape(vm, "flash.display::Shape", displayObject);
+    shape.getter("graphics", doGraphics);
     shape.done();
     Avm2ClassBuilder button(vm, "flash.display::SimpleButton", interactive);
     button.done();

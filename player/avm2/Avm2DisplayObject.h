@@ -22,6 +22,8 @@ public:
     DisplayObject* display = nullptr;
     bool constructed = false;
     bool isStage = false;
+    /// Its Graphics object, made on first use.
+    Avm2Object* graphics = nullptr;
     /// addFrameScript: function per frame (0-based).
     std::map<int, Avm2Value> frameScripts;
     struct Listener {

@@ -216,6 +216,9 @@ void Avm2Engine::construct(DisplayObject* obj)
         if (s->frameScripts.count(f))
             queueFrameScript(s, f);
     }
+    // A timeline object hears that it was added once it is constructed.
+    if (s->display && !s->display->scriptCreated && s->display != &movie_.root() && s->display->parent)
+        announceAdded(s->display);
 }
 
 void Avm2Engine::constructChildren(DisplayObject* parent)
@@ -226,7 +229,7 @@ void Avm2Engine::constructChildren(DisplayObject* parent)
     std::vector<DisplayObject*> kids = childrenOf(parent);
     for (DisplayObject* c : kids) {
         Avm2DisplayObject* cs = objectFor(c);
-        if (!cs || c->name.empty() || c->scriptCreated || ps == objects_.end())
+        if (!cs || c->name.empty() || c->generatedName || c->scriptCreated || ps == objects_.end())
             continue;
         Avm2Value parentValue = Avm2Value::object(ps->second);
         Avm2Value childValue = Avm2Value::object(cs);
@@ -246,18 +249,68 @@ void Avm2Engine::constructChildren(DisplayObject* parent)
             construct(c);
 }
 
+uint16_t Avm2Engine::symbolOf(Avm2ClassObject* cls)
+{
+    for (Avm2ClassObject* c = cls; c && c->unit; c = c->base) {
+        std::u16string dotted = c->dottedName();
+        for (const auto& [id, name] : symbolClasses_)
+            if (name == dotted)
+                return id;
+    }
+    return 0;
+}
+
 DisplayObject* Avm2Engine::makeDisplay(Avm2DisplayObject* script)
 {
     if (orphans_.size() >= kMaxOrphans)
         vm_.throwError(Avm2ErrorKind::Error, 1000);
-    auto clip = std::make_unique<MovieClip>(movie_, &kEmptyTimeline);
-    clip->scriptCreated = true;
-    clip->bornTick = movie_.tickCount();
-    DisplayObject* raw = clip.get();
-    orphans_[raw] = std::move(clip);
+    // A class linked to a symbol makes an instance of the symbol (with its timeline).
+    std::unique_ptr<DisplayObject> obj;
+    if (uint16_t id = symbolOf(script->instanceClass()))
+        obj = movie_.instantiate(id, nullptr);
+    // Only movie clip symbols come with their content; other linked classes start empty.
+    if (obj && obj->type() != DisplayObject::Type::Sprite)
+        obj.reset();
+    if (!obj)
+        obj = std::make_unique<MovieClip>(movie_, &kEmptyTimeline);
+    obj->scriptCreated = true;
+    obj->bornTick = movie_.tickCount();
+    obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+    DisplayObject* raw = obj.get();
+    orphans_[raw] = std::move(obj);
     bind(raw, script);
     vm_.heap().noteGrowth(1024);
+    if (raw->type() == DisplayObject::Type::Sprite)
+        static_cast<MovieClip*>(raw)->enterFirstFrame();
     return raw;
+}
+
+void Avm2Engine::dispatchSimple(DisplayObject* obj, const char16_t* type, bool bubbles)
+{
+    auto it = objects_.find(obj);
+    if (it == objects_.end())
+        return;
+    Avm2Value target = Avm2Value::object(it->second);
+    vm_.runTopLevel([&] {
+        Avm2Value eventClass = vm_.getDefinition(u"flash.events::Event");
+        Avm2Value a[2] = { Avm2Value::string(vm_.intern(std::u16string_view(type))), Avm2Value::boolean(bubbles) };
+        Avm2Value event = vm_.construct(eventClass, a, 2);
+        Avm2Vm::Root keep(vm_, event);
+        dispatchEvent(vm_, target, event);
+    });
+}
+
+void Avm2Engine::announceAdded(DisplayObject* obj)
+{
+    dispatchSimple(obj, u"added", true);
+    if (onStage(obj)) {
+        std::vector<DisplayObject*> all { obj };
+        for (size_t i = 0; i < all.size(); ++i)
+            for (DisplayObject* c : childrenOf(all[i]))
+                all.push_back(c);
+        for (DisplayObject* o : all)
+            dispatchSimple(o, u"addedToStage", false);
+    }
 }
 
 std::vector<DisplayObject*> Avm2Engine::childrenOf(DisplayObject* parent)
@@ -295,7 +348,8 @@ bool Avm2Engine::addChild(DisplayObject* parent, DisplayObject* child, int index
             p->swapDepths(kids[i]->depth, kids[i]->depth + 1);
     }
     owned->scriptCreated = true;
-    p->attachChild(std::move(owned), depth);
+    DisplayObject* raw = p->attachChild(std::move(owned), depth);
+    announceAdded(raw);
     return true;
 }
 
@@ -304,6 +358,9 @@ void Avm2Engine::removeChild(DisplayObject* child)
     MovieClip* p = child ? child->parentClip() : nullptr;
     if (!p)
         return;
+    dispatchSimple(child, u"removed", true);
+    if (onStage(child))
+        dispatchSimple(child, u"removedFromStage", false);
     std::unique_ptr<DisplayObject> owned = p->detachChild(child->depth);
     if (owned)
         orphans_[owned.get()] = std::move(owned);

@@ -77,6 +77,12 @@ private:
     void runQueue();
     void forgetSubtree(DisplayObject* obj);
     void bind(DisplayObject* obj, Avm2DisplayObject* script);
+    /// The character a script class (or its base) is linked to by SymbolClass; 0 for none.
+    uint16_t symbolOf(Avm2ClassObject* cls);
+    /// Dispatches a plain Event of a type to a display object's script object.
+    void dispatchSimple(DisplayObject* obj, const char16_t* type, bool bubbles);
+    /// added, then addedToStage for the object and everything in it when it is on the stage.
+    void announceAdded(DisplayObject* obj);
 
     Movie& movie_;
     Avm2Vm vm_;

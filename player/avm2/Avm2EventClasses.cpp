@@ -19,6 +19,7 @@ namespace player {
 void Avm2DisplayObject::trace(Avm2Heap& heap) const
 {
     Avm2Object::trace(heap);
+    heap.mark(graphics);
     for (const auto& [f, fn] : frameScripts)
         heap.markValue(fn);
     for (const auto& [t, list] : listeners)

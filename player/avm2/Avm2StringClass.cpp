@@ -31,7 +31,8 @@ Avm2String* thisString(Avm2Vm& vm, const Avm2Value& self)
 
 double integerArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t i, double dflt)
 {
-    if (i >= argc || args[i].isUndefined())
+    // The parameters are typed Number: an undefined argument is NaN, not the default.
+    if (i >= argc)
         return dflt;
     double d = vm.toNumber(args[i]);
     if (std::isnan(d))
@@ -78,6 +79,9 @@ Avm2Value sConcat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
 Avm2Value sIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = thisString(vm, self)->view();
+    // The text is typed String: null and undefined become null, found nowhere.
+    if (argc > 0 && args[0].isNullish())
+        return Avm2Value::fromInt(-1);
     Avm2String* what = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
     double start = integerArg(vm, args, argc, 1, 0);
     size_t from = static_cast<size_t>(std::clamp(start, 0.0, static_cast<double>(s.size())));
@@ -88,6 +92,9 @@ Avm2Value sIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 Avm2Value sLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = thisString(vm, self)->view();
+    // The text is typed String: null and undefined become null, found nowhere.
+    if (argc > 0 && args[0].isNullish())
+        return Avm2Value::fromInt(-1);
     Avm2String* what = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
     double start = 2147483647.0;
     if (argc > 1) {
@@ -146,13 +153,15 @@ Avm2Value sSubstring(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
 
 Avm2Value sSubstr(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
+    // As the player: the end is the start plus the count, and a negative end
+    // counts back from the end of the text (so a negative count shortens it).
     Avm2String* s = thisString(vm, self);
     double len = s->length();
     double from = relIndex(integerArg(vm, args, argc, 0, 0), len);
-    double count = std::clamp(integerArg(vm, args, argc, 1, len), 0.0, len - from);
-    if (count <= 0)
+    double to = relIndex(integerArg(vm, args, argc, 1, 2147483647.0) + from, len);
+    if (to <= from)
         return Avm2Value::string(vm.emptyString());
-    return str(vm, std::u16string(s->view().substr(static_cast<size_t>(from), static_cast<size_t>(count))));
+    return str(vm, std::u16string(s->view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
 }
 
 Avm2Value sToLower(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -278,31 +287,27 @@ Avm2Value sReplace(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
     return str(vm, std::move(out));
 }
 
-Avm2Value sSearch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+/// The pattern of match and search: a RegExp, or one made of the argument.
+Avm2Value patternOf(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& pattern = argAt(args, argc, 0);
     if (isRegExp(pattern))
-        return regExpSearch(vm, pattern, thisString(vm, self));
-    std::u16string_view text = thisString(vm, self)->view();
-    size_t at = text.find(vm.toString(pattern)->view());
-    return Avm2Value::fromInt(at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at));
+        return pattern;
+    Avm2Value cls = vm.getDefinition(u"RegExp");
+    Avm2Value arg = Avm2Value::string(vm.toString(pattern));
+    return vm.constructClass(static_cast<Avm2ClassObject*>(cls.asObject()), &arg, 1);
+}
+
+Avm2Value sSearch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2String* s = thisString(vm, self);
+    return regExpSearch(vm, patternOf(vm, args, argc), s);
 }
 
 Avm2Value sMatch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    const Avm2Value& pattern = argAt(args, argc, 0);
-    if (isRegExp(pattern))
-        return regExpMatch(vm, pattern, thisString(vm, self));
-    std::u16string_view text = thisString(vm, self)->view();
-    Avm2String* p = vm.toString(pattern);
-    size_t at = text.find(p->view());
-    if (at == std::u16string_view::npos)
-        return Avm2Value::null();
-    Avm2ArrayObject* a = vm.newArray();
-    a->push(vm, Avm2Value::string(p));
-    a->setDynamic(vm, vm.name("index"), Avm2Value::fromInt(static_cast<int32_t>(at)));
-    a->setDynamic(vm, vm.name("input"), self);
-    return Avm2Value::object(a);
+    Avm2String* s = thisString(vm, self);
+    return regExpMatch(vm, patternOf(vm, args, argc), s);
 }
 
 Avm2Value sFromCharCode(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
