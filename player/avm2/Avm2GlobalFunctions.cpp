@@ -11,7 +11,9 @@
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
+#include "player/avm2/Avm2Xml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,8 +29,18 @@ Avm2Value gTrace(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t a
             line.push_back(u' ');
         line += vm.toString(args[i])->view();
     }
-    vm.trace(avm2utf::toUtf8(line));
+    // The player's output leaves out NUL characters and ends a line at each CR.
+    line.erase(std::remove(line.begin(), line.end(), u'\0'), line.end());
+    std::replace(line.begin(), line.end(), u'\r', u'\n');
+    vm.trace(avm2utf::toUtf8(line, true));
     return Avm2Value();
+}
+
+Avm2Value gIsXmlName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    if (argc == 0)
+        return Avm2Value::boolean(false);
+    return Avm2Value::boolean(Avm2Xml::isXmlName(vm.toString(args[0])->view()));
 }
 
 Avm2Value gIsNaN(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
@@ -129,6 +141,7 @@ void installGlobalFunctions(Avm2Vm& vm)
 {
     defineFunction(vm, "", "trace", gTrace, 1);
     defineFunction(vm, "", "isNaN", gIsNaN, 1);
+    defineFunction(vm, "", "isXMLName", gIsXmlName, 1);
     defineFunction(vm, "", "isFinite", gIsFinite, 1);
     defineFunction(vm, "", "parseInt", gParseInt, 2);
     defineFunction(vm, "", "parseFloat", gParseFloat, 1);

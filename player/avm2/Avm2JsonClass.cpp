@@ -12,6 +12,7 @@
 #include "player/avm2/Avm2VectorObject.h"
 #include "player/avm2/Avm2Vm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -247,7 +248,10 @@ Avm2Value jsonParse(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_
     Avm2Value v = p.parseAll();
     const Avm2Value& reviver = argAt(args, argc, 1);
     Avm2Object* r = reviver.objectOrNull();
-    if (!r || r->kind() != Avm2ObjectKind::Function)
+    // The reviver is typed Function.
+    if (!reviver.isNullish() && (!r || r->kind() != Avm2ObjectKind::Function))
+        vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(reviver), u"Function" });
+    if (!r)
         return v;
     Avm2Object* root = vm.newObject();
     Avm2Value rv = Avm2Value::object(root);
@@ -264,8 +268,11 @@ public:
             hasList_ = true;
             for (uint32_t i = 0; i < list->length(); ++i) {
                 Avm2Value item = list->get(i);
-                if (item.isString() || item.isNumber())
-                    names_.push_back(vm.intern(vm.toString(item)));
+                if (item.isString() || item.isNumber()) {
+                    Avm2String* n = vm.intern(vm.toString(item));
+                    if (std::find(names_.begin(), names_.end(), n) == names_.end())
+                        names_.push_back(n);
+                }
             }
         }
         Avm2Object* f = replacer.objectOrNull();
@@ -309,7 +316,8 @@ public:
             break;
         }
         Avm2Object* o = v.asObject();
-        if (o->kind() == Avm2ObjectKind::Function || o->kind() == Avm2ObjectKind::Class)
+        // Functions are left out; a class is an object of its static variables and getters.
+        if (o->kind() == Avm2ObjectKind::Function)
             return false;
         for (Avm2Object* s : stack_)
             if (s == o)
@@ -387,11 +395,20 @@ private:
         if (hasList_) {
             keys = names_;
         } else {
-            // Public variables of the class first, then the dynamic properties.
-            if (const Avm2Traits* t = o->traits(); t && o->instanceClass()) {
+            // Public variables of the class first, then its getters, then the dynamic properties.
+            const Avm2Traits* t = o->traits();
+            if (t && (o->instanceClass() || o->kind() == Avm2ObjectKind::Class)) {
                 for (const auto& s : t->slots)
                     if (s.name && s.ns && s.ns->isPublic())
                         keys.push_back(s.name);
+                for (size_t i = 0; i < t->methods.size(); ++i) {
+                    const Avm2MethodEntry& m = t->methods[i];
+                    if (!m.name || !m.ns || !m.ns->isPublic())
+                        continue;
+                    Avm2Binding b = t->findQName(m.name, m.ns);
+                    if (b.kind == Avm2Binding::Accessor && b.getter == static_cast<int32_t>(i))
+                        keys.push_back(m.name);
+                }
             }
             if (o->dynamicProps())
                 for (const auto& e : o->dynamicProps()->entries())
@@ -435,8 +452,9 @@ private:
 Avm2Value jsonStringify(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& replacer = argAt(args, argc, 1);
+    // A replacer given must be a function, an array or null (undefined is none of them).
     Avm2Object* r = replacer.objectOrNull();
-    if (r && r->kind() != Avm2ObjectKind::Function && r->kind() != Avm2ObjectKind::Array)
+    if (argc > 1 && !replacer.isNull() && (!r || (r->kind() != Avm2ObjectKind::Function && r->kind() != Avm2ObjectKind::Array)))
         vm.throwError(Avm2ErrorKind::TypeError, 1131);
     const Avm2Value& space = argAt(args, argc, 2);
     std::u16string gap;
@@ -452,8 +470,9 @@ Avm2Value jsonStringify(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uin
     Avm2Value hv = Avm2Value::object(holder);
     Avm2Vm::Root keep(vm, hv);
     holder->setDynamic(vm, vm.emptyString(), argAt(args, argc, 0));
+    // Nothing to write (undefined, a function) answers "null".
     if (!w.write(hv, vm.emptyString(), argAt(args, argc, 0)))
-        return Avm2Value();
+        return vm.str("null");
     return Avm2Value::string(vm.newString(std::move(w.text())));
 }
 
@@ -466,6 +485,9 @@ Avm2Value jsonNotConstructor(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value*, uin
 
 void installJsonClass(Avm2Vm& vm)
 {
+    // JSON came with Flash Player 11: movies before version 13 do not see it.
+    if (vm.swfVersion() < 13)
+        return;
     Avm2ClassBuilder b(vm, "JSON", vm.builtins().objectClass, false, true);
     b.construct(jsonNotConstructor)
         .staticMethod("parse", jsonParse, 2)

@@ -29,11 +29,8 @@ Avm2Value Avm2VectorObject::defaultValue() const
         return Avm2Value::fromInt(0);
     case Avm2Coercion::Number:
         return Avm2Value::fromInt(0);
-    case Avm2Coercion::Boolean:
-        return Avm2Value::boolean(false);
-    case Avm2Coercion::Any:
-        return Avm2Value();
     default:
+        // The player's vectors of other types start new elements as null (even Vector.<Boolean>).
         return Avm2Value::null();
     }
 }
@@ -82,7 +79,8 @@ bool Avm2VectorObject::hasIndexed(Avm2Vm&, uint32_t index)
 
 bool Avm2VectorObject::deleteIndexed(Avm2Vm&, uint32_t)
 {
-    return false;
+    // The player answers true and keeps the element.
+    return true;
 }
 
 uint32_t Avm2VectorObject::nextEnumIndex(Avm2Vm&, uint32_t index)
@@ -170,7 +168,7 @@ Avm2Value vPop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2VectorObject* v = vectorOf(vm, self, "pop");
     requireGrowable(vm, v);
     if (v->items.empty())
-        return v->defaultValue();
+        return v->coercion == Avm2Coercion::Int || v->coercion == Avm2Coercion::Uint || v->coercion == Avm2Coercion::Number ? v->defaultValue() : Avm2Value();
     Avm2Value r = v->items.back();
     v->items.pop_back();
     return r;
@@ -181,7 +179,7 @@ Avm2Value vShift(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2VectorObject* v = vectorOf(vm, self, "shift");
     requireGrowable(vm, v);
     if (v->items.empty())
-        return v->defaultValue();
+        return v->coercion == Avm2Coercion::Int || v->coercion == Avm2Coercion::Uint || v->coercion == Avm2Coercion::Number ? v->defaultValue() : Avm2Value();
     Avm2Value r = v->items.front();
     v->items.erase(v->items.begin());
     return r;
@@ -224,7 +222,7 @@ Avm2Value vRemoveAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     requireGrowable(vm, v);
     double d = std::trunc(vm.toNumber(argAt(args, argc, 0)));
     if (d < 0)
-        d += static_cast<double>(v->items.size());
+        d = std::max(0.0, d + static_cast<double>(v->items.size()));
     if (!(d >= 0 && d < static_cast<double>(v->items.size())))
         vm.throwError(Avm2ErrorKind::RangeError, 1125,
             { vm.numberToString(d)->str(), vm.toString(Avm2Value::fromUint(static_cast<uint32_t>(v->items.size())))->str() });
@@ -275,7 +273,8 @@ Avm2Value vConcat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     out->items = v->items;
     for (uint32_t i = 0; i < argc; ++i) {
         Avm2Object* o = args[i].objectOrNull();
-        if (!o || o->kind() != Avm2ObjectKind::Vector || !vm.isType(args[i], v->instanceClass()))
+        // Any vector: its elements are converted one by one.
+        if (!o || o->kind() != Avm2ObjectKind::Vector)
             vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(args[i]), v->instanceClass()->dottedName() });
         for (const auto& item : static_cast<Avm2VectorObject*>(o)->items)
             out->items.push_back(out->convert(vm, item));
@@ -445,6 +444,11 @@ Avm2Value vectorCall(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, ui
     } else if (o && o->kind() == Avm2ObjectKind::Vector) {
         for (const auto& item : static_cast<Avm2VectorObject*>(o)->items)
             v->items.push_back(v->convert(vm, item));
+    } else if (o && o->kind() != Avm2ObjectKind::Function && o->kind() != Avm2ObjectKind::Class) {
+        // Any other object counts as a list: its length and its elements.
+        uint32_t n = vm.toUint32(vm.getPublic(args[0], "length"));
+        for (uint32_t i = 0; i < n; ++i)
+            v->items.push_back(v->convert(vm, vm.getIndex(args[0], i)));
     } else {
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(args[0]), cls->dottedName() });
     }
@@ -457,9 +461,6 @@ Avm2ClassObject* applyVector(Avm2Vm& vm, Avm2ClassObject* generic, Avm2ClassObje
         if (p == param)
             return c;
     const Avm2Builtins& b = vm.builtins();
-    // Vector.<Object> is Vector.<*>.
-    if (param == b.objectClass)
-        return applyVector(vm, generic, nullptr);
     std::u16string inner = param ? param->qualifiedName() : u"*";
     std::string name = "__AS3__.vec::Vector.<" + vm.newString(inner)->utf8() + ">";
     bool numeric = param == b.intClass || param == b.uintClass || param == b.numberClass;
