@@ -288,8 +288,9 @@ void FileReader::pools()
         }
         f_.multinames.push_back(std::move(m));
     }
-    // Type names may point forward in the pool: checked once it is complete,
-    // and never at another type name (no cycles to follow later).
+    // Type names may point forward in the pool: checked once it is complete.
+    // The generic type is never itself a type name; parameters may be
+    // (Vector.<Vector.<int>>), and whoever follows them bounds the depth.
     for (const auto& m : f_.multinames) {
         if (m.kind != abc::TypeName)
             continue;
@@ -297,7 +298,7 @@ void FileReader::pools()
                 && f_.multinames[m.typeBase].kind != abc::TypeName,
             "type name base out of range");
         for (uint32_t p : m.typeParams)
-            check(p < f_.multinames.size() && f_.multinames[p].kind != abc::TypeName, "type parameter out of range");
+            check(p < f_.multinames.size(), "type parameter out of range");
     }
 }
 

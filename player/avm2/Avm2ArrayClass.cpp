@@ -450,7 +450,7 @@ void installArrayClass(Avm2Vm& vm)
     b.arrayClass = ab.cls();
     b.arrayTraits = ab.cls()->instanceTraits.get();
     // Array.prototype is itself an (empty) array.
-    auto* proto = vm.heap().make<Avm2ArrayObject>(b.objectTraits, b.objectProto);
+    auto* proto = vm.heap().make<Avm2ArrayObject>(b.arrayTraits, b.objectProto);
     proto->ensureDynamic().set(vm.name("constructor"), Avm2Value::object(ab.cls()));
     proto->dynamicProps()->setDontEnum(vm.name("constructor"), true);
     ab.cls()->prototype = proto;

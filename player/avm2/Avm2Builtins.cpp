@@ -34,6 +34,8 @@ void Avm2Vm::installBuiltins()
     installStringClass(*this);
     installArrayClass(*this);
     installMathClass(*this);
+    installDateClass(*this);
+    installRegExpClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

@@ -23,6 +23,8 @@ void installNumberClasses(Avm2Vm& vm);
 void installStringClass(Avm2Vm& vm);
 void installArrayClass(Avm2Vm& vm);
 void installMathClass(Avm2Vm& vm);
+void installDateClass(Avm2Vm& vm);
+void installRegExpClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 
@@ -35,5 +37,13 @@ inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)
 
 /// The Array object of a receiver, or nullptr when it is none.
 Avm2ArrayObject* asArray(const Avm2Value& v);
+
+/// Whether a value is a RegExp.
+bool isRegExp(const Avm2Value& v);
+/// String.prototype.match, replace, search and split with a RegExp pattern.
+Avm2Value regExpMatch(Avm2Vm& vm, const Avm2Value& re, Avm2String* s);
+Avm2Value regExpReplace(Avm2Vm& vm, const Avm2Value& re, Avm2String* s, const Avm2Value& replacement);
+Avm2Value regExpSearch(Avm2Vm& vm, const Avm2Value& re, Avm2String* s);
+Avm2Value regExpSplit(Avm2Vm& vm, const Avm2Value& re, Avm2String* s, uint32_t limit);
 
 }  // namespace player

@@ -6,6 +6,8 @@
 
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2FunctionObject.h"
+#include "player/avm2/Avm2NumberText.h"
+#include "player/avm2/Avm2UriCoding.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
@@ -16,12 +18,6 @@
 namespace player {
 
 namespace {
-
-bool isSpaceChar(char16_t c)
-{
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0xFEFF || c == 0x2028 || c == 0x2029
-        || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
-}
 
 Avm2Value gTrace(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
@@ -49,89 +45,43 @@ Avm2Value gParseInt(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_
 {
     std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
     int radix = argc > 1 ? vm.toInt32(args[1]) : 0;
-    size_t i = 0;
-    while (i < s.size() && isSpaceChar(s[i]))
-        ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
-        neg = s[i] == u'-';
-        ++i;
-    }
-    if (radix != 0 && (radix < 2 || radix > 36))
-        return Avm2Value::number(NAN);
-    if ((radix == 0 || radix == 16) && i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
-        radix = 16;
-        i += 2;
-    }
-    if (radix == 0)
-        radix = 10;
-    double v = 0;
-    size_t start = i;
-    for (; i < s.size(); ++i) {
-        char16_t c = s[i];
-        int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'z' ? c - u'a' + 10
-            : c >= u'A' && c <= u'Z' ? c - u'A' + 10 : 99;
-        if (d >= radix)
-            break;
-        v = v * radix + d;
-    }
-    if (i == start)
-        return Avm2Value::number(NAN);
-    if (radix == 10 && i - start > 15) {
-        // Long decimal runs round as the decimal text does.
-        std::string digits(s.begin() + static_cast<ptrdiff_t>(start), s.begin() + static_cast<ptrdiff_t>(i));
-        v = std::strtod(digits.c_str(), nullptr);
-    }
-    return Avm2Value::numberOrInt(neg ? -v : v);
+    return Avm2Value::numberOrInt(avm2numbertext::parseInt(s, radix));
 }
 
 Avm2Value gParseFloat(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
-    size_t i = 0;
-    while (i < s.size() && isSpaceChar(s[i]))
-        ++i;
-    std::string text;
-    size_t j = i;
-    if (j < s.size() && (s[j] == u'+' || s[j] == u'-'))
-        text.push_back(static_cast<char>(s[j++]));
-    if (s.substr(j, 8) == u"Infinity")
-        return Avm2Value::number(text == "-" ? -INFINITY : INFINITY);
-    bool digits = false, dot = false;
-    size_t lastGood = 0;
-    std::string good;
-    for (; j < s.size(); ++j) {
-        char16_t c = s[j];
-        if (c >= u'0' && c <= u'9') {
-            text.push_back(static_cast<char>(c));
-            digits = true;
-            good = text;
-            lastGood = j;
-        } else if (c == u'.' && !dot) {
-            dot = true;
-            text.push_back('.');
-        } else if ((c == u'e' || c == u'E') && digits) {
-            std::string exp = "e";
-            size_t k = j + 1;
-            if (k < s.size() && (s[k] == u'+' || s[k] == u'-'))
-                exp.push_back(static_cast<char>(s[k++]));
-            bool expDigits = false;
-            while (k < s.size() && s[k] >= u'0' && s[k] <= u'9') {
-                exp.push_back(static_cast<char>(s[k++]));
-                expDigits = true;
-            }
-            if (expDigits)
-                good = text + exp;
-            break;
-        } else {
-            break;
-        }
-    }
-    (void)lastGood;
-    if (!digits)
-        return Avm2Value::number(NAN);
-    return Avm2Value::numberOrInt(std::strtod(good.c_str(), nullptr));
+    return Avm2Value::numberOrInt(avm2numbertext::parseFloat(s));
 }
+
+Avm2Value gEscape(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    if (argc == 0)
+        return vm.str("undefined");
+    return Avm2Value::string(vm.newString(avm2uricoding::escape(vm.toString(args[0])->view())));
+}
+
+Avm2Value gUnescape(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    if (argc == 0)
+        return vm.str("undefined");
+    return Avm2Value::string(vm.newString(avm2uricoding::unescape(vm.toString(args[0])->view())));
+}
+
+template <avm2uricoding::CodedText (*F)(std::u16string_view), const char* Name>
+Avm2Value gUri(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    avm2uricoding::CodedText t = F(s);
+    if (t.errorId)
+        vm.throwError(Avm2ErrorKind::URIError, t.errorId, { avm2utf::ascii(Name) });
+    return Avm2Value::string(vm.newString(std::move(t.text)));
+}
+
+constexpr char kEncodeURI[] = "encodeURI";
+constexpr char kEncodeURIComponent[] = "encodeURIComponent";
+constexpr char kDecodeURI[] = "decodeURI";
+constexpr char kDecodeURIComponent[] = "decodeURIComponent";
 
 Avm2Value gQualifiedClassName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
@@ -178,6 +128,12 @@ void installGlobalFunctions(Avm2Vm& vm)
     defineFunction(vm, "", "isFinite", gIsFinite, 1);
     defineFunction(vm, "", "parseInt", gParseInt, 2);
     defineFunction(vm, "", "parseFloat", gParseFloat, 1);
+    defineFunction(vm, "", "escape", gEscape, 1);
+    defineFunction(vm, "", "unescape", gUnescape, 1);
+    defineFunction(vm, "", "encodeURI", gUri<avm2uricoding::encodeURI, kEncodeURI>, 1);
+    defineFunction(vm, "", "encodeURIComponent", gUri<avm2uricoding::encodeURIComponent, kEncodeURIComponent>, 1);
+    defineFunction(vm, "", "decodeURI", gUri<avm2uricoding::decodeURI, kDecodeURI>, 1);
+    defineFunction(vm, "", "decodeURIComponent", gUri<avm2uricoding::decodeURIComponent, kDecodeURIComponent>, 1);
     for (const char* pkg : { "flash.utils", "avmplus" }) {
         defineFunction(vm, pkg, "getQualifiedClassName", gQualifiedClassName, 1);
         defineFunction(vm, pkg, "getQualifiedSuperclassName", gQualifiedSuperclassName, 1);

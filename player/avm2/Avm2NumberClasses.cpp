@@ -4,6 +4,7 @@
 #include "player/avm2/Avm2Builtins.h"
 
 #include "player/avm2/Avm2ClassBuilder.h"
+#include "player/avm2/Avm2NumberText.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
@@ -80,37 +81,21 @@ Avm2Value uintConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uin
     return Avm2Value::fromUint(argc ? vm.toUint32(args[0]) : 0);
 }
 
-std::u16string radixString(double d, int radix)
+Avm2Value formatted(Avm2Vm& vm, const avm2numbertext::FormattedNumber& f)
 {
-    // Whole numbers in any radix; fractions get up to 20 digits after the point.
-    if (std::isnan(d))
-        return u"NaN";
-    if (std::isinf(d))
-        return d < 0 ? u"-Infinity" : u"Infinity";
-    bool neg = d < 0;
-    d = std::fabs(d);
-    double ip = std::floor(d);
-    double fp = d - ip;
-    std::u16string digits;
-    const char* set = "0123456789abcdefghijklmnopqrstuvwxyz";
-    if (ip == 0)
-        digits = u"0";
-    while (ip > 0) {
-        double q = std::floor(ip / radix);
-        int r = static_cast<int>(ip - q * radix);
-        digits.insert(digits.begin(), static_cast<char16_t>(set[r]));
-        ip = q;
-    }
-    if (fp > 0) {
-        digits += u'.';
-        for (int i = 0; i < 20 && fp > 0; ++i) {
-            fp *= radix;
-            int r = static_cast<int>(fp);
-            digits += static_cast<char16_t>(set[r]);
-            fp -= r;
-        }
-    }
-    return neg ? u"-" + digits : digits;
+    if (f.errorId)
+        vm.throwError(Avm2ErrorKind::RangeError, f.errorId);
+    return Avm2Value::string(vm.newString(f.text));
+}
+
+/// A digit count argument as the player reads it: ToInteger, undefined as 0.
+int digitsArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
+{
+    double p = argc > 0 ? vm.toNumber(args[0]) : 0;
+    if (std::isnan(p))
+        return 0;
+    p = std::trunc(p);
+    return p < -1000 ? -1000 : p > 1000 ? 1000 : static_cast<int>(p);
 }
 
 template <const char* Cls>
@@ -118,12 +103,12 @@ Avm2Value numToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
 {
     double d = numberThis(vm, self, Cls, "toString");
     int radix = argc > 0 && !args[0].isUndefined() ? vm.toInt32(args[0]) : 10;
-    if (radix < 2 || radix > 36)
-        vm.throwError(Avm2ErrorKind::RangeError, 1003, { vm.intToString(radix)->str() });
     if (radix == 10)
         return Avm2Value::string(vm.numberToString(d));
-    // Other radixes print the whole part only.
-    return Avm2Value::string(vm.newString(radixString(std::isfinite(d) ? std::trunc(d) : d, radix)));
+    avm2numbertext::FormattedNumber f = avm2numbertext::toRadixString(d, radix);
+    if (f.errorId)
+        vm.throwError(Avm2ErrorKind::RangeError, f.errorId, { vm.intToString(radix)->str() });
+    return Avm2Value::string(vm.newString(f.text));
 }
 
 template <const char* Cls>
@@ -132,68 +117,27 @@ Avm2Value numValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     return Avm2Value::numberOrInt(numberThis(vm, self, Cls, "valueOf"));
 }
 
-int digitsArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, int lo, int hi)
-{
-    double p = argc > 0 ? vm.toNumber(args[0]) : 0;
-    if (std::isnan(p))
-        p = 0;
-    if (p < lo || p > hi)
-        vm.throwError(Avm2ErrorKind::RangeError, 1002);
-    return static_cast<int>(p);
-}
-
 template <const char* Cls>
 Avm2Value numToFixed(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     double d = numberThis(vm, self, Cls, "toFixed");
-    int digits = digitsArg(vm, args, argc, 0, 20);
-    if (!std::isfinite(d) || std::fabs(d) >= 1e21)
-        return Avm2Value::string(vm.numberToString(d));
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, d);
-    return Avm2Value::string(vm.newString(avm2utf::ascii(buf)));
+    return formatted(vm, avm2numbertext::toFixed(d, digitsArg(vm, args, argc)));
 }
 
 template <const char* Cls>
 Avm2Value numToExponential(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     double d = numberThis(vm, self, Cls, "toExponential");
-    int digits = digitsArg(vm, args, argc, 0, 20);
-    if (!std::isfinite(d))
-        return Avm2Value::string(vm.numberToString(d));
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", digits, d);
-    std::string s = buf;
-    size_t e = s.find('e');
-    std::string mant = s.substr(0, e);
-    int exp = std::atoi(s.c_str() + e + 1);
-    std::string out = mant + "e" + (exp < 0 ? "-" : "+") + std::to_string(std::abs(exp));
-    return Avm2Value::string(vm.newString(avm2utf::ascii(out)));
+    return formatted(vm, avm2numbertext::toExponential(d, digitsArg(vm, args, argc)));
 }
 
 template <const char* Cls>
 Avm2Value numToPrecision(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     double d = numberThis(vm, self, Cls, "toPrecision");
-    if (argc == 0 || args[0].isUndefined())
+    if (argc == 0 || args[0].isNullish())
         return Avm2Value::string(vm.numberToString(d));
-    int p = digitsArg(vm, args, argc, 1, 21);
-    if (!std::isfinite(d))
-        return Avm2Value::string(vm.numberToString(d));
-    if (d == 0)
-        return Avm2Value::string(vm.newString(p > 1 ? u"0." + std::u16string(static_cast<size_t>(p - 1), u'0') : u"0"));
-    int e = static_cast<int>(std::floor(std::log10(std::fabs(d))));
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*e", p - 1, d);
-    e = std::atoi(std::strchr(buf, 'e') + 1);
-    if (e < -6 || e >= p) {
-        std::string s = buf;
-        size_t ep = s.find('e');
-        std::string out = s.substr(0, ep) + "e" + (e < 0 ? "-" : "+") + std::to_string(std::abs(e));
-        return Avm2Value::string(vm.newString(avm2utf::ascii(out)));
-    }
-    std::snprintf(buf, sizeof buf, "%.*f", std::max(0, p - 1 - e), d);
-    return Avm2Value::string(vm.newString(avm2utf::ascii(buf)));
+    return formatted(vm, avm2numbertext::toPrecision(d, digitsArg(vm, args, argc)));
 }
 
 constexpr char kNumber[] = "Number";

@@ -34,6 +34,8 @@ enum class Avm2ObjectKind : uint8_t {
     Global,
     Catch,
     Boxed,  // a Number, String or Boolean made with `new`
+    Date,
+    RegExp,
     Native,
 };
 

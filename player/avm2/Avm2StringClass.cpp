@@ -44,13 +44,6 @@ Avm2Value str(Avm2Vm& vm, std::u16string s)
     return Avm2Value::string(vm.newString(std::move(s)));
 }
 
-bool isRegExp(Avm2Vm& vm, const Avm2Value& v)
-{
-    Avm2Object* o = v.objectOrNull();
-    Avm2ClassObject* c = o ? o->instanceClass() : nullptr;
-    return c && c->name == vm.name("RegExp") && c->ns == vm.publicNs();
-}
-
 Avm2Value sLength(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     return Avm2Value::fromInt(static_cast<int32_t>(thisString(vm, self)->length()));
@@ -191,9 +184,9 @@ Avm2Value sSplit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
 {
     Avm2String* s = thisString(vm, self);
     const Avm2Value& sep = argAt(args, argc, 0);
-    if (isRegExp(vm, sep))
-        return vm.callProperty(sep, vm.publicName(vm.name("splitString")), &self, 1, false);
     uint32_t limit = argc > 1 && !args[1].isUndefined() ? vm.toUint32(args[1]) : 0xFFFFFFFFu;
+    if (isRegExp(sep))
+        return regExpSplit(vm, sep, s, limit);
     Avm2ArrayObject* out = vm.newArray();
     Avm2Value result = Avm2Value::object(out);
     if (limit == 0)
@@ -260,10 +253,8 @@ Avm2Value sReplace(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 {
     Avm2String* s = thisString(vm, self);
     const Avm2Value& pattern = argAt(args, argc, 0);
-    if (isRegExp(vm, pattern)) {
-        Avm2Value a[2] = { self, argAt(args, argc, 1) };
-        return vm.callProperty(pattern, vm.publicName(vm.name("replaceString")), a, 2, false);
-    }
+    if (isRegExp(pattern))
+        return regExpReplace(vm, pattern, s, argAt(args, argc, 1));
     std::u16string_view text = s->view();
     Avm2String* p = vm.toString(pattern);
     size_t at = text.find(p->view());
@@ -287,8 +278,8 @@ Avm2Value sReplace(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 Avm2Value sSearch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& pattern = argAt(args, argc, 0);
-    if (isRegExp(vm, pattern))
-        return vm.callProperty(pattern, vm.publicName(vm.name("searchString")), &self, 1, false);
+    if (isRegExp(pattern))
+        return regExpSearch(vm, pattern, thisString(vm, self));
     std::u16string_view text = thisString(vm, self)->view();
     size_t at = text.find(vm.toString(pattern)->view());
     return Avm2Value::fromInt(at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at));
@@ -297,8 +288,8 @@ Avm2Value sSearch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
 Avm2Value sMatch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& pattern = argAt(args, argc, 0);
-    if (isRegExp(vm, pattern))
-        return vm.callProperty(pattern, vm.publicName(vm.name("matchString")), &self, 1, false);
+    if (isRegExp(pattern))
+        return regExpMatch(vm, pattern, thisString(vm, self));
     std::u16string_view text = thisString(vm, self)->view();
     Avm2String* p = vm.toString(pattern);
     size_t at = text.find(p->view());

@@ -396,6 +396,7 @@ private:
     std::vector<uint8_t> scopeWith_;  // a with-scope flag per stack value
     std::vector<Avm2CallFrame> frames_;
     int nativeDepth_ = 0;
+    int typeNameDepth_ = 0;
     int topLevelDepth_ = 0;
 
     std::chrono::steady_clock::time_point started_;

@@ -336,6 +336,13 @@ Avm2ClassObject* Avm2Vm::resolveClass(const Avm2AbcUnit* unit, uint32_t mnIndex,
     if (mn.isAnyName())
         return nullptr;
     if (mn.flags & Avm2Multiname::TypeName) {
+        // Type names nest (Vector.<Vector.<int>>); a damaged file may make them a cycle.
+        if (typeNameDepth_ > 32)
+            throwError(Avm2ErrorKind::VerifyError, 1107);
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } depth { ++typeNameDepth_ };
         Avm2ClassObject* generic = resolveClass(unit, mn.typeBase, mustExist);
         Avm2ClassObject* param = mn.typeParams.empty() ? nullptr : resolveClass(unit, mn.typeParams[0], false);
         if (!generic || !applyTypeHook_)

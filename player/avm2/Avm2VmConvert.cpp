@@ -5,6 +5,7 @@
 
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2FunctionObject.h"
+#include "player/avm2/Avm2NumberText.h"
 #include "player/avm2/Avm2Object.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
@@ -15,60 +16,6 @@
 #include <cstring>
 
 namespace player {
-
-namespace {
-
-bool isSpace(char16_t c)
-{
-    switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680: case 0x2028:
-    case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200B;
-    }
-}
-
-// Shortest round-trip digits in the ECMAScript layout (Number.prototype.toString).
-std::string formatDouble(double d)
-{
-    if (std::isnan(d))
-        return "NaN";
-    if (d == 0)
-        return "0";
-    if (std::isinf(d))
-        return d < 0 ? "-Infinity" : "Infinity";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    size_t e = sci.find('e');
-    std::string mant = sci.substr(0, e);
-    int exp = std::atoi(sci.c_str() + e + 1);
-    std::string digits;
-    for (char c : mant)
-        if (c != '.')
-            digits.push_back(c);
-    int k = static_cast<int>(digits.size());
-    int n = exp + 1;
-    std::string out = d < 0 ? "-" : "";
-    if (k <= n && n <= 21) {
-        out += digits + std::string(static_cast<size_t>(n - k), '0');
-    } else if (0 < n && n <= 21) {
-        out += digits.substr(0, static_cast<size_t>(n)) + "." + digits.substr(static_cast<size_t>(n));
-    } else if (-6 < n && n <= 0) {
-        out += "0." + std::string(static_cast<size_t>(-n), '0') + digits;
-    } else {
-        out += digits.substr(0, 1);
-        if (k > 1)
-            out += "." + digits.substr(1);
-        out += "e";
-        out += (n - 1 >= 0) ? "+" : "-";
-        out += std::to_string(std::abs(n - 1));
-    }
-    return out;
-}
-
-}  // namespace
 
 // --- numbers
 
@@ -86,69 +33,7 @@ int32_t Avm2Vm::doubleToInt32(double d)
 
 double Avm2Vm::stringToNumber(std::u16string_view s)
 {
-    size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b]))
-        ++b;
-    while (e > b && isSpace(s[e - 1]))
-        --e;
-    s = s.substr(b, e - b);
-    if (s.empty())
-        return 0;
-    bool neg = false;
-    std::u16string_view body = s;
-    if (body[0] == u'+' || body[0] == u'-') {
-        neg = body[0] == u'-';
-        body = body.substr(1);
-    }
-    if (body == u"Infinity")
-        return neg ? -INFINITY : INFINITY;
-    if (body.size() > 2 && body[0] == u'0' && (body[1] == u'x' || body[1] == u'X')) {
-        double v = 0;
-        for (size_t i = 2; i < body.size(); ++i) {
-            char16_t c = body[i];
-            int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
-            if (d < 0)
-                return NAN;
-            v = v * 16 + d;
-        }
-        return neg ? -v : v;
-    }
-    // StrDecimalLiteral: digits [. digits] [e [+-] digits], or . digits.
-    std::string ascii;
-    size_t i = 0;
-    bool digits = false;
-    while (i < body.size() && body[i] >= u'0' && body[i] <= u'9') {
-        ascii.push_back(static_cast<char>(body[i++]));
-        digits = true;
-    }
-    if (i < body.size() && body[i] == u'.') {
-        ascii.push_back('.');
-        ++i;
-        while (i < body.size() && body[i] >= u'0' && body[i] <= u'9') {
-            ascii.push_back(static_cast<char>(body[i++]));
-            digits = true;
-        }
-    }
-    if (!digits)
-        return NAN;
-    if (i < body.size() && (body[i] == u'e' || body[i] == u'E')) {
-        ascii.push_back('e');
-        ++i;
-        if (i < body.size() && (body[i] == u'+' || body[i] == u'-'))
-            ascii.push_back(static_cast<char>(body[i++]));
-        bool expDigits = false;
-        while (i < body.size() && body[i] >= u'0' && body[i] <= u'9') {
-            ascii.push_back(static_cast<char>(body[i++]));
-            expDigits = true;
-        }
-        if (!expDigits)
-            return NAN;
-    }
-    if (i != body.size())
-        return NAN;
-    double v = std::strtod(ascii.c_str(), nullptr);
-    return neg ? -v : v;
+    return avm2numbertext::toNumber(s);
 }
 
 double Avm2Vm::toNumber(const Avm2Value& v)
@@ -221,7 +106,7 @@ Avm2String* Avm2Vm::numberToString(double d)
         return intToString(static_cast<int32_t>(d));
     if (d == 0)
         return smallInts_[0];
-    return newString(avm2utf::ascii(formatDouble(d)));
+    return newString(avm2numbertext::toString(d));
 }
 
 Avm2String* Avm2Vm::toString(const Avm2Value& v)
@@ -260,7 +145,7 @@ Avm2Value Avm2Vm::toPrimitive(const Avm2Value& v, int hint)
         return v;
     Avm2Object* o = v.asObject();
     // Dates convert as strings when no hint is given.
-    if (hint == 0 && o->instanceClass() && o->instanceClass()->name == name("Date") && o->instanceClass()->ns == publicNs_)
+    if (hint == 0 && o->kind() == Avm2ObjectKind::Date)
         hint = 2;
     const char* order[2] = { "valueOf", "toString" };
     if (hint == 2)

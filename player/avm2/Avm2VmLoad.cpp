@@ -48,14 +48,11 @@ Avm2Value Avm2AbcUnit::constant(const Avm2AbcConstant& c, Avm2Vm& vm) const
         return Avm2Value::null();
     case abc::Undefined:
         return Avm2Value();
-    default: {
-        // A namespace constant: a Namespace object.
-        Avm2Value ns = vm.getDefinition(u"Namespace");
-        if (!ns.isObject() || c.index >= namespaces.size() || !namespaces[c.index])
+    default:
+        // A namespace constant: a Namespace object for the pool's namespace, of its kind.
+        if (c.index >= namespaces.size() || !namespaces[c.index])
             return Avm2Value();
-        Avm2Value uri = Avm2Value::string(namespaces[c.index]->uri);
-        return vm.construct(ns, &uri, 1);
-    }
+        return vm.namespaceValue(namespaces[c.index]);
     }
 }
 

@@ -1,0 +1,366 @@
+// RegExp: a compiled pattern (Avm2RegExpEngine) with its flags and
+// lastIndex; exec and test, and the pattern forms of String's match,
+// replace, search and split.
+
+#include "player/avm2/Avm2Builtins.h"
+
+#include "player/avm2/Avm2ArrayObject.h"
+#include "player/avm2/Avm2ClassBuilder.h"
+#include "player/avm2/Avm2RegExpEngine.h"
+#include "player/avm2/Avm2String.h"
+#include "player/avm2/Avm2Vm.h"
+
+#include <cmath>
+#include <memory>
+
+namespace player {
+
+namespace {
+
+class RegExpObject : public Avm2Object {
+public:
+    RegExpObject(const Avm2Traits* t, Avm2Object* proto) : Avm2Object(t, proto, Avm2ObjectKind::RegExp) { }
+    std::unique_ptr<Avm2RegExpEngine> program;  // nullptr: a pattern that did not compile matches nothing
+    Avm2String* source = nullptr;
+    Avm2RegExpEngine::Flags flags;
+    double lastIndex = 0;
+
+    void trace(Avm2Heap& heap) const override
+    {
+        Avm2Object::trace(heap);
+        heap.mark(source);
+    }
+    size_t cellBytes() const override { return sizeof(*this) + 256; }
+};
+
+Avm2Object* makeRegExp(Avm2Vm& vm, Avm2ClassObject* cls)
+{
+    return vm.heap().make<RegExpObject>(cls->instanceTraits.get(), cls->prototype);
+}
+
+RegExpObject* regexpOf(Avm2Vm& vm, const Avm2Value& v, const char* method)
+{
+    Avm2Object* o = v.objectOrNull();
+    if (!o || o->kind() != Avm2ObjectKind::RegExp)
+        vm.throwError(Avm2ErrorKind::TypeError, 1004, { u"RegExp.prototype." + std::u16string(vm.name(method)->view()) });
+    return static_cast<RegExpObject*>(o);
+}
+
+void compileInto(Avm2Vm& vm, RegExpObject* re, Avm2String* source, Avm2RegExpEngine::Flags flags)
+{
+    re->source = source;
+    re->flags = flags;
+    Avm2RegExpEngine::Compiled c = Avm2RegExpEngine::compile(source->view(), flags);
+    re->program = std::move(c.program);
+    (void)vm;
+}
+
+Avm2Value reConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, uint32_t argc)
+{
+    auto* re = static_cast<RegExpObject*>(vm.createInstance(cls));
+    Avm2Value result = Avm2Value::object(re);
+    const Avm2Value& pattern = argAt(args, argc, 0);
+    const Avm2Value& flags = argAt(args, argc, 1);
+    if (isRegExp(pattern)) {
+        if (!flags.isUndefined())
+            vm.throwError(Avm2ErrorKind::TypeError, 1100);
+        auto* from = static_cast<RegExpObject*>(pattern.asObject());
+        compileInto(vm, re, from->source, from->flags);
+        return result;
+    }
+    Avm2String* source = pattern.isUndefined() ? vm.emptyString() : vm.toString(pattern);
+    Avm2String* letters = flags.isUndefined() ? vm.emptyString() : vm.toString(flags);
+    compileInto(vm, re, source, Avm2RegExpEngine::parseFlags(letters->view()));
+    return result;
+}
+
+Avm2Value reCall(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, uint32_t argc)
+{
+    if (argc > 0 && isRegExp(args[0]) && (argc < 2 || args[1].isUndefined()))
+        return args[0];
+    return reConstruct(vm, cls, args, argc);
+}
+
+Avm2Value substring(Avm2Vm& vm, std::u16string_view text, int32_t from, int32_t to)
+{
+    return Avm2Value::string(vm.newString(std::u16string(text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)))));
+}
+
+/// The array exec answers: the match, the groups, index, input and the named groups.
+Avm2Value matchArray(Avm2Vm& vm, RegExpObject* re, const Avm2RegExpEngine::Match& m, Avm2String* input)
+{
+    std::u16string_view text = input->view();
+    Avm2ArrayObject* a = vm.newArray();
+    Avm2Value result = Avm2Value::object(a);
+    size_t groups = re->program->groupCount();
+    for (size_t g = 0; g <= groups; ++g)
+        a->push(vm, m.matched(g) ? substring(vm, text, m.start(g), m.end(g)) : Avm2Value());
+    a->setDynamic(vm, vm.name("index"), Avm2Value::fromInt(m.start(0)));
+    a->setDynamic(vm, vm.name("input"), Avm2Value::string(input));
+    for (size_t g = 1; g <= groups; ++g) {
+        const std::u16string& n = re->program->groupName(g);
+        if (!n.empty())
+            a->setDynamic(vm, vm.intern(n), a->get(static_cast<uint32_t>(g)));
+    }
+    return result;
+}
+
+Avm2RegExpEngine::Match search(RegExpObject* re, std::u16string_view text, size_t from)
+{
+    if (!re->program || from > text.size())
+        return {};
+    return re->program->exec(text, from);
+}
+
+Avm2Value exec(Avm2Vm& vm, RegExpObject* re, Avm2String* input)
+{
+    std::u16string_view text = input->view();
+    size_t from = 0;
+    if (re->flags.global) {
+        double li = re->lastIndex;
+        if (!(li >= 0) || li > text.size()) {
+            re->lastIndex = 0;
+            return Avm2Value::null();
+        }
+        from = static_cast<size_t>(li);
+    }
+    Avm2RegExpEngine::Match m = search(re, text, from);
+    if (!m.found) {
+        if (re->flags.global)
+            re->lastIndex = 0;
+        return Avm2Value::null();
+    }
+    if (re->flags.global)
+        re->lastIndex = m.end(0);
+    return matchArray(vm, re, m, input);
+}
+
+Avm2Value reExec(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    RegExpObject* re = regexpOf(vm, self, "exec");
+    Avm2String* input = argc ? vm.toString(args[0]) : vm.name("undefined");
+    return exec(vm, re, input);
+}
+
+Avm2Value reTest(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    RegExpObject* re = regexpOf(vm, self, "test");
+    Avm2String* input = argc ? vm.toString(args[0]) : vm.name("undefined");
+    return Avm2Value::boolean(!exec(vm, re, input).isNull());
+}
+
+Avm2Value reToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    RegExpObject* re = regexpOf(vm, self, "toString");
+    std::u16string out = u"/" + std::u16string(re->source->view()) + u"/" + Avm2RegExpEngine::flagLetters(re->flags);
+    return Avm2Value::string(vm.newString(std::move(out)));
+}
+
+Avm2Value reSource(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::string(regexpOf(vm, self, "source")->source);
+}
+
+template <bool Avm2RegExpEngine::Flags::*F>
+Avm2Value reFlag(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::boolean(regexpOf(vm, self, "flags")->flags.*F);
+}
+
+Avm2Value reGetLastIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::numberOrInt(regexpOf(vm, self, "lastIndex")->lastIndex);
+}
+
+Avm2Value reSetLastIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    double d = vm.toNumber(argAt(args, argc, 0));
+    regexpOf(vm, self, "lastIndex")->lastIndex = std::isnan(d) ? 0 : std::trunc(d);
+    return Avm2Value();
+}
+
+/// A replacement string for one match: $$, $&, $`, $' and $1 .. $99.
+std::u16string expand(std::u16string_view repl, std::u16string_view text, const Avm2RegExpEngine::Match& m,
+                      size_t groups)
+{
+    std::u16string out;
+    for (size_t i = 0; i < repl.size(); ++i) {
+        char16_t c = repl[i];
+        if (c != u'$' || i + 1 >= repl.size()) {
+            out.push_back(c);
+            continue;
+        }
+        char16_t n = repl[i + 1];
+        if (n == u'$') {
+            out.push_back(u'$');
+            ++i;
+        } else if (n == u'&') {
+            out.append(text.substr(static_cast<size_t>(m.start(0)), static_cast<size_t>(m.end(0) - m.start(0))));
+            ++i;
+        } else if (n == u'`') {
+            out.append(text.substr(0, static_cast<size_t>(m.start(0))));
+            ++i;
+        } else if (n == u'\'') {
+            out.append(text.substr(static_cast<size_t>(m.end(0))));
+            ++i;
+        } else if (n >= u'0' && n <= u'9') {
+            size_t g = static_cast<size_t>(n - u'0');
+            size_t used = 1;
+            if (i + 2 < repl.size() && repl[i + 2] >= u'0' && repl[i + 2] <= u'9') {
+                size_t two = g * 10 + static_cast<size_t>(repl[i + 2] - u'0');
+                if (two >= 1 && two <= groups) {
+                    g = two;
+                    used = 2;
+                }
+            }
+            if (g >= 1 && g <= groups) {
+                if (m.matched(g))
+                    out.append(text.substr(static_cast<size_t>(m.start(g)), static_cast<size_t>(m.end(g) - m.start(g))));
+                i += used;
+            } else {
+                out.push_back(c);
+            }
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool isRegExp(const Avm2Value& v)
+{
+    Avm2Object* o = v.objectOrNull();
+    return o && o->kind() == Avm2ObjectKind::RegExp;
+}
+
+Avm2Value regExpMatch(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s)
+{
+    auto* re = static_cast<RegExpObject*>(rv.asObject());
+    if (!re->flags.global)
+        return exec(vm, re, s);
+    std::u16string_view text = s->view();
+    Avm2ArrayObject* out = vm.newArray();
+    Avm2Value result = Avm2Value::object(out);
+    size_t from = 0;
+    while (from <= text.size()) {
+        Avm2RegExpEngine::Match m = search(re, text, from);
+        if (!m.found)
+            break;
+        out->push(vm, substring(vm, text, m.start(0), m.end(0)));
+        from = m.end(0) > m.start(0) ? static_cast<size_t>(m.end(0)) : static_cast<size_t>(m.end(0)) + 1;
+    }
+    re->lastIndex = 0;
+    if (out->length() == 0)
+        return Avm2Value::null();
+    return result;
+}
+
+Avm2Value regExpReplace(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, const Avm2Value& replacement)
+{
+    auto* re = static_cast<RegExpObject*>(rv.asObject());
+    std::u16string_view text = s->view();
+    Avm2Object* fn = replacement.objectOrNull();
+    bool callable = fn && fn->kind() == Avm2ObjectKind::Function;
+    Avm2String* replText = callable ? nullptr : vm.toString(replacement);
+    std::u16string out;
+    size_t copied = 0, from = 0;
+    size_t groups = re->program ? re->program->groupCount() : 0;
+    while (from <= text.size()) {
+        Avm2RegExpEngine::Match m = search(re, text, from);
+        if (!m.found)
+            break;
+        out.append(text.substr(copied, static_cast<size_t>(m.start(0)) - copied));
+        if (callable) {
+            std::vector<Avm2Value> a;
+            for (size_t g = 0; g <= groups; ++g)
+                a.push_back(m.matched(g) ? substring(vm, text, m.start(g), m.end(g)) : Avm2Value::string(vm.emptyString()));
+            a.push_back(Avm2Value::fromInt(m.start(0)));
+            a.push_back(Avm2Value::string(s));
+            out += vm.toString(vm.call(replacement, Avm2Value::null(), a.data(), static_cast<uint32_t>(a.size())))->view();
+        } else {
+            out += expand(replText->view(), text, m, groups);
+        }
+        copied = static_cast<size_t>(m.end(0));
+        if (!re->flags.global)
+            break;
+        from = m.end(0) > m.start(0) ? static_cast<size_t>(m.end(0)) : static_cast<size_t>(m.end(0)) + 1;
+    }
+    out.append(text.substr(std::min(copied, text.size())));
+    if (re->flags.global)
+        re->lastIndex = 0;
+    return Avm2Value::string(vm.newString(std::move(out)));
+}
+
+Avm2Value regExpSearch(Avm2Vm&, const Avm2Value& rv, Avm2String* s)
+{
+    auto* re = static_cast<RegExpObject*>(rv.asObject());
+    Avm2RegExpEngine::Match m = search(re, s->view(), 0);
+    return Avm2Value::fromInt(m.found ? m.start(0) : -1);
+}
+
+Avm2Value regExpSplit(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, uint32_t limit)
+{
+    auto* re = static_cast<RegExpObject*>(rv.asObject());
+    std::u16string_view text = s->view();
+    Avm2ArrayObject* out = vm.newArray();
+    Avm2Value result = Avm2Value::object(out);
+    if (limit == 0)
+        return result;
+    if (!re->program) {
+        out->push(vm, Avm2Value::string(s));
+        return result;
+    }
+    if (text.empty()) {
+        if (!re->program->matchAt(text, 0).found)
+            out->push(vm, Avm2Value::string(s));
+        return result;
+    }
+    // ECMA-262 15.5.4.14: matches are tried at each position; an empty one where
+    // the last piece ended does not split.
+    size_t p = 0, q = 0;
+    size_t groups = re->program->groupCount();
+    while (q < text.size()) {
+        Avm2RegExpEngine::Match m = re->program->matchAt(text, q);
+        if (!m.found || static_cast<size_t>(m.end(0)) == p) {
+            ++q;
+            continue;
+        }
+        out->push(vm, substring(vm, text, static_cast<int32_t>(p), static_cast<int32_t>(q)));
+        if (out->length() >= limit)
+            return result;
+        p = static_cast<size_t>(m.end(0));
+        for (size_t g = 1; g <= groups; ++g) {
+            out->push(vm, m.matched(g) ? substring(vm, text, m.start(g), m.end(g)) : Avm2Value());
+            if (out->length() >= limit)
+                return result;
+        }
+        q = p;
+    }
+    out->push(vm, substring(vm, text, static_cast<int32_t>(p), static_cast<int32_t>(text.size())));
+    return result;
+}
+
+void installRegExpClass(Avm2Vm& vm)
+{
+    Avm2ClassBuilder b(vm, "RegExp", vm.builtins().objectClass, true);
+    b.factory(makeRegExp)
+        .construct(reConstruct)
+        .call(reCall)
+        .as3Method("exec", reExec, 1)
+        .as3Method("test", reTest, 1)
+        .protoMethod("toString", reToString, 0)
+        .getter("source", reSource)
+        .getter("global", reFlag<&Avm2RegExpEngine::Flags::global>)
+        .getter("ignoreCase", reFlag<&Avm2RegExpEngine::Flags::ignoreCase>)
+        .getter("multiline", reFlag<&Avm2RegExpEngine::Flags::multiline>)
+        .getter("dotall", reFlag<&Avm2RegExpEngine::Flags::dotAll>)
+        .getter("extended", reFlag<&Avm2RegExpEngine::Flags::extended>)
+        .getter("lastIndex", reGetLastIndex)
+        .setter("lastIndex", reSetLastIndex)
+        .staticConst("length", Avm2Value::fromInt(1));
+    b.done();
+}
+
+}  // namespace player

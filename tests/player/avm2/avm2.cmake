@@ -1,0 +1,39 @@
+# Tests of the ActionScript 3 engine: the ABC reader, the verifier, the
+# language as the interpreter runs it, and the engine inside the player.
+kelvane_add_test(Avm2AbcFileTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2AbcFileTest.cpp
+  LIBS kelvane_avm2)
+kelvane_add_test(Avm2VerifierTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VerifierTest.cpp
+  LIBS kelvane_avm2)
+kelvane_add_test(Avm2LanguageTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LanguageTest.cpp
+  LIBS kelvane_avm2)
+kelvane_add_test(Avm2EngineTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2EngineTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+
+kelvane_add_fuzzer(Avm2AbcFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2AbcFuzzer.cpp
+  LIBS kelvane_avm2)
+if(KELVANE_FUZZ)
+  # The fuzzer starts from seeds written by code before its run.
+  add_executable(Avm2AbcFuzzSeeds ${CMAKE_CURRENT_LIST_DIR}/Avm2AbcFuzzSeeds.cpp)
+  target_include_directories(Avm2AbcFuzzSeeds PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(Avm2AbcFuzzSeeds PRIVATE kelvane_swfwriter)
+  add_dependencies(kelvane_fuzzers Avm2AbcFuzzSeeds)
+  add_test(NAME fuzz_seeds_Avm2AbcFuzzer
+    COMMAND Avm2AbcFuzzSeeds ${CMAKE_BINARY_DIR}/fuzz-corpus/Avm2AbcFuzzer)
+  set_tests_properties(fuzz_seeds_Avm2AbcFuzzer PROPERTIES LABELS fuzz FIXTURES_SETUP avm2_abc_seeds)
+  set_tests_properties(fuzz_Avm2AbcFuzzer PROPERTIES FIXTURES_REQUIRED avm2_abc_seeds)
+endif()
+
+if(KELVANE_BENCH)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    # Avm2Benchmark: instructions per second of the interpreter on typical work.
+    add_executable(Avm2Benchmark ${CMAKE_CURRENT_LIST_DIR}/Avm2Benchmark.cpp)
+    target_include_directories(Avm2Benchmark PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(Avm2Benchmark PRIVATE kelvane_avm2 kelvane_swfwriter benchmark::benchmark)
+  endif()
+endif()
