@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -508,10 +509,17 @@ void CMainFrame::OnViewDemo()
 
 void CMainFrame::OnHelp()
 {
-    const std::string path = SettingsStore().GetHelpPath();
-    if (path.empty())
-        return;
-    outside::OpenHelpFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    QString path = QFile::decodeName(QByteArray::fromStdString(SettingsStore().GetHelpPath()));
+    // Nothing recorded: the help installed with the program, in the shared
+    // files beside its folder (PREFIX/share/kelvane/help for PREFIX/bin/kelvane).
+    if (path.isEmpty()) {
+        const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                      .absoluteFilePath(QStringLiteral("../share/kelvane/help/index.html"));
+        if (!QFileInfo(installed).isFile())
+            return;
+        path = QDir::cleanPath(installed);
+    }
+    outside::OpenHelpFile(path);
 }
 
 void CMainFrame::OnEmail()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,6 +12,11 @@ ThumbnailPool::ThumbnailPool()
 {
     const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     blankMoviePath = QDir(folder).filePath(QStringLiteral("Blank.swf"));
+    // Installed, it lies with the program's shared files (PREFIX/share/kelvane
+    // for PREFIX/bin/kelvane).
+    const QString installed = QDir::cleanPath(QDir(folder).filePath(QStringLiteral("../share/kelvane/Blank.swf")));
+    if (!QFileInfo(blankMoviePath).isFile() && QFileInfo(installed).isFile())
+        blankMoviePath = installed;
 }
 
 ThumbnailPool::~ThumbnailPool()

@@ -40,7 +40,8 @@ public:
     int InUseCount() const { return inUseCount; }
     bool Contains(const CFlashWnd* window) const;
 
-    /// The empty movie every released window is given: "Blank.swf" beside the program.
+    /// The empty movie every released window is given: "Blank.swf" beside the
+    /// program, or in ../share/kelvane/ from its folder once installed.
     QString blankMoviePath;
     int inUseCount = 0;
     /// In-use windows first (positions 0 to inUseCount - 1), free ones after.

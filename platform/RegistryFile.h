@@ -45,6 +45,10 @@ struct RegKey {
 /// The keys of one root, in the order they were first written.
 class RegistryFile {
 public:
+    /// The longest file text that is read back as a root's contents; a longer
+    /// file is not one of ours, so no text longer than this is ever written.
+    static constexpr size_t kMaxFileSize = 16u << 20;
+
     explicit RegistryFile(std::string rootName) : rootName_(std::move(rootName)) { }
 
     /// Replaces the contents with those of `text`. A text that is not a whole,

@@ -33,12 +33,18 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
+    /// When a loaded movie runs its first frame (and with it its first scripts):
+    /// at once, or at start() or the first advance(), on the thread that plays it.
+    enum class Start { Now, Later };
+
     /// Loads a movie by path (replacing any current one). A movie that cannot be
     /// loaded shows nothing and reports 0 frames; returns false then.
-    bool load(const std::string& path);
+    bool load(const std::string& path, Start when = Start::Now);
     /// Loads a movie from bytes; `baseFolder` resolves its relative file loads.
-    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {});
+    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, Start when = Start::Now);
     bool loaded() const;
+    /// Runs the first frame of a movie loaded with Start::Later; nothing otherwise.
+    void start();
 
     /// The host's services; nullptr restores the do-nothing host. Not owned.
     void setHost(PlayerHost* host);
@@ -58,6 +64,12 @@ public:
     /// starts afresh.
     void halt() { halted_ = true; }
     bool halted() const { return halted_; }
+    /// Whether the movie's scripts were stopped for good: one ran past the
+    /// time limit or took more memory than the movie may have, or something
+    /// inside the player failed (then the whole movie stops, keeping its picture).
+    bool scriptsStopped() const;
+    /// What stopped them, one line for a status bar or console; empty while they run.
+    std::string stopReason() const;
     /// Goes to a 0-based frame of the main timeline and stops there.
     void gotoFrame(int frame);
     /// Named-target forms: "_root" (or "/") addresses the main timeline.
@@ -73,6 +85,9 @@ public:
     /// Wall time one run of a movie's scripts may take before the player stops
     /// it (15 s by default, as in the Flash Player). Applies to later loads.
     void setScriptTimeLimit(double seconds);
+    /// Bytes a movie's scripts may hold (objects, texts, bitmaps, XML) before
+    /// they are stopped for good. Applies to later loads.
+    void setScriptMemoryLimit(size_t bytes) { scriptMemoryLimit_ = bytes; }
     /// Background colour of the stage as 0xRRGGBB.
     uint32_t backgroundColor() const;
 
@@ -115,12 +130,23 @@ public:
     void setClipboardText(const std::string& utf8);
 
 private:
+    /// Runs one entry into the engine; whatever it throws stops the movie
+    /// (with a reason) instead of leaving the engine. False when it threw.
+    template <class F>
+    bool guard(F&& work);
+    bool build(const uint8_t* data, size_t size, const std::string& baseFolder);
+    bool advanceMovie(double seconds);
+    /// A movie is loaded and nothing inside the player has failed on it.
+    bool live() const { return movie_ && failure_.empty(); }
+
     std::unique_ptr<Movie> movie_;
+    std::string failure_;  // why the movie was stopped by a fault inside the player
     PlayerHost* host_ = nullptr;
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
     double scriptTimeLimit_ = 15.0;
+    size_t scriptMemoryLimit_ = size_t(512) << 20;
     double clock_ = 0;  // seconds since the last frame was due
     bool halted_ = false;
 };

@@ -2,14 +2,12 @@
 
 #include "platform/SystemDir.h"
 #include "platform/TempFiles.h"
-#include "publish/CDecisionPage.h"
 #include "publish/CDesktopSettingsPage.h"
-#include "publish/CPropertySheetEnh.h"
-#include "publish/CSSWPage1.h"
-#include "publish/CSSWPage2.h"
 #include "publish/DesktopWallpaper.h"
 #include "publish/FileOperation.h"
 #include "publish/InstallParams.h"
+#include "publish/CPropertySheetEnh.h"
+#include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PageText.h"
@@ -163,24 +161,13 @@ void RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath, const P
         return;
     const std::string moviePath = LocalPath(selectedMoviePath);
 
-    CPropertySheetEnh sheet(parent);
-    auto* decision = new CDecisionPage(&sheet);
-    auto* page1 = new CSSWPage1(&sheet);
-    auto* page2 = new CSSWPage2(&sheet);
-    auto* settings = new CDesktopSettingsPage(&sheet);
-    decision->localPage = CDesktopSettingsPage::IDD;
-    sheet.AddPage(decision);
-    sheet.AddPage(page1);
-    sheet.AddPage(page2);
-    sheet.AddPage(settings);
-    sheet.SetWizardMode();
-    page1->location = FromLocalPath(FolderOf(moviePath));
+    InstallerWizard wizard(parent, moviePath);
+    auto* settings = new CDesktopSettingsPage(&wizard.Sheet());
+    wizard.AddLastPage(settings, CDesktopSettingsPage::IDD);
     settings->name = FromLocalPath(BaseNameOf(moviePath));
-    if (sheet.DoModal() != CPropertySheetEnh::ID_WIZFINISH)
-        return;
-
     DesktopChoices choices;
-    static_cast<InstallerChoices&>(choices) = InstallerChoices::FromPages(*decision, *page1, *page2);
+    if (!wizard.Run(choices))
+        return;
     choices.name = LocalPath(settings->name);
     choices.previewImage = LocalPath(settings->previewImage);
     CreateDesktop(moviePath, choices, start);

@@ -1,12 +1,10 @@
 #include "publish/ScreenSaverTool.h"
 
 #include "platform/TempFiles.h"
-#include "publish/CDecisionPage.h"
-#include "publish/CPropertySheetEnh.h"
-#include "publish/CSSWPage1.h"
-#include "publish/CSSWPage2.h"
 #include "publish/CSSWPage3.h"
 #include "publish/InstallParams.h"
+#include "publish/CPropertySheetEnh.h"
+#include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PathParts.h"
@@ -72,24 +70,13 @@ void RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath, con
         return;
     const std::string moviePath = LocalPath(selectedMoviePath);
 
-    CPropertySheetEnh sheet(parent);
-    auto* decision = new CDecisionPage(&sheet);
-    auto* page1 = new CSSWPage1(&sheet);
-    auto* page2 = new CSSWPage2(&sheet);
-    auto* page3 = new CSSWPage3(&sheet);
-    decision->localPage = CSSWPage3::IDD;
-    sheet.AddPage(decision);
-    sheet.AddPage(page1);
-    sheet.AddPage(page2);
-    sheet.AddPage(page3);
-    sheet.SetWizardMode();
-    page1->location = FromLocalPath(FolderOf(moviePath));
+    InstallerWizard wizard(parent, moviePath);
+    auto* page3 = new CSSWPage3(&wizard.Sheet());
+    wizard.AddLastPage(page3, CSSWPage3::IDD);
     page3->name = FromLocalPath(BaseNameOf(moviePath));
-    if (sheet.DoModal() != CPropertySheetEnh::ID_WIZFINISH)
-        return;
-
     ScreenSaverChoices choices;
-    static_cast<InstallerChoices&>(choices) = InstallerChoices::FromPages(*decision, *page1, *page2);
+    if (!wizard.Run(choices))
+        return;
     choices.name = LocalPath(page3->name);
     CreateScreenSaver(moviePath, choices, start);
 }

@@ -4,6 +4,8 @@
 
 #include "tools/ConformanceCase.h"
 
+#include "tools/OutOfScopeScan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -32,6 +34,7 @@ struct Job {
     std::string name;
     std::string folder;
     bool knownFailure = false;
+    std::string apart;  // what the case needs that the player leaves out, if anything
     bool imageCase = false;
     pid_t pid = -1;
     int pipeFd = -1;
@@ -182,6 +185,11 @@ int main(int argc, char** argv)
             j.knownFailure = c.knownFailure;
             j.imageCase = !c.images.empty();
         }
+        {
+            std::ifstream swf(fs::path(j.folder) / "test.swf", std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(swf)), std::istreambuf_iterator<char>());
+            j.apart = tools::outOfScopeFeature(bytes);
+        }
         all.push_back(std::move(j));
     }
     std::sort(all.begin(), all.end(), [](const Job& a, const Job& b) { return a.name < b.name; });
@@ -261,15 +269,21 @@ int main(int argc, char** argv)
         int n[5] = { 0, 0, 0, 0, 0 };
         int known = 0, knownPassed = 0;
         int images = 0, imagesPassed = 0;
+        int apart = 0, apartPassed = 0;  // cases needing what the player leaves out for now
     };
     std::map<std::string, Tally> per;
     Tally total;
     for (const Job& j : all) {
         if (verbose || j.result.status != CaseResult::Passed)
-            std::cout << labels[j.result.status] << (j.knownFailure ? " (known failure) " : " ") << j.name
+            std::cout << labels[j.result.status] << (j.knownFailure ? " (known failure) " : " ")
+                      << (j.apart.empty() ? "" : "(needs " + j.apart + ") ") << j.name
                       << (j.result.detail.empty() ? "" : ": " + j.result.detail) << "\n";
         for (Tally* t : { &per[topFolder(j.name)], &total }) {
-            if (j.knownFailure) {
+            if (!j.apart.empty()) {
+                ++t->apart;
+                if (j.result.status == CaseResult::Passed)
+                    ++t->apartPassed;
+            } else if (j.knownFailure) {
                 ++t->known;
                 if (j.result.status == CaseResult::Passed)
                     ++t->knownPassed;
@@ -286,12 +300,14 @@ int main(int argc, char** argv)
     auto line = [](const std::string& name, const Tally& t) {
         char buf[256];
         int cases = t.n[0] + t.n[1] + t.n[2] + t.n[3] + t.n[4];
-        std::snprintf(buf, sizeof buf, "%-16s %6d %6d %6d %6d %6d %8d | %5d/%-5d | %5d/%-5d\n", name.c_str(), cases,
-            t.n[0], t.n[1], t.n[2], t.n[3], t.n[4], t.knownPassed, t.known, t.imagesPassed, t.images);
+        std::snprintf(buf, sizeof buf, "%-16s %6d %6d %6d %6d %6d %8d | %5d/%-5d | %5d/%-5d | %4d/%-4d\n",
+            name.c_str(), cases, t.n[0], t.n[1], t.n[2], t.n[3], t.n[4], t.knownPassed, t.known, t.imagesPassed,
+            t.images, t.apartPassed, t.apart);
         std::cout << buf;
     };
-    std::cout << "\nfolder            cases   pass   fail   skip  crash  timeout | known fail | image cases\n";
-    std::cout << "                                                               (passing)  | (passing)\n";
+    std::cout << "\nfolder            cases   pass   fail   skip  crash  timeout | known fail | image cases | apart\n";
+    std::cout << "                                                               (passing)  | (passing)   | (passing)\n";
+    std::cout << "(apart: cases needing Stage3D, the text layout engine or Pixel Bender, outside the other columns)\n";
     for (const auto& [name, t] : per)
         line(name, t);
     line("TOTAL", total);

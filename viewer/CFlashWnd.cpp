@@ -1,5 +1,7 @@
 #include "viewer/CFlashWnd.h"
 
+#include <QLabel>
+
 #include "controls/CInfoLabel.h"
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
@@ -89,10 +91,26 @@ void CFlashWnd::SetSoundOn(bool on)
         player->SetSoundOutput(on);
 }
 
+void CFlashWnd::SetScriptTimeLimit(double seconds)
+{
+    scriptSeconds_ = seconds;
+    if (player)
+        player->SetScriptTimeLimit(seconds);
+}
+
+void CFlashWnd::SetScriptMemoryLimit(size_t bytes)
+{
+    scriptBytes_ = bytes;
+    if (player)
+        player->SetScriptMemoryLimit(bytes);
+}
+
 void CFlashWnd::CreatePlayer(const QRect& rect)
 {
     player = new CShockwaveFlash(this);
     player->SetSoundOutput(soundOn_);
+    player->SetScriptTimeLimit(scriptSeconds_);
+    player->SetScriptMemoryLimit(scriptBytes_);
     player->SetLinkOpener([](const QString& url) { outside::StartBrowser(url, -1, -1); });
     player->installEventFilter(this);
     player->CreateControl(this, rect, kPlayerControlId);
@@ -109,6 +127,7 @@ int CFlashWnd::Load(const QString& path)
     const QRect rect = BorderSpaceRect();
     delete player;
     player = nullptr;
+    ShowNotice(QString());
     CreatePlayer(rect);
     player->SetMovie(path);
     moviePath = path;
@@ -246,7 +265,35 @@ void CFlashWnd::RecalcLayout()
 {
     if (player)
         player->setGeometry(BorderSpaceRect());
+    if (notice_) {
+        const QRect area = BorderSpaceRect();
+        const int h = notice_->sizeHint().height();
+        notice_->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+        notice_->raise();
+    }
     LayoutBars();
+}
+
+void CFlashWnd::ShowNotice(const QString& text)
+{
+    if (text.isEmpty()) {
+        if (notice_)
+            notice_->hide();
+        return;
+    }
+    if (!notice_) {
+        notice_ = new QLabel(this);
+        notice_->setAutoFillBackground(true);
+        notice_->setContentsMargins(4, 1, 4, 1);
+    }
+    notice_->setText(text);
+    notice_->show();
+    RecalcLayout();
+}
+
+QString CFlashWnd::NoticeText() const
+{
+    return notice_ && !notice_->isHidden() ? notice_->text() : QString();
 }
 
 void CFlashWnd::resizeEvent(QResizeEvent* e)
@@ -297,6 +344,8 @@ void CFlashWnd::timerEvent(QTimerEvent* e)
     if (!player)
         return;
     transportBar.SetPosition(int(player->CurrentFrame()));
+    if (showsNotices_ && player->ScriptsStopped() && NoticeText().isEmpty())
+        ShowNotice(player->StopReason());
 }
 
 void CFlashWnd::mouseMoveEvent(QMouseEvent* e)

@@ -18,6 +18,53 @@ constexpr double kLongestWait = 0.25;
 constexpr double kLongestStep = 0.25;
 }
 
+void PlayerSlot::post(Command command, int expectedFrame)
+{
+    std::lock_guard<std::mutex> guard(commandLock);
+    commands.push_back(std::move(command));
+    commandsPending = true;
+    if (expectedFrame >= 0)
+        currentFrame = expectedFrame;
+}
+
+void PlayerSlot::runCommands()
+{
+    std::vector<Command> batch;
+    {
+        std::lock_guard<std::mutex> guard(commandLock);
+        batch.swap(commands);
+    }
+    for (Command& command : batch)
+        command(*this);
+}
+
+void PlayerSlot::publish()
+{
+    bool newlyStopped = false;
+    {
+        std::lock_guard<std::mutex> guard(commandLock);
+        if (!commands.empty())
+            return;
+        commandsPending = false;
+        totalFrames = loaded ? player->totalFrames() : 0;
+        currentFrame = loaded ? player->currentFrame() : 0;
+        if (loaded && !scriptsStopped && player->scriptsStopped()) {
+            stopReason = player->stopReason();
+            scriptsStopped = true;
+            newlyStopped = true;
+        }
+    }
+    if (newlyStopped)
+        tellOwner();
+}
+
+void PlayerSlot::tellOwner()
+{
+    std::lock_guard<std::mutex> guard(frameLock);
+    if (receiver && notice)
+        notice();
+}
+
 PlayerScheduler& PlayerScheduler::instance()
 {
     static PlayerScheduler scheduler;
@@ -58,10 +105,9 @@ void PlayerScheduler::add(const std::shared_ptr<PlayerSlot>& slot)
 
 void PlayerScheduler::remove(const std::shared_ptr<PlayerSlot>& slot)
 {
-    std::unique_lock<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(mutex_);
     slot->removed = true;
     slots_.erase(std::remove(slots_.begin(), slots_.end(), slot), slots_.end());
-    changed_.wait(guard, [&] { return !slot->busy; });
 }
 
 void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
@@ -93,7 +139,7 @@ void PlayerScheduler::workerLoop()
     while (!stopping_) {
         std::shared_ptr<PlayerSlot> next;
         for (const auto& slot : slots_) {
-            if (slot->busy || !slot->wantsTicks())
+            if (slot->busy || !slot->wantsWork())
                 continue;
             if (!next || slot->due < next->due)
                 next = slot;
@@ -102,7 +148,7 @@ void PlayerScheduler::workerLoop()
             changed_.wait(guard);
             continue;
         }
-        if (next->due > Clock::now()) {
+        if (next->due > Clock::now() && !next->commandsPending) {
             changed_.wait_until(guard, next->due);
             continue;
         }
@@ -122,11 +168,14 @@ void PlayerScheduler::workerLoop()
 Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
 {
     std::lock_guard<std::mutex> guard(slot.lock);
+    slot.runCommands();
     const Clock::time_point now = Clock::now();
     if (!slot.loaded || !slot.wantsTicks()) {
         slot.clockRunning = false;
+        slot.publish();
         return now + std::chrono::milliseconds(250);
     }
+    player::Player& player = *slot.player;
     double elapsed = 0;
     if (slot.clockRunning)
         elapsed = std::chrono::duration<double>(now - slot.lastTick).count();
@@ -134,11 +183,17 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
     slot.clockRunning = true;
     elapsed = std::clamp(elapsed, 0.0, kLongestStep);
 
-    const bool changed = slot.player.advance(elapsed);
+    const bool changed = player.advance(elapsed);
+    slot.publish();
     const int w = slot.width;
     const int h = slot.height;
     const bool resized = w != slot.renderedWidth || h != slot.renderedHeight;
-    if ((changed || resized || slot.player.needsRender()) && slot.receiver && slot.frameReady) {
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> frames(slot.frameLock);
+        wanted = slot.receiver && slot.frameReady;
+    }
+    if ((changed || resized || player.needsRender()) && wanted) {
         QImage image;
         {
             std::lock_guard<std::mutex> frames(slot.frameLock);
@@ -149,22 +204,19 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
         if (image.isNull())
             image = QImage(w, h, QImage::Format_RGBA8888_Premultiplied);
         if (!image.isNull()) {
-            slot.player.render(image.bits(), w, h, int(image.bytesPerLine()));
+            player.render(image.bits(), w, h, int(image.bytesPerLine()));
             image.setDevicePixelRatio(slot.pixelRatio);
             slot.renderedWidth = w;
             slot.renderedHeight = h;
-            bool notify = false;
-            {
-                std::lock_guard<std::mutex> frames(slot.frameLock);
-                slot.ready = std::move(image);
-                notify = !slot.notified;
+            std::lock_guard<std::mutex> frames(slot.frameLock);
+            slot.ready = std::move(image);
+            if (!slot.notified && slot.receiver && slot.frameReady) {
                 slot.notified = true;
-            }
-            if (notify)
                 slot.frameReady();
+            }
         }
     }
-    const double wait = std::clamp(slot.player.timeToNextFrame(), kShortestWait, kLongestWait);
+    const double wait = std::clamp(player.timeToNextFrame(), kShortestWait, kLongestWait);
     return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
 }
 

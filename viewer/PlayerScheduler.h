@@ -25,19 +25,46 @@ namespace viewer {
 using Clock = std::chrono::steady_clock;
 
 /// The state one player control shares with the workers.
+///
+/// The user-interface thread never waits on a movie: it never takes `lock`
+/// (which a worker holds for as long as a frame's scripts run). What it asks of
+/// the player goes in as commands that the worker runs before its next frame;
+/// what it wants to know comes out as the published facts below.
 struct PlayerSlot {
-    /// Guards `player` and the fields up to `frameLock`.
+    using Command = std::function<void(PlayerSlot&)>;
+
+    /// Held by a worker while it runs the player; only workers take it.
     std::mutex lock;
-    player::Player player;
+    std::shared_ptr<player::Player> player = std::make_shared<player::Player>();
     bool loaded = false;
     Clock::time_point lastTick {};
     bool clockRunning = false;
-    /// Told through `frameReady`, on its own thread, when a frame is ready;
-    /// cleared by the owner before it goes away.
-    QObject* receiver = nullptr;
-    /// Called on a worker with `lock` held; it must only post to `receiver`.
-    std::function<void()> frameReady;
     int renderedWidth = 0, renderedHeight = 0;
+    /// Owned here so that a worker may still use them after the window went.
+    std::shared_ptr<player::PlayerHost> host;
+    std::shared_ptr<player::AudioSink> sound;
+
+    /// Hands a command to the worker (any thread); the caller wakes the slot.
+    /// `expectedFrame` (when not negative) is published with it: the frame the
+    /// command will show.
+    void post(Command command, int expectedFrame = -1);
+    /// Runs the commands handed over so far; a worker calls it with `lock` held.
+    void runCommands();
+    /// Publishes the player's frame facts unless commands are still on their way
+    /// (their own effect is published when they have run). Worker, `lock` held.
+    void publish();
+
+    std::mutex commandLock;
+    std::vector<Command> commands;
+    std::atomic<bool> commandsPending { false };
+
+    /// Published by the worker (and ahead of time by the commands' sender).
+    std::atomic<int> totalFrames { 0 };
+    std::atomic<int> currentFrame { 0 };
+    /// Scripts stopped for good (too slow, too much memory, a fault), and why
+    /// (guarded by `commandLock`).
+    std::atomic<bool> scriptsStopped { false };
+    std::string stopReason;
 
     /// What the window looks like now, written by the user-interface thread.
     std::atomic<bool> visible { false };
@@ -46,11 +73,20 @@ struct PlayerSlot {
     std::atomic<double> pixelRatio { 1.0 };
     std::atomic<bool> hasMovie { false };
 
-    /// Guards the hand-off of finished frames.
+    /// Guards the hand-off of finished frames and the callbacks below.
     std::mutex frameLock;
     QImage ready; // newest finished frame not yet taken
     QImage spare; // a buffer given back for reuse
     bool notified = false;
+    /// Told through the callbacks, on its own thread; cleared by the owner
+    /// (under `frameLock`) before it goes away.
+    QObject* receiver = nullptr;
+    /// A frame is ready. Called on a worker with `frameLock` held; it must only post to `receiver`.
+    std::function<void()> frameReady;
+    /// Something the owner should look at (a clicked link, scripts stopped); as frameReady.
+    std::function<void()> notice;
+    /// Calls `notice` if the owner is still there (any thread).
+    void tellOwner();
 
     // Scheduling, guarded by the scheduler.
     Clock::time_point due {};
@@ -59,6 +95,7 @@ struct PlayerSlot {
     bool removed = false;
 
     bool wantsTicks() const { return hasMovie && visible && width > 0 && height > 0; }
+    bool wantsWork() const { return commandsPending || wantsTicks(); }
 };
 
 class PlayerScheduler {
@@ -68,7 +105,8 @@ public:
     ~PlayerScheduler();
 
     void add(const std::shared_ptr<PlayerSlot>& slot);
-    /// Takes the slot out; returns once no worker is using it.
+    /// Takes the slot out at once; a worker still running it lets go when its
+    /// frame ends (the slot lives on until then).
     void remove(const std::shared_ptr<PlayerSlot>& slot);
     /// Asks for the slot to be ticked now (a new movie, a new size, input).
     void wake(const std::shared_ptr<PlayerSlot>& slot);

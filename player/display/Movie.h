@@ -11,6 +11,7 @@
 #include "player/display/SoundSystem.h"
 
 #include <map>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,8 @@ namespace player {
 constexpr size_t kMaxDisplayObjects = 200000;
 /// Deepest chain of nested clips.
 constexpr int kMaxClipNesting = 64;
+/// What a movie's scripts may hold unless the player sets otherwise.
+constexpr size_t kDefaultScriptMemory = size_t(512) << 20;
 
 class Movie {
 public:
@@ -96,7 +99,21 @@ public:
     /// Desktop fonts for text fields that ask for device fonts.
     DeviceFonts& deviceFonts() { return deviceFonts_; }
     /// Wall time one run of the scripts may take; read when the script host is made.
+    /// Stops the movie's scripts for the rest of its run, as when a Flash Player
+    /// user stops a script that makes the player run slowly: the timeline plays
+    /// on without them. The first reason given is kept.
+    void stopScripts(const std::string& why)
+    {
+        if (!scriptsStopped_)
+            scriptsStopReason_ = why;
+        scriptsStopped_ = true;
+    }
+    bool scriptsStopped() const { return scriptsStopped_; }
+    const std::string& scriptsStopReason() const { return scriptsStopReason_; }
     void setScriptTimeLimit(double seconds) { scriptTimeLimit_ = seconds; }
+    /// Bytes the movie's scripts may hold (objects, texts, bitmaps, XML).
+    void setScriptMemoryLimit(size_t bytes) { scriptMemoryLimit_ = bytes; }
+    size_t scriptMemoryLimit() const { return scriptMemoryLimit_; }
     double scriptTimeLimit() const { return scriptTimeLimit_; }
 
     /// Stage twips → target pixels of the last render.
@@ -143,6 +160,9 @@ private:
     DrawList drawList_;
     DeviceFonts deviceFonts_;
     double scriptTimeLimit_ = 15.0;
+    size_t scriptMemoryLimit_ = kDefaultScriptMemory;
+    bool scriptsStopped_ = false;
+    std::string scriptsStopReason_;
     Rgba background_ { 255, 255, 255, 255 };
     Matrix stageToDevice_;
     Quality quality_ = Quality::High;

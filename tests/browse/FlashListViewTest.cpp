@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -622,3 +623,36 @@ TEST_F(ListTest, RowsArePaintedInTheColoursOfTheirState)
 }
 
 } // namespace
+
+TEST_F(ListTest, AFolderOfHostileEntriesOpensAndTheOtherThumbnailsPlay)
+{
+    // Four good movies, a pipe named like a movie (opening it for reading
+    // would wait for ever), and a movie whose script never ends.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(browsetest::writeMovingSquare(QStringLiteral("%1/good%2.swf").arg(folder).arg(i).toStdString()));
+    ASSERT_EQ(::mkfifo((folder + QStringLiteral("/pipe.swf")).toLocal8Bit().constData(), 0600), 0);
+    swfwriter::SwfWriter w(6, { 0, 2000, 0, 2000 }, 24);
+    w.doAction(swfwriter::Bytes { 0x99, 0x02, 0x00, 0xFB, 0xFF });  // a jump to itself
+    w.showFrame();
+    w.showFrame();
+    w.end();
+    swfwriter::writeFile((folder + QStringLiteral("/endless.swf")).toStdString(), w.finish());
+
+    listFolder(folder);
+    list->SortBy(1);
+    EXPECT_TRUE(names().contains(QStringLiteral("pipe.swf"))) << names().join(QLatin1Char(',')).toStdString();
+    showCells(3, 2);
+    int good = 0;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        CFlashWnd* wnd = list->Thumbnail(r);
+        if (!wnd || !list->GetItemText(r, 0).startsWith(QLatin1String("good")))
+            continue;
+        ++good;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(wnd->player && wnd->player->hasFrame()) && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(wnd->player && wnd->player->hasFrame()) << list->GetItemText(r, 0).toStdString();
+    }
+    EXPECT_EQ(good, 4);
+}

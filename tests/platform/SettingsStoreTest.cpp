@@ -184,6 +184,19 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndReadsStayMissing)
     EXPECT_EQ(store.GetLastDirectory(), "");
 }
 
+TEST_F(SettingsStoreTest, ASettingTooLongForTheFileFailsAndLosesNoOther)
+{
+    SettingsStore store;
+    ASSERT_EQ(store.SetAutoPlay(2), ERROR_SUCCESS);
+    ASSERT_EQ(store.SetLastDirectory("/movies"), ERROR_SUCCESS);
+    EXPECT_EQ(store.SetLastDirectory(std::string(RegistryFile::kMaxFileSize, 'x')), ERROR_WRITE_FAULT);
+    // As after a fresh start: the file is still read, with every value in it.
+    SettingsStore later;
+    EXPECT_EQ(later.GetAutoPlay(), 2);
+    EXPECT_EQ(later.GetLastDirectory(), "/movies");
+    EXPECT_FALSE(std::filesystem::exists(configFile("machine.reg.damaged")));
+}
+
 TEST_F(SettingsStoreTest, ReadAccessRefusedCountsAsMissing)
 {
     SettingsStore store;

@@ -89,7 +89,8 @@ TEST(EngineConformanceTool, OutliersCountChannelValues)
 
 TEST(EngineConformanceTool, ScriptTimeLimitComesFromTheCaseAndStopsAnEndlessLoop)
 {
-    // Frame 1 loops for ever; frame 2 traces. The case allows a tenth of a second.
+    // Frame 1 loops for ever; frame 2 would trace, but the movie's scripts stop
+    // for good at the limit. The case allows a tenth of a second.
     swfwriter::SwfWriter w(8, {0, 2000, 0, 2000}, 24);
     swfwriter::ActionAssembler loop;
     loop.op(0x99, {0xFB, 0xFF});  // Jump -5: back onto itself
@@ -103,7 +104,7 @@ TEST(EngineConformanceTool, ScriptTimeLimitComesFromTheCaseAndStopsAnEndlessLoop
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kelvane-conformance-time-limit";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "test.swf", std::ios::binary).write(reinterpret_cast<const char*>(swf.data()), swf.size());
-    std::ofstream(dir / "output.txt") << "after\n";
+    std::ofstream(dir / "output.txt") << "";
     std::ofstream(dir / "test.toml") << "num_frames = 2\n[player_options]\n"
                                         "max_execution_duration = { secs = 0, nanos = 100000000 }\n";
     ConformanceCase c;

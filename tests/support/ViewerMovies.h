@@ -62,6 +62,20 @@ inline swfwriter::Bytes PushButton(const swfwriter::Bytes& releaseActions = {})
     return w.finish();
 }
 
+/// A two-frame movie whose first frame runs a script that never ends (a jump
+/// to itself); the timeline loops, so it starts again each time round.
+inline swfwriter::Bytes EndlessScript()
+{
+    using namespace swfwriter;
+    SwfWriter w(6, Rect { 0, 100 * 20, 0, 100 * 20 }, 24.0);
+    w.setBackground(Rgba { 0, 128, 0, 255 });
+    w.doAction(Bytes { 0x99, 0x02, 0x00, 0xFB, 0xFF });  // ActionJump -5: to itself
+    w.showFrame();
+    w.showFrame();
+    w.end();
+    return w.finish();
+}
+
 /// Writes `bytes` to `folder`/`name` and returns the path.
 inline QString Write(const std::string& folder, const std::string& name, const swfwriter::Bytes& bytes)
 {

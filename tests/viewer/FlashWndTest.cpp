@@ -225,6 +225,8 @@ TEST_F(FlashWndTest, TransportButtonsDriveThePlayer)
 {
     wnd_->Load(viewer_movies::Write(folder_, "fast.swf", viewer_movies::MovingSquare(300, 60.0)));
     wnd_->transportBar.stopButton->click();
+    // Commands reach the movie on its worker, before its next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd_->player->CommandsPending(); }, 5000));
     const long stopped = wnd_->player->CurrentFrame();
     QTest::qWait(150);
     EXPECT_EQ(wnd_->player->CurrentFrame(), stopped);
@@ -233,6 +235,7 @@ TEST_F(FlashWndTest, TransportButtonsDriveThePlayer)
     EXPECT_LT(wnd_->player->CurrentFrame(), 250);
     EXPECT_TRUE(QTest::qWaitFor([&] { return wnd_->player->CurrentFrame() > 3; }, 5000));
     wnd_->transportBar.stopButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd_->player->CommandsPending(); }, 5000));
     const long again = wnd_->player->CurrentFrame();
     wnd_->transportBar.playButton->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return wnd_->player->CurrentFrame() > again; }, 5000));
@@ -365,3 +368,17 @@ TEST_F(FlashWndTest, EveryLoadMakesAFreshPlayer)
 }
 
 } // namespace
+
+TEST_F(FlashWndTest, TheViewerSaysWhenAMoviesScriptsWereStopped)
+{
+    wnd_->SetShowsNotices(true);
+    wnd_->SetScriptTimeLimit(0.3);
+    wnd_->Load(viewer_movies::Write(folder_, "endless.swf", viewer_movies::EndlessScript()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wnd_->NoticeText().isEmpty(); }, 5000));
+    EXPECT_EQ(wnd_->NoticeText().toStdString(), "a script ran longer than 0.3 seconds: the movie's scripts were stopped");
+    // A movie that behaves shows no line.
+    wnd_->Load(viewer_movies::Write(folder_, "fine.swf", viewer_movies::MovingSquare(30)));
+    EXPECT_TRUE(wnd_->NoticeText().isEmpty());
+    QTest::qWait(300);
+    EXPECT_TRUE(wnd_->NoticeText().isEmpty());
+}

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <memory>
+#include <thread>
+
 #include <QMouseEvent>
 #include <QTest>
 
@@ -95,6 +100,7 @@ TEST_F(ShockwaveFlashTest, PlayRunsOnAndStopHalts)
     flash.Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return flash.CurrentFrame() > 12; }, 5000));
     flash.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !flash.CommandsPending(); }, 5000));
     const long stopped = flash.CurrentFrame();
     QTest::qWait(200);
     EXPECT_EQ(flash.CurrentFrame(), stopped);
@@ -197,6 +203,9 @@ TEST_F(ShockwaveFlashTest, AClickedLinkGoesToTheOpenerAndAThumbnailOpensNothing)
         QTest::mouseMove(&flash, QPoint(50, 50));
         QTest::mousePress(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
         QTest::mouseRelease(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        // The click reaches the movie on its worker; the page opens on this thread after.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !flash.CommandsPending(); }, 5000));
+        QTest::qWait(50);
         EXPECT_EQ(opened, viewer ? QStringList { QString::fromStdString(url) } : QStringList {}) << viewer;
     }
 }
@@ -241,3 +250,43 @@ TEST_F(ShockwaveFlashTest, PlayersComeAndGoWhileOthersPlay)
 }
 
 } // namespace
+
+TEST_F(ShockwaveFlashTest, AScriptThatNeverEndsLeavesTheWindowAndTheOtherPlayersResponsive)
+{
+    const QString endless = viewer_movies::Write(folder_, "endless.swf", viewer_movies::EndlessScript());
+    auto stuck = std::make_unique<CShockwaveFlash>();
+    stuck->SetScriptTimeLimit(3);
+    stuck->resize(100, 100);
+    stuck->show();
+    stuck->SetMovie(endless);
+    // Let a worker get into the script.
+    QTest::qWait(300);
+
+    CShockwaveFlash other;
+    other.resize(100, 75);
+    other.show();
+    other.SetMovie(square300_);
+
+    // Everything the window asks of the stuck movie returns at once: nothing
+    // here waits for the worker inside the script.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20; ++i) {
+        (void)stuck->CurrentFrame();
+        (void)stuck->GetTotalFrames();
+        stuck->GotoFrame(1);
+        stuck->Play();
+        QTest::mouseMove(stuck.get(), QPoint(10 + i, 10));
+        QTest::mouseClick(stuck.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::keyClick(stuck.get(), Qt::Key_A);
+        stuck->SetQuality2(QStringLiteral("Low"));
+    }
+    stuck->SetMovie(endless);
+    stuck.reset();  // closing it does not wait either
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // With a second worker, the other movie plays on meanwhile.
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasFrame() && other.CurrentFrame() > 2; }, 2500));
+    }
+}
