@@ -67,8 +67,8 @@ public:
                 break;
             }
         }
-        if (shift < 32 && (v & (1u << (shift - 1))))
-            v |= ~0u << shift;
+        // No sign extension: the Flash Player reads the bits as a u32, so
+        // 0xFFFFFFF in four bytes is 268435455 and negatives take five.
         return static_cast<int32_t>(v);
     }
     double d64()

@@ -34,6 +34,7 @@ void Avm2Vm::installBuiltins()
     installStringClass(*this);
     installArrayClass(*this);
     installMathClass(*this);
+    installVectorClasses(*this);
     installDateClass(*this);
     installRegExpClass(*this);
     installGlobalFunctions(*this);

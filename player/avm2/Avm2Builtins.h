@@ -23,6 +23,7 @@ void installNumberClasses(Avm2Vm& vm);
 void installStringClass(Avm2Vm& vm);
 void installArrayClass(Avm2Vm& vm);
 void installMathClass(Avm2Vm& vm);
+void installVectorClasses(Avm2Vm& vm);
 void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);

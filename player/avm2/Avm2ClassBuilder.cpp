@@ -88,6 +88,7 @@ Avm2ClassBuilder& Avm2ClassBuilder::as3Method(std::string_view name, Avm2NativeF
     Avm2String* n = vm_.name(name);
     if (auto* f = cls_->prototype->dynamicProps()->find(n); f && f->isObject())
         static_cast<Avm2FunctionObject*>(f->asObject())->method = shared;
+    last_ = shared;
     return *this;
 }
 

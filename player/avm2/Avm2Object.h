@@ -36,6 +36,9 @@ enum class Avm2ObjectKind : uint8_t {
     Boxed,  // a Number, String or Boolean made with `new`
     Date,
     RegExp,
+    Vector,
+    Dictionary,
+    ByteArray,
     Native,
 };
 

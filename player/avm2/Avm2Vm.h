@@ -130,6 +130,11 @@ public:
     int (*equalsHook_)(Avm2Vm&, const Avm2Value&, const Avm2Value&, bool strict) = nullptr;
     /// The hook of the Vector classes: the class `generic.<param>` (nullptr: not a generic class).
     Avm2ClassObject* (*applyTypeHook_)(Avm2Vm&, Avm2ClassObject* generic, Avm2ClassObject* param) = nullptr;
+    /// A cell the class library keeps for the machine's life under a key of
+    /// its own (the address of something in the library's code): the Vector
+    /// classes made so far, pending timers. Marked with the roots.
+    Avm2Cell* libraryState(const void* key) const;
+    void setLibraryState(const void* key, Avm2Cell* cell);
 
     // --- strings
     Avm2String* intern(std::u16string_view s);
@@ -388,6 +393,7 @@ private:
     std::unordered_map<const Avm2String*, std::vector<DomainEntry>> domain_;
     Avm2Object* builtinGlobal_ = nullptr;
     std::unique_ptr<Avm2Script> builtinScript_;
+    std::unordered_map<const void*, Avm2Cell*> libraryState_;
 
     // The machine's stack: registers, scope stacks and operands of every frame.
     Avm2Value* stackBase_ = nullptr;

@@ -31,20 +31,9 @@ inline void u30(Bytes& b, uint32_t v)
 
 inline void s32(Bytes& b, int32_t v)
 {
-    // Sign-extended 7-bit groups, as the ABC format stores signed integers.
-    uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 5; ++i) {
-        uint8_t byte = u & 0x7F;
-        int32_t rest = v >> 7;
-        bool done = (rest == 0 && !(byte & 0x40)) || (rest == -1 && (byte & 0x40));
-        if (!done)
-            byte |= 0x80;
-        b.push_back(byte);
-        if (done)
-            return;
-        v = rest;
-        u = static_cast<uint32_t>(v);
-    }
+    // The bits as a u32, as the Flash Player reads integers of the pool: a
+    // negative number takes five bytes.
+    u30(b, static_cast<uint32_t>(v));
 }
 
 /// Instruction bytes of one method body.
