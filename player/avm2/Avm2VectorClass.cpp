@@ -85,12 +85,7 @@ Avm2Object* makeVector(Avm2Vm& vm, Avm2ClassObject* cls)
 
 uint32_t lengthArg(Avm2Vm& vm, const Avm2Value& v)
 {
-    if (v.isUndefined())
-        return 0;
-    double d = vm.toNumber(v);
-    if (!(d >= 0 && d <= 4294967295.0 && d == std::floor(d)))
-        vm.throwError(Avm2ErrorKind::RangeError, 1005, { std::u16string(vm.toString(v)->view()) });
-    return static_cast<uint32_t>(d);
+    return v.isUndefined() ? 0 : vm.toUint32(v);
 }
 
 Avm2Value vectorConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, uint32_t argc)
@@ -120,15 +115,16 @@ Avm2Value vectorCall(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, ui
     Avm2VectorObject* sv = asVector(src);
     if (sv && sv->instanceClass() == cls)
         return src;
-    Avm2ArrayObject* sa = asArray(src);
-    if (!sv && !sa)
+    if (!src.isObject())
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(src), cls->dottedName() });
+    // An Array, another Vector, or any object with a length and elements.
+    Avm2ArrayObject* sa = asArray(src);
     auto* v = static_cast<Avm2VectorObject*>(vm.createInstance(cls));
     Avm2Value result = Avm2Value::object(v);
-    uint32_t n = sv ? sv->length() : sa->length();
+    uint32_t n = sv ? sv->length() : sa ? sa->length() : vm.toUint32(vm.getPublic(src, "length"));
     v->reserveMore(vm, n);
     for (uint32_t i = 0; i < n; ++i) {
-        Avm2Value e = sv ? sv->items()[i] : sa->get(i);
+        Avm2Value e = sv ? sv->items()[i] : sa ? sa->get(i) : vm.getIndex(src, i);
         v->items().push_back(v->coerceElement(vm, e));
     }
     return result;
@@ -185,11 +181,12 @@ void installVectorClasses(Avm2Vm& vm)
     t->intClass = buildVectorClass(vm, "__AS3__.vec::Vector.<int>", t->generic, b.intClass);
     t->uintClass = buildVectorClass(vm, "__AS3__.vec::Vector.<uint>", t->generic, b.uintClass);
     t->numberClass = buildVectorClass(vm, "__AS3__.vec::Vector.<Number>", t->generic, b.numberClass);
-    // The player's own names of the four classes.
-    vm.defineGlobal(t->anyClass->ns, vm.name("Vector$object"), Avm2Value::object(t->anyClass));
-    vm.defineGlobal(t->anyClass->ns, vm.name("Vector$int"), Avm2Value::object(t->intClass));
-    vm.defineGlobal(t->anyClass->ns, vm.name("Vector$uint"), Avm2Value::object(t->uintClass));
-    vm.defineGlobal(t->anyClass->ns, vm.name("Vector$double"), Avm2Value::object(t->numberClass));
+    // The player's own names of the four classes, internal to their package.
+    const Avm2Namespace* internal = vm.internNs(Avm2NsKind::PackageInternal, vm.name("__AS3__.vec"));
+    vm.defineGlobal(internal, vm.name("Vector$object"), Avm2Value::object(t->anyClass));
+    vm.defineGlobal(internal, vm.name("Vector$int"), Avm2Value::object(t->intClass));
+    vm.defineGlobal(internal, vm.name("Vector$uint"), Avm2Value::object(t->uintClass));
+    vm.defineGlobal(internal, vm.name("Vector$double"), Avm2Value::object(t->numberClass));
     vm.applyTypeHook_ = applyType;
 }
 

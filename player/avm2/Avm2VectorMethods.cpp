@@ -82,7 +82,7 @@ Avm2String* joinWith(Avm2Vm& vm, Avm2VectorObject* v, Avm2String* sep, bool loca
                 out += e.isNull() ? u"null" : u"undefined";
             continue;
         }
-        if (locale && e.isObject())
+        if (locale)
             e = vm.callProperty(e, vm.publicName(vm.name("toLocaleString")), nullptr, 0, false);
         out += vm.toString(e)->view();
         if (out.size() > vm.limits().maxStringLength)
@@ -123,7 +123,7 @@ Avm2Value vPop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2VectorObject* v = vec(vm, self);
     v->checkNotFixed(vm);
     if (v->items().empty())
-        return v->defaultElement();
+        return v->emptyResult();
     Avm2Value last = v->items().back();
     v->items().pop_back();
     return last;
@@ -134,7 +134,7 @@ Avm2Value vShift(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2VectorObject* v = vec(vm, self);
     v->checkNotFixed(vm);
     if (v->items().empty())
-        return v->defaultElement();
+        return v->emptyResult();
     Avm2Value first = v->items().front();
     v->items().erase(v->items().begin());
     return first;
@@ -179,8 +179,8 @@ Avm2Value vRemoveAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     if (std::isnan(at))
         at = 0;
     if (at < 0)
-        at += n;
-    if (at < 0 || at >= n)
+        at = std::max(0.0, at + n);
+    if (at >= n)
         v->throwRange(vm, at);
     Avm2Value e = v->items()[static_cast<size_t>(at)];
     v->items().erase(v->items().begin() + static_cast<ptrdiff_t>(at));
@@ -188,14 +188,13 @@ Avm2Value vRemoveAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
 }
 
 /// Whether concat takes the elements of `o` into a vector like `v`: a vector
-/// of the same class, or of a class of elements derived from v's.
+/// of the same class, or any vector of objects when v holds objects (each
+/// element is converted then).
 bool concatenable(Avm2Vm& vm, Avm2VectorObject* v, Avm2VectorObject* o)
 {
     if (vm.isType(Avm2Value::object(o), v->instanceClass()))
         return true;
-    if (v->elem() != Avm2VectorObject::Elem::Typed || o->elem() != Avm2VectorObject::Elem::Typed)
-        return false;
-    return o->elementType() && v->elementType() && o->elementType()->isSubclassOf(v->elementType());
+    return v->elem() == Avm2VectorObject::Elem::Typed && o->elem() == Avm2VectorObject::Elem::Typed;
 }
 
 Avm2Value vConcat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -256,13 +255,17 @@ Avm2Value vSplice(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     Avm2VectorObject* v = vec(vm, self);
     uint32_t n = v->length();
     uint32_t start = clampIndex(vm, args, argc, 0, 0, n);
-    double dc = argc > 1 ? vm.toNumber(args[1]) : static_cast<double>(n - start);
-    if (std::isnan(dc))
-        dc = 0;
-    uint32_t del = static_cast<uint32_t>(std::clamp(std::trunc(dc), 0.0, static_cast<double>(n - start)));
+    // A negative count counts back from the end, as slice's end does.
+    uint32_t del = n - start;
+    if (argc > 1) {
+        double dc = std::trunc(vm.toNumber(args[1]));
+        if (std::isnan(dc))
+            dc = 0;
+        if (dc < 0)
+            dc = std::max(0.0, n + dc - start);
+        del = static_cast<uint32_t>(std::min(dc, static_cast<double>(n - start)));
+    }
     uint32_t add = argc > 2 ? argc - 2 : 0;
-    if (del != add)
-        v->checkNotFixed(vm);
     std::vector<Avm2Value> added;
     added.reserve(add);
     for (uint32_t i = 0; i < add; ++i)
@@ -278,10 +281,18 @@ Avm2Value vSplice(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     return result;
 }
 
+/// What indexOf looks for: a number for the number vectors, any value as it is for the others.
+Avm2Value searched(Avm2Vm& vm, Avm2VectorObject* v, const Avm2Value& what)
+{
+    if (v->elem() == Avm2VectorObject::Elem::Typed || v->elem() == Avm2VectorObject::Elem::Any)
+        return what;
+    return v->coerceElement(vm, what);
+}
+
 Avm2Value vIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2VectorObject* v = vec(vm, self);
-    Avm2Value what = v->coerceElement(vm, argAt(args, argc, 0));
+    Avm2Value what = searched(vm, v, argAt(args, argc, 0));
     double n = v->length();
     double from = argc > 1 ? std::trunc(vm.toNumber(args[1])) : 0;
     if (std::isnan(from))
@@ -297,7 +308,7 @@ Avm2Value vIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 Avm2Value vLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2VectorObject* v = vec(vm, self);
-    Avm2Value what = v->coerceElement(vm, argAt(args, argc, 0));
+    Avm2Value what = searched(vm, v, argAt(args, argc, 0));
     double n = v->length();
     if (n == 0)
         return Avm2Value::fromInt(-1);
@@ -381,9 +392,14 @@ Avm2Value vSort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32
     Avm2Value tv = Avm2Value::object(tmp);
     for (const Avm2Value& e : v->items())
         tmp->push(vm, e);
+    // Asked for the sorted indices, a vector answers itself as it is.
+    for (uint32_t i = 0; i < argc && i < 2; ++i) {
+        if (args[i].isNumber() && (vm.toInt32(args[i]) & 8))
+            return self;
+    }
     Avm2Value r = Avm2ArraySort::sort(vm, tv, args, argc);
     if (!r.isObject() || r.asObject() != tmp)
-        return r;  // RETURNINDEXEDARRAY, or a UNIQUESORT that found equal elements
+        return self;  // a UNIQUESORT that found equal elements leaves it as it was
     std::vector<Avm2Value> sorted;
     sorted.reserve(tmp->length());
     for (uint32_t i = 0; i < tmp->length(); ++i)

@@ -23,8 +23,6 @@ Avm2Value Avm2VectorObject::defaultElement() const
     case Elem::Typed:
         break;
     }
-    if (type_ && type_->coercion == Avm2Coercion::Boolean)
-        return Avm2Value::boolean(false);
     return Avm2Value::null();
 }
 
@@ -106,7 +104,7 @@ bool Avm2VectorObject::hasIndexed(Avm2Vm&, uint32_t index)
 
 bool Avm2VectorObject::deleteIndexed(Avm2Vm&, uint32_t)
 {
-    return false;
+    return true;  // nothing goes, and the player answers true
 }
 
 bool Avm2VectorObject::getDynamic(Avm2Vm&, Avm2String*, Avm2Value&)
@@ -182,9 +180,10 @@ bool Avm2VectorObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2V
     return vm.hasBinding(Avm2Value::object(this), mn);
 }
 
-bool Avm2VectorObject::proxyDelete(Avm2Vm&, const Avm2Multiname&, const Avm2Value&)
+bool Avm2VectorObject::proxyDelete(Avm2Vm&, const Avm2Multiname& mn, const Avm2Value&)
 {
-    return false;
+    double d;
+    return numericName(mn, d);
 }
 
 bool Avm2VectorObject::proxyCall(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name, const Avm2Value* args,

@@ -31,7 +31,7 @@ public:
     uint32_t length() const { return static_cast<uint32_t>(items_.size()); }
     std::vector<Avm2Value>& items() { return items_; }
     const std::vector<Avm2Value>& items() const { return items_; }
-    /// A new length: longer fills with the type's default value (0, false or null).
+    /// A new length: longer fills with the type's default value (0, or null).
     /// Growth is checked against the movie's memory budget first.
     void resize(Avm2Vm& vm, uint32_t n);
     /// Room for `extra` more elements within the memory budget (Error #1000 otherwise).
@@ -40,6 +40,11 @@ public:
     Avm2Value coerceElement(Avm2Vm& vm, const Avm2Value& v) const;
     /// The value new elements start with.
     Avm2Value defaultElement() const;
+    /// What pop and shift answer for an empty vector (0, or undefined).
+    Avm2Value emptyResult() const
+    {
+        return elem_ == Elem::Any || elem_ == Elem::Typed ? Avm2Value() : Avm2Value::fromInt(0);
+    }
     /// Throws RangeError #1126 when the vector is fixed.
     void checkNotFixed(Avm2Vm& vm) const;
     /// Throws RangeError #1125 for an index past the end.

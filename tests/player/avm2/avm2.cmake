@@ -37,3 +37,9 @@ if(KELVANE_BENCH)
     target_link_libraries(Avm2Benchmark PRIVATE kelvane_avm2 kelvane_swfwriter benchmark::benchmark)
   endif()
 endif()
+
+# The class library: Vector, Date, RegExp, JSON, Dictionary, ByteArray and
+# the flash.utils functions, on scripts the ABC assembler writes.
+kelvane_add_test(Avm2LibraryTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VectorTest.cpp
+  LIBS kelvane_avm2 kelvane_swfwriter)
