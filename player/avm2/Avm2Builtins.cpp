@@ -37,6 +37,7 @@ void Avm2Vm::installBuiltins()
     installVectorClasses(*this);
     installDateClass(*this);
     installRegExpClass(*this);
+    installJsonClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

@@ -188,6 +188,12 @@ Avm2Value text(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     return Avm2Value::string(vm.newString(F(t)));
 }
 
+/// toJSON: the text of toString, which the Date constructor reads back.
+Avm2Value dateToJson(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return vm.callProperty(self, vm.publicName(vm.name("toString")), nullptr, 0, false);
+}
+
 Avm2Value dateValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     return Avm2Value::numberOrInt(dateOf(vm, self, "valueOf")->time);
@@ -230,7 +236,8 @@ void installDateClass(Avm2Vm& vm)
         .as3Method("toLocaleString", text<dm::toLocaleString>, 0)
         .as3Method("toLocaleDateString", text<dm::toLocaleDateString>, 0)
         .as3Method("toLocaleTimeString", text<dm::toLocaleTimeString>, 0)
-        .as3Method("toUTCString", text<dm::toUTCString>, 0);
+        .as3Method("toUTCString", text<dm::toUTCString>, 0)
+        .protoMethod("toJSON", dateToJson, 1);
     fieldMembers<Field::Year>(b, "FullYear", "fullYear", true, 3);
     fieldMembers<Field::Month>(b, "Month", "month", true, 2);
     fieldMembers<Field::Date>(b, "Date", "date", true, 1);

@@ -41,5 +41,5 @@ endif()
 # The class library: Vector, Date, RegExp, JSON, Dictionary, ByteArray and
 # the flash.utils functions, on scripts the ABC assembler writes.
 kelvane_add_test(Avm2LibraryTest
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VectorTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VectorTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2JsonTest.cpp
   LIBS kelvane_avm2 kelvane_swfwriter)
