@@ -38,6 +38,7 @@ void Avm2Vm::installBuiltins()
     installDateClass(*this);
     installRegExpClass(*this);
     installJsonClass(*this);
+    installDictionaryClass(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

@@ -27,6 +27,7 @@ void installVectorClasses(Avm2Vm& vm);
 void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
+void installDictionaryClass(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 

@@ -131,7 +131,7 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
     case op::findpropstrict:
     case op::findproperty: {
         Avm2Multiname rt;
-        runtimeName(mnOf(in), sp, rt);
+        runtimeName(mnOf(in), sp, rt, false);
         Avm2Value obj = findProperty(scopesNow(), rt, in.op == op::findpropstrict);
         *sp++ = obj;
         return;

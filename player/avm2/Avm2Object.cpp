@@ -42,6 +42,8 @@ Avm2PropertyMap& Avm2Object::ensureDynamic()
     return *dynamic_;
 }
 
+Avm2String* Avm2Object::objectKeyName(Avm2Vm&, Avm2Object*) { return nullptr; }
+
 bool Avm2Object::getIndexed(Avm2Vm&, uint32_t, Avm2Value&) { return false; }
 bool Avm2Object::setIndexed(Avm2Vm&, uint32_t, const Avm2Value&) { return false; }
 bool Avm2Object::hasIndexed(Avm2Vm&, uint32_t) { return false; }

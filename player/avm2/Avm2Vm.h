@@ -317,8 +317,10 @@ public:
     /// findproperty / findpropstrict: the innermost scope object that has the name,
     /// else the global definition's script object; else the global object (or ReferenceError #1065).
     Avm2Value findProperty(const FrameScopes& scopes, const Avm2Multiname& mn, bool strict);
-    /// Fills the runtime parts of a name from the stack (name on top, namespace below).
-    void runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname& out);
+    /// Fills the runtime parts of a name from the stack (name on top, namespace
+    /// below, and below them the receiver when `hasReceiver`: an object name of a
+    /// receiver that takes objects as keys stays that object).
+    void runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname& out, bool hasReceiver = true);
     /// The namespace a Namespace value stands for (TypeError when it is none).
     const Avm2Namespace* namespaceOf(const Avm2Value& v);
     /// A Namespace object for a namespace.
