@@ -39,6 +39,7 @@ void Avm2Vm::installBuiltins()
     installRegExpClass(*this);
     installJsonClass(*this);
     installDictionaryClass(*this);
+    installTimerFunctions(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

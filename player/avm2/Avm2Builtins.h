@@ -28,6 +28,11 @@ void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
+void installTimerFunctions(Avm2Vm& vm);
+
+/// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
+/// frame clock (milliseconds since the movie started).
+void runDueTimers(Avm2Vm& vm, double nowMs);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 

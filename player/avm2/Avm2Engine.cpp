@@ -1,11 +1,14 @@
 #include "player/avm2/Avm2Engine.h"
 
+#include "player/avm2/Avm2Builtins.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
+
+#include <algorithm>
 
 namespace player {
 
@@ -39,6 +42,9 @@ void Avm2Engine::beginTick() { }
 void Avm2Engine::endTick()
 {
     runQueue();
+    // The frame clock: the timers of flash.utils fall due by frames, not by the wall.
+    frameClockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    runDueTimers(vm_, frameClockMs_);
 }
 
 void Avm2Engine::frameEntered(MovieClip& clip, int frame)

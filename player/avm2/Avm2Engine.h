@@ -57,6 +57,7 @@ private:
     };
     std::deque<Due> queue_;
     bool running_ = false;
+    double frameClockMs_ = 0;
 };
 
 }  // namespace player

@@ -42,5 +42,5 @@ endif()
 # the flash.utils functions, on scripts the ABC assembler writes.
 kelvane_add_test(Avm2LibraryTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VectorTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2JsonTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Avm2DictionaryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2DictionaryTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2TimerTest.cpp
   LIBS kelvane_avm2 kelvane_swfwriter)

@@ -1,0 +1,66 @@
+// setTimeout, setInterval and their clear functions, run by the frame clock
+// the engine hands to runDueTimers.
+
+#include "player/avm2/Avm2Builtins.h"
+#include "tests/support/As3ScriptRun.h"
+
+#include <gtest/gtest.h>
+
+using as3run::AbcAssembler;
+using as3run::AbcCode;
+
+TEST(Avm2Timers, CallsRunWhenTheFrameClockReachesThem)
+{
+    std::vector<std::string> seen;
+    auto lines = as3run::run(
+        [](AbcAssembler& a, AbcCode& c) {
+            // function (x) { trace(x) }
+            AbcCode f(a);
+            f.text("findpropstrict trace\ngetlocal1\ncallpropvoid trace, 1\nreturnvoid\n");
+            uint32_t say = a.method({ .params = { 0 } }, f);
+            std::string fn = "newfunction " + std::to_string(say) + "\n";
+            // setTimeout(say, 100, "once"); id = setInterval(say, 50, "again"); setTimeout(say, 30, "gone") cleared
+            c.text("findpropstrict flash.utils::setTimeout\n" + fn + "pushbyte 100\npushstring \"once\"\n"
+                "callpropvoid flash.utils::setTimeout, 3\n"
+                "findpropstrict flash.utils::setInterval\n" + fn + "pushbyte 50\npushstring \"again\"\n"
+                "callproperty flash.utils::setInterval, 3\nsetlocal1\n"
+                "findpropstrict flash.utils::setTimeout\n" + fn + "pushbyte 30\npushstring \"gone\"\n"
+                "callproperty flash.utils::setTimeout, 3\nsetlocal2\n"
+                "findpropstrict flash.utils::clearTimeout\ngetlocal2\ncallpropvoid flash.utils::clearTimeout, 1\n"
+                "findpropstrict trace\ngetlocal1\ncallpropvoid trace, 1\n");
+        },
+        10,
+        [&](player::Avm2Vm& vm) {
+            vm.setTraceSink([&](const std::string& l) { seen.push_back(l); });
+            for (double t : { 40.0, 60.0, 120.0, 130.0, 170.0 }) {
+                seen.push_back("@" + std::to_string(static_cast<int>(t)));
+                player::runDueTimers(vm, t);
+            }
+        });
+    EXPECT_EQ(lines, std::vector<std::string> { "2" });
+    std::vector<std::string> want = { "@40", "@60", "again", "@120", "once", "again", "@130", "@170", "again" };
+    EXPECT_EQ(seen, want);
+}
+
+TEST(Avm2Timers, AnIntervalThatClearsItselfStops)
+{
+    std::vector<std::string> seen;
+    as3run::run(
+        [](AbcAssembler& a, AbcCode& c) {
+            // function () { trace("tick"); clearInterval(1) }
+            AbcCode f(a);
+            f.text("findpropstrict trace\npushstring \"tick\"\ncallpropvoid trace, 1\n"
+                   "findpropstrict flash.utils::clearInterval\npushbyte 1\ncallpropvoid flash.utils::clearInterval, 1\n"
+                   "returnvoid\n");
+            uint32_t tick = a.method({}, f);
+            c.text("findpropstrict flash.utils::setInterval\nnewfunction " + std::to_string(tick)
+                + "\npushbyte 0\ncallpropvoid flash.utils::setInterval, 2\n");
+        },
+        10,
+        [&](player::Avm2Vm& vm) {
+            vm.setTraceSink([&](const std::string& l) { seen.push_back(l); });
+            for (double t = 0; t < 100; t += 10)
+                player::runDueTimers(vm, t);
+        });
+    EXPECT_EQ(seen, std::vector<std::string> { "tick" });
+}
