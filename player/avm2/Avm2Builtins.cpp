@@ -40,6 +40,9 @@ void Avm2Vm::installBuiltins()
     installJsonClass(*this);
     installDictionaryClass(*this);
     installTimerFunctions(*this);
+    installFlashErrorClasses(*this);
+    installByteArrayClass(*this);
+    installAmfFunctions(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

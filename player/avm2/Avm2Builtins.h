@@ -29,12 +29,19 @@ void installRegExpClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
 void installTimerFunctions(Avm2Vm& vm);
+void installFlashErrorClasses(Avm2Vm& vm);
+void installByteArrayClass(Avm2Vm& vm);
+void installAmfFunctions(Avm2Vm& vm);
 
 /// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
 /// frame clock (milliseconds since the movie started).
 void runDueTimers(Avm2Vm& vm, double nowMs);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
+
+/// Throws the error of a flash.errors class ("EOFError", "IOError",
+/// "MemoryError", "IllegalOperationError") with the player's text of `id`.
+[[noreturn]] void throwFlashError(Avm2Vm& vm, const char* className, int id);
 
 /// Argument i, or undefined past the end.
 inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)

@@ -12,6 +12,7 @@
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,8 @@ Avm2Value gTrace(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t a
             line.push_back(u' ');
         line += vm.toString(args[i])->view();
     }
+    // The player's trace drops zero characters.
+    line.erase(std::remove(line.begin(), line.end(), u'\0'), line.end());
     vm.trace(avm2utf::toUtf8(line));
     return Avm2Value();
 }

@@ -388,8 +388,6 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
         Avm2Value r;
         if (o)
             r = in.op == op::nextname ? o->enumName(*this, i) : o->enumValue(*this, i);
-        if (in.op == op::nextname && (r.isInt() || r.isDouble()))
-            r = Avm2Value::string(toString(r));
         sp[-2] = r;
         --sp;
         return;

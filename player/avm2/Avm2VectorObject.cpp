@@ -19,7 +19,6 @@ Avm2Value Avm2VectorObject::defaultElement() const
     case Elem::Number:
         return Avm2Value::number(0);
     case Elem::Any:
-        return Avm2Value();
     case Elem::Typed:
         break;
     }
@@ -36,7 +35,7 @@ Avm2Value Avm2VectorObject::coerceElement(Avm2Vm& vm, const Avm2Value& v) const
     case Elem::Number:
         return v.isNumber() ? v : Avm2Value::number(vm.toNumber(v));
     case Elem::Any:
-        return v;
+        return v.isUndefined() ? Avm2Value::null() : v;  // as Object does
     case Elem::Typed:
         break;
     }

@@ -43,4 +43,5 @@ endif()
 kelvane_add_test(Avm2LibraryTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VectorTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2JsonTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avm2DictionaryTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2TimerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2ByteArrayTest.cpp
   LIBS kelvane_avm2 kelvane_swfwriter)
