@@ -45,3 +45,8 @@ kelvane_add_test(Avm2LibraryTest
     ${CMAKE_CURRENT_LIST_DIR}/Avm2DictionaryTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2TimerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avm2ByteArrayTest.cpp
   LIBS kelvane_avm2 kelvane_swfwriter)
+
+# Bytes from the fuzzer into ByteArray's AMF, compression and text readers and JSON.parse.
+kelvane_add_fuzzer(Avm2LibraryReadersFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LibraryReadersFuzzer.cpp
+  LIBS kelvane_avm2)
