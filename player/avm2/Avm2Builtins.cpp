@@ -43,6 +43,8 @@ void Avm2Vm::installBuiltins()
     installFlashErrorClasses(*this);
     installByteArrayClass(*this);
     installAmfFunctions(*this);
+    installApplicationDomainClass(*this);
+    installUtilsConstants(*this);
     installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace player {
 
@@ -32,6 +33,8 @@ void installTimerFunctions(Avm2Vm& vm);
 void installFlashErrorClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
 void installAmfFunctions(Avm2Vm& vm);
+void installApplicationDomainClass(Avm2Vm& vm);
+void installUtilsConstants(Avm2Vm& vm);
 
 /// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
 /// frame clock (milliseconds since the movie started).
@@ -42,6 +45,11 @@ void installDisplayClasses(Avm2Vm& vm);
 /// Throws the error of a flash.errors class ("EOFError", "IOError",
 /// "MemoryError", "IllegalOperationError") with the player's text of `id`.
 [[noreturn]] void throwFlashError(Avm2Vm& vm, const char* className, int id);
+
+/// A definition by its name as getDefinitionByName takes it ("flash.display.Sprite",
+/// "flash.display::Sprite", "Vector.<String>", "__AS3__.vec::Vector.<int>");
+/// undefined when there is none.
+Avm2Value definitionByName(Avm2Vm& vm, std::u16string_view name, int depth = 0);
 
 /// Argument i, or undefined past the end.
 inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)

@@ -104,7 +104,7 @@ Avm2Value gQualifiedSuperclassName(Avm2Vm& vm, const Avm2Value&, const Avm2Value
 Avm2Value gDefinitionByName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     Avm2String* n = vm.toString(argAt(args, argc, 0));
-    Avm2Value v = vm.getDefinition(n->view());
+    Avm2Value v = definitionByName(vm, n->view());
     if (v.isUndefined())
         vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { std::u16string(n->view()) });
     return v;

@@ -169,6 +169,25 @@ Avm2ClassObject* applyType(Avm2Vm& vm, Avm2ClassObject* generic, Avm2ClassObject
 
 }  // namespace
 
+Avm2Value definitionByName(Avm2Vm& vm, std::u16string_view name, int depth)
+{
+    size_t open = name.find(u".<");
+    if (open == std::u16string_view::npos || name.empty() || name.back() != u'>' || depth > 32)
+        return vm.getDefinition(name);
+    std::u16string_view base = name.substr(0, open), inner = name.substr(open + 2, name.size() - open - 3);
+    VectorTypes* t = typesOf(vm);
+    if (!t || (base != u"Vector" && base != u"__AS3__.vec::Vector" && base != u"__AS3__.vec.Vector"))
+        return vm.getDefinition(name);  // a name that only looks like a type application
+    Avm2ClassObject* param = nullptr;
+    if (inner != u"*") {
+        Avm2Object* p = definitionByName(vm, inner, depth + 1).objectOrNull();
+        if (!p || p->kind() != Avm2ObjectKind::Class)
+            return vm.getDefinition(name);
+        param = static_cast<Avm2ClassObject*>(p);
+    }
+    return Avm2Value::object(applyType(vm, t->generic, param));
+}
+
 void installVectorClasses(Avm2Vm& vm)
 {
     auto* t = vm.heap().make<VectorTypes>();
