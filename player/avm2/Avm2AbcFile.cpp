@@ -55,22 +55,8 @@ public:
         return v;
     }
     uint32_t u30() { return u32() & 0x3FFFFFFF; }
-    int32_t s32()
-    {
-        uint32_t v = 0;
-        int shift = 0;
-        for (; shift < 35; shift += 7) {
-            uint8_t b = u8();
-            v |= static_cast<uint32_t>(b & 0x7F) << shift;
-            if (!(b & 0x80)) {
-                shift += 7;
-                break;
-            }
-        }
-        // No sign extension: the Flash Player reads the bits as a u32, so
-        // 0xFFFFFFF in four bytes is 268435455 and negatives take five.
-        return static_cast<int32_t>(v);
-    }
+    /// A signed integer is the 32 bits of the same encoding (negative numbers take five bytes).
+    int32_t s32() { return static_cast<int32_t>(u32()); }
     double d64()
     {
         if (remaining() < 8) {

@@ -36,7 +36,8 @@ struct Elems {
             vm.throwError(Avm2ErrorKind::TypeError, s.isNull() ? 1009 : 1010);
     }
     uint32_t length() { return a ? a->length() : vm.toUint32(vm.getPublic(self, "length")); }
-    Avm2Value get(uint32_t i) { return a ? a->get(i) : vm.getIndex(self, i); }
+    /// An element; a hole reads through the prototype chain (Array.prototype[i]).
+    Avm2Value get(uint32_t i) { return a && a->has(i) ? a->get(i) : vm.getIndex(self, i); }
     void set(uint32_t i, const Avm2Value& v)
     {
         if (a)
@@ -118,7 +119,7 @@ Avm2String* joinWith(Avm2Vm& vm, const Avm2Value& self, Avm2String* sep, bool lo
         Avm2Value v = e.get(i);
         if (v.isNullish())
             continue;
-        if (locale && v.isObject())
+        if (locale)
             v = vm.callProperty(v, vm.publicName(vm.name("toLocaleString")), nullptr, 0, false);
         out += vm.toString(v)->view();
         if (out.size() > vm.limits().maxStringLength)
@@ -367,9 +368,7 @@ Avm2Value aLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
     if (std::isnan(from))
         from = 0;
     if (from < 0)
-        from = n + from;
-    if (from < 0)
-        return Avm2Value::fromInt(-1);
+        from = std::max(0.0, n + from);
     for (int64_t i = static_cast<int64_t>(std::min(from, static_cast<double>(n - 1))); i >= 0; --i)
         if (vm.strictEquals(e.get(static_cast<uint32_t>(i)), what))
             return Avm2Value::fromInt(static_cast<int32_t>(i));

@@ -158,6 +158,51 @@ Avm2Value Avm2ArraySort::sort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value
     return finish(vm, self, items, length, holes, flags, cmp);
 }
 
+bool Avm2ArraySort::sortList(Avm2Vm& vm, std::vector<Avm2Value>& values, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Value fn;
+    int32_t flags = 0;
+    if (argc > 0) {
+        Avm2Object* f = args[0].objectOrNull();
+        if (f && f->kind() == Avm2ObjectKind::Function) {
+            fn = args[0];
+            if (argc > 1)
+                flags = vm.toInt32(args[1]);
+        } else {
+            flags = vm.toInt32(args[0]);
+        }
+    }
+    std::vector<Item> items;
+    items.reserve(values.size());
+    for (uint32_t i = 0; i < values.size(); ++i)
+        items.push_back({ values[i], i });
+    std::function<int(const Item&, const Item&)> cmp;
+    if (fn.isObject()) {
+        cmp = [&](const Item& a, const Item& b) {
+            Avm2Value pair[2] = { a.value, b.value };
+            double r = vm.toNumber(vm.call(fn, Avm2Value::null(), pair, 2));
+            return r < 0 ? -1 : r > 0 ? 1 : 0;
+        };
+    } else if (flags & Numeric) {
+        cmp = [&](const Item& a, const Item& b) { return compareNumbers(vm, a.value, b.value); };
+    } else {
+        bool caseless = flags & CaseInsensitive;
+        cmp = [&, caseless](const Item& a, const Item& b) { return compareStrings(vm, a.value, b.value, caseless); };
+    }
+    auto ordered = [&](const Item& a, const Item& b) {
+        int c = cmp(a, b);
+        return (flags & Descending) ? -c : c;
+    };
+    mergeSort(items, ordered);
+    if (flags & UniqueSort)
+        for (size_t i = 1; i < items.size(); ++i)
+            if (cmp(items[i - 1], items[i]) == 0)
+                return false;
+    for (size_t i = 0; i < items.size(); ++i)
+        values[i] = items[i].value;
+    return true;
+}
+
 Avm2Value Avm2ArraySort::sortOn(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (self.isNullish())

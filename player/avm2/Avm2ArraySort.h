@@ -7,6 +7,7 @@
 #include "player/avm2/Avm2Value.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace player {
 
@@ -16,6 +17,10 @@ class Avm2ArraySort {
 public:
     static Avm2Value sort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
     static Avm2Value sortOn(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
+    /// Sorts a list of values in place as sort(args) orders them (a comparison
+    /// function and/or option flags); false (list unchanged) when UNIQUESORT
+    /// found two equal values.
+    static bool sortList(Avm2Vm& vm, std::vector<Avm2Value>& values, const Avm2Value* args, uint32_t argc);
 };
 
 }  // namespace player

@@ -39,6 +39,8 @@ void Avm2Vm::installBuiltins()
     installRegExpClass(*this);
     installJsonClass(*this);
     installDictionaryClass(*this);
+    installProxyClass(*this);
+    installXmlClasses(*this);
     installTimerFunctions(*this);
     installFlashErrorClasses(*this);
     installByteArrayClass(*this);

@@ -29,6 +29,8 @@ void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
 void installJsonClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
+void installProxyClass(Avm2Vm& vm);
+void installXmlClasses(Avm2Vm& vm);
 void installTimerFunctions(Avm2Vm& vm);
 void installFlashErrorClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
@@ -41,6 +43,12 @@ void installUtilsConstants(Avm2Vm& vm);
 void runDueTimers(Avm2Vm& vm, double nowMs);
 void installGlobalFunctions(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
+void installEventClasses(Avm2Vm& vm);
+void installGraphicsClass(Avm2Vm& vm);
+
+class Avm2DisplayObject;
+/// The Graphics object of a Sprite or Shape.
+Avm2Value graphicsFor(Avm2Vm& vm, Avm2DisplayObject* owner);
 
 /// Throws the error of a flash.errors class ("EOFError", "IOError",
 /// "MemoryError", "IllegalOperationError") with the player's text of `id`.
@@ -60,6 +68,12 @@ inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)
 
 /// The Array object of a receiver, or nullptr when it is none.
 Avm2ArrayObject* asArray(const Avm2Value& v);
+
+/// Dispatches an Event to a dispatcher (with the capture and bubbling phases on the display list).
+void dispatchEvent(Avm2Vm& vm, const Avm2Value& target, const Avm2Value& event);
+
+/// Equality of Namespace and QName values (-1: neither).
+int namespaceValueEquals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool strict);
 
 /// Whether a value is a RegExp.
 bool isRegExp(const Avm2Value& v);

@@ -12,7 +12,7 @@ Avm2ClassBuilder::Avm2ClassBuilder(Avm2Vm& vm, std::string_view qualifiedName, A
     : vm_(vm), cls_(nullptr)
 {
     std::string_view pkg, local = qualifiedName;
-    size_t colons = qualifiedName.rfind("::");
+    size_t colons = qualifiedName.find("::");
     if (colons != std::string_view::npos) {
         pkg = qualifiedName.substr(0, colons);
         local = qualifiedName.substr(colons + 2);

@@ -57,6 +57,10 @@ void Avm2ClassObject::trace(Avm2Heap& heap) const
     heap.mark(scope);
     heap.mark(genericBase);
     heap.mark(typeParam);
+    for (const auto& [p, c] : applied) {
+        heap.mark(p);
+        heap.mark(c);
+    }
 }
 
 size_t Avm2ClassObject::cellBytes() const

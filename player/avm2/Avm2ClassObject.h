@@ -54,6 +54,8 @@ public:
     /// A parameterised class (Vector.<int>): the class it applies and its parameter.
     Avm2ClassObject* genericBase = nullptr;
     Avm2ClassObject* typeParam = nullptr;
+    /// A generic class's classes made so far, by parameter (nullptr: the "*" parameter).
+    std::vector<std::pair<Avm2ClassObject*, Avm2ClassObject*>> applied;
 
     void trace(Avm2Heap& heap) const override;
     size_t cellBytes() const override;

@@ -30,12 +30,16 @@ Avm2Object* makeDate(Avm2Vm& vm, Avm2ClassObject* cls)
     return vm.heap().make<DateObject>(cls->instanceTraits.get(), cls->prototype);
 }
 
-DateObject* dateOf(Avm2Vm& vm, const Avm2Value& self, const char* method)
+/// The time of a Date receiver. Date's methods taken onto other objects see an
+/// invalid date (and their changes go nowhere), as in the player.
+double* timeOf(const Avm2Value& self)
 {
+    static thread_local double scratch;
     Avm2Object* o = self.objectOrNull();
-    if (!o || o->kind() != Avm2ObjectKind::Date)
-        vm.throwError(Avm2ErrorKind::TypeError, 1004, { u"Date.prototype." + std::u16string(vm.name(method)->view()) });
-    return static_cast<DateObject*>(o);
+    if (o && o->kind() == Avm2ObjectKind::Date)
+        return &static_cast<DateObject*>(o)->time;
+    scratch = NAN;
+    return &scratch;
 }
 
 double now()
@@ -77,9 +81,10 @@ Avm2Value dateConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args,
         Avm2Object* o = args[0].objectOrNull();
         if (o && o->kind() == Avm2ObjectKind::Date) {
             d->time = static_cast<DateObject*>(o)->time;
+        } else if (args[0].isString()) {
+            d->time = dm::parse(args[0].asString()->view());
         } else {
-            Avm2Value p = vm.toPrimitive(args[0], 0);
-            d->time = p.isString() ? dm::parse(p.asString()->view()) : dm::timeClip(vm.toNumber(p));
+            d->time = dm::timeClip(vm.toNumber(args[0]));
         }
     } else {
         d->time = dm::timeClip(dm::utcFromLocal(fromFields(vm, args, argc)));
@@ -122,29 +127,29 @@ double field(double t, Field f)
 }
 
 template <Field F, bool Utc>
-Avm2Value getField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value getField(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double t = dateOf(vm, self, "getTime")->time;
+    double t = *timeOf(self);
     if (std::isnan(t))
         return Avm2Value::number(NAN);
     return Avm2Value::numberOrInt(field(Utc ? t : dm::localTime(t), F));
 }
 
-Avm2Value getTime(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value getTime(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::numberOrInt(dateOf(vm, self, "getTime")->time);
+    return Avm2Value::numberOrInt(*timeOf(self));
 }
 
 Avm2Value setTime(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    DateObject* d = dateOf(vm, self, "setTime");
-    d->time = dm::timeClip(num(vm, args, argc, 0));
-    return Avm2Value::numberOrInt(d->time);
+    double* time = timeOf(self);
+    *time = dm::timeClip(num(vm, args, argc, 0));
+    return Avm2Value::numberOrInt(*time);
 }
 
-Avm2Value getTimezoneOffset(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value getTimezoneOffset(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double t = dateOf(vm, self, "getTimezoneOffset")->time;
+    double t = *timeOf(self);
     if (std::isnan(t))
         return Avm2Value::number(NAN);
     return Avm2Value::numberOrInt(dm::timezoneOffsetMinutes(t));
@@ -155,8 +160,8 @@ Avm2Value getTimezoneOffset(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*,
 template <Field F, bool Utc>
 Avm2Value setField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    DateObject* d = dateOf(vm, self, "setTime");
-    double t = d->time;
+    double* time = timeOf(self);
+    double t = *time;
     if (std::isnan(t) && F != Field::Year) {
         return Avm2Value::number(NAN);
     }
@@ -173,8 +178,8 @@ Avm2Value setField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
     for (uint32_t i = 0; i < n && static_cast<int>(i) < most; ++i)
         *order[first + static_cast<int>(i)] = num(vm, args, argc, i);
     double r = dm::makeDate(dm::makeDay(year, month, date), dm::makeTime(h, mi, s, ms));
-    d->time = dm::timeClip(Utc ? r : dm::utcFromLocal(r));
-    return Avm2Value::numberOrInt(d->time);
+    *time = dm::timeClip(Utc ? r : dm::utcFromLocal(r));
+    return Avm2Value::numberOrInt(*time);
 }
 
 // --- text
@@ -182,7 +187,7 @@ Avm2Value setField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 template <std::u16string (*F)(double)>
 Avm2Value text(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double t = dateOf(vm, self, "toString")->time;
+    double t = *timeOf(self);
     if (std::isnan(t))
         return vm.str("Invalid Date");
     return Avm2Value::string(vm.newString(F(t)));
@@ -194,9 +199,9 @@ Avm2Value dateToJson(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     return vm.callProperty(self, vm.publicName(vm.name("toString")), nullptr, 0, false);
 }
 
-Avm2Value dateValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value dateValueOf(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::numberOrInt(dateOf(vm, self, "valueOf")->time);
+    return Avm2Value::numberOrInt(*timeOf(self));
 }
 
 template <Field F>

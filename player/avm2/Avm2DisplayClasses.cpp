@@ -1,10 +1,11 @@
-// A first binding of the display list: Event, EventDispatcher, DisplayObject,
-// InteractiveObject, DisplayObjectContainer, Sprite and MovieClip with the
-// timeline control scripts use most (stop, play, goto, frames, frame
-// scripts). Script objects reach their display object through the engine.
+// A first binding of the display list: DisplayObject, InteractiveObject,
+// DisplayObjectContainer, Sprite, MovieClip, Shape, SimpleButton and Stage,
+// with the properties and timeline control scripts use most. Script objects
+// reach their display object (and the engine) through Avm2Engine.
 
 #include "player/avm2/Avm2Builtins.h"
 
+#include "player/avm2/Avm2ArrayObject.h"
 #include "player/avm2/Avm2ClassBuilder.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2Engine.h"
@@ -14,149 +15,27 @@
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
 
-void Avm2DisplayObject::trace(Avm2Heap& heap) const
-{
-    Avm2Object::trace(heap);
-    for (const auto& [f, fn] : frameScripts)
-        heap.markValue(fn);
-    for (const auto& [t, list] : listeners)
-        for (const auto& l : list)
-            heap.markValue(l.fn);
-}
-
 namespace {
 
-// --- Event
-
-constexpr uint32_t kEventType = 0, kEventBubbles = 1, kEventCancelable = 2, kEventTarget = 3, kEventCurrent = 4;
-
-Avm2Value eventInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+Avm2Engine* engineOf(Avm2Vm& vm)
 {
-    Avm2Object* o = self.objectOrNull();
-    if (!o || o->slotCount() < 5)
-        return Avm2Value();
-    o->slot(kEventType) = vm.coerceString(argAt(args, argc, 0));
-    o->slot(kEventBubbles) = Avm2Value::boolean(vm.toBoolean(argAt(args, argc, 1)));
-    o->slot(kEventCancelable) = Avm2Value::boolean(vm.toBoolean(argAt(args, argc, 2)));
-    return Avm2Value();
+    return static_cast<Avm2Engine*>(vm.host);
 }
 
-template <uint32_t Slot>
-Avm2Value eventField(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    Avm2Object* o = self.objectOrNull();
-    return o && o->slotCount() > Slot ? o->slot(Slot) : Avm2Value();
-}
-
-Avm2Value eventToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    Avm2Object* o = self.objectOrNull();
-    std::u16string type = o ? std::u16string(vm.toString(o->slot(kEventType))->view()) : u"";
-    std::u16string out = u"[Event type=\"" + type + u"\" bubbles=" + std::u16string(vm.toString(o->slot(kEventBubbles))->view())
-        + u" cancelable=" + std::u16string(vm.toString(o->slot(kEventCancelable))->view()) + u" eventPhase=2]";
-    return Avm2Value::string(vm.newString(std::move(out)));
-}
-
-// --- EventDispatcher
-
-Avm2DisplayObject* dispatcherOf(const Avm2Value& v)
+Avm2DisplayObject* scriptOf(const Avm2Value& v)
 {
     Avm2Object* o = v.objectOrNull();
-    return o && o->kind() == Avm2ObjectKind::Native ? dynamic_cast<Avm2DisplayObject*>(o) : nullptr;
+    return o && o->kind() == Avm2ObjectKind::Display ? static_cast<Avm2DisplayObject*>(o) : nullptr;
 }
-
-Avm2Value edAdd(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    const Avm2Value& fn = argAt(args, argc, 1);
-    if (!fn.isObject())
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"listener" });
-    if (!d)
-        return Avm2Value();
-    std::u16string type(vm.toString(argAt(args, argc, 0))->view());
-    auto& list = d->listeners[type];
-    bool capture = vm.toBoolean(argAt(args, argc, 2));
-    for (const auto& l : list)
-        if (l.useCapture == capture && vm.strictEquals(l.fn, fn))
-            return Avm2Value();
-    list.push_back({ fn, capture, vm.toInt32(argAt(args, argc, 3)) });
-    return Avm2Value();
-}
-
-Avm2Value edRemove(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    if (!d)
-        return Avm2Value();
-    std::u16string type(vm.toString(argAt(args, argc, 0))->view());
-    auto it = d->listeners.find(type);
-    if (it == d->listeners.end())
-        return Avm2Value();
-    bool capture = vm.toBoolean(argAt(args, argc, 2));
-    auto& list = it->second;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].useCapture == capture && vm.strictEquals(list[i].fn, argAt(args, argc, 1))) {
-            list.erase(list.begin() + static_cast<ptrdiff_t>(i));
-            break;
-        }
-    }
-    return Avm2Value();
-}
-
-Avm2Value edHas(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    if (!d)
-        return Avm2Value::boolean(false);
-    auto it = d->listeners.find(std::u16string(vm.toString(argAt(args, argc, 0))->view()));
-    return Avm2Value::boolean(it != d->listeners.end() && !it->second.empty());
-}
-
-Avm2Value edDispatch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2DisplayObject* d = dispatcherOf(self);
-    const Avm2Value& ev = argAt(args, argc, 0);
-    Avm2Object* e = ev.objectOrNull();
-    if (!e)
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"event" });
-    if (!d)
-        return Avm2Value::boolean(true);
-    std::u16string type = e->slotCount() > kEventType ? std::u16string(vm.toString(e->slot(kEventType))->view()) : u"";
-    auto it = d->listeners.find(type);
-    if (it == d->listeners.end())
-        return Avm2Value::boolean(true);
-    if (e->slotCount() > kEventCurrent) {
-        e->slot(kEventTarget) = self;
-        e->slot(kEventCurrent) = self;
-    }
-    std::vector<Avm2Value> fns;
-    for (const auto& l : it->second)
-        if (!l.useCapture)
-            fns.push_back(l.fn);
-    for (const auto& fn : fns)
-        vm.call(fn, Avm2Value::null(), &ev, 1);
-    return Avm2Value::boolean(true);
-}
-
-Avm2Value edInit(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return Avm2Value();
-}
-
-Avm2Object* makeDisplayObject(Avm2Vm& vm, Avm2ClassObject* cls)
-{
-    return vm.heap().make<Avm2DisplayObject>(cls->instanceTraits.get(), cls->prototype);
-}
-
-// --- DisplayObject
 
 DisplayObject* displayOf(const Avm2Value& v)
 {
-    Avm2DisplayObject* d = dispatcherOf(v);
+    Avm2DisplayObject* d = scriptOf(v);
     return d ? d->display : nullptr;
 }
 
@@ -166,10 +45,38 @@ MovieClip* clipOf(const Avm2Value& v)
     return d && d->type() == DisplayObject::Type::Sprite ? static_cast<MovieClip*>(d) : nullptr;
 }
 
+Avm2Value valueOf(Avm2Vm& vm, DisplayObject* obj)
+{
+    Avm2Engine* e = engineOf(vm);
+    Avm2DisplayObject* s = e ? e->objectFor(obj) : nullptr;
+    return s ? Avm2Value::object(s) : Avm2Value::null();
+}
+
+/// The construction of every display class: script-made instances get an empty
+/// object on no display list; timeline ones construct their children.
+Avm2Value displayInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2DisplayObject* s = scriptOf(self);
+    Avm2Engine* e = engineOf(vm);
+    if (!s || !e || s->isStage)
+        return Avm2Value();
+    s->constructed = true;
+    if (!s->display)
+        e->makeDisplay(s);
+    e->constructChildren(s->display);
+    return Avm2Value();
+}
+
+// --- DisplayObject
+
 Avm2Value doGetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(self);
-    return d ? Avm2Value::string(vm.newStringUtf8(d->name)) : Avm2Value::null();
+    if (!d)
+        return Avm2Value::null();
+    if (d == &engineOf(vm)->movie().root())
+        return vm.str("root1");
+    return Avm2Value::string(vm.newStringUtf8(d->name));
 }
 
 Avm2Value doSetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -191,10 +98,49 @@ Avm2Value doSetNumber(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
 {
     if (DisplayObject* d = displayOf(self)) {
         double v = vm.toNumber(argAt(args, argc, 0));
-        if (std::isfinite(v))
+        if (std::isfinite(v)) {
             (d->*Set)(v);
+            d->scriptTransformed = true;
+            d->movie().invalidate();
+        }
     }
     return Avm2Value();
+}
+
+template <bool X>
+Avm2Value doGetScale(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    DisplayObject* d = displayOf(self);
+    return Avm2Value::numberOrInt(d ? (X ? d->xScale() : d->yScale()) / 100.0 : 1);
+}
+
+template <bool X>
+Avm2Value doSetScale(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (DisplayObject* d = displayOf(self)) {
+        double v = vm.toNumber(argAt(args, argc, 0));
+        if (std::isfinite(v)) {
+            if (X)
+                d->setXScale(v * 100);
+            else
+                d->setYScale(v * 100);
+            d->scriptTransformed = true;
+            d->movie().invalidate();
+        }
+    }
+    return Avm2Value();
+}
+
+template <bool Width>
+Avm2Value doGetSize(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    DisplayObject* d = displayOf(self);
+    if (!d)
+        return Avm2Value::fromInt(0);
+    Rect r = d->shownBoundsIn(d->matrix);
+    if (r.empty())
+        return Avm2Value::fromInt(0);
+    return Avm2Value::numberOrInt((Width ? r.xmax - r.xmin : r.ymax - r.ymin) / 20.0);
 }
 
 Avm2Value doGetAlpha(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -228,24 +174,237 @@ Avm2Value doSetVisible(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
 Avm2Value doGetParent(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(self);
-    if (!d || !d->parent)
+    Avm2Engine* e = engineOf(vm);
+    if (!d || !e)
         return Avm2Value::null();
-    auto* engine = static_cast<Avm2Engine*>(vm.host);
-    return engine ? Avm2Value::object(engine->objectFor(d->parent)) : Avm2Value::null();
+    if (d == &e->movie().root())
+        return Avm2Value::object(e->stage());
+    return d->parent ? valueOf(vm, d->parent) : Avm2Value::null();
 }
 
 Avm2Value doGetRoot(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(self);
-    auto* engine = static_cast<Avm2Engine*>(vm.host);
-    if (!d || !engine)
+    Avm2Engine* e = engineOf(vm);
+    if (!d || !e || !e->onStage(d))
         return Avm2Value::null();
-    return Avm2Value::object(engine->objectFor(&engine->movie().root()));
+    return valueOf(vm, &e->movie().root());
+}
+
+Avm2Value doGetStage(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    DisplayObject* d = displayOf(self);
+    Avm2Engine* e = engineOf(vm);
+    if (!d || !e || !e->onStage(d))
+        return Avm2Value::null();
+    return Avm2Value::object(e->stage());
+}
+
+Avm2Value doGraphics(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2DisplayObject* s = scriptOf(self);
+    return s ? graphicsFor(vm, s) : Avm2Value::null();
 }
 
 Avm2Value doNull(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     return Avm2Value::null();
+}
+
+Avm2Value doNothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value();
+}
+
+Avm2Value doBlendMode(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return vm.str("normal");
+}
+
+Avm2Value doFilters(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::object(vm.newArray());
+}
+
+// --- DisplayObjectContainer
+
+[[noreturn]] void rangeError(Avm2Vm& vm)
+{
+    vm.throwError(Avm2ErrorKind::RangeError, 2006);
+}
+
+Avm2Value dcNumChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2DisplayObject* s = scriptOf(self);
+    if (s && s->isStage)
+        return Avm2Value::fromInt(1);
+    return Avm2Value::fromInt(static_cast<int32_t>(engineOf(vm)->childrenOf(displayOf(self)).size()));
+}
+
+Avm2Value dcGetChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Engine* e = engineOf(vm);
+    int32_t i = vm.toInt32(argAt(args, argc, 0));
+    Avm2DisplayObject* s = scriptOf(self);
+    if (s && s->isStage) {
+        if (i != 0)
+            rangeError(vm);
+        return valueOf(vm, &e->movie().root());
+    }
+    auto kids = e->childrenOf(displayOf(self));
+    if (i < 0 || i >= static_cast<int32_t>(kids.size()))
+        rangeError(vm);
+    return valueOf(vm, kids[static_cast<size_t>(i)]);
+}
+
+Avm2Value dcGetChildByName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    std::string n = vm.toString(argAt(args, argc, 0))->utf8();
+    for (DisplayObject* c : engineOf(vm)->childrenOf(displayOf(self)))
+        if (c->name == n)
+            return valueOf(vm, c);
+    return Avm2Value::null();
+}
+
+int childIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& child)
+{
+    DisplayObject* c = displayOf(child);
+    auto kids = engineOf(vm)->childrenOf(displayOf(self));
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (kids[i] == c)
+            return static_cast<int>(i);
+    vm.throwError(Avm2ErrorKind::ArgumentError, 2025);
+}
+
+Avm2Value dcGetChildIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    return Avm2Value::fromInt(childIndex(vm, self, argAt(args, argc, 0)));
+}
+
+Avm2Value dcContains(Avm2Vm&, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    DisplayObject* me = displayOf(self);
+    for (DisplayObject* c = displayOf(argAt(args, argc, 0)); c; c = c->parent)
+        if (c == me)
+            return Avm2Value::boolean(true);
+    return Avm2Value::boolean(false);
+}
+
+Avm2Value addAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& child, int index)
+{
+    if (child.isNull())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"child" });
+    DisplayObject* c = displayOf(child);
+    DisplayObject* me = displayOf(self);
+    if (!c)
+        vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(child), u"flash.display.DisplayObject" });
+    for (DisplayObject* p = me; p; p = p->parent)
+        if (p == c)
+            vm.throwError(Avm2ErrorKind::ArgumentError, p == me ? 2024 : 2150);
+    size_t count = engineOf(vm)->childrenOf(me).size();
+    if (index > static_cast<int>(count))
+        rangeError(vm);
+    engineOf(vm)->addChild(me, c, index);
+    return child;
+}
+
+Avm2Value dcAddChild(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    return addAt(vm, self, argAt(args, argc, 0), -1);
+}
+
+Avm2Value dcAddChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    int32_t i = vm.toInt32(argAt(args, argc, 1));
+    if (i < 0)
+        rangeError(vm);
+    return addAt(vm, self, argAt(args, argc, 0), i);
+}
+
+Avm2Value dcRemoveChild(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    const Avm2Value& child = argAt(args, argc, 0);
+    if (child.isNull())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"child" });
+    DisplayObject* c = displayOf(child);
+    if (!c || c->parent != displayOf(self))
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2025);
+    engineOf(vm)->removeChild(c);
+    return child;
+}
+
+Avm2Value dcRemoveChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    auto kids = engineOf(vm)->childrenOf(displayOf(self));
+    int32_t i = vm.toInt32(argAt(args, argc, 0));
+    if (i < 0 || i >= static_cast<int32_t>(kids.size()))
+        rangeError(vm);
+    Avm2Value v = valueOf(vm, kids[static_cast<size_t>(i)]);
+    engineOf(vm)->removeChild(kids[static_cast<size_t>(i)]);
+    return v;
+}
+
+Avm2Value dcRemoveChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    auto kids = engineOf(vm)->childrenOf(displayOf(self));
+    int32_t from = argc > 0 ? vm.toInt32(args[0]) : 0;
+    int32_t to = argc > 1 ? vm.toInt32(args[1]) : 2147483647;
+    if (to >= static_cast<int32_t>(kids.size()))
+        to = static_cast<int32_t>(kids.size()) - 1;
+    if (from < 0 || (from > to && !kids.empty()))
+        rangeError(vm);
+    for (int32_t i = from; i <= to; ++i) {
+        valueOf(vm, kids[static_cast<size_t>(i)]);
+        engineOf(vm)->removeChild(kids[static_cast<size_t>(i)]);
+    }
+    return Avm2Value();
+}
+
+Avm2Value dcSetChildIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    int from = childIndex(vm, self, argAt(args, argc, 0));
+    int32_t to = vm.toInt32(argAt(args, argc, 1));
+    auto kids = engineOf(vm)->childrenOf(displayOf(self));
+    if (to < 0 || to >= static_cast<int32_t>(kids.size()))
+        rangeError(vm);
+    if (from != to) {
+        DisplayObject* c = kids[static_cast<size_t>(from)];
+        engineOf(vm)->addChild(displayOf(self), c, to > from ? to : to);
+    }
+    return Avm2Value();
+}
+
+Avm2Value dcSwapChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    childIndex(vm, self, argAt(args, argc, 0));
+    childIndex(vm, self, argAt(args, argc, 1));
+    MovieClip* me = clipOf(self);
+    DisplayObject* a = displayOf(argAt(args, argc, 0));
+    DisplayObject* b = displayOf(argAt(args, argc, 1));
+    if (me && a && b)
+        me->swapDepths(a->depth, b->depth);
+    return Avm2Value();
+}
+
+Avm2Value dcSwapChildrenAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    auto kids = engineOf(vm)->childrenOf(displayOf(self));
+    int32_t i = vm.toInt32(argAt(args, argc, 0)), j = vm.toInt32(argAt(args, argc, 1));
+    if (i < 0 || j < 0 || i >= static_cast<int32_t>(kids.size()) || j >= static_cast<int32_t>(kids.size()))
+        rangeError(vm);
+    if (MovieClip* me = clipOf(self))
+        me->swapDepths(kids[static_cast<size_t>(i)]->depth, kids[static_cast<size_t>(j)]->depth);
+    return Avm2Value();
+}
+
+Avm2Value trueValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::boolean(true);
+}
+
+Avm2Value falseValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::boolean(false);
 }
 
 // --- MovieClip
@@ -269,7 +428,7 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, bool p
     MovieClip* c = clipOf(self);
     if (!c)
         return;
-    int frame = -1;
+    int64_t frame = -1;
     if (where.isString()) {
         const Timeline* tl = c->timeline();
         frame = tl ? tl->labelFrame(where.asString()->utf8()) : -1;
@@ -277,12 +436,12 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, bool p
             double d = Avm2Vm::stringToNumber(where.asString()->view());
             if (!std::isfinite(d))
                 vm.throwError(Avm2ErrorKind::ArgumentError, 2109, { std::u16string(where.asString()->view()), u"" });
-            frame = static_cast<int>(d) - 1;
+            frame = static_cast<int64_t>(std::clamp(d, -1e9, 1e9)) - 1;
         }
     } else {
-        frame = vm.toInt32(where) - 1;
+        frame = static_cast<int64_t>(vm.toInt32(where)) - 1;
     }
-    c->gotoFrame(std::max(frame, 0), play);
+    c->gotoFrame(static_cast<int>(std::clamp<int64_t>(frame, 0, 1 << 30)), play);
 }
 
 Avm2Value mcGotoAndStop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -323,6 +482,12 @@ Avm2Value mcTotalFrames(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32
     return Avm2Value::fromInt(c ? std::max(c->frameCount(), 1) : 1);
 }
 
+Avm2Value mcIsPlaying(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    MovieClip* c = clipOf(self);
+    return Avm2Value::boolean(c && c->playing() && c->frameCount() > 1);
+}
+
 Avm2Value mcCurrentLabel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     MovieClip* c = clipOf(self);
@@ -337,7 +502,7 @@ Avm2Value mcCurrentLabel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
 
 Avm2Value mcAddFrameScript(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2DisplayObject* d = dispatcherOf(self);
+    Avm2DisplayObject* d = scriptOf(self);
     if (!d)
         return Avm2Value();
     for (uint32_t i = 0; i + 1 < argc; i += 2) {
@@ -352,82 +517,135 @@ Avm2Value mcAddFrameScript(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* a
     return Avm2Value();
 }
 
+// --- Stage
+
+Avm2Value stWidth(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    const Rect& r = engineOf(vm)->movie().def().stage;
+    return Avm2Value::numberOrInt(std::round((r.xmax - r.xmin) / 20.0));
+}
+
+Avm2Value stHeight(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    const Rect& r = engineOf(vm)->movie().def().stage;
+    return Avm2Value::numberOrInt(std::round((r.ymax - r.ymin) / 20.0));
+}
+
+Avm2Value stFrameRate(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::numberOrInt(engineOf(vm)->movie().def().frameRate);
+}
+
+template <const char* Text>
+Avm2Value constantText(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return vm.str(Text);
+}
+
+constexpr char kNoScale[] = "showAll";
+constexpr char kEmpty[] = "";
+constexpr char kHigh[] = "HIGH";
+constexpr char kNormal[] = "normal";
+
+void displayObjectMembers(Avm2ClassBuilder& b)
+{
+    b.init(displayInit)
+        .getter("name", doGetName).setter("name", doSetName)
+        .getter("x", doGetNumber<&DisplayObject::x>).setter("x", doSetNumber<&DisplayObject::setX>)
+        .getter("y", doGetNumber<&DisplayObject::y>).setter("y", doSetNumber<&DisplayObject::setY>)
+        .getter("rotation", doGetNumber<&DisplayObject::rotation>)
+        .setter("rotation", doSetNumber<&DisplayObject::setRotation>)
+        .getter("scaleX", doGetScale<true>).setter("scaleX", doSetScale<true>)
+        .getter("scaleY", doGetScale<false>).setter("scaleY", doSetScale<false>)
+        .getter("width", doGetSize<true>).setter("width", doNothing)
+        .getter("height", doGetSize<false>).setter("height", doNothing)
+        .getter("alpha", doGetAlpha).setter("alpha", doSetAlpha)
+        .getter("visible", doGetVisible).setter("visible", doSetVisible)
+        .getter("parent", doGetParent)
+        .getter("root", doGetRoot)
+        .getter("stage", doGetStage)
+        .getter("mask", doNull).setter("mask", doNothing)
+        .getter("blendMode", doBlendMode).setter("blendMode", doNothing)
+        .getter("filters", doFilters).setter("filters", doNothing)
+        .getter("cacheAsBitmap", falseValue).setter("cacheAsBitmap", doNothing)
+        .getter("mouseX", doGetNumber<&DisplayObject::x>)
+        .getter("mouseY", doGetNumber<&DisplayObject::y>);
+}
+
+void containerMembers(Avm2ClassBuilder& b)
+{
+    b.getter("numChildren", dcNumChildren)
+        .method("getChildAt", dcGetChildAt, 1)
+        .method("getChildByName", dcGetChildByName, 1)
+        .method("getChildIndex", dcGetChildIndex, 1)
+        .method("contains", dcContains, 1)
+        .method("addChild", dcAddChild, 1)
+        .method("addChildAt", dcAddChildAt, 2)
+        .method("removeChild", dcRemoveChild, 1)
+        .method("removeChildAt", dcRemoveChildAt, 1)
+        .method("removeChildren", dcRemoveChildren, 2)
+        .method("setChildIndex", dcSetChildIndex, 2)
+        .method("swapChildren", dcSwapChildren, 2)
+        .method("swapChildrenAt", dcSwapChildrenAt, 2)
+        .getter("mouseChildren", trueValue).setter("mouseChildren", doNothing)
+        .getter("tabChildren", trueValue).setter("tabChildren", doNothing);
+}
+
 }  // namespace
 
 void installDisplayClasses(Avm2Vm& vm)
 {
-    Avm2Builtins& b = vm.builtins();
-    Avm2ClassBuilder eb(vm, "flash.events::Event", b.objectClass);
-    eb.init(eventInit)
-        .slot("__type", Avm2Value::null())
-        .slot("__bubbles", Avm2Value::boolean(false))
-        .slot("__cancelable", Avm2Value::boolean(false))
-        .slot("__target", Avm2Value::null())
-        .slot("__currentTarget", Avm2Value::null())
-        .getter("type", eventField<kEventType>)
-        .getter("bubbles", eventField<kEventBubbles>)
-        .getter("cancelable", eventField<kEventCancelable>)
-        .getter("target", eventField<kEventTarget>)
-        .getter("currentTarget", eventField<kEventCurrent>)
-        .method("toString", eventToString, 0)
-        .staticConst("ENTER_FRAME", vm.str("enterFrame"))
-        .staticConst("EXIT_FRAME", vm.str("exitFrame"))
-        .staticConst("FRAME_CONSTRUCTED", vm.str("frameConstructed"))
-        .staticConst("ADDED", vm.str("added"))
-        .staticConst("ADDED_TO_STAGE", vm.str("addedToStage"))
-        .staticConst("REMOVED", vm.str("removed"))
-        .staticConst("REMOVED_FROM_STAGE", vm.str("removedFromStage"))
-        .staticConst("COMPLETE", vm.str("complete"))
-        .staticConst("INIT", vm.str("init"))
-        .staticConst("CHANGE", vm.str("change"));
-    eb.done();
-
-    Avm2ClassBuilder db(vm, "flash.events::EventDispatcher", b.objectClass);
-    db.factory(makeDisplayObject)
-        .init(edInit)
-        .method("addEventListener", edAdd, 2)
-        .method("removeEventListener", edRemove, 2)
-        .method("hasEventListener", edHas, 1)
-        .method("willTrigger", edHas, 1)
-        .method("dispatchEvent", edDispatch, 1);
-    Avm2ClassObject* dispatcher = db.done();
-
+    installEventClasses(vm);
+    installGraphicsClass(vm);
+    Avm2ClassObject* dispatcher = static_cast<Avm2ClassObject*>(vm.getDefinition(u"flash.events::EventDispatcher").asObject());
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
-    ob.getter("name", doGetName)
-        .setter("name", doSetName)
-        .getter("x", doGetNumber<&DisplayObject::x>)
-        .setter("x", doSetNumber<&DisplayObject::setX>)
-        .getter("y", doGetNumber<&DisplayObject::y>)
-        .setter("y", doSetNumber<&DisplayObject::setY>)
-        .getter("rotation", doGetNumber<&DisplayObject::rotation>)
-        .setter("rotation", doSetNumber<&DisplayObject::setRotation>)
-        .getter("alpha", doGetAlpha)
-        .setter("alpha", doSetAlpha)
-        .getter("visible", doGetVisible)
-        .setter("visible", doSetVisible)
-        .getter("parent", doGetParent)
-        .getter("root", doGetRoot)
-        .getter("stage", doNull);
+    displayObjectMembers(ob);
     Avm2ClassObject* displayObject = ob.done();
     Avm2ClassBuilder ib(vm, "flash.display::InteractiveObject", displayObject);
+    ib.getter("mouseEnabled", trueValue).setter("mouseEnabled", doNothing)
+        .getter("doubleClickEnabled", falseValue).setter("doubleClickEnabled", doNothing)
+        .getter("tabEnabled", falseValue).setter("tabEnabled", doNothing);
     Avm2ClassObject* interactive = ib.done();
     Avm2ClassBuilder cb(vm, "flash.display::DisplayObjectContainer", interactive);
+    containerMembers(cb);
     Avm2ClassObject* container = cb.done();
     Avm2ClassBuilder sb(vm, "flash.display::Sprite", container);
+    sb.getter("graphics", doGraphics)
+        .getter("buttonMode", falseValue).setter("buttonMode", doNothing)
+        .getter("useHandCursor", trueValue).setter("useHandCursor", doNothing)
+        .method("startDrag", doNothing, 2)
+        .method("stopDrag", doNothing, 0);
     Avm2ClassObject* sprite = sb.done();
     Avm2ClassBuilder mb(vm, "flash.display::MovieClip", sprite, true);
     mb.method("stop", mcStop, 0)
         .method("play", mcPlay, 0)
-        .method("gotoAndStop", mcGotoAndStop, 1)
-        .method("gotoAndPlay", mcGotoAndPlay, 1)
+        .method("gotoAndStop", mcGotoAndStop, 2).needs(1)
+        .method("gotoAndPlay", mcGotoAndPlay, 2).needs(1)
         .method("nextFrame", mcNextFrame, 0)
         .method("prevFrame", mcPrevFrame, 0)
-        .method("addFrameScript", mcAddFrameScript, 2)
+        .method("addFrameScript", mcAddFrameScript, 0)
         .getter("currentFrame", mcCurrentFrame)
         .getter("totalFrames", mcTotalFrames)
         .getter("framesLoaded", mcTotalFrames)
-        .getter("currentLabel", mcCurrentLabel);
+        .getter("currentLabel", mcCurrentLabel)
+        .getter("currentFrameLabel", mcCurrentLabel)
+        .getter("isPlaying", mcIsPlaying);
     mb.done();
+    Avm2ClassBuilder shape(vm, "flash.display::Shape", displayObject);
+    shape.getter("graphics", doGraphics);
+    shape.done();
+    Avm2ClassBuilder button(vm, "flash.display::SimpleButton", interactive);
+    button.done();
+    Avm2ClassBuilder stage(vm, "flash.display::Stage", container);
+    stage.getter("stageWidth", stWidth)
+        .getter("stageHeight", stHeight)
+        .getter("frameRate", stFrameRate).setter("frameRate", doNothing)
+        .getter("scaleMode", constantText<kNoScale>).setter("scaleMode", doNothing)
+        .getter("align", constantText<kEmpty>).setter("align", doNothing)
+        .getter("quality", constantText<kHigh>).setter("quality", doNothing)
+        .getter("displayState", constantText<kNormal>).setter("displayState", doNothing)
+        .getter("focus", doNull).setter("focus", doNothing);
+    stage.done();
 }
 
 }  // namespace player

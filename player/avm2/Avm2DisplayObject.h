@@ -1,8 +1,9 @@
 #pragma once
 // The script object of a display object (DisplayObject and its subclasses
-// up to MovieClip): a pointer to the object on the display list (cleared
-// when it goes away), the frame scripts a MovieClip registered and the event
-// listeners of its EventDispatcher part.
+// up to MovieClip, and the Stage): the object on the display list it stands
+// for (nullptr once that is gone), whether its constructor ran, the frame
+// scripts a MovieClip registered and the listeners of its EventDispatcher
+// part (EventDispatcher objects that are no display objects use the same).
 
 #include "player/avm2/Avm2Object.h"
 
@@ -16,9 +17,13 @@ class DisplayObject;
 
 class Avm2DisplayObject : public Avm2Object {
 public:
-    Avm2DisplayObject(const Avm2Traits* traits, Avm2Object* proto) : Avm2Object(traits, proto, Avm2ObjectKind::Native) { }
+    Avm2DisplayObject(const Avm2Traits* traits, Avm2Object* proto) : Avm2Object(traits, proto, Avm2ObjectKind::Display) { }
 
     DisplayObject* display = nullptr;
+    bool constructed = false;
+    bool isStage = false;
+    /// Its Graphics object, made on first use.
+    Avm2Object* graphics = nullptr;
     /// addFrameScript: function per frame (0-based).
     std::map<int, Avm2Value> frameScripts;
     struct Listener {
@@ -26,7 +31,7 @@ public:
         bool useCapture = false;
         int priority = 0;
     };
-    /// addEventListener: listeners by event type, in the order they were added.
+    /// addEventListener: listeners by event type, highest priority first, then in the order added.
     std::map<std::u16string, std::vector<Listener>> listeners;
 
     void trace(Avm2Heap& heap) const override;

@@ -1,20 +1,27 @@
 #pragma once
 // The ActionScript 3 engine of a movie (a ScriptHost): loads the ABC files of
-// the main timeline's frames as the playhead first reaches them, makes the
-// root an instance of the document class, runs the frame scripts clips
-// registered with addFrameScript, and keeps the scripts within the movie's
-// time limit and memory budget.
+// the main timeline's frames as the playhead first reaches them, gives every
+// display object its script object (of the class SymbolClass links to its
+// character, the document class for the root), runs their constructors, runs
+// the frame scripts clips registered with addFrameScript, broadcasts the
+// frame events, and keeps the scripts within the movie's time limit and
+// memory budget. A frame goes: enterFrame, construction of new objects,
+// frameConstructed, frame scripts, exitFrame.
 
 #include "player/avm2/Avm2Vm.h"
 #include "player/display/ScriptHost.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace player {
 
+class Avm2ClassObject;
 class Avm2DisplayObject;
 class DisplayObject;
 class Movie;
@@ -32,31 +39,68 @@ public:
     void beginTick() override;
     void endTick() override;
     void frameEntered(MovieClip& clip, int frame) override;
+    void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
 
-    /// The script object of a display object, made on first use (a plain
-    /// instance of the display class that fits it); nullptr for none.
+    /// The script object of a display object, made on first use (its
+    /// constructor has not run yet); nullptr for none.
     Avm2DisplayObject* objectFor(DisplayObject* obj);
-    /// Binds a script object to a display object (the root and its document class).
-    void bind(DisplayObject* obj, Avm2DisplayObject* script);
-    /// A clip's frame script became due (or was registered for the frame it shows).
+    /// The display object a script value stands for (nullptr: none, or gone).
+    DisplayObject* displayOf(const Avm2Value& v);
+    /// Runs the constructor of a display object's script object once.
+    void construct(DisplayObject* obj);
+    /// The native part of a display object's construction (its super() chain):
+    /// named children become the parent's properties, then they are constructed.
+    void constructChildren(DisplayObject* parent);
+    /// A new, empty display object for a script-made instance (new Sprite()),
+    /// owned by the engine while it is on no display list.
+    DisplayObject* makeDisplay(Avm2DisplayObject* script);
+    /// Puts a child into a container at a child index (-1: on top); false when not possible.
+    bool addChild(DisplayObject* parent, DisplayObject* child, int index);
+    /// Takes a child off its container; it lives on for the scripts.
+    void removeChild(DisplayObject* child);
+    /// The children of a container in display order.
+    std::vector<DisplayObject*> childrenOf(DisplayObject* parent);
+    /// The Stage object.
+    Avm2DisplayObject* stage();
+    /// Whether a display object is on the stage (the root or below it).
+    bool onStage(DisplayObject* obj);
+    /// A dispatcher listens for a broadcast event (enterFrame, frameConstructed, exitFrame ...).
+    void listenBroadcast(Avm2DisplayObject* dispatcher, const std::u16string& type);
+    /// A clip's frame script became due.
     void queueFrameScript(Avm2DisplayObject* clip, int frame);
 
 private:
     void loadFrame(int frame);
-    void linkSymbols(const std::vector<std::pair<uint16_t, std::string>>& classes);
+    Avm2ClassObject* classFor(DisplayObject* obj);
+    void broadcast(const char16_t* type);
     void runQueue();
+    void forgetSubtree(DisplayObject* obj);
+    void bind(DisplayObject* obj, Avm2DisplayObject* script);
+    /// The character a script class (or its base) is linked to by SymbolClass; 0 for none.
+    uint16_t symbolOf(Avm2ClassObject* cls);
+    /// Dispatches a plain Event of a type to a display object's script object.
+    void dispatchSimple(DisplayObject* obj, const char16_t* type, bool bubbles);
+    /// added, then addedToStage for the object and everything in it when it is on the stage.
+    void announceAdded(DisplayObject* obj);
 
     Movie& movie_;
     Avm2Vm vm_;
     std::set<int> loadedFrames_;
     std::unordered_map<DisplayObject*, Avm2DisplayObject*> objects_;
+    std::map<DisplayObject*, std::unique_ptr<DisplayObject>> orphans_;
+    std::map<uint16_t, std::u16string> symbolClasses_;
+    std::u16string documentClass_;
+    std::vector<DisplayObject*> pending_;
+    std::map<std::u16string, std::vector<Avm2DisplayObject*>> broadcasters_;
+    Avm2DisplayObject* stage_ = nullptr;
     struct Due {
         Avm2DisplayObject* clip;
         int frame;
     };
     std::deque<Due> queue_;
     bool running_ = false;
+    bool rootConstructed_ = false;
     double frameClockMs_ = 0;
 };
 

@@ -41,11 +41,12 @@ Avm2Value errorInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
         e->slot(kMessageSlot) = Avm2Value::string(vm.toString(args[0]));
     e->errorId = argc > 1 ? vm.toInt32(args[1]) : 0;
     Avm2ClassObject* c = e->instanceClass();
-    // The name is the nearest built-in error class's (a script's subclass keeps its base's).
+    // The name is the nearest built-in error class's (a script's subclass keeps its
+    // base's); the errors of the flash packages are named Error.
     while (c && c->unit)
         c = c->base;
     if (c)
-        e->slot(kNameSlot) = Avm2Value::string(c->name);
+        e->slot(kNameSlot) = c->ns == vm.publicNs() ? Avm2Value::string(c->name) : vm.str("Error");
     e->stack = vm.stackTrace();
     return Avm2Value();
 }
@@ -131,6 +132,11 @@ void installErrorClasses(Avm2Vm& vm)
         .staticMethod("throwError", errorThrow, 2)
         .staticConst("length", Avm2Value::fromInt(1));
     b.errorClasses[0] = eb.done();
+    Avm2Object* proto = b.errorClasses[0]->prototype;
+    for (const char* field : { "name", "message" }) {
+        proto->ensureDynamic().set(vm.name(field), vm.str("Error"));
+        proto->dynamicProps()->setDontEnum(vm.name(field), true);
+    }
     for (int k = 1; k < static_cast<int>(Avm2ErrorKind::Count); ++k) {
         Avm2ClassBuilder sb(vm, kErrorNames[k], b.errorClasses[0], true);
         sb.staticConst("length", Avm2Value::fromInt(1)).call(errorCall);

@@ -1,5 +1,5 @@
 // The error classes of flash.errors the class library throws: IOError and
-// its EOFError, MemoryError and IllegalOperationError. As in the player their
+// its EOFError, and MemoryError (IllegalOperationError comes with Proxy). As in the player their
 // name is "Error": only their class tells them apart.
 
 #include "player/avm2/Avm2Builtins.h"
@@ -43,7 +43,6 @@ void installFlashErrorClasses(Avm2Vm& vm)
     Avm2ClassObject* io = defineError(vm, "IOError", error);
     defineError(vm, "EOFError", io);
     defineError(vm, "MemoryError", error);
-    defineError(vm, "IllegalOperationError", error);
 }
 
 void throwFlashError(Avm2Vm& vm, const char* className, int id)

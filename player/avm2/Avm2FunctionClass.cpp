@@ -43,7 +43,7 @@ Avm2Value fnApply(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     std::vector<Avm2Value> copy;
     copy.reserve(a->length());
     for (uint32_t i = 0; i < a->length(); ++i)
-        copy.push_back(a->get(i));
+        copy.push_back(a->has(i) ? a->get(i) : vm.getIndex(list, i));
     return vm.call(self, thisv, copy.data(), static_cast<uint32_t>(copy.size()));
 }
 

@@ -57,24 +57,28 @@ Avm2Value gParseFloat(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint3
     return Avm2Value::numberOrInt(avm2numbertext::parseFloat(s));
 }
 
-Avm2Value gEscape(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+/// A String parameter: undefined arrives as null (and reads "null"), a missing one as "undefined".
+Avm2String* stringParam(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
 {
     if (argc == 0)
-        return vm.str("undefined");
-    return Avm2Value::string(vm.newString(avm2uricoding::escape(vm.toString(args[0])->view())));
+        return vm.name("undefined");
+    return vm.toString(vm.coerceString(args[0]));
+}
+
+Avm2Value gEscape(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    return Avm2Value::string(vm.newString(avm2uricoding::escape(stringParam(vm, args, argc)->view())));
 }
 
 Avm2Value gUnescape(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    if (argc == 0)
-        return vm.str("undefined");
-    return Avm2Value::string(vm.newString(avm2uricoding::unescape(vm.toString(args[0])->view())));
+    return Avm2Value::string(vm.newString(avm2uricoding::unescape(stringParam(vm, args, argc)->view())));
 }
 
 template <avm2uricoding::CodedText (*F)(std::u16string_view), const char* Name>
 Avm2Value gUri(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    std::u16string_view s = stringParam(vm, args, argc)->view();
     avm2uricoding::CodedText t = F(s);
     if (t.errorId)
         vm.throwError(Avm2ErrorKind::URIError, t.errorId, { avm2utf::ascii(Name) });

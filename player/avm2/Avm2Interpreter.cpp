@@ -503,6 +503,8 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
                     Avm2Object* o = sp[-1].objectOrNull();
                     Avm2String* keyName = o && sp[-2].isObject() ? o->objectKeyName(*this, sp[-2].asObject()) : nullptr;
                     Avm2Multiname mn = publicName(keyName ? keyName : intern(toString(sp[-2])));
+                    mn.flags |= Avm2Multiname::HasValue;
+                    mn.value = sp[-2];
                     uint32_t index;
                     bool has = (o && o->hasIndexedStorage() && arrayIndex(sp[-2], index) && o->hasIndexed(*this, index))
                         || hasProperty(sp[-1], mn);
@@ -542,6 +544,8 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
                     return r;
                 }
                 case op::returnvoid:
+                    if (m->returnType.coercion != Avm2Coercion::Any && m->returnType.coercion != Avm2Coercion::Void)
+                        return coerceTo(Avm2Value(), m->returnType.coercion, m->returnType.type);
                     return Avm2Value();
                 case op::pushscope:
                 case op::pushwith: {

@@ -203,6 +203,8 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
         uint32_t argc = static_cast<uint32_t>(in.a);
         Avm2Value* argv = sp - argc;
         Avm2ClassObject* cls = f.method->declaringClass;
+        if (argv[-1].isNullish())
+            throwError(Avm2ErrorKind::TypeError, argv[-1].isNull() ? 1009 : 1010);
         if (cls && cls->base)
             runConstructor(cls->base, argv[-1], argv, argc);
         sp = argv - 1;
@@ -338,8 +340,7 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
                 info.type = resolveClass(info.typeUnit, info.typeName, false);
                 info.typeResolved = info.type != nullptr;
             }
-            if (info.coercion != Avm2Coercion::Class || info.type)
-                v = coerceTo(v, info.coercion, info.type);
+            v = coerceTo(v, info.coercion, info.type);
         }
         o->slot(slot - 1) = v;
         sp -= 2;

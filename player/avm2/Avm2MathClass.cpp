@@ -89,8 +89,10 @@ Avm2Value mathMin(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t 
 
 Avm2Value mathRandom(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    static thread_local std::mt19937_64 gen { std::random_device {}() };
-    return Avm2Value::number(std::uniform_real_distribution<double>(0.0, 1.0)(gen));
+    // 31 random bits over 2^31, as the player's generator gives them: sums and
+    // small multiples of such numbers are exact.
+    static thread_local std::mt19937 gen { std::random_device {}() };
+    return Avm2Value::number(static_cast<double>(gen() & 0x7FFFFFFFu) / 2147483648.0);
 }
 
 Avm2Value mathNotFunction(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value*, uint32_t)

@@ -4,6 +4,7 @@
 // the stack at run time are filled into a copy before the lookup.
 
 #include "player/avm2/Avm2Namespace.h"
+#include "player/avm2/Avm2Value.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@ struct Avm2Multiname {
         AnyName = 8,     // the "*" name
         AnyNs = 16,      // the "*" namespace
         TypeName = 32,   // a parameterised type: Vector.<T>
+        HasValue = 64,   // a runtime name: `value` is what the stack held
     };
     Avm2String* name = nullptr;  // interned; nullptr while RuntimeName, or for AnyName
     const Avm2Namespace* ns = nullptr;  // a single namespace (QName, RTQName)
@@ -29,6 +31,8 @@ struct Avm2Multiname {
     // TypeName only: the generic type and its parameters (indices of the same file's multinames).
     uint32_t typeBase = 0;
     std::vector<uint32_t> typeParams;
+    /// The value a runtime name was made from (objects keep their identity for Dictionary keys).
+    Avm2Value value;
 
     bool isAttribute() const { return flags & Attribute; }
     bool runtimeName() const { return flags & RuntimeName; }

@@ -153,7 +153,9 @@ bool qnameName(Avm2Vm& vm, const Avm2Value& v, Avm2Multiname& out)
     return true;
 }
 
-int nameEquals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool strict)
+}  // namespace
+
+int namespaceValueEquals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool strict)
 {
     (void)vm;
     if (strict)
@@ -173,8 +175,6 @@ int nameEquals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool strict)
     }
     return -1;
 }
-
-}  // namespace
 
 void installNamespaceClasses(Avm2Vm& vm)
 {
@@ -198,7 +198,7 @@ void installNamespaceClasses(Avm2Vm& vm)
         .staticConst("length", Avm2Value::fromInt(2));
     b.qnameClass = qb.done();
     vm.qnameHook_ = qnameName;
-    vm.equalsHook_ = nameEquals;
+    vm.equalsHook_ = namespaceValueEquals;
 }
 
 }  // namespace player

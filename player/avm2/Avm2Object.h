@@ -39,6 +39,10 @@ enum class Avm2ObjectKind : uint8_t {
     Vector,
     Dictionary,
     ByteArray,
+    Display,  // an EventDispatcher, display object or the Stage
+    Event,
+    Xml,
+    XmlList,
     Native,
 };
 
@@ -102,6 +106,8 @@ public:
     /// Objects that take over every property access (Proxy, XML) say so here
     /// and get every access through the proxy hooks instead of the above.
     virtual bool isProxy() const { return false; }
+    /// A proxy whose hooks answer even names its traits bind (XML): only calls find the traits.
+    virtual bool proxyFirst() const { return false; }
     virtual bool proxyGet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name, Avm2Value& out);
     virtual bool proxySet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name, const Avm2Value& v);
     virtual bool proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name);

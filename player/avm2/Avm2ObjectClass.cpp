@@ -8,6 +8,7 @@
 #include "player/avm2/Avm2ClassBuilder.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2FunctionObject.h"
+#include "player/avm2/Avm2Method.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Vm.h"
 
@@ -20,8 +21,13 @@ Avm2Value objectToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
     Avm2Object* o = self.objectOrNull();
     if (o && o->kind() == Avm2ObjectKind::Class)
         return Avm2Value::string(vm.newString(u"[class " + std::u16string(static_cast<Avm2ClassObject*>(o)->name->view()) + u"]"));
-    if (o && o->kind() == Avm2ObjectKind::Function)
+    if (o && o->kind() == Avm2ObjectKind::Function) {
+        // Functions of a file are numbered by their method: "[object Function-12]".
+        Avm2Method* m = static_cast<Avm2FunctionObject*>(o)->method;
+        if (m && m->unit)
+            return Avm2Value::string(vm.newString(u"[object Function-" + vm.intToString(static_cast<int32_t>(m->index))->str() + u"]"));
         return vm.str("[object Function]");
+    }
     if (o && o->kind() == Avm2ObjectKind::Global)
         return vm.str("[object global]");
     Avm2ClassObject* c = vm.classOf(self);

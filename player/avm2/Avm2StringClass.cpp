@@ -94,6 +94,9 @@ Avm2Value sLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
         double d = vm.toNumber(args[1]);
         start = std::isnan(d) ? 2147483647.0 : std::trunc(d);
     }
+    // The player finds nothing before a negative start.
+    if (start < 0)
+        return Avm2Value::fromInt(-1);
     size_t from = static_cast<size_t>(std::clamp(start, 0.0, static_cast<double>(s.size())));
     size_t at = s.rfind(what->view(), from);
     return Avm2Value::fromInt(at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at));

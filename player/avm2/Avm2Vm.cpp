@@ -266,6 +266,8 @@ void Avm2Vm::markRoots(Avm2Heap& heap)
     heap.mark(b->namespaceClass);
     heap.mark(b->qnameClass);
     heap.mark(b->mathClass);
+    heap.mark(b->xmlClass);
+    heap.mark(b->xmlListClass);
     for (auto* e : b->errorClasses)
         heap.mark(e);
     heap.mark(b->objectProto);

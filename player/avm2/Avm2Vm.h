@@ -89,6 +89,8 @@ struct Avm2Builtins {
     Avm2ClassObject* namespaceClass = nullptr;
     Avm2ClassObject* qnameClass = nullptr;
     Avm2ClassObject* mathClass = nullptr;
+    Avm2ClassObject* xmlClass = nullptr;
+    Avm2ClassObject* xmlListClass = nullptr;
     Avm2ClassObject* errorClasses[static_cast<int>(Avm2ErrorKind::Count)] = {};
     Avm2Object* objectProto = nullptr;
     Avm2Object* functionProto = nullptr;
@@ -327,12 +329,22 @@ public:
     Avm2Value namespaceValue(const Avm2Namespace* ns);
     /// The next position of a for-in walk (hasnext2): advances obj along its prototype chain.
     bool hasNext2(Avm2Value& obj, Avm2Value& index);
+    /// XML's settings (XML.ignoreComments ...).
+    struct XmlSettings {
+        bool ignoreComments = true;
+        bool ignoreProcessingInstructions = true;
+        bool ignoreWhitespace = true;
+        bool prettyPrinting = true;
+        int prettyIndent = 2;
+    } xmlSettings;
     /// The default XML namespace set by dxns (empty: none).
     const Avm2Namespace* defaultXmlNs = nullptr;
     /// The hook of the XML classes for the descendants operator (x..name).
     Avm2Value (*descendantsHook_)(Avm2Vm&, const Avm2Value&, const Avm2Multiname&) = nullptr;
     /// The hook of the domain memory instructions (li8 ... sf64): reads or writes at sp.
     void (*domainMemoryHook_)(Avm2Vm&, uint16_t op, Avm2Value*& sp) = nullptr;
+    /// The hook of the XML classes for their primitive (string) value.
+    Avm2Value (*xmlPrimitiveHook_)(Avm2Vm&, Avm2Object*) = nullptr;
     /// The hook of the XML classes that turns a QName value into a name (false: not a QName).
     bool (*qnameHook_)(Avm2Vm&, const Avm2Value&, Avm2Multiname&) = nullptr;
 

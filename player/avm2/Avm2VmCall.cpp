@@ -118,11 +118,8 @@ void Avm2Vm::resolveParams(Avm2Method* m)
         } else {
             p.coercion = Avm2Coercion::Class;
         }
-        if (p.coercion == Avm2Coercion::Class) {
+        if (p.coercion == Avm2Coercion::Class)
             p.type = resolveClass(m->unit, mn, false);
-            if (!p.type)
-                p.coercion = Avm2Coercion::Any;
-        }
         return p;
     };
     m->params.clear();

@@ -147,11 +147,14 @@ Avm2Value Avm2Vm::toPrimitive(const Avm2Value& v, int hint)
     // Dates convert as strings when no hint is given.
     if (hint == 0 && o->kind() == Avm2ObjectKind::Date)
         hint = 2;
+    if ((o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList) && xmlPrimitiveHook_)
+        return xmlPrimitiveHook_(*this, o);
     const char* order[2] = { "valueOf", "toString" };
     if (hint == 2)
         std::swap(order[0], order[1]);
     for (const char* m : order) {
-        Avm2Value fn = getPublic(v, name(m));
+        // A sealed object without the method (an activation) fails the lookup itself.
+        Avm2Value fn = (!o->proto() && !o->isDynamic()) ? getProperty(v, publicName(name(m))) : getPublic(v, name(m));
         if (fn.isUndefined())
             continue;
         if (!fn.isObject())

@@ -368,7 +368,12 @@ void Avm2Vm::addTraits(Avm2Traits& t, Avm2AbcUnit* u, const std::vector<Avm2AbcT
                 if (t.owner)
                     owner = t.owner->qualifiedName() + (t.isStatic ? u"$" : u"");
                 std::u16string pre = tr.kind == abc::TraitGetter ? u"get " : tr.kind == abc::TraitSetter ? u"set " : u"";
-                std::u16string full = owner.empty() ? std::u16string(n->view()) : owner + u"/" + pre + std::u16string(n->view());
+                // Names in a namespace of their own show it: "Test/uri::f".
+                std::u16string local(n->view());
+                if (!ns->isPublic() && ns->kind != Avm2NsKind::Private && ns->kind != Avm2NsKind::PackageInternal
+                    && ns->kind != Avm2NsKind::Protected && !ns->uri->empty())
+                    local = std::u16string(ns->uri->view()) + u"::" + local;
+                std::u16string full = owner.empty() ? local : owner + u"/" + pre + local;
                 if (!owner.empty() && ns->kind == Avm2NsKind::Private)
                     full = owner + u"/private:" + pre + std::u16string(n->view());
                 m->name = intern(full);

@@ -87,6 +87,8 @@ std::u16string Avm2Vm::typeNameForError(const Avm2Value& obj)
         if (o->kind() == Avm2ObjectKind::Activation)
             return u"Object";
     }
+    if (obj.isNumber())
+        return u"Number";
     Avm2ClassObject* c = classOf(obj);
     return c ? c->dottedName() : u"Object";
 }
@@ -131,8 +133,7 @@ void Avm2Vm::setBinding(const Avm2Value& obj, const Avm2Traits* t, const Avm2Bin
                 s.type = resolveClass(s.typeUnit, s.typeName, false);
                 s.typeResolved = s.type != nullptr;
             }
-            if (s.coercion != Avm2Coercion::Class || s.type)
-                stored = coerceTo(v, s.coercion, s.type);
+            stored = coerceTo(v, s.coercion, s.type);
         }
         obj.asObject()->slot(b.index) = stored;
         return;
@@ -158,14 +159,19 @@ Avm2Value Avm2Vm::getDynamicChain(const Avm2Value& obj, const Avm2Multiname& mn,
     if (!mn.name || !mn.hasPublicNs())
         return out;
     Avm2Object* o = obj.objectOrNull();
-    if (o) {
-        if (o->getDynamic(*this, mn.name, out)) {
-            found = true;
-            return out;
-        }
+    uint32_t index = 0;
+    bool isIndex = arrayIndex(mn.name->view(), index);
+    auto lookIn = [&](Avm2Object* p) {
+        if (isIndex && p->hasIndexedStorage() && p->getIndexed(*this, index, out))
+            return true;
+        return p->getDynamic(*this, mn.name, out);
+    };
+    if (o && o->getDynamic(*this, mn.name, out)) {
+        found = true;
+        return out;
     }
     for (Avm2Object* p = o ? o->proto() : protoOf(obj); p; p = p->proto()) {
-        if (p->getDynamic(*this, mn.name, out)) {
+        if (lookIn(p)) {
             found = true;
             return out;
         }
@@ -178,11 +184,17 @@ Avm2Value Avm2Vm::getProperty(const Avm2Value& obj, const Avm2Multiname& mn, Avm
     if (obj.isNullish())
         throwError(Avm2ErrorKind::TypeError, obj.isNull() ? 1009 : 1010);
     Avm2Object* o = obj.objectOrNull();
+    if (o && o->proxyFirst()) {
+        Avm2Value out;
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        if (o->proxyGet(*this, mn, nameValue, out))
+            return out;
+    }
     const Avm2Traits* t = o ? o->traits() : traitsOf(obj);
     if (t && mn.name) {
         Avm2Binding b = t->find(mn);
         if (b.found()) {
-            if (cache) {
+            if (cache && !(o && o->proxyFirst())) {
                 cache->traits = t;
                 cache->binding = b;
             }
@@ -191,7 +203,7 @@ Avm2Value Avm2Vm::getProperty(const Avm2Value& obj, const Avm2Multiname& mn, Avm
     }
     if (o && o->isProxy()) {
         Avm2Value out;
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         if (o->proxyGet(*this, mn, nameValue, out))
             return out;
     }
@@ -218,11 +230,16 @@ void Avm2Vm::setProperty(const Avm2Value& obj, const Avm2Multiname& mn, const Av
     if (obj.isNullish())
         throwError(Avm2ErrorKind::TypeError, obj.isNull() ? 1009 : 1010);
     Avm2Object* o = obj.objectOrNull();
+    if (o && o->proxyFirst()) {
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        if (o->proxySet(*this, mn, nameValue, v))
+            return;
+    }
     const Avm2Traits* t = o ? o->traits() : traitsOf(obj);
     if (t && mn.name) {
         Avm2Binding b = t->find(mn);
         if (b.found()) {
-            if (cache) {
+            if (cache && !(o && o->proxyFirst())) {
                 cache->traits = t;
                 cache->binding = b;
             }
@@ -231,7 +248,7 @@ void Avm2Vm::setProperty(const Avm2Value& obj, const Avm2Multiname& mn, const Av
         }
     }
     if (o && o->isProxy()) {
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         if (o->proxySet(*this, mn, nameValue, v))
             return;
     }
@@ -257,8 +274,9 @@ bool Avm2Vm::deleteProperty(const Avm2Value& obj, const Avm2Multiname& mn)
     if (!o)
         return false;
     if (o->isProxy()) {
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
-        return o->proxyDelete(*this, mn, nameValue);
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        if (o->proxyFirst() || !(mn.name && o->traits() && o->traits()->find(mn).found()))
+            return o->proxyDelete(*this, mn, nameValue);
     }
     if (mn.name && o->traits() && o->traits()->find(mn).found())
         return false;
@@ -280,7 +298,7 @@ bool Avm2Vm::hasProperty(const Avm2Value& obj, const Avm2Multiname& mn)
         throwError(Avm2ErrorKind::TypeError, obj.isNull() ? 1009 : 1010);
     Avm2Object* o = obj.objectOrNull();
     if (o && o->isProxy()) {
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         return o->proxyHas(*this, mn, nameValue);
     }
     return hasBinding(obj, mn);
@@ -288,9 +306,13 @@ bool Avm2Vm::hasProperty(const Avm2Value& obj, const Avm2Multiname& mn)
 
 bool Avm2Vm::hasBinding(const Avm2Value& obj, const Avm2Multiname& mn)
 {
+    Avm2Object* o = obj.objectOrNull();
+    if (o && o->proxyFirst()) {
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        return o->proxyHas(*this, mn, nameValue);
+    }
     if (!mn.name)
         return false;
-    Avm2Object* o = obj.objectOrNull();
     const Avm2Traits* t = o ? o->traits() : traitsOf(obj);
     if (t && t->find(mn).found())
         return true;
@@ -335,7 +357,7 @@ Avm2Value Avm2Vm::callProperty(const Avm2Value& obj, const Avm2Multiname& mn, co
     }
     if (o && o->isProxy()) {
         Avm2Value out;
-        Avm2Value nameValue = mn.name ? Avm2Value::string(mn.name) : Avm2Value();
+        Avm2Value nameValue = (mn.flags & Avm2Multiname::HasValue) ? mn.value : mn.name ? Avm2Value::string(mn.name) : Avm2Value();
         if (o->proxyCall(*this, mn, nameValue, args, argc, out))
             return out;
     }

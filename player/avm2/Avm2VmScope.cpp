@@ -62,6 +62,8 @@ void Avm2Vm::runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname&
     if (mn.runtimeName()) {
         Avm2Value n = *--sp;
         out.flags &= static_cast<uint8_t>(~Avm2Multiname::RuntimeName);
+        out.flags |= Avm2Multiname::HasValue;
+        out.value = n;
         Avm2Object* receiver = nullptr;
         if (n.isObject() && hasReceiver)
             receiver = (mn.runtimeNs() ? sp[-2] : sp[-1]).objectOrNull();

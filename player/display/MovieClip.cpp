@@ -439,6 +439,19 @@ bool MovieClip::removeChild(int depth)
     return true;
 }
 
+std::unique_ptr<DisplayObject> MovieClip::detachChild(int depth)
+{
+    auto it = children_.find(depth);
+    if (it == children_.end())
+        return nullptr;
+    std::unique_ptr<DisplayObject> obj = std::move(it->second);
+    children_.erase(it);
+    obj->parent = nullptr;
+    movie_.forget(obj.get());
+    movie_.invalidate();
+    return obj;
+}
+
 void MovieClip::swapDepths(int from, int to)
 {
     if (from == to)

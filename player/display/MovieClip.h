@@ -62,6 +62,9 @@ public:
     DisplayObject* attachChild(std::unique_ptr<DisplayObject> obj, int depth);
     /// Removes the object at a depth; false when there is none.
     bool removeChild(int depth);
+    /// Takes the object at a depth off the display list and hands it over
+    /// (no removal is reported to the script host); nullptr when there is none.
+    std::unique_ptr<DisplayObject> detachChild(int depth);
     /// Moves a child to another depth, swapping with any object there.
     void swapDepths(int from, int to);
     /// Highest depth in use + 1 (at least kScriptDepthBase).

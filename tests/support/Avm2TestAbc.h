@@ -31,9 +31,16 @@ inline void u30(Bytes& b, uint32_t v)
 
 inline void s32(Bytes& b, int32_t v)
 {
-    // The bits as a u32, as the Flash Player reads integers of the pool: a
-    // negative number takes five bytes.
-    u30(b, static_cast<uint32_t>(v));
+    // The 32 bits in 7-bit groups, as the ABC format stores signed integers
+    // (a negative number takes five bytes).
+    uint32_t u = static_cast<uint32_t>(v);
+    do {
+        uint8_t byte = u & 0x7F;
+        u >>= 7;
+        if (u)
+            byte |= 0x80;
+        b.push_back(byte);
+    } while (u);
 }
 
 /// Instruction bytes of one method body.

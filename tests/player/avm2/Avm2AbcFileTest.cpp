@@ -21,6 +21,8 @@ Bytes richFile()
     a.multiname("x", set);
     a.multinameL(set);
     uint32_t i = a.intConst(-70000);
+    a.intConst(99);  // one byte with bit 6 set: still positive
+
     a.doubleConst(2.5);
     Body b;
     b.code.op(0xD0).op(0x30).op(0x2D, i).op(0x29).op(0x47);
@@ -46,8 +48,9 @@ TEST(Avm2AbcFile, ReadsPoolsMethodsScriptsAndBodies)
     ASSERT_TRUE(abc) << err;
     EXPECT_EQ(abc->majorVersion, 46);
     EXPECT_EQ(abc->minorVersion, 16);
-    ASSERT_EQ(abc->ints.size(), 2u);
+    ASSERT_EQ(abc->ints.size(), 3u);
     EXPECT_EQ(abc->ints[1], -70000);
+    EXPECT_EQ(abc->ints[2], 99);
     ASSERT_EQ(abc->doubles.size(), 2u);
     EXPECT_EQ(abc->doubles[1], 2.5);
     ASSERT_EQ(abc->methods.size(), 1u);

@@ -200,7 +200,7 @@ TEST(Avm2Language, SealedObjectsRefuseNewPropertiesAndForInWalksDynamicOnes)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "a");
     EXPECT_EQ(lines[1], "b");
-    EXPECT_EQ(lines[2].rfind("ReferenceError: Error #1056: Cannot create property foo on int.", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[2].rfind("ReferenceError: Error #1056: Cannot create property foo on Number.", 0), 0u) << lines[2];
 }
 
 TEST(Avm2Language, ArraysSortAndJoin)
