@@ -210,7 +210,9 @@ std::u16string expand(std::u16string_view repl, std::u16string_view text, const 
                 size_t two = g * 10 + static_cast<size_t>(repl[i + 2] - u'0');
                 if (two >= 1 && two <= groups) {
                     g = two;
-                    used = 2;
+                    // "$0n" names group n but the player goes on after "$0" only,
+                    // so n is written again.
+                    used = n == u'0' ? 1 : 2;
                 }
             }
             if (g >= 1 && g <= groups) {
@@ -243,17 +245,20 @@ Avm2Value regExpMatch(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s)
     std::u16string_view text = s->view();
     Avm2ArrayObject* out = vm.newArray();
     Avm2Value result = Avm2Value::object(out);
+    // As in the player the walk stops at the end of the text (no empty match
+    // there), lastIndex is left after the last match, and no match gives an
+    // empty array.
     size_t from = 0;
-    while (from <= text.size()) {
+    int32_t lastEnd = 0;
+    while (from < text.size()) {
         Avm2RegExpEngine::Match m = search(re, text, from);
         if (!m.found)
             break;
         out->push(vm, substring(vm, text, m.start(0), m.end(0)));
+        lastEnd = m.end(0);
         from = m.end(0) > m.start(0) ? static_cast<size_t>(m.end(0)) : static_cast<size_t>(m.end(0)) + 1;
     }
-    re->lastIndex = 0;
-    if (out->length() == 0)
-        return Avm2Value::null();
+    re->lastIndex = lastEnd;
     return result;
 }
 
@@ -288,8 +293,7 @@ Avm2Value regExpReplace(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, const Av
         from = m.end(0) > m.start(0) ? static_cast<size_t>(m.end(0)) : static_cast<size_t>(m.end(0)) + 1;
     }
     out.append(text.substr(std::min(copied, text.size())));
-    if (re->flags.global)
-        re->lastIndex = 0;
+    // replace leaves lastIndex as it was.
     return Avm2Value::string(vm.newString(std::move(out)));
 }
 
@@ -323,7 +327,10 @@ Avm2Value regExpSplit(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, uint32_t l
     size_t groups = re->program->groupCount();
     while (q < text.size()) {
         Avm2RegExpEngine::Match m = re->program->matchAt(text, q);
-        if (!m.found || static_cast<size_t>(m.end(0)) == p) {
+        // An empty match splits only for the empty pattern: as in the player, a
+        // pattern that can match nothing (/f*/, /(?:)/) leaves the text whole.
+        bool emptyPattern = !re->source || re->source->empty();
+        if (!m.found || (m.end(0) == m.start(0) && !emptyPattern) || static_cast<size_t>(m.end(0)) == p) {
             ++q;
             continue;
         }
@@ -331,10 +338,12 @@ Avm2Value regExpSplit(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, uint32_t l
         if (out->length() >= limit)
             return result;
         p = static_cast<size_t>(m.end(0));
+        // The limit ends the captures of a match; the player checks it for the
+        // whole only when it adds a piece (so one more piece may follow).
         for (size_t g = 1; g <= groups; ++g) {
             out->push(vm, m.matched(g) ? substring(vm, text, m.start(g), m.end(g)) : Avm2Value());
             if (out->length() >= limit)
-                return result;
+                break;
         }
         q = p;
     }

@@ -31,7 +31,8 @@ Avm2String* thisString(Avm2Vm& vm, const Avm2Value& self)
 
 double integerArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t i, double dflt)
 {
-    if (i >= argc || args[i].isUndefined())
+    // A Number parameter: an undefined given is NaN, which counts as 0.
+    if (i >= argc)
         return dflt;
     double d = vm.toNumber(args[i]);
     if (std::isnan(d))
@@ -78,6 +79,9 @@ Avm2Value sConcat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
 Avm2Value sIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = thisString(vm, self)->view();
+    // The text is a String parameter: null and undefined given find nothing.
+    if (argc > 0 && args[0].isNullish())
+        return Avm2Value::fromInt(-1);
     Avm2String* what = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
     double start = integerArg(vm, args, argc, 1, 0);
     size_t from = static_cast<size_t>(std::clamp(start, 0.0, static_cast<double>(s.size())));
@@ -88,6 +92,8 @@ Avm2Value sIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 Avm2Value sLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = thisString(vm, self)->view();
+    if (argc > 0 && args[0].isNullish())
+        return Avm2Value::fromInt(-1);
     Avm2String* what = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
     double start = 2147483647.0;
     if (argc > 1) {
@@ -154,7 +160,15 @@ Avm2Value sSubstr(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     Avm2String* s = thisString(vm, self);
     double len = s->length();
     double from = relIndex(integerArg(vm, args, argc, 0, 0), len);
-    double count = std::clamp(integerArg(vm, args, argc, 1, len), 0.0, len - from);
+    double count = integerArg(vm, args, argc, 1, len);
+    // A negative count counts back from the end of the text, as the player
+    // reads it: nothing when that would reach the end itself.
+    if (count < 0) {
+        count += len;
+        if (from + count >= len)
+            count = 0;
+    }
+    count = std::clamp(count, 0.0, len - from);
     if (count <= 0)
         return Avm2Value::string(vm.emptyString());
     return str(vm, std::u16string(s->view().substr(static_cast<size_t>(from), static_cast<size_t>(count))));
@@ -283,31 +297,27 @@ Avm2Value sReplace(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
     return str(vm, std::move(out));
 }
 
+/// search's and match's pattern: a RegExp, or a RegExp made of the value's text.
+Avm2Value patternArg(Avm2Vm& vm, const Avm2Value& pattern)
+{
+    if (isRegExp(pattern))
+        return pattern;
+    Avm2Value text = Avm2Value::string(vm.toString(pattern));
+    return vm.construct(vm.getDefinition(u"RegExp"), &text, 1);
+}
+
 Avm2Value sSearch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    const Avm2Value& pattern = argAt(args, argc, 0);
-    if (isRegExp(pattern))
-        return regExpSearch(vm, pattern, thisString(vm, self));
-    std::u16string_view text = thisString(vm, self)->view();
-    size_t at = text.find(vm.toString(pattern)->view());
-    return Avm2Value::fromInt(at == std::u16string_view::npos ? -1 : static_cast<int32_t>(at));
+    Avm2String* s = thisString(vm, self);
+    Avm2Value re = patternArg(vm, argAt(args, argc, 0));
+    return regExpSearch(vm, re, s);
 }
 
 Avm2Value sMatch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    const Avm2Value& pattern = argAt(args, argc, 0);
-    if (isRegExp(pattern))
-        return regExpMatch(vm, pattern, thisString(vm, self));
-    std::u16string_view text = thisString(vm, self)->view();
-    Avm2String* p = vm.toString(pattern);
-    size_t at = text.find(p->view());
-    if (at == std::u16string_view::npos)
-        return Avm2Value::null();
-    Avm2ArrayObject* a = vm.newArray();
-    a->push(vm, Avm2Value::string(p));
-    a->setDynamic(vm, vm.name("index"), Avm2Value::fromInt(static_cast<int32_t>(at)));
-    a->setDynamic(vm, vm.name("input"), self);
-    return Avm2Value::object(a);
+    Avm2String* s = thisString(vm, self);
+    Avm2Value re = patternArg(vm, argAt(args, argc, 0));
+    return regExpMatch(vm, re, s);
 }
 
 Avm2Value sFromCharCode(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
