@@ -252,6 +252,12 @@ Avm2Value aReverse(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
         return self;
     }
     uint32_t n = e.length();
+    // A sparse Array turns round the indices up to its last element (the holes
+    // past it stay where they are), as the player's does.
+    if (e.a) {
+        std::vector<uint32_t> held = e.a->indices();
+        n = held.empty() ? 0 : std::min(n, held.back() + 1);
+    }
     for (uint32_t lo = 0, hi = n ? n - 1 : 0; lo < hi; ++lo, --hi) {
         bool hasLo = e.has(lo), hasHi = e.has(hi);
         Avm2Value vl = e.get(lo), vh = e.get(hi);
@@ -286,9 +292,9 @@ Avm2Value aSlice(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     uint32_t to = clampIndex(vm, args, argc, 1, 4294967295.0, n);
     Avm2ArrayObject* out = vm.newArray(to > from ? to - from : 0);
     Avm2Value result = Avm2Value::object(out);
+    // As the player: every element is read (a hole through the prototype).
     for (uint32_t i = from; i < to; ++i)
-        if (e.has(i))
-            out->set(vm, i - from, e.get(i));
+        out->set(vm, i - from, e.get(i));
     if (to > from)
         out->setLength(vm, to - from);
     return result;
@@ -309,8 +315,7 @@ Avm2Value aSplice(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     Avm2ArrayObject* removed = vm.newArray(del);
     Avm2Value result = Avm2Value::object(removed);
     for (uint32_t i = 0; i < del; ++i)
-        if (e.has(start + i))
-            removed->set(vm, i, e.get(start + i));
+        removed->set(vm, i, e.get(start + i));
     removed->setLength(vm, del);
     if (e.a && e.a->isDense()) {
         auto& d = e.a->dense();
@@ -322,7 +327,7 @@ Avm2Value aSplice(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     std::vector<Avm2Value> tail;
     std::vector<bool> tailHas;
     for (uint32_t i = start + del; i < n; ++i) {
-        tailHas.push_back(e.has(i));
+        tailHas.push_back(true);
         tail.push_back(e.get(i));
     }
     for (uint32_t i = 0; i < add; ++i)
@@ -339,6 +344,22 @@ Avm2Value aSplice(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
         e.remove(i);
     e.setLength(newLength);
     return result;
+}
+
+/// removeAt(i): splice(i, 1)[0]; insertAt(i, v): splice(i, 0, v).
+Avm2Value aRemoveAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Value a[2] = { Avm2Value::fromInt(vm.toInt32(argAt(args, argc, 0))), Avm2Value::fromInt(1) };
+    Avm2Value removed = aSplice(vm, self, a, 2);
+    Avm2Object* r = removed.objectOrNull();
+    return r && r->kind() == Avm2ObjectKind::Array ? static_cast<Avm2ArrayObject*>(r)->get(0) : Avm2Value();
+}
+
+Avm2Value aInsertAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Value a[3] = { Avm2Value::fromInt(vm.toInt32(argAt(args, argc, 0))), Avm2Value::fromInt(0), argAt(args, argc, 1) };
+    aSplice(vm, self, a, 3);
+    return Avm2Value();
 }
 
 Avm2Value aIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -468,6 +489,8 @@ void installArrayClass(Avm2Vm& vm)
         .as3Method("reverse", aReverse, 0)
         .as3Method("slice", aSlice, 2)
         .as3Method("splice", aSplice, 0)
+        .as3Method("removeAt", aRemoveAt, 1)
+        .as3Method("insertAt", aInsertAt, 2)
         .as3Method("sort", aSort, 0)
         .as3Method("sortOn", aSortOn, 2)
         .as3Method("indexOf", aIndexOf, 2)

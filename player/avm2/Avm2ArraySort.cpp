@@ -6,6 +6,7 @@
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Vm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -16,30 +17,96 @@ namespace {
 
 enum : int32_t { CaseInsensitive = 1, Descending = 2, UniqueSort = 4, ReturnIndexedArray = 8, Numeric = 16 };
 
-struct Item {
-    Avm2Value value;
-    uint32_t index;
-};
+/// The player's sort: a permutation of the positions is sorted (compare(j, k)
+/// reads the values at index[j] and index[k]) by its quicksort — the middle
+/// element as pivot, partitions of under four sorted by hand, the smaller side
+/// first — so comparison functions that contradict themselves and equal
+/// values come out in the order the player gives them.
+struct Sorter {
+    std::vector<uint32_t> index;
+    std::vector<Avm2Value> keys;  // what is compared (a field's value for sortOn)
+    std::function<int(const Avm2Value&, const Avm2Value&)> cmp;
+    bool descending = false;
 
-/// Merge sort over items with a three-way comparison; never reads outside the list.
-void mergeSort(std::vector<Item>& items, const std::function<int(const Item&, const Item&)>& cmp)
-{
-    std::vector<Item> buf(items.size());
-    for (size_t width = 1; width < items.size(); width *= 2) {
-        for (size_t lo = 0; lo < items.size(); lo += 2 * width) {
-            size_t mid = std::min(lo + width, items.size());
-            size_t hi = std::min(lo + 2 * width, items.size());
-            size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi)
-                buf[k++] = cmp(items[j], items[i]) < 0 ? items[j++] : items[i++];
-            while (i < mid)
-                buf[k++] = items[i++];
-            while (j < hi)
-                buf[k++] = items[j++];
-        }
-        items.swap(buf);
+    int compare(uint32_t j, uint32_t k) const
+    {
+        return descending ? cmp(keys[index[k]], keys[index[j]]) : cmp(keys[index[j]], keys[index[k]]);
     }
-}
+    void swap(uint32_t j, uint32_t k) { std::swap(index[j], index[k]); }
+
+    void small(uint32_t lo, uint32_t size)
+    {
+        if (size == 2) {
+            if (compare(lo, lo + 1) > 0)
+                swap(lo, lo + 1);
+        } else if (size == 3) {
+            if (compare(lo, lo + 1) > 0) {
+                swap(lo, lo + 1);
+                if (compare(lo + 1, lo + 2) > 0) {
+                    swap(lo + 1, lo + 2);
+                    if (compare(lo, lo + 1) > 0)
+                        swap(lo, lo + 1);
+                }
+            } else if (compare(lo + 1, lo + 2) > 0) {
+                swap(lo + 1, lo + 2);
+                if (compare(lo, lo + 1) > 0)
+                    swap(lo, lo + 1);
+            }
+        }
+    }
+
+    void quicksort(uint32_t lo, uint32_t hi)
+    {
+        if (lo >= hi)
+            return;
+        std::vector<std::pair<uint32_t, uint32_t>> pending;
+        for (;;) {
+            uint32_t size = hi - lo + 1;
+            bool descend = false;
+            if (size < 4) {
+                small(lo, size);
+            } else {
+                swap(lo + size / 2, lo);
+                uint32_t left = lo, right = hi + 1;
+                for (;;) {
+                    do
+                        ++left;
+                    while (left <= hi && compare(left, lo) <= 0);
+                    do
+                        --right;
+                    while (right > lo && compare(right, lo) >= 0);
+                    if (right < left)
+                        break;
+                    swap(left, right);
+                }
+                swap(lo, right);
+                // The smaller side is sorted next, the other one waits.
+                if (right - 1 - lo >= hi - left) {
+                    if (lo + 1 < right)
+                        pending.push_back({ lo, right - 1 });
+                    if (left < hi) {
+                        lo = left;
+                        descend = true;
+                    }
+                } else {
+                    if (left < hi)
+                        pending.push_back({ left, hi });
+                    if (lo + 1 < right) {
+                        hi = right - 1;
+                        descend = true;
+                    }
+                }
+            }
+            if (descend)
+                continue;
+            if (pending.empty())
+                return;
+            lo = pending.back().first;
+            hi = pending.back().second;
+            pending.pop_back();
+        }
+    }
+};
 
 int compareStrings(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool caseless)
 {
@@ -54,8 +121,31 @@ int compareStrings(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b, bool case
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
+/// Whether a value is one the player keeps as a small integer (29 bits on the 32-bit player).
+bool smallInteger(const Avm2Value& v, int32_t& out)
+{
+    double d;
+    if (v.isInt())
+        d = v.asInt();
+    else if (v.isDouble())
+        d = v.asDouble();
+    else
+        return false;
+    if (!(d >= -268435456.0 && d <= 268435455.0) || d != std::trunc(d) || (d == 0 && std::signbit(d)))
+        return false;
+    out = static_cast<int32_t>(d);
+    return true;
+}
+
 int compareNumbers(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b)
 {
+    // Movies before version 11 compare two small integers by subtracting their
+    // tagged forms (value << 3), which overflows for values far apart.
+    int32_t ia, ib;
+    if (vm.swfVersion() < 11 && smallInteger(a, ia) && smallInteger(b, ib)) {
+        int32_t r = static_cast<int32_t>((static_cast<uint32_t>(ia) << 3) - (static_cast<uint32_t>(ib) << 3));
+        return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
     double x = vm.toNumber(a), y = vm.toNumber(b);
     if (std::isnan(x) && std::isnan(y))
         return 0;
@@ -66,59 +156,112 @@ int compareNumbers(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-/// Sorts the elements (undefined last, holes dropped to the end) and writes back, or answers the order.
-Avm2Value finish(Avm2Vm& vm, const Avm2Value& self, std::vector<Item>& items, uint32_t length, uint32_t holes,
-                 int32_t flags, const std::function<int(const Item&, const Item&)>& cmp)
+int compareByFunction(Avm2Vm& vm, const Avm2Value& fn, const Avm2Value& self, const Avm2Value& a, const Avm2Value& b)
 {
-    std::vector<Item> defined, undefinedItems;
-    for (auto& it : items)
-        (it.value.isUndefined() ? undefinedItems : defined).push_back(it);
-    auto ordered = [&](const Item& a, const Item& b) {
-        int c = cmp(a, b);
-        return (flags & Descending) ? -c : c;
-    };
-    mergeSort(defined, ordered);
-    if (flags & UniqueSort) {
-        for (size_t i = 1; i < defined.size(); ++i)
-            if (cmp(defined[i - 1], defined[i]) == 0)
-                return Avm2Value::fromInt(0);
+    Avm2Value pair[2] = { a, b };
+    double r = vm.toNumber(vm.call(fn, self, pair, 2));
+    // Movies before version 13 cut the answer to an integer first.
+    if (vm.swfVersion() < 13)
+        r = std::isnan(r) ? 0 : std::trunc(r);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+/// The value at each position: undefined ones are put after the defined and
+/// missing ones (holes) after those, in the player's order; returns how many
+/// are defined and how many are present.
+void partition(Avm2Vm& vm, const Avm2Value& self, Sorter& s, std::vector<Avm2Value>& values, uint32_t length,
+               const std::function<bool(uint32_t, const Avm2Value&)>& sortable, uint32_t& defined, uint32_t& present)
+{
+    Avm2ArrayObject* a = asArray(self);
+    s.index.resize(length);
+    values.resize(length);
+    uint32_t j = length, newLength = length;
+    for (uint32_t i = length; i-- > 0;) {
+        s.index[i] = i;
+        values[i] = a && a->has(i) ? a->get(i) : vm.getIndex(self, i);
+        if (sortable(i, values[i]))
+            continue;
+        --j;
+        uint32_t temp = s.index[i];
+        s.index[i] = s.index[j];
+        bool own = a ? a->has(i) : true;
+        if (!own) {
+            --newLength;
+            s.index[j] = s.index[newLength];
+            s.index[newLength] = temp;
+        } else {
+            s.index[j] = temp;
+        }
     }
-    for (auto& u : undefinedItems)
-        defined.push_back(u);
+    defined = j;
+    present = newLength;
+}
+
+uint32_t lengthOf(Avm2Vm& vm, const Avm2Value& self)
+{
+    Avm2ArrayObject* a = asArray(self);
+    return a ? a->length() : vm.toUint32(vm.getPublic(self, "length"));
+}
+
+/// Sorts and then answers what the flags ask for: 0 for two equal values under
+/// UNIQUESORT, the sorted positions for RETURNINDEXEDARRAY, or the receiver
+/// with its values written back in order (holes last).
+Avm2Value finish(Avm2Vm& vm, const Avm2Value& self, Sorter& s, const std::vector<Avm2Value>& values,
+                 uint32_t length, uint32_t defined, uint32_t present, int32_t flags)
+{
+    if (defined > 1)
+        s.quicksort(0, defined - 1);
+    if (flags & UniqueSort)
+        for (uint32_t i = 0; i + 1 < length; ++i)
+            if (s.compare(i, i + 1) == 0)
+                return Avm2Value::fromInt(0);
     if (flags & ReturnIndexedArray) {
-        Avm2ArrayObject* out = vm.newArray(static_cast<uint32_t>(defined.size()));
-        for (auto& it : defined)
-            out->push(vm, Avm2Value::fromUint(it.index));
-        return Avm2Value::object(out);
+        Avm2ArrayObject* out = vm.newArray(length);
+        Avm2Value result = Avm2Value::object(out);
+        for (uint32_t i = 0; i < length; ++i)
+            out->push(vm, Avm2Value::fromUint(s.index[i]));
+        return result;
     }
     Avm2ArrayObject* a = asArray(self);
-    for (uint32_t i = 0; i < defined.size(); ++i) {
+    for (uint32_t i = 0; i < present; ++i) {
         if (a)
-            a->set(vm, i, defined[i].value);
+            a->set(vm, i, values[s.index[i]]);
         else
-            vm.setIndex(self, i, defined[i].value);
+            vm.setIndex(self, i, values[s.index[i]]);
     }
-    for (uint32_t i = static_cast<uint32_t>(defined.size()); i < length && holes; ++i) {
+    for (uint32_t i = present; i < length; ++i) {
         if (a)
             a->remove(i);
+        else if (Avm2Object* o = self.objectOrNull())
+            o->deleteDynamic(vm, vm.intern(vm.toString(Avm2Value::fromUint(i))));
     }
     return self;
 }
 
-void collect(Avm2Vm& vm, const Avm2Value& self, std::vector<Item>& items, uint32_t& length, uint32_t& holes)
+/// The comparison sort(args) asks for (a function and/or flags).
+void comparisonOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc, Sorter& s, int32_t& flags)
 {
-    Avm2ArrayObject* a = asArray(self);
-    length = a ? a->length() : vm.toUint32(vm.getPublic(self, "length"));
-    holes = 0;
-    if (a && !a->isDense()) {
-        for (uint32_t i : a->indices())
-            items.push_back({ a->get(i), i });
-        holes = length - static_cast<uint32_t>(items.size());
-        return;
+    Avm2Value fn;
+    flags = 0;
+    if (argc > 0) {
+        Avm2Object* f = args[0].objectOrNull();
+        if (f && f->kind() == Avm2ObjectKind::Function) {
+            fn = args[0];
+            if (argc > 1)
+                flags = vm.toInt32(args[1]);
+        } else {
+            flags = vm.toInt32(args[0]);
+        }
     }
-    items.reserve(length);
-    for (uint32_t i = 0; i < length; ++i)
-        items.push_back({ a ? a->get(i) : vm.getIndex(self, i), i });
+    s.descending = flags & Descending;
+    if (fn.isObject())
+        s.cmp = [&vm, fn, self](const Avm2Value& a, const Avm2Value& b) { return compareByFunction(vm, fn, self, a, b); };
+    else if (flags & Numeric)
+        s.cmp = [&vm](const Avm2Value& a, const Avm2Value& b) { return compareNumbers(vm, a, b); };
+    else if (flags & CaseInsensitive)
+        s.cmp = [&vm](const Avm2Value& a, const Avm2Value& b) { return compareStrings(vm, a, b, true); };
+    else
+        s.cmp = [&vm](const Avm2Value& a, const Avm2Value& b) { return compareStrings(vm, a, b, false); };
 }
 
 }  // namespace
@@ -127,79 +270,35 @@ Avm2Value Avm2ArraySort::sort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value
 {
     if (self.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, self.isNull() ? 1009 : 1010);
-    Avm2Value fn;
-    int32_t flags = 0;
-    if (argc > 0) {
-        Avm2Object* f = args[0].objectOrNull();
-        if (f && f->kind() == Avm2ObjectKind::Function) {
-            fn = args[0];
-            if (argc > 1)
-                flags = vm.toInt32(args[1]);
-        } else {
-            flags = vm.toInt32(args[0]);
-        }
-    }
-    std::vector<Item> items;
-    uint32_t length, holes;
-    collect(vm, self, items, length, holes);
-    std::function<int(const Item&, const Item&)> cmp;
-    if (fn.isObject()) {
-        cmp = [&](const Item& a, const Item& b) {
-            Avm2Value pair[2] = { a.value, b.value };
-            double r = vm.toNumber(vm.call(fn, Avm2Value::null(), pair, 2));
-            return r < 0 ? -1 : r > 0 ? 1 : 0;
-        };
-    } else if (flags & Numeric) {
-        cmp = [&](const Item& a, const Item& b) { return compareNumbers(vm, a.value, b.value); };
-    } else {
-        bool caseless = flags & CaseInsensitive;
-        cmp = [&, caseless](const Item& a, const Item& b) { return compareStrings(vm, a.value, b.value, caseless); };
-    }
-    return finish(vm, self, items, length, holes, flags, cmp);
+    Sorter s;
+    int32_t flags;
+    comparisonOf(vm, self, args, argc, s, flags);
+    uint32_t length = lengthOf(vm, self);
+    if (length >= 0x10000000u)
+        return self;
+    uint32_t defined, present;
+    partition(vm, self, s, s.keys, length, [](uint32_t, const Avm2Value& v) { return !v.isUndefined(); }, defined, present);
+    return finish(vm, self, s, s.keys, length, defined, present, flags);
 }
 
 bool Avm2ArraySort::sortList(Avm2Vm& vm, std::vector<Avm2Value>& values, const Avm2Value* args, uint32_t argc)
 {
-    Avm2Value fn;
-    int32_t flags = 0;
-    if (argc > 0) {
-        Avm2Object* f = args[0].objectOrNull();
-        if (f && f->kind() == Avm2ObjectKind::Function) {
-            fn = args[0];
-            if (argc > 1)
-                flags = vm.toInt32(args[1]);
-        } else {
-            flags = vm.toInt32(args[0]);
-        }
-    }
-    std::vector<Item> items;
-    items.reserve(values.size());
-    for (uint32_t i = 0; i < values.size(); ++i)
-        items.push_back({ values[i], i });
-    std::function<int(const Item&, const Item&)> cmp;
-    if (fn.isObject()) {
-        cmp = [&](const Item& a, const Item& b) {
-            Avm2Value pair[2] = { a.value, b.value };
-            double r = vm.toNumber(vm.call(fn, Avm2Value::null(), pair, 2));
-            return r < 0 ? -1 : r > 0 ? 1 : 0;
-        };
-    } else if (flags & Numeric) {
-        cmp = [&](const Item& a, const Item& b) { return compareNumbers(vm, a.value, b.value); };
-    } else {
-        bool caseless = flags & CaseInsensitive;
-        cmp = [&, caseless](const Item& a, const Item& b) { return compareStrings(vm, a.value, b.value, caseless); };
-    }
-    auto ordered = [&](const Item& a, const Item& b) {
-        int c = cmp(a, b);
-        return (flags & Descending) ? -c : c;
-    };
-    mergeSort(items, ordered);
+    Sorter s;
+    int32_t flags;
+    comparisonOf(vm, Avm2Value::null(), args, argc, s, flags);
+    s.keys = values;
+    uint32_t n = static_cast<uint32_t>(values.size());
+    s.index.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        s.index[i] = i;
+    if (n > 1)
+        s.quicksort(0, n - 1);
     if (flags & UniqueSort)
-        for (size_t i = 1; i < items.size(); ++i)
-            if (cmp(items[i - 1], items[i]) == 0)
+        for (uint32_t i = 0; i + 1 < n; ++i)
+            if (s.compare(i, i + 1) == 0)
                 return false;
-    for (size_t i = 0; i < items.size(); ++i)
-        values[i] = items[i].value;
+    for (uint32_t i = 0; i < n; ++i)
+        values[i] = s.keys[s.index[i]];
     return true;
 }
 
@@ -210,45 +309,77 @@ Avm2Value Avm2ArraySort::sortOn(Avm2Vm& vm, const Avm2Value& self, const Avm2Val
     std::vector<Avm2String*> names;
     std::vector<int32_t> options;
     const Avm2Value& n = argAt(args, argc, 0);
-    if (Avm2ArrayObject* list = asArray(n)) {
-        for (uint32_t i = 0; i < list->length(); ++i)
-            names.push_back(vm.intern(vm.toString(list->get(i))));
-    } else {
-        names.push_back(vm.intern(vm.toString(n)));
-    }
     const Avm2Value& o = argAt(args, argc, 1);
     int32_t flags = 0;
-    if (Avm2ArrayObject* list = asArray(o)) {
-        for (uint32_t i = 0; i < list->length(); ++i)
-            options.push_back(vm.toInt32(list->get(i)));
-        if (options.size() != names.size())
-            options.assign(names.size(), 0);
-        if (!options.empty())
-            flags = options[0] & (UniqueSort | ReturnIndexedArray);
-    } else {
+    if (n.isString()) {
+        names.push_back(vm.intern(n.asString()));
         flags = vm.toInt32(o);
-        options.assign(names.size(), flags);
-    }
-    std::vector<Item> items;
-    uint32_t length, holes;
-    collect(vm, self, items, length, holes);
-    auto field = [&](const Avm2Value& v, Avm2String* name) {
-        return v.isObject() ? vm.getPublic(v, name) : Avm2Value();
-    };
-    auto cmp = [&](const Item& a, const Item& b) {
-        for (size_t k = 0; k < names.size(); ++k) {
-            Avm2Value x = field(a.value, names[k]), y = field(b.value, names[k]);
-            int32_t opt = options[k];
-            int c = (opt & Numeric) ? compareNumbers(vm, x, y) : compareStrings(vm, x, y, opt & CaseInsensitive);
-            if (k > 0 && (opt & Descending))
-                c = -c;
-            if (c != 0)
-                return c;
+        options.push_back(flags);
+    } else if (Avm2ArrayObject* list = asArray(n)) {
+        for (uint32_t i = 0; i < list->length(); ++i)
+            names.push_back(vm.intern(vm.toString(list->get(i))));
+        options.assign(names.size(), 0);
+        if (Avm2ArrayObject* opts = asArray(o)) {
+            if (opts->length() == names.size()) {
+                for (uint32_t i = 0; i < names.size(); ++i)
+                    options[i] = vm.toInt32(opts->get(i));
+                flags = options.empty() ? 0 : options[0];
+            }
+        } else {
+            flags = vm.toInt32(o);
+            options.assign(names.size(), flags);
         }
-        return 0;
+    }
+    uint32_t length = lengthOf(vm, self);
+    if (length >= 0x10000000u || names.empty())
+        return self;
+    auto field = [&](const Avm2Value& v, Avm2String* name) { return v.isObject() ? vm.getPublic(v, name) : Avm2Value(); };
+    Sorter s;
+    std::vector<Avm2Value> values;
+    uint32_t defined, present;
+    if (names.size() == 1) {
+        // One field: its values are read first and sorted as plain values;
+        // what is no object goes with the undefined ones.
+        int32_t opt = options[0];
+        s.keys.resize(length);
+        partition(vm, self, s, values, length, [&](uint32_t i, const Avm2Value& v) {
+            if (!v.isObject())
+                return false;
+            s.keys[i] = field(v, names[0]);
+            return true;
+        }, defined, present);
+        s.descending = opt & Descending;
+        if (opt & Numeric)
+            s.cmp = [&vm](const Avm2Value& a, const Avm2Value& b) { return compareNumbers(vm, a, b); };
+        else
+            s.cmp = [&vm, opt](const Avm2Value& a, const Avm2Value& b) { return compareStrings(vm, a, b, opt & CaseInsensitive); };
+        return finish(vm, self, s, values, length, defined, present, flags);
+    }
+    partition(vm, self, s, values, length, [](uint32_t, const Avm2Value& v) { return !v.isUndefined(); }, defined, present);
+    s.keys = values;
+    s.cmp = [&](const Avm2Value& a, const Avm2Value& b) {
+        // Objects before other values; field by field, undefined after defined.
+        if (!a.isObject() || !b.isObject()) {
+            int r = b.isObject() ? 1 : a.isObject() ? -1 : 0;
+            return (flags & Descending) ? -r : r;
+        }
+        int r = 0;
+        int32_t opt = flags;
+        for (size_t k = 0; k < names.size() && r == 0; ++k) {
+            opt = options[k];
+            Avm2Value x = field(a, names[k]), y = field(b, names[k]);
+            bool dx = !x.isUndefined(), dy = !y.isUndefined();
+            if (!dx || !dy)
+                r = dy ? 1 : dx ? -1 : 0;
+            else if (opt & Numeric) {
+                double l = vm.toNumber(x), m = vm.toNumber(y);
+                r = std::isnan(l) && std::isnan(m) ? 0 : std::isnan(l) ? 1 : std::isnan(m) ? -1 : l < m ? -1 : l > m ? 1 : 0;
+            } else
+                r = compareStrings(vm, x, y, opt & CaseInsensitive);
+        }
+        return (opt & Descending) ? -r : r;
     };
-    int32_t first = options.empty() ? 0 : options[0];
-    return finish(vm, self, items, length, holes, flags | (first & Descending), cmp);
+    return finish(vm, self, s, values, length, defined, present, flags);
 }
 
 }  // namespace player

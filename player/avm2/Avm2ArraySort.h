@@ -1,8 +1,8 @@
 #pragma once
 // Array.sort and Array.sortOn: comparison by string, number or a script's
 // function, with the AS3 option flags (CASEINSENSITIVE, DESCENDING,
-// UNIQUESORT, RETURNINDEXEDARRAY, NUMERIC). A merge sort: stable, and safe
-// with comparison functions that contradict themselves.
+// UNIQUESORT, RETURNINDEXEDARRAY, NUMERIC), in the player's quicksort order
+// (it is no stable sort; comparison functions that contradict themselves are safe).
 
 #include "player/avm2/Avm2Value.h"
 

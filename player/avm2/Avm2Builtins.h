@@ -42,6 +42,7 @@ void installUtilsConstants(Avm2Vm& vm);
 /// frame clock (milliseconds since the movie started).
 void runDueTimers(Avm2Vm& vm, double nowMs);
 void installGlobalFunctions(Avm2Vm& vm);
+void installGeomClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
 void installGraphicsClass(Avm2Vm& vm);

@@ -37,7 +37,7 @@ std::u16string Avm2ClassObject::qualifiedName() const
 std::u16string Avm2ClassObject::dottedName() const
 {
     std::u16string n = name ? std::u16string(name->view()) : std::u16string();
-    if (ns && ns->uri && !ns->uri->empty() && ns->kind != Avm2NsKind::Private)
+    if (ns && ns->uri && !ns->uri->empty())
         return std::u16string(ns->uri->view()) + u"." + n;
     return n;
 }

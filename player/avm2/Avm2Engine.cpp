@@ -232,7 +232,7 @@ void Avm2Engine::constructChildren(DisplayObject* parent)
     std::vector<DisplayObject*> kids = childrenOf(parent);
     for (DisplayObject* c : kids) {
         Avm2DisplayObject* cs = objectFor(c);
-        if (!cs || c->name.empty() || c->scriptCreated || ps == objects_.end())
+        if (!cs || c->name.empty() || c->generatedName || c->scriptCreated || ps == objects_.end())
             continue;
         Avm2Value parentValue = Avm2Value::object(ps->second);
         Avm2Value childValue = Avm2Value::object(cs);

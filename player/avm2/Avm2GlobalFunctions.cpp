@@ -28,17 +28,10 @@ Avm2Value gTrace(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t a
             line.push_back(u' ');
         line += vm.toString(args[i])->view();
     }
-    // The player's trace drops zero characters and writes a lone surrogate as U+FFFD.
+    // The player's output leaves out NUL characters and ends a line at each CR.
     line.erase(std::remove(line.begin(), line.end(), u'\0'), line.end());
-    for (size_t i = 0; i < line.size(); ++i) {
-        char16_t c = line[i];
-        bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
-        if (high && i + 1 < line.size() && line[i + 1] >= 0xDC00 && line[i + 1] <= 0xDFFF)
-            ++i;
-        else if (high || low)
-            line[i] = 0xFFFD;
-    }
-    vm.trace(avm2utf::toUtf8(line));
+    std::replace(line.begin(), line.end(), u'\r', u'\n');
+    vm.trace(avm2utf::toUtf8(line, true));
     return Avm2Value();
 }
 

@@ -179,56 +179,6 @@ Avm2Value reSetLastIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* arg
     return Avm2Value();
 }
 
-/// A replacement string for one match: $$, $&, $`, $' and $1 .. $99.
-std::u16string expand(std::u16string_view repl, std::u16string_view text, const Avm2RegExpEngine::Match& m,
-                      size_t groups)
-{
-    std::u16string out;
-    for (size_t i = 0; i < repl.size(); ++i) {
-        char16_t c = repl[i];
-        if (c != u'$' || i + 1 >= repl.size()) {
-            out.push_back(c);
-            continue;
-        }
-        char16_t n = repl[i + 1];
-        if (n == u'$') {
-            out.push_back(u'$');
-            ++i;
-        } else if (n == u'&') {
-            out.append(text.substr(static_cast<size_t>(m.start(0)), static_cast<size_t>(m.end(0) - m.start(0))));
-            ++i;
-        } else if (n == u'`') {
-            out.append(text.substr(0, static_cast<size_t>(m.start(0))));
-            ++i;
-        } else if (n == u'\'') {
-            out.append(text.substr(static_cast<size_t>(m.end(0))));
-            ++i;
-        } else if (n >= u'0' && n <= u'9') {
-            size_t g = static_cast<size_t>(n - u'0');
-            size_t used = 1;
-            if (i + 2 < repl.size() && repl[i + 2] >= u'0' && repl[i + 2] <= u'9') {
-                size_t two = g * 10 + static_cast<size_t>(repl[i + 2] - u'0');
-                if (two >= 1 && two <= groups) {
-                    g = two;
-                    // "$0n" names group n but the player goes on after "$0" only,
-                    // so n is written again.
-                    used = n == u'0' ? 1 : 2;
-                }
-            }
-            if (g >= 1 && g <= groups) {
-                if (m.matched(g))
-                    out.append(text.substr(static_cast<size_t>(m.start(g)), static_cast<size_t>(m.end(g) - m.start(g))));
-                i += used;
-            } else {
-                out.push_back(c);
-            }
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 bool isRegExp(const Avm2Value& v)
@@ -242,41 +192,95 @@ Avm2Value regExpMatch(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s)
     auto* re = static_cast<RegExpObject*>(rv.asObject());
     if (!re->flags.global)
         return exec(vm, re, s);
+    // As the player: matches from lastIndex until none is found or one ends
+    // where the last did (an empty match ends the list); the answer is an
+    // array even when nothing matched.
     std::u16string_view text = s->view();
     Avm2ArrayObject* out = vm.newArray();
     Avm2Value result = Avm2Value::object(out);
-    // As in the player the walk stops at the end of the text (no empty match
-    // there), lastIndex is left after the last match, and no match gives an
-    // empty array.
-    size_t from = 0;
-    int32_t lastEnd = 0;
-    while (from < text.size()) {
-        Avm2RegExpEngine::Match m = search(re, text, from);
-        if (!m.found)
+    double oldLastIndex = re->lastIndex;
+    size_t last = 0;
+    for (;;) {
+        Avm2RegExpEngine::Match m = search(re, text, last);
+        size_t next = m.found ? static_cast<size_t>(m.end(0)) : 0;
+        if (!m.found || next == last) {
+            last = next;
             break;
+        }
         out->push(vm, substring(vm, text, m.start(0), m.end(0)));
-        lastEnd = m.end(0);
-        from = m.end(0) > m.start(0) ? static_cast<size_t>(m.end(0)) : static_cast<size_t>(m.end(0)) + 1;
+        last = next;
     }
-    re->lastIndex = lastEnd;
+    re->lastIndex = static_cast<double>(last) == oldLastIndex ? static_cast<double>(last) + 1 : static_cast<double>(last);
     return result;
 }
 
+namespace {
+
+/// The player's replacement text: $$, $&, $`, $' and $n or $nn (two digits
+/// only when that many groups exist; $0 is no group).
+void expandInto(std::u16string& out, std::u16string_view repl, std::u16string_view text,
+                const Avm2RegExpEngine::Match& m, size_t groups)
+{
+    for (size_t i = 0; i < repl.size();) {
+        char16_t c = repl[i];
+        char16_t n = i + 1 < repl.size() ? repl[i + 1] : 0;
+        if (c != u'$') {
+            out.push_back(c);
+            ++i;
+        } else if (n == u'$') {
+            out.push_back(u'$');
+            i += 2;
+        } else if (n == u'&') {
+            out.append(text.substr(static_cast<size_t>(m.start(0)), static_cast<size_t>(m.end(0) - m.start(0))));
+            i += 2;
+        } else if (n == u'`') {
+            out.append(text.substr(0, static_cast<size_t>(m.start(0))));
+            i += 2;
+        } else if (n == u'\'') {
+            out.append(text.substr(static_cast<size_t>(m.end(0))));
+            i += 2;
+        } else if (n >= u'0' && n <= u'9') {
+            size_t g = static_cast<size_t>(n - u'0');
+            char16_t n2 = i + 2 < repl.size() ? repl[i + 2] : 0;
+            if (n2 >= u'0' && n2 <= u'9') {
+                size_t two = g * 10 + static_cast<size_t>(n2 - u'0');
+                if (two <= groups)
+                    g = two;
+            }
+            if (g >= 1 && g <= groups) {
+                if (m.matched(g))
+                    out.append(text.substr(static_cast<size_t>(m.start(g)), static_cast<size_t>(m.end(g) - m.start(g))));
+                i += g >= 10 ? 3 : 2;
+            } else {
+                out.push_back(c);
+                ++i;
+            }
+        } else {
+            out.push_back(c);
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
 Avm2Value regExpReplace(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, const Avm2Value& replacement)
 {
+    // The player's loop: lastIndex is not used or changed; an empty global match
+    // copies the next character and moves past it.
     auto* re = static_cast<RegExpObject*>(rv.asObject());
     std::u16string_view text = s->view();
     Avm2Object* fn = replacement.objectOrNull();
     bool callable = fn && fn->kind() == Avm2ObjectKind::Function;
     Avm2String* replText = callable ? nullptr : vm.toString(replacement);
     std::u16string out;
-    size_t copied = 0, from = 0;
+    size_t last = 0;
     size_t groups = re->program ? re->program->groupCount() : 0;
-    while (from <= text.size()) {
-        Avm2RegExpEngine::Match m = search(re, text, from);
+    while (callable ? last < text.size() : last <= text.size()) {
+        Avm2RegExpEngine::Match m = search(re, text, last);
         if (!m.found)
             break;
-        out.append(text.substr(copied, static_cast<size_t>(m.start(0)) - copied));
+        out.append(text.substr(last, static_cast<size_t>(m.start(0)) - last));
         if (callable) {
             std::vector<Avm2Value> a;
             for (size_t g = 0; g <= groups; ++g)
@@ -285,15 +289,20 @@ Avm2Value regExpReplace(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, const Av
             a.push_back(Avm2Value::string(s));
             out += vm.toString(vm.call(replacement, Avm2Value::null(), a.data(), static_cast<uint32_t>(a.size())))->view();
         } else {
-            out += expand(replText->view(), text, m, groups);
+            expandInto(out, replText->view(), text, m, groups);
         }
-        copied = static_cast<size_t>(m.end(0));
+        size_t next = static_cast<size_t>(m.end(0));
+        if (m.end(0) == m.start(0) && re->flags.global) {
+            if (next < text.size())
+                out.push_back(text[next]);
+            ++next;
+        }
+        last = next;
         if (!re->flags.global)
             break;
-        from = m.end(0) > m.start(0) ? static_cast<size_t>(m.end(0)) : static_cast<size_t>(m.end(0)) + 1;
     }
-    out.append(text.substr(std::min(copied, text.size())));
-    // replace leaves lastIndex as it was.
+    if (last < text.size())
+        out.append(text.substr(last));
     return Avm2Value::string(vm.newString(std::move(out)));
 }
 
@@ -306,6 +315,10 @@ Avm2Value regExpSearch(Avm2Vm&, const Avm2Value& rv, Avm2String* s)
 
 Avm2Value regExpSplit(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, uint32_t limit)
 {
+    // The player's loop: each search starts where the last piece ended; an empty
+    // match ends the splitting unless the pattern itself is empty (which splits
+    // into characters). The limit is checked after each piece and after the
+    // groups, so a match's groups may go past it.
     auto* re = static_cast<RegExpObject*>(rv.asObject());
     std::u16string_view text = s->view();
     Avm2ArrayObject* out = vm.newArray();
@@ -313,41 +326,40 @@ Avm2Value regExpSplit(Avm2Vm& vm, const Avm2Value& rv, Avm2String* s, uint32_t l
     if (limit == 0)
         return result;
     if (!re->program) {
-        out->push(vm, Avm2Value::string(s));
-        return result;
-    }
-    if (text.empty()) {
-        if (!re->program->matchAt(text, 0).found)
+        if (limit > 0)
             out->push(vm, Avm2Value::string(s));
         return result;
     }
-    // ECMA-262 15.5.4.14: matches are tried at each position; an empty one where
-    // the last piece ended does not split.
-    size_t p = 0, q = 0;
+    bool emptyPattern = re->source->length() == 0;
     size_t groups = re->program->groupCount();
-    while (q < text.size()) {
-        Avm2RegExpEngine::Match m = re->program->matchAt(text, q);
-        // An empty match splits only for the empty pattern: as in the player, a
-        // pattern that can match nothing (/f*/, /(?:)/) leaves the text whole.
-        bool emptyPattern = !re->source || re->source->empty();
-        if (!m.found || (m.end(0) == m.start(0) && !emptyPattern) || static_cast<size_t>(m.end(0)) == p) {
-            ++q;
-            continue;
-        }
-        out->push(vm, substring(vm, text, static_cast<int32_t>(p), static_cast<int32_t>(q)));
-        if (out->length() >= limit)
-            return result;
-        p = static_cast<size_t>(m.end(0));
-        // The limit ends the captures of a match; the player checks it for the
-        // whole only when it adds a piece (so one more piece may follow).
-        for (size_t g = 1; g <= groups; ++g) {
-            out->push(vm, m.matched(g) ? substring(vm, text, m.start(g), m.end(g)) : Avm2Value());
-            if (out->length() >= limit)
+    size_t start = 0;
+    uint32_t n = 0;
+    for (;;) {
+        Avm2RegExpEngine::Match m = search(re, text, start);
+        if (!m.found)
+            break;
+        size_t at = static_cast<size_t>(m.start(0)), len = static_cast<size_t>(m.end(0) - m.start(0));
+        if (len == 0) {
+            at = start + 1;
+            if (!emptyPattern)
                 break;
         }
-        q = p;
+        if (at + len > text.size()) {
+            start = at + len;
+            break;
+        }
+        out->push(vm, substring(vm, text, static_cast<int32_t>(start), static_cast<int32_t>(at)));
+        if (++n >= limit)
+            break;
+        for (size_t g = 1; g <= groups; ++g) {
+            out->push(vm, m.matched(g) ? substring(vm, text, m.start(g), m.end(g)) : Avm2Value());
+            if (++n >= limit)
+                break;
+        }
+        start = at + len;
     }
-    out->push(vm, substring(vm, text, static_cast<int32_t>(p), static_cast<int32_t>(text.size())));
+    if (n < limit && start <= text.size())
+        out->push(vm, substring(vm, text, static_cast<int32_t>(start), static_cast<int32_t>(text.size())));
     return result;
 }
 

@@ -31,7 +31,7 @@ Avm2String* thisString(Avm2Vm& vm, const Avm2Value& self)
 
 double integerArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t i, double dflt)
 {
-    // A Number parameter: an undefined given is NaN, which counts as 0.
+    // The parameters are typed Number: an undefined argument is NaN, not the default.
     if (i >= argc)
         return dflt;
     double d = vm.toNumber(args[i]);
@@ -79,7 +79,7 @@ Avm2Value sConcat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
 Avm2Value sIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = thisString(vm, self)->view();
-    // The text is a String parameter: null and undefined given find nothing.
+    // The text is typed String: null and undefined become null, found nowhere.
     if (argc > 0 && args[0].isNullish())
         return Avm2Value::fromInt(-1);
     Avm2String* what = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
@@ -92,6 +92,7 @@ Avm2Value sIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 Avm2Value sLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::u16string_view s = thisString(vm, self)->view();
+    // The text is typed String: null and undefined become null, found nowhere.
     if (argc > 0 && args[0].isNullish())
         return Avm2Value::fromInt(-1);
     Avm2String* what = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
@@ -157,21 +158,15 @@ Avm2Value sSubstring(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
 
 Avm2Value sSubstr(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
+    // As the player: the end is the start plus the count, and a negative end
+    // counts back from the end of the text (so a negative count shortens it).
     Avm2String* s = thisString(vm, self);
     double len = s->length();
     double from = relIndex(integerArg(vm, args, argc, 0, 0), len);
-    double count = integerArg(vm, args, argc, 1, len);
-    // A negative count counts back from the end of the text, as the player
-    // reads it: nothing when that would reach the end itself.
-    if (count < 0) {
-        count += len;
-        if (from + count >= len)
-            count = 0;
-    }
-    count = std::clamp(count, 0.0, len - from);
-    if (count <= 0)
+    double to = relIndex(integerArg(vm, args, argc, 1, 2147483647.0) + from, len);
+    if (to <= from)
         return Avm2Value::string(vm.emptyString());
-    return str(vm, std::u16string(s->view().substr(static_cast<size_t>(from), static_cast<size_t>(count))));
+    return str(vm, std::u16string(s->view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from))));
 }
 
 Avm2Value sToLower(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -297,27 +292,27 @@ Avm2Value sReplace(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
     return str(vm, std::move(out));
 }
 
-/// search's and match's pattern: a RegExp, or a RegExp made of the value's text.
-Avm2Value patternArg(Avm2Vm& vm, const Avm2Value& pattern)
+/// The pattern of match and search: a RegExp, or one made of the argument.
+Avm2Value patternOf(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
 {
+    const Avm2Value& pattern = argAt(args, argc, 0);
     if (isRegExp(pattern))
         return pattern;
-    Avm2Value text = Avm2Value::string(vm.toString(pattern));
-    return vm.construct(vm.getDefinition(u"RegExp"), &text, 1);
+    Avm2Value cls = vm.getDefinition(u"RegExp");
+    Avm2Value arg = Avm2Value::string(vm.toString(pattern));
+    return vm.constructClass(static_cast<Avm2ClassObject*>(cls.asObject()), &arg, 1);
 }
 
 Avm2Value sSearch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2String* s = thisString(vm, self);
-    Avm2Value re = patternArg(vm, argAt(args, argc, 0));
-    return regExpSearch(vm, re, s);
+    return regExpSearch(vm, patternOf(vm, args, argc), s);
 }
 
 Avm2Value sMatch(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2String* s = thisString(vm, self);
-    Avm2Value re = patternArg(vm, argAt(args, argc, 0));
-    return regExpMatch(vm, re, s);
+    return regExpMatch(vm, patternOf(vm, args, argc), s);
 }
 
 Avm2Value sFromCharCode(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)

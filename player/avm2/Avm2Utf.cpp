@@ -42,7 +42,7 @@ std::u16string fromUtf8(const uint8_t* s, size_t n)
     return out;
 }
 
-std::string toUtf8(std::u16string_view s)
+std::string toUtf8(std::u16string_view s, bool replaceUnpaired)
 {
     std::string out;
     out.reserve(s.size());
@@ -51,6 +51,8 @@ std::string toUtf8(std::u16string_view s)
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
+        } else if (replaceUnpaired && c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
         }
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));

@@ -15,8 +15,9 @@ inline std::u16string fromUtf8(std::string_view s)
 {
     return fromUtf8(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
-/// UTF-16 as UTF-8; an unpaired surrogate is written as its own three bytes.
-std::string toUtf8(std::u16string_view s);
+/// UTF-16 as UTF-8; an unpaired surrogate is written as its own three bytes
+/// (or as U+FFFD with `replaceUnpaired`, as trace output shows it).
+std::string toUtf8(std::u16string_view s, bool replaceUnpaired = false);
 /// ASCII text as UTF-16 (for names written in the engine's own code).
 std::u16string ascii(std::string_view s);
 

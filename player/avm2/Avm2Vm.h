@@ -91,6 +91,9 @@ struct Avm2Builtins {
     Avm2ClassObject* mathClass = nullptr;
     Avm2ClassObject* xmlClass = nullptr;
     Avm2ClassObject* xmlListClass = nullptr;
+    Avm2ClassObject* pointClass = nullptr;
+    Avm2ClassObject* rectangleClass = nullptr;
+    Avm2ClassObject* matrixClass = nullptr;
     Avm2ClassObject* errorClasses[static_cast<int>(Avm2ErrorKind::Count)] = {};
     Avm2Object* objectProto = nullptr;
     Avm2Object* functionProto = nullptr;

@@ -451,13 +451,17 @@ std::u16string Avm2Vm::describe(const Avm2Value& v)
 {
     if (v.isObject()) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "@%08llx",
-            static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(v.asObject()) & 0xFFFFFFFFFFull));
+        std::snprintf(buf, sizeof buf, "@%011llx",
+            static_cast<unsigned long long>((reinterpret_cast<uintptr_t>(v.asObject()) & 0xFFFFFFFFFFFull) | 0x10000000000ull));
         Avm2Object* o = v.asObject();
         if (o->kind() == Avm2ObjectKind::Function)
             return u"Function" + avm2utf::ascii(buf);
         if (o->kind() == Avm2ObjectKind::Class)
             return static_cast<Avm2ClassObject*>(o)->dottedName() + u"$";
+        // A vector's class shows with its package as "__AS3__.vec::Vector.<T>".
+        if (o->kind() == Avm2ObjectKind::Vector)
+            if (Avm2ClassObject* c = classOf(v))
+                return c->qualifiedName() + avm2utf::ascii(buf);
         return typeNameForError(v) + avm2utf::ascii(buf);
     }
     if (v.isString())

@@ -53,8 +53,11 @@ void ButtonObject::build(State s)
         obj->blendMode = r.blendMode;
         obj->filters = r.filters;
         obj->bornTick = movie_.tickCount();
-        if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText)
+        if (movie_.def().usesAs3 || obj->type() == Type::Sprite || obj->type() == Type::Button
+            || obj->type() == Type::EditText) {
             obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            obj->generatedName = true;
+        }
         added.push_back(obj.get());
         next[r.depth] = std::move(obj);
         nextRecord[r.depth] = i;

@@ -62,6 +62,7 @@ public:
     uint16_t ratio = 0;
     bool hasRatio = false;
     std::string name;
+    bool generatedName = false;  // AS3: a number the player gave, not a placed name
     int clipDepth = 0;  // > 0: this object masks depths depth+1 .. clipDepth
     std::vector<ClipAction> clipActions;
     uint8_t blendMode = 0;

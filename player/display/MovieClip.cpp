@@ -335,7 +335,12 @@ std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
         return nullptr;
     obj->parent = this;
     obj->bornTick = movie_.tickCount();
-    if (rec.name)
+    if (movie_.def().usesAs3) {
+        // AS3: every display object takes the next number; a placed name replaces it.
+        std::string numbered = "instance" + std::to_string(movie_.nextInstanceNumber());
+        obj->generatedName = !rec.name;
+        obj->name = rec.name ? *rec.name : numbered;
+    } else if (rec.name)
         obj->name = *rec.name;
     else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText)
         obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());  // unnamed: Flash's numbering
