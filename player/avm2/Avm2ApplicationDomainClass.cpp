@@ -2,8 +2,8 @@
 // (currentDomain), its definitions by name (hasDefinition, getDefinition)
 // and its domain memory, the ByteArray the li8 ... sf64 instructions read and
 // write (little-endian, RangeError #1506 outside it; it needs at least
-// MIN_DOMAIN_MEMORY_LENGTH bytes, and without one the instructions use a
-// scratch memory of that size).
+// MIN_DOMAIN_MEMORY_LENGTH bytes (Error #1504 for fewer), and without one the
+// instructions use a scratch memory of that size).
 
 #include "player/avm2/Avm2Builtins.h"
 
@@ -72,14 +72,21 @@ Avm2Value definition(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
 
 Avm2Value hasDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
+    if (argAt(args, argc, 0).isNullish())
+        return Avm2Value::boolean(false);
     return Avm2Value::boolean(!definition(vm, args, argc).isUndefined());
 }
 
 Avm2Value getDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     Avm2Value v = definition(vm, args, argc);
-    if (v.isUndefined())
-        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { std::u16string(vm.toString(argAt(args, argc, 0))->view()) });
+    if (v.isUndefined()) {
+        // The error names the definition without its package.
+        std::u16string n(vm.toString(argAt(args, argc, 0))->view());
+        size_t cut = n.rfind(u"::");
+        cut = cut == std::u16string::npos ? n.rfind(u'.') : cut + 1;
+        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { cut == std::u16string::npos ? n : n.substr(cut + 1) });
+    }
     return v;
 }
 
@@ -99,7 +106,7 @@ Avm2Value setDomainMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, u
     if (!b)
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(v), u"flash.utils.ByteArray" });
     if (b->length() < kMinDomainMemory)
-        vm.throwError(Avm2ErrorKind::RangeError, 1506);
+        vm.throwError(Avm2ErrorKind::Error, 1504);
     stateOf(vm)->memory = b;
     return Avm2Value();
 }

@@ -47,6 +47,7 @@ void Avm2Vm::installBuiltins()
     installAmfFunctions(*this);
     installApplicationDomainClass(*this);
     installUtilsConstants(*this);
+    installMultiByteFunctions(*this);
     installGlobalFunctions(*this);
     installGeomClasses(*this);
     installDisplayClasses(*this);

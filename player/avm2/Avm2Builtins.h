@@ -37,6 +37,7 @@ void installByteArrayClass(Avm2Vm& vm);
 void installAmfFunctions(Avm2Vm& vm);
 void installApplicationDomainClass(Avm2Vm& vm);
 void installUtilsConstants(Avm2Vm& vm);
+void installMultiByteFunctions(Avm2Vm& vm);
 
 /// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
 /// frame clock (milliseconds since the movie started).

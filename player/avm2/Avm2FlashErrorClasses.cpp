@@ -1,6 +1,7 @@
-// The error classes of flash.errors the class library throws: IOError and
-// its EOFError, and MemoryError (IllegalOperationError comes with Proxy). As in the player their
-// name is "Error": only their class tells them apart.
+// The error classes of flash.errors: IOError and its EOFError, MemoryError,
+// InvalidSWFError, ScriptTimeoutError, StackOverflowError and DRMManagerError
+// (IllegalOperationError comes with Proxy). As in the player their prototypes
+// carry the class's name but the errors themselves are named "Error".
 
 #include "player/avm2/Avm2Builtins.h"
 
@@ -32,7 +33,38 @@ Avm2ClassObject* defineError(Avm2Vm& vm, const char* name, Avm2ClassObject* base
     Avm2ClassBuilder b(vm, qualified, base, true);
     b.staticConst("length", Avm2Value::fromInt(1)).init(flashErrorInit);
     b.cls()->nativeCall = base->nativeCall;
+    // The prototype tells the class's name; the errors themselves say "Error".
+    b.cls()->prototype->ensureDynamic().set(vm.name("name"), vm.str(name));
+    b.cls()->prototype->dynamicProps()->setDontEnum(vm.name("name"), true);
     return b.done();
+}
+
+// DRMManagerError(message, id, subErrorID): its own text and a sub error number.
+const char kSubErrorKey[] = "subErrorID";
+
+Avm2Value drmInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    flashErrorInit(vm, self, args, argc);
+    if (Avm2Object* o = self.objectOrNull()) {
+        o->ensureDynamic().set(vm.name(kSubErrorKey), Avm2Value::fromInt(vm.toInt32(argAt(args, argc, 2))));
+        o->dynamicProps()->setDontEnum(vm.name(kSubErrorKey), true);
+    }
+    return Avm2Value();
+}
+
+Avm2Value drmSubErrorId(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2Object* o = self.objectOrNull();
+    const Avm2Value* v = o && o->dynamicProps() ? o->dynamicProps()->find(vm.name(kSubErrorKey)) : nullptr;
+    return v ? *v : Avm2Value::fromInt(0);
+}
+
+Avm2Value drmToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    std::u16string t = u"DRMManagerError: '" + std::u16string(vm.toString(vm.getPublic(self, "message"))->view())
+        + u"', error ID:'" + std::u16string(vm.toString(vm.getPublic(self, "errorID"))->view()) + u"', subErrorID:'"
+        + std::u16string(vm.toString(drmSubErrorId(vm, self, nullptr, 0))->view()) + u"'";
+    return Avm2Value::string(vm.newString(std::move(t)));
 }
 
 }  // namespace
@@ -43,6 +75,16 @@ void installFlashErrorClasses(Avm2Vm& vm)
     Avm2ClassObject* io = defineError(vm, "IOError", error);
     defineError(vm, "EOFError", io);
     defineError(vm, "MemoryError", error);
+    defineError(vm, "InvalidSWFError", error);
+    defineError(vm, "ScriptTimeoutError", error);
+    defineError(vm, "StackOverflowError", error);
+    Avm2ClassBuilder drm(vm, "flash.errors::DRMManagerError", error, true);
+    drm.init(drmInit).getter("subErrorID", drmSubErrorId).method("toString", drmToString, 0);
+    drm.cls()->nativeCall = error->nativeCall;
+    // Its prototype names nothing (Error's name does not show through), as in the player.
+    drm.cls()->prototype->ensureDynamic().set(vm.name("name"), Avm2Value());
+    drm.cls()->prototype->dynamicProps()->setDontEnum(vm.name("name"), true);
+    drm.done();
 }
 
 void throwFlashError(Avm2Vm& vm, const char* className, int id)

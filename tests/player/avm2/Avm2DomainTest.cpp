@@ -23,12 +23,15 @@ TEST(Avm2Domain, DefinitionsByName)
           "callpropvoid trace, 1\n"
           "findpropstrict trace\ngetlocal2\npushstring \"no.such::Thing\"\ncallproperty hasDefinition, 1\n"
           "callpropvoid trace, 1\n"
+          "findpropstrict trace\ngetlocal2\npushnull\ncallproperty hasDefinition, 1\n"
+          "callpropvoid trace, 1\n"
           "getlocal2\npushstring \"no.such::Thing\"\ncallpropvoid getDefinition, 1\n");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "[class ByteArray]");
     EXPECT_EQ(lines[1], "[class Vector.<__AS3__.vec::Vector.<String>>]");
     EXPECT_EQ(lines[2], "false");
-    EXPECT_EQ(errorLine(lines[3]), "ReferenceError: Error #1065: Variable no.such::Thing is not defined.");
+    EXPECT_EQ(lines[3], "false");
+    EXPECT_EQ(errorLine(lines[4]), "ReferenceError: Error #1065: Variable Thing is not defined.");
 }
 
 TEST(Avm2Domain, MemoryInstructionsUseTheDomainsByteArray)
@@ -62,5 +65,5 @@ TEST(Avm2Domain, SmallMemoryIsRefused)
           "getlocal1\npushint 1023\nsetproperty length\n"
           "getlocal2\ngetlocal1\nsetproperty domainMemory\n");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(errorLine(lines[0]), "RangeError: Error #1506: The specified range is invalid.");
+    EXPECT_EQ(errorLine(lines[0]), "Error: Error #1504: End of file.");
 }
