@@ -51,6 +51,7 @@ void Avm2Vm::installBuiltins()
     installGlobalFunctions(*this);
     installGeomClasses(*this);
     installDisplayClasses(*this);
+    installTimerClass(*this);  // an EventDispatcher
 }
 
 Avm2ClassObject* Avm2Vm::newNativeClass(Avm2String* n, const Avm2Namespace* ns, Avm2ClassObject* base, bool dynamic,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace player {
 
@@ -38,10 +39,17 @@ void installAmfFunctions(Avm2Vm& vm);
 void installApplicationDomainClass(Avm2Vm& vm);
 void installUtilsConstants(Avm2Vm& vm);
 void installMultiByteFunctions(Avm2Vm& vm);
+void installTimerClass(Avm2Vm& vm);
 
 /// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
 /// frame clock (milliseconds since the movie started).
 void runDueTimers(Avm2Vm& vm, double nowMs);
+/// A call of the library's own on the same clock (Timer objects): `fn(args)`
+/// after `delay` ms, again each `delay` ms when `repeat`; returns its id.
+uint32_t scheduleCall(Avm2Vm& vm, const Avm2Value& fn, const std::vector<Avm2Value>& args, double delay, bool repeat);
+void cancelCall(Avm2Vm& vm, uint32_t id);
+/// The frame clock the timers last ran at (milliseconds since the movie started).
+double frameClock(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installGeomClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);

@@ -117,7 +117,10 @@ Avm2Value gDefinitionByName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args,
 
 Avm2Value gGetTimer(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::fromInt(vm.timer());
+    // Never behind the frame clock the timers run by, so that a script sees its
+    // timers wait as long as they were asked to even when frames come faster
+    // than their rate.
+    return Avm2Value::fromInt(std::max(vm.timer(), static_cast<int32_t>(frameClock(vm))));
 }
 
 void defineFunction(Avm2Vm& vm, const char* pkg, const char* name, Avm2NativeFn fn, int length)

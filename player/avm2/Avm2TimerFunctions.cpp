@@ -25,6 +25,8 @@ const char kStateKey = 0;
 constexpr double kLongestDelay = 2147483647.0;
 /// Timers one machine may have waiting at once.
 constexpr size_t kMaxTimers = 100000;
+/// Where the ids of the library's own calls start.
+constexpr uint32_t kInternalIds = 0x80000000u;
 
 class TimerList : public Avm2Cell {
 public:
@@ -38,6 +40,8 @@ public:
     };
     std::vector<Timer> timers;
     uint32_t lastId = 0;
+    // The calls of Timer objects count apart, so that they take no id of setTimeout's.
+    uint32_t lastInternalId = kInternalIds;
     double now = 0;  // the frame clock at the last run
 
     void trace(Avm2Heap& heap) const override
@@ -96,6 +100,8 @@ Avm2Value uSetInterval(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint
 Avm2Value uClear(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     uint32_t id = vm.toUint32(argAt(args, argc, 0));
+    if (id > kInternalIds)
+        return Avm2Value();
     TimerList* l = listOf(vm);
     l->timers.erase(std::remove_if(l->timers.begin(), l->timers.end(), [&](const TimerList::Timer& t) {
         return t.id == id;
@@ -113,6 +119,35 @@ void defineFunction(Avm2Vm& vm, const char* name, Avm2NativeFn fn, int length, u
 }
 
 }  // namespace
+
+uint32_t scheduleCall(Avm2Vm& vm, const Avm2Value& fn, const std::vector<Avm2Value>& args, double delay, bool repeat)
+{
+    TimerList* l = listOf(vm);
+    if (l->timers.size() >= kMaxTimers)
+        vm.throwError(Avm2ErrorKind::Error, 1000);
+    TimerList::Timer t;
+    t.id = ++l->lastInternalId;
+    t.fn = fn;
+    t.args = args;
+    t.due = l->now + delay;
+    t.interval = delay;
+    t.repeat = repeat;
+    l->timers.push_back(std::move(t));
+    return l->lastInternalId;
+}
+
+double frameClock(Avm2Vm& vm)
+{
+    return listOf(vm)->now;
+}
+
+void cancelCall(Avm2Vm& vm, uint32_t id)
+{
+    TimerList* l = listOf(vm);
+    l->timers.erase(std::remove_if(l->timers.begin(), l->timers.end(), [&](const TimerList::Timer& t) {
+        return t.id == id;
+    }), l->timers.end());
+}
 
 void installTimerFunctions(Avm2Vm& vm)
 {

@@ -64,3 +64,42 @@ TEST(Avm2Timers, AnIntervalThatClearsItselfStops)
         });
     EXPECT_EQ(seen, std::vector<std::string> { "tick" });
 }
+
+TEST(Avm2Timers, TimerObjectsTickAndComplete)
+{
+    std::vector<std::string> seen;
+    auto ids = as3run::run(
+        [](AbcAssembler& a, AbcCode& c) {
+            // function (e) { trace(e.type + " " + e.target.currentCount + " " + e.target.running) }
+            AbcCode f(a);
+            f.text("findpropstrict trace\ngetlocal1\ngetproperty type\npushstring \" \"\nadd\n"
+                   "getlocal1\ngetproperty target\ngetproperty currentCount\nadd\npushstring \" \"\nadd\n"
+                   "getlocal1\ngetproperty target\ngetproperty running\nadd\ncallpropvoid trace, 1\nreturnvoid\n");
+            uint32_t listener = a.method({ .params = { 0 } }, f);
+            std::string fn = "newfunction " + std::to_string(listener) + "\n";
+            c.text("findpropstrict flash.utils::Timer\npushbyte 100\npushbyte 2\nconstructprop flash.utils::Timer, 2\n"
+                   "setlocal1\n"
+                   "getlocal1\npushstring \"timer\"\n" + fn + "callpropvoid addEventListener, 2\n"
+                   "getlocal1\npushstring \"timerComplete\"\n" + fn + "callpropvoid addEventListener, 2\n"
+                   "getlocal1\ncallpropvoid start, 0\n"
+                   // A Timer takes no id of setTimeout's.
+                   "findpropstrict trace\nfindpropstrict flash.utils::setTimeout\nnewfunction " + std::to_string(listener)
+                + "\npushint 100000\ncallproperty flash.utils::setTimeout, 2\ncallpropvoid trace, 1\n");
+        },
+        10,
+        [&](player::Avm2Vm& vm) {
+            vm.setTraceSink([&](const std::string& l) { seen.push_back(l); });
+            for (double t : { 50.0, 100.0, 150.0, 200.0, 300.0, 400.0 })
+                player::runDueTimers(vm, t);
+        });
+    EXPECT_EQ(ids, std::vector<std::string> { "1" });
+    std::vector<std::string> want = { "timer 1 true", "timer 2 true", "timerComplete 2 false" };
+    EXPECT_EQ(seen, want);
+}
+
+TEST(Avm2Timers, ADelayOutOfRangeIsARangeError)
+{
+    auto lines = as3run::runText("findpropstrict flash.utils::Timer\npushdouble -1\nconstructprop flash.utils::Timer, 1\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(as3run::errorLine(lines[0]), "RangeError: Error #2066: The Timer delay specified is out of range.");
+}
