@@ -48,6 +48,7 @@ void Avm2Vm::installBuiltins()
     installApplicationDomainClass(*this);
     installUtilsConstants(*this);
     installMultiByteFunctions(*this);
+    installDescribeType(*this);
     installGlobalFunctions(*this);
     installGeomClasses(*this);
     installDisplayClasses(*this);

@@ -40,6 +40,7 @@ void installApplicationDomainClass(Avm2Vm& vm);
 void installUtilsConstants(Avm2Vm& vm);
 void installMultiByteFunctions(Avm2Vm& vm);
 void installTimerClass(Avm2Vm& vm);
+void installDescribeType(Avm2Vm& vm);
 
 /// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
 /// frame clock (milliseconds since the movie started).

@@ -67,3 +67,33 @@ TEST(Avm2Domain, SmallMemoryIsRefused)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(errorLine(lines[0]), "Error: Error #1504: End of file.");
 }
+
+TEST(Avm2Domain, DescribeTypeTellsClassesAndMembers)
+{
+    // describeType(value).toXMLString().indexOf(part) >= 0 for each part.
+    struct Case {
+        const char* value;  // code that pushes the value
+        const char* part;
+    };
+    const Case cases[] = {
+        { "pushnull\n", "<type name=\"null\" isDynamic=\"false\" isFinal=\"true\" isStatic=\"false\"/>" },
+        { "findpropstrict flash.utils::Timer\npushbyte 5\nconstructprop flash.utils::Timer, 1\n",
+            "<type name=\"flash.utils::Timer\" base=\"flash.events::EventDispatcher\" isDynamic=\"false\"" },
+        { "findpropstrict flash.utils::Timer\npushbyte 5\nconstructprop flash.utils::Timer, 1\n",
+            "<extendsClass type=\"flash.events::EventDispatcher\"/>" },
+        { "findpropstrict flash.utils::Timer\npushbyte 5\nconstructprop flash.utils::Timer, 1\n",
+            "<accessor name=\"delay\" access=\"readwrite\" type=\"*\" declaredBy=\"flash.utils::Timer\"/>" },
+        { "getlex flash.utils::ByteArray\n", "<type name=\"flash.utils::ByteArray\" base=\"Class\"" },
+        { "getlex flash.utils::ByteArray\n", "<factory type=\"flash.utils::ByteArray\">" },
+    };
+    for (const Case& c : cases) {
+        auto lines = as3run::run([&](as3run::AbcAssembler&, as3run::AbcCode& code) {
+            code.text(std::string("findpropstrict trace\nfindpropstrict flash.utils::describeType\n") + c.value
+                + "callproperty flash.utils::describeType, 1\ncallproperty toXMLString, 0\n");
+            code.pushstring(c.part);
+            code.text("callproperty indexOf, 1\npushbyte 0\ngreaterequals\ncallpropvoid trace, 1\n");
+        });
+        ASSERT_EQ(lines.size(), 1u) << c.part;
+        EXPECT_EQ(lines[0], "true") << c.part;
+    }
+}
