@@ -55,6 +55,7 @@ void installGlobalFunctions(Avm2Vm& vm);
 void installGeomClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
+void installEventSubclasses(Avm2Vm& vm);
 void installGraphicsClass(Avm2Vm& vm);
 
 class Avm2DisplayObject;

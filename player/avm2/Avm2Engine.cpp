@@ -104,6 +104,7 @@ void Avm2Engine::objectPlaced(DisplayObject& obj)
 
 void Avm2Engine::forgetSubtree(DisplayObject* obj)
 {
+    forgetMouse(obj);
     auto it = objects_.find(obj);
     if (it != objects_.end()) {
         it->second->display = nullptr;

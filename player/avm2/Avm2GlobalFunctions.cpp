@@ -11,6 +11,7 @@
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
+#include "player/avm2/Avm2Xml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,13 @@ Avm2Value gTrace(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t a
     std::replace(line.begin(), line.end(), u'\r', u'\n');
     vm.trace(avm2utf::toUtf8(line, true));
     return Avm2Value();
+}
+
+Avm2Value gIsXmlName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    if (argc == 0)
+        return Avm2Value::boolean(false);
+    return Avm2Value::boolean(Avm2Xml::isXmlName(vm.toString(args[0])->view()));
 }
 
 Avm2Value gIsNaN(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
@@ -136,6 +144,7 @@ void installGlobalFunctions(Avm2Vm& vm)
 {
     defineFunction(vm, "", "trace", gTrace, 1);
     defineFunction(vm, "", "isNaN", gIsNaN, 1);
+    defineFunction(vm, "", "isXMLName", gIsXmlName, 1);
     defineFunction(vm, "", "isFinite", gIsFinite, 1);
     defineFunction(vm, "", "parseInt", gParseInt, 2);
     defineFunction(vm, "", "parseFloat", gParseFloat, 1);

@@ -7,6 +7,7 @@
 #include "player/avm2/Avm2QNameObject.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Vm.h"
+#include "player/avm2/Avm2Xml.h"
 
 namespace player {
 
@@ -14,6 +15,28 @@ void Avm2QNameObject::trace(Avm2Heap& heap) const
 {
     Avm2Object::trace(heap);
     heap.mark(localName);
+}
+
+Avm2Value Avm2NamespaceObject::enumName(Avm2Vm& vm, uint32_t index)
+{
+    return vm.str(index == 1 ? "uri" : "prefix");
+}
+
+Avm2Value Avm2NamespaceObject::enumValue(Avm2Vm&, uint32_t index)
+{
+    return index == 1 ? Avm2Value::string(ns->uri) : prefix;
+}
+
+Avm2Value Avm2QNameObject::enumName(Avm2Vm& vm, uint32_t index)
+{
+    return vm.str(index == 1 ? "uri" : "localName");
+}
+
+Avm2Value Avm2QNameObject::enumValue(Avm2Vm& vm, uint32_t index)
+{
+    // for each shows the local name first, then the uri (the player's order).
+    Avm2Value self = Avm2Value::object(this);
+    return vm.getPublic(self, index == 1 ? "localName" : "uri");
 }
 
 namespace {
@@ -32,8 +55,11 @@ Avm2QNameObject* qnameOf(const Avm2Value& v)
 
 Avm2Value nsConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uint32_t argc)
 {
-    if (argc == 0)
-        return vm.namespaceValue(vm.publicNs());
+    if (argc == 0) {
+        Avm2Value v = vm.namespaceValue(vm.publicNs());
+        static_cast<Avm2NamespaceObject*>(v.asObject())->prefix = Avm2Value::string(vm.emptyString());
+        return v;
+    }
     if (argc == 1) {
         if (Avm2NamespaceObject* n = nsOf(args[0])) {
             Avm2Value v = vm.namespaceValue(n->ns);
@@ -57,8 +83,16 @@ Avm2Value nsConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uint3
         uri = vm.toString(args[1]);
     Avm2Value v = vm.namespaceValue(vm.internNs(Avm2NsKind::Public, uri));
     auto* o = static_cast<Avm2NamespaceObject*>(v.asObject());
-    if (!args[0].isUndefined())
-        o->prefix = Avm2Value::string(vm.toString(args[0]));
+    // The prefix: "" or an XML name; anything else leaves it undefined. The
+    // empty uri (no namespace) takes only the empty prefix.
+    Avm2String* p = nsOf(args[0]) ? nsOf(args[0])->ns->uri : vm.toString(args[0]);
+    if (uri->empty()) {
+        if (!p->empty() || args[0].isNullish())
+            vm.throwError(Avm2ErrorKind::TypeError, 1098, { std::u16string(p->view()) });
+        o->prefix = Avm2Value::string(vm.emptyString());
+    } else if (!args[0].isNullish() && (p->empty() || Avm2Xml::isXmlName(p->view()))) {
+        o->prefix = Avm2Value::string(p);
+    }
     return v;
 }
 
@@ -102,6 +136,8 @@ Avm2Value qnConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, u
             q->ns = n->ns;
         else
             q->ns = vm.internNs(Avm2NsKind::Public, vm.toString(args[0]));
+    } else if (!q->localName) {
+        q->ns = nullptr;  // new QName("*"): any name in any namespace
     } else {
         q->ns = vm.defaultXmlNs ? vm.defaultXmlNs : vm.publicNs();
     }
@@ -135,6 +171,11 @@ Avm2Value qnToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     if (q->ns->uri->empty())
         return Avm2Value::string(vm.newString(local));
     return Avm2Value::string(vm.newString(std::u16string(q->ns->uri->view()) + u"::" + local));
+}
+
+Avm2Value qnValueOf(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return self;
 }
 
 bool qnameName(Avm2Vm& vm, const Avm2Value& v, Avm2Multiname& out)
@@ -194,7 +235,7 @@ void installNamespaceClasses(Avm2Vm& vm)
         .getter("localName", qnLocalName)
         .getter("uri", qnUri)
         .protoMethod("toString", qnToString, 0)
-        .protoMethod("valueOf", qnToString, 0)
+        .protoMethod("valueOf", qnValueOf, 0)
         .staticConst("length", Avm2Value::fromInt(2));
     b.qnameClass = qb.done();
     vm.qnameHook_ = qnameName;

@@ -23,6 +23,10 @@ public:
         Avm2Object::trace(heap);
         heap.markValue(prefix);
     }
+    // for..in shows uri and prefix.
+    uint32_t nextEnumIndex(Avm2Vm&, uint32_t index) override { return index < 2 ? index + 1 : 0; }
+    Avm2Value enumName(Avm2Vm& vm, uint32_t index) override;
+    Avm2Value enumValue(Avm2Vm& vm, uint32_t index) override;
     size_t cellBytes() const override { return sizeof(*this); }
 };
 

@@ -16,6 +16,10 @@ public:
     const Avm2Namespace* ns = nullptr;  // nullptr: any namespace
 
     void trace(Avm2Heap& heap) const override;
+    // for..in shows uri and localName.
+    uint32_t nextEnumIndex(Avm2Vm&, uint32_t index) override { return index < 2 ? index + 1 : 0; }
+    Avm2Value enumName(Avm2Vm& vm, uint32_t index) override;
+    Avm2Value enumValue(Avm2Vm& vm, uint32_t index) override;
     size_t cellBytes() const override { return sizeof(*this); }
 };
 

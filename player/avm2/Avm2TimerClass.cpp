@@ -200,11 +200,17 @@ void installTimerClass(Avm2Vm& vm)
     auto* state = vm.heap().make<TimerClassState>();
     vm.setLibraryState(&kStateKey, state);
 
-    Avm2ClassBuilder eb(vm, "flash.events::TimerEvent", static_cast<Avm2ClassObject*>(event));
-    eb.staticConst("TIMER", vm.str("timer"))
-        .staticConst("TIMER_COMPLETE", vm.str("timerComplete"))
-        .method("updateAfterEvent", updateAfterEvent, 0);
-    state->eventClass = eb.done();
+    // TimerEvent comes with the other events when they define it.
+    Avm2Object* timerEvent = vm.getDefinition(u"flash.events::TimerEvent").objectOrNull();
+    if (timerEvent && timerEvent->kind() == Avm2ObjectKind::Class) {
+        state->eventClass = static_cast<Avm2ClassObject*>(timerEvent);
+    } else {
+        Avm2ClassBuilder eb(vm, "flash.events::TimerEvent", static_cast<Avm2ClassObject*>(event));
+        eb.staticConst("TIMER", vm.str("timer"))
+            .staticConst("TIMER_COMPLETE", vm.str("timerComplete"))
+            .method("updateAfterEvent", updateAfterEvent, 0);
+        state->eventClass = eb.done();
+    }
 
     Avm2ClassBuilder b(vm, "flash.utils::Timer", static_cast<Avm2ClassObject*>(dispatcher));
     const Avm2Namespace* own = vm.newPrivateNs(vm.name("flash.utils:Timer"));

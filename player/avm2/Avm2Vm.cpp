@@ -275,6 +275,9 @@ void Avm2Vm::markRoots(Avm2Heap& heap)
     heap.mark(b->arrayProto);
     for (const auto& [key, cell] : libraryState_)
         heap.mark(cell);
+    heap.mark(b->applicationDomain);
+    heap.mark(b->domainMemory);
+    heap.mark(b->domainScratch);
     if (rootTracer_)
         rootTracer_(heap);
 }

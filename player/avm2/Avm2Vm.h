@@ -94,6 +94,10 @@ struct Avm2Builtins {
     Avm2ClassObject* pointClass = nullptr;
     Avm2ClassObject* rectangleClass = nullptr;
     Avm2ClassObject* matrixClass = nullptr;
+    /// ApplicationDomain.currentDomain and its domain memory (a ByteArray).
+    Avm2Object* applicationDomain = nullptr;
+    Avm2Object* domainMemory = nullptr;
+    Avm2Object* domainScratch = nullptr;
     Avm2ClassObject* errorClasses[static_cast<int>(Avm2ErrorKind::Count)] = {};
     Avm2Object* objectProto = nullptr;
     Avm2Object* functionProto = nullptr;

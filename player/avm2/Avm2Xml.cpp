@@ -705,4 +705,17 @@ std::u16string Avm2Xml::escapeAttribute(std::u16string_view s)
     return out;
 }
 
+bool Avm2Xml::isXmlName(std::u16string_view s)
+{
+    if (s.empty())
+        return false;
+    char16_t c = s[0];
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0xC0))
+        return false;
+    for (char16_t d : s.substr(1))
+        if (d == u':' || !isNameChar(d) || (d >= 0x80 && d < 0xB7))
+            return false;
+    return true;
+}
+
 }  // namespace player

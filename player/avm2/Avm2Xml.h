@@ -34,6 +34,8 @@ public:
     static int equals(Avm2Vm& vm, const Avm2Value& a, const Avm2Value& b);
     /// The namespace a prefix stands for at a node (nullptr: not bound).
     static const Avm2Namespace* resolvePrefix(const Avm2XmlObject* at, std::u16string_view prefix);
+    /// Whether a text is an XML name without a colon (isXMLName, namespace prefixes).
+    static bool isXmlName(std::u16string_view s);
     /// Escapes text for an element's content or an attribute value.
     static std::u16string escapeText(std::u16string_view s);
     static std::u16string escapeAttribute(std::u16string_view s);
