@@ -55,14 +55,17 @@ Avm2Value gIsFinite(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_
 
 Avm2Value gParseInt(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    // A String parameter: null or undefined given read "null".
+    std::u16string_view s = argc ? (args[0].isNullish() ? std::u16string_view(u"null") : vm.toString(args[0])->view())
+                                 : std::u16string_view(u"NaN");
     int radix = argc > 1 ? vm.toInt32(args[1]) : 0;
     return Avm2Value::numberOrInt(avm2numbertext::parseInt(s, radix));
 }
 
 Avm2Value gParseFloat(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    std::u16string_view s = argc ? (args[0].isNullish() ? std::u16string_view(u"null") : vm.toString(args[0])->view())
+                                 : std::u16string_view(u"NaN");
     return Avm2Value::numberOrInt(avm2numbertext::parseFloat(s));
 }
 
@@ -118,8 +121,13 @@ Avm2Value gDefinitionByName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args,
 {
     Avm2String* n = vm.toString(argAt(args, argc, 0));
     Avm2Value v = definitionByName(vm, n->view());
-    if (v.isUndefined())
-        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { std::u16string(n->view()) });
+    if (v.isUndefined()) {
+        // The error names the definition without its package.
+        std::u16string full(n->view());
+        size_t cut = full.rfind(u"::");
+        cut = cut == std::u16string::npos ? full.rfind(u'.') : cut + 1;
+        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { cut == std::u16string::npos ? full : full.substr(cut + 1) });
+    }
     return v;
 }
 
