@@ -111,6 +111,18 @@ Avm2Value setDomainMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, u
     return Avm2Value();
 }
 
+Avm2Value qualifiedDefinitionNames(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    Avm2Value vectorOfString = definitionByName(vm, u"__AS3__.vec::Vector.<String>");
+    Avm2Value names = vm.construct(vectorOfString, nullptr, 0);
+    Avm2Vm::Root keep(vm, names);
+    for (const std::u16string& n : vm.definitionNames()) {
+        Avm2Value s = Avm2Value::string(vm.newString(n));
+        vm.callProperty(names, vm.publicName(vm.name("push")), &s, 1, false);
+    }
+    return names;
+}
+
 Avm2Value parentDomain(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     return Avm2Value::null();
@@ -184,7 +196,8 @@ void installApplicationDomainClass(Avm2Vm& vm)
         .needs(1)
         .getter("domainMemory", getDomainMemory)
         .setter("domainMemory", setDomainMemory)
-        .getter("parentDomain", parentDomain);
+        .getter("parentDomain", parentDomain)
+        .method("getQualifiedDefinitionNames", qualifiedDefinitionNames, 0);
     b.done();
     vm.domainMemoryHook_ = domainMemory;
 }

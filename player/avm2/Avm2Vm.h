@@ -256,6 +256,9 @@ public:
     Avm2Object* findDefinition(const Avm2Multiname& mn);
     /// A global definition by qualified name ("flash.display.MovieClip", "Test").
     Avm2Value getDefinition(std::u16string_view qualifiedName);
+    /// The qualified names ("pkg::Name", "Name") the loaded files' scripts
+    /// define, in load order (ApplicationDomain.getQualifiedDefinitionNames).
+    std::vector<std::u16string> definitionNames() const;
     /// Defines a public global name in the built-in scope (classes and functions of the library).
     void defineGlobal(const Avm2Namespace* ns, Avm2String* n, const Avm2Value& v);
     Avm2Object* builtinGlobal() const { return builtinGlobal_; }

@@ -488,4 +488,25 @@ Avm2Value Avm2Vm::getDefinition(std::u16string_view qualifiedName)
     return getProperty(Avm2Value::object(g), mn);
 }
 
+std::vector<std::u16string> Avm2Vm::definitionNames() const
+{
+    std::vector<std::u16string> out;
+    for (const auto& u : units_) {
+        for (const Avm2AbcScript& script : u->file->scripts) {
+            for (const Avm2AbcTrait& t : script.traits) {
+                if (t.name >= u->multinames.size())
+                    continue;
+                const Avm2Multiname& mn = u->multinames[t.name];
+                if (!mn.name || !mn.ns || mn.ns->kind == Avm2NsKind::Private)
+                    continue;
+                std::u16string n(mn.name->view());
+                if (mn.ns->uri && !mn.ns->uri->empty())
+                    n = std::u16string(mn.ns->uri->view()) + u"::" + n;
+                out.push_back(std::move(n));
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace player

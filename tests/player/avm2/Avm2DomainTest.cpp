@@ -97,3 +97,24 @@ TEST(Avm2Domain, DescribeTypeTellsClassesAndMembers)
         EXPECT_EQ(lines[0], "true") << c.part;
     }
 }
+
+TEST(Avm2Domain, QualifiedDefinitionNamesOfTheLoadedScripts)
+{
+    // A script defining "counter" in the public package and "thing" in pkg.one,
+    // which traces getQualifiedDefinitionNames().
+    as3run::AbcAssembler abc;
+    as3run::AbcCode code(abc);
+    code.getlocal_0().pushscope();
+    code.text(std::string(kDomain)
+        + "findpropstrict trace\ngetlocal2\ncallproperty getQualifiedDefinitionNames, 0\ncallpropvoid trace, 1\n");
+    code.returnvoid();
+    uint32_t init = abc.method({}, code);
+    abc.script({ .init = init,
+        .traits = { swfwriter::AbcTrait::slot(abc.qname("counter")), swfwriter::AbcTrait::slot(abc.qname("pkg.one::thing")) } });
+    std::vector<uint8_t> bytes = abc.finish();
+    std::vector<std::string> lines;
+    player::Avm2Vm vm(10);
+    vm.setTraceSink([&](const std::string& l) { lines.push_back(l); });
+    vm.loadAbc(bytes.data(), bytes.size(), false);
+    EXPECT_EQ(lines, std::vector<std::string> { "counter,pkg.one::thing" });
+}
