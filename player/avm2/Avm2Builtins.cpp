@@ -51,6 +51,7 @@ void Avm2Vm::installBuiltins()
     installDescribeType(*this);
     installGlobalFunctions(*this);
     installGeomClasses(*this);
+    installSystemClasses(*this);
     installDisplayClasses(*this);
     installTimerClass(*this);  // an EventDispatcher
 }

@@ -53,6 +53,7 @@ void cancelCall(Avm2Vm& vm, uint32_t id);
 double frameClock(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
 void installGeomClasses(Avm2Vm& vm);
+void installSystemClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
 void installEventSubclasses(Avm2Vm& vm);

@@ -28,7 +28,6 @@ struct ShiftRange {
 constexpr ShiftRange kShifts[] = {
     { 0x0041, 0x005A, 32 }, { 0x00C0, 0x00D6, 32 }, { 0x00D8, 0x00DE, 32 }, { 0x0391, 0x03A1, 32 },
     { 0x03A3, 0x03AB, 32 }, { 0x0388, 0x038A, 37 }, { 0x038E, 0x038F, 63 }, { 0x0410, 0x042F, 32 },
-    // Georgian capitals pair with the letters at 0x10D0, as in the player's older table.
     { 0x0400, 0x040F, 80 }, { 0x0531, 0x0556, 48 }, { 0x10A0, 0x10C5, 48 }, { 0x1F08, 0x1F0F, -8 },
     { 0x1F18, 0x1F1D, -8 }, { 0x1F28, 0x1F2F, -8 }, { 0x1F38, 0x1F3F, -8 }, { 0x1F48, 0x1F4D, -8 },
     { 0x1F68, 0x1F6F, -8 }, { 0x2160, 0x216F, 16 }, { 0x24B6, 0x24CF, 26 }, { 0x2C00, 0x2C2E, 48 },
@@ -76,6 +75,9 @@ char16_t Avm2CaseMapping::upper(char16_t c)
 {
     if (c < 0x80)
         return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    // The player's tables keep the micro sign and the small Georgian letters as they are.
+    if (c == 0x00B5 || (c >= 0x10D0 && c <= 0x10F5))
+        return c;
     if (c == 0x0131)
         return u'I';
     if (c == 0x017F)

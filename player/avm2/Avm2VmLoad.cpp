@@ -258,6 +258,7 @@ void Avm2Vm::runScript(Avm2Script& s)
     Avm2Method* init = s.unit->methods[s.unit->file->scripts[s.index].init].get();
     if (!init->name)
         init->name = name("global$init");
+    init->interpreted = true;
     invoke(init, nullptr, Avm2Value::object(s.global), nullptr, 0);
     s.state = Avm2Script::Done;
 }
