@@ -57,6 +57,8 @@ void installSystemClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
 void installEventSubclasses(Avm2Vm& vm);
+/// getBounds, localToGlobal, hitTestPoint ... and the size setters of DisplayObject.
+void addDisplayGeometry(class Avm2ClassBuilder& b);
 void installGraphicsClass(Avm2Vm& vm);
 
 class Avm2DisplayObject;

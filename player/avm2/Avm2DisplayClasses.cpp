@@ -607,8 +607,8 @@ void displayObjectMembers(Avm2ClassBuilder& b)
         .setter("rotation", doSetNumber<&DisplayObject::setRotation>)
         .getter("scaleX", doGetScale<true>).setter("scaleX", doSetScale<true>)
         .getter("scaleY", doGetScale<false>).setter("scaleY", doSetScale<false>)
-        .getter("width", doGetSize<true>).setter("width", doNothing)
-        .getter("height", doGetSize<false>).setter("height", doNothing)
+        .getter("width", doGetSize<true>)
+        .getter("height", doGetSize<false>)
         .getter("alpha", doGetAlpha).setter("alpha", doSetAlpha)
         .getter("visible", doGetVisible).setter("visible", doSetVisible)
         .getter("parent", doGetParent)
@@ -652,6 +652,7 @@ void installDisplayClasses(Avm2Vm& vm)
     Avm2ClassObject* dispatcher = static_cast<Avm2ClassObject*>(vm.getDefinition(u"flash.events::EventDispatcher").asObject());
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
     displayObjectMembers(ob);
+    addDisplayGeometry(ob);
     Avm2ClassObject* displayObject = ob.done();
     Avm2ClassBuilder ib(vm, "flash.display::InteractiveObject", displayObject);
     ib.getter("mouseEnabled", getFlag<&Avm2DisplayObject::mouseEnabled>)
