@@ -10,7 +10,9 @@
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -62,6 +64,10 @@ bool parseInt(const std::string& s, int& out)
 {
     rlimit lim { 3ull << 30, 3ull << 30 };
     setrlimit(RLIMIT_AS, &lim);
+    // The reference output was recorded in US Pacific time; dates print in the
+    // case's zone, not the zone of whoever runs the cases.
+    setenv("TZ", "PST8PDT,M3.2.0,M11.1.0", 1);
+    tzset();
     tools::ConformanceCase c;
     CaseResult r;
     if (!c.read(job.folder)) {

@@ -34,17 +34,26 @@ void Avm2Vm::installBuiltins()
     installStringClass(*this);
     installArrayClass(*this);
     installMathClass(*this);
+    installVectorClasses(*this);
     installDateClass(*this);
     installRegExpClass(*this);
-    installVectorClass(*this);
+    installJsonClass(*this);
     installDictionaryClass(*this);
     installProxyClass(*this);
-    installJsonClass(*this);
     installXmlClasses(*this);
+    installTimerFunctions(*this);
+    installFlashErrorClasses(*this);
     installByteArrayClass(*this);
+    installAmfFunctions(*this);
+    installApplicationDomainClass(*this);
+    installUtilsConstants(*this);
+    installMultiByteFunctions(*this);
+    installDescribeType(*this);
     installGlobalFunctions(*this);
     installGeomClasses(*this);
+    installSystemClasses(*this);
     installDisplayClasses(*this);
+    installTimerClass(*this);  // an EventDispatcher
 }
 
 Avm2ClassObject* Avm2Vm::newNativeClass(Avm2String* n, const Avm2Namespace* ns, Avm2ClassObject* base, bool dynamic,

@@ -193,6 +193,8 @@ Avm2Value doGetRoot(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
 
 Avm2Value doGetStage(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
+    if (Avm2DisplayObject* s = scriptOf(self); s && s->isStage)
+        return self;
     DisplayObject* d = displayOf(self);
     Avm2Engine* e = engineOf(vm);
     if (!d || !e || !e->onStage(d))
@@ -397,6 +399,54 @@ Avm2Value dcSwapChildrenAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* a
     return Avm2Value();
 }
 
+Avm2Value doGetMask(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    DisplayObject* d = displayOf(self);
+    DisplayObject* m = d && d->maskSerial ? d->movie().liveObject(d->maskSerial) : nullptr;
+    return m ? valueOf(vm, m) : Avm2Value::null();
+}
+
+/// One mask per object and one object per mask: earlier pairs come apart.
+Avm2Value doSetMask(Avm2Vm&, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    DisplayObject* d = displayOf(self);
+    if (!d)
+        return Avm2Value();
+    DisplayObject* m = displayOf(argAt(args, argc, 0));
+    if (m == d)
+        m = nullptr;
+    // Masks the timeline made stay as the timeline made them.
+    if (d->clipDepth > 0 || (m && m->clipDepth > 0))
+        return Avm2Value();
+    Movie& movie = d->movie();
+    if (DisplayObject* old = movie.liveObject(d->maskSerial))
+        old->maskOfSerial = 0;
+    d->maskSerial = 0;
+    if (m) {
+        if (DisplayObject* other = movie.liveObject(m->maskOfSerial))
+            other->maskSerial = 0;
+        m->maskOfSerial = d->serial;
+        d->maskSerial = m->serial;
+    }
+    movie.invalidate();
+    return Avm2Value();
+}
+
+template <bool Avm2DisplayObject::*Flag>
+Avm2Value getFlag(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2DisplayObject* d = scriptOf(self);
+    return Avm2Value::boolean(d && d->*Flag);
+}
+
+template <bool Avm2DisplayObject::*Flag>
+Avm2Value setFlag(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (Avm2DisplayObject* d = scriptOf(self))
+        d->*Flag = vm.toBoolean(argAt(args, argc, 0));
+    return Avm2Value();
+}
+
 Avm2Value trueValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     return Avm2Value::boolean(true);
@@ -557,14 +607,14 @@ void displayObjectMembers(Avm2ClassBuilder& b)
         .setter("rotation", doSetNumber<&DisplayObject::setRotation>)
         .getter("scaleX", doGetScale<true>).setter("scaleX", doSetScale<true>)
         .getter("scaleY", doGetScale<false>).setter("scaleY", doSetScale<false>)
-        .getter("width", doGetSize<true>).setter("width", doNothing)
-        .getter("height", doGetSize<false>).setter("height", doNothing)
+        .getter("width", doGetSize<true>)
+        .getter("height", doGetSize<false>)
         .getter("alpha", doGetAlpha).setter("alpha", doSetAlpha)
         .getter("visible", doGetVisible).setter("visible", doSetVisible)
         .getter("parent", doGetParent)
         .getter("root", doGetRoot)
         .getter("stage", doGetStage)
-        .getter("mask", doNull).setter("mask", doNothing)
+        .getter("mask", doGetMask).setter("mask", doSetMask)
         .getter("blendMode", doBlendMode).setter("blendMode", doNothing)
         .getter("filters", doFilters).setter("filters", doNothing)
         .getter("cacheAsBitmap", falseValue).setter("cacheAsBitmap", doNothing)
@@ -587,7 +637,8 @@ void containerMembers(Avm2ClassBuilder& b)
         .method("setChildIndex", dcSetChildIndex, 2)
         .method("swapChildren", dcSwapChildren, 2)
         .method("swapChildrenAt", dcSwapChildrenAt, 2)
-        .getter("mouseChildren", trueValue).setter("mouseChildren", doNothing)
+        .getter("mouseChildren", getFlag<&Avm2DisplayObject::mouseChildren>)
+        .setter("mouseChildren", setFlag<&Avm2DisplayObject::mouseChildren>)
         .getter("tabChildren", trueValue).setter("tabChildren", doNothing);
 }
 
@@ -596,14 +647,18 @@ void containerMembers(Avm2ClassBuilder& b)
 void installDisplayClasses(Avm2Vm& vm)
 {
     installEventClasses(vm);
+    installEventSubclasses(vm);
     installGraphicsClass(vm);
     Avm2ClassObject* dispatcher = static_cast<Avm2ClassObject*>(vm.getDefinition(u"flash.events::EventDispatcher").asObject());
     Avm2ClassBuilder ob(vm, "flash.display::DisplayObject", dispatcher);
     displayObjectMembers(ob);
+    addDisplayGeometry(ob);
     Avm2ClassObject* displayObject = ob.done();
     Avm2ClassBuilder ib(vm, "flash.display::InteractiveObject", displayObject);
-    ib.getter("mouseEnabled", trueValue).setter("mouseEnabled", doNothing)
-        .getter("doubleClickEnabled", falseValue).setter("doubleClickEnabled", doNothing)
+    ib.getter("mouseEnabled", getFlag<&Avm2DisplayObject::mouseEnabled>)
+        .setter("mouseEnabled", setFlag<&Avm2DisplayObject::mouseEnabled>)
+        .getter("doubleClickEnabled", getFlag<&Avm2DisplayObject::doubleClickEnabled>)
+        .setter("doubleClickEnabled", setFlag<&Avm2DisplayObject::doubleClickEnabled>)
         .getter("tabEnabled", falseValue).setter("tabEnabled", doNothing);
     Avm2ClassObject* interactive = ib.done();
     Avm2ClassBuilder cb(vm, "flash.display::DisplayObjectContainer", interactive);
@@ -611,7 +666,8 @@ void installDisplayClasses(Avm2Vm& vm)
     Avm2ClassObject* container = cb.done();
     Avm2ClassBuilder sb(vm, "flash.display::Sprite", container);
     sb.getter("graphics", doGraphics)
-        .getter("buttonMode", falseValue).setter("buttonMode", doNothing)
+        .getter("buttonMode", getFlag<&Avm2DisplayObject::buttonMode>)
+        .setter("buttonMode", setFlag<&Avm2DisplayObject::buttonMode>)
         .getter("useHandCursor", trueValue).setter("useHandCursor", doNothing)
         .method("startDrag", doNothing, 2)
         .method("stopDrag", doNothing, 0);

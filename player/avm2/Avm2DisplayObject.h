@@ -22,6 +22,8 @@ public:
     DisplayObject* display = nullptr;
     bool constructed = false;
     bool isStage = false;
+    // InteractiveObject / Sprite settings the mouse picking reads.
+    bool mouseEnabled = true, mouseChildren = true, doubleClickEnabled = false, buttonMode = false;
     /// Its Graphics object, made on first use.
     Avm2Object* graphics = nullptr;
     /// addFrameScript: function per frame (0-based).

@@ -81,6 +81,9 @@ void Avm2Engine::endTick()
     running_ = false;
     runQueue();
     broadcast(u"exitFrame");
+    // The frame clock: the timers of flash.utils fall due by frames, not by the wall.
+    frameClockMs_ += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    runDueTimers(vm_, frameClockMs_);
 }
 
 void Avm2Engine::frameEntered(MovieClip& clip, int frame)
@@ -101,6 +104,7 @@ void Avm2Engine::objectPlaced(DisplayObject& obj)
 
 void Avm2Engine::forgetSubtree(DisplayObject* obj)
 {
+    forgetMouse(obj);
     auto it = objects_.find(obj);
     if (it != objects_.end()) {
         it->second->display = nullptr;

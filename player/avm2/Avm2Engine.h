@@ -41,6 +41,9 @@ public:
     void frameEntered(MovieClip& clip, int frame) override;
     void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
+    void mouseEvent(uint32_t kind, double x, double y) override;
+    void mouseWheel(int lines, double x, double y) override;
+    void buttonKeyState(int keyCode, bool down) override;
 
     /// The script object of a display object, made on first use (its
     /// constructor has not run yet); nullptr for none.
@@ -83,6 +86,22 @@ private:
     void dispatchSimple(DisplayObject* obj, const char16_t* type, bool bubbles);
     /// added, then addedToStage for the object and everything in it when it is on the stage.
     void announceAdded(DisplayObject* obj);
+    /// What the mouse hits in a container: the object that takes it, or only
+    /// whether something there was hit (x, y in its twips, sx, sy on the stage).
+    struct Pick {
+        DisplayObject* target;
+        bool hit;
+    };
+    Pick pick(DisplayObject* container, double x, double y, double sx, double sy);
+    /// The interactive object under a stage point (twips); nullptr for the Stage.
+    DisplayObject* mouseTarget(double sx, double sy);
+    /// Dispatches a MouseEvent to an object (nullptr: the Stage).
+    void dispatchMouse(DisplayObject* target, const char16_t* type, double sx, double sy, DisplayObject* related,
+                       bool bubbles, int delta = 0);
+    /// Whether an object's script object is an InteractiveObject.
+    bool isInteractive(DisplayObject* d);
+    /// Drops a display object that goes away from the mouse's memory.
+    void forgetMouse(DisplayObject* obj);
 
     Movie& movie_;
     Avm2Vm vm_;
@@ -101,6 +120,16 @@ private:
     std::deque<Due> queue_;
     bool running_ = false;
     bool rootConstructed_ = false;
+    double frameClockMs_ = 0;
+    // The mouse: where it is, what it is over and what a press started on.
+    double mouseX_ = 0, mouseY_ = 0;
+    bool buttonDown_ = false, pressedOnStage_ = false;
+    DisplayObject* over_ = nullptr;
+    DisplayObject* pressed_ = nullptr;
+    DisplayObject* otherPressed_ = nullptr;
+    DisplayObject* lastClick_ = nullptr;
+    uint64_t lastClickTick_ = 0;
+    Avm2ClassObject* interactiveClass_ = nullptr;
 };
 
 }  // namespace player

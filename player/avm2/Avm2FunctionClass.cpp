@@ -58,6 +58,8 @@ Avm2Value fnGetPrototype(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
     Avm2FunctionObject* f = functionOf(vm, self, "prototype");
     if (f->isMethodClosure)
         return Avm2Value::null();
+    if (f->prototypeCleared)
+        return Avm2Value();
     return Avm2Value::object(vm.functionPrototype(f));
 }
 
@@ -68,6 +70,7 @@ Avm2Value fnSetPrototype(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* arg
         vm.throwError(Avm2ErrorKind::ReferenceError, 1074, { u"prototype", u"MethodClosure" });
     const Avm2Value& v = argAt(args, argc, 0);
     f->prototypeObject = v.objectOrNull();
+    f->prototypeCleared = !f->prototypeObject;
     if (!f->prototypeObject)
         f->prototypeObject = vm.newObject();
     return Avm2Value();

@@ -23,6 +23,9 @@ public:
     bool isMethodClosure = false;
     /// The object `new f()` gives its instances as prototype; made on first use.
     Avm2Object* prototypeObject = nullptr;
+    /// A script set the prototype to no object: it reads as undefined until
+    /// `new f()` makes a fresh one.
+    bool prototypeCleared = false;
 
     void trace(Avm2Heap& heap) const override;
     size_t cellBytes() const override { return Avm2Object::cellBytes() + sizeof(*this) - sizeof(Avm2Object); }

@@ -111,15 +111,21 @@ Avm2Value sLastIndexOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
 
 Avm2Value sLocaleCompare(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
+    if (argc > 1)
+        vm.throwError(Avm2ErrorKind::ArgumentError, 1063, { u"String/localeCompare()", u"1", vm.toString(Avm2Value::fromUint(argc))->str() });
     std::u16string_view a = thisString(vm, self)->view();
+    // Movies before version 10 compare any text as equal to null or undefined
+    // (the empty text as greater).
+    if (vm.swfVersion() < 10 && (argc == 0 || args[0].isNullish()))
+        return Avm2Value::fromInt(a.empty() ? 1 : 0);
     Avm2String* b = argc > 0 ? vm.toString(args[0]) : vm.name("undefined");
-    // The difference of the first code units that differ (or of the lengths).
+    // The difference of the first code units that differ; -1 or 1 when one text starts the other.
     std::u16string_view bv = b->view();
     size_t n = std::min(a.size(), bv.size());
     for (size_t i = 0; i < n; ++i)
         if (a[i] != bv[i])
             return Avm2Value::fromInt(static_cast<int32_t>(a[i]) - static_cast<int32_t>(bv[i]));
-    return Avm2Value::fromInt(static_cast<int32_t>(a.size()) - static_cast<int32_t>(bv.size()));
+    return Avm2Value::fromInt(a.size() < bv.size() ? -1 : a.size() > bv.size() ? 1 : 0);
 }
 
 double relIndex(double v, double len)

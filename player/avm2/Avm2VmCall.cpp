@@ -11,6 +11,7 @@
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Verifier.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace player {
@@ -166,6 +167,11 @@ Avm2Value Avm2Vm::construct(const Avm2Value& ctor, const Avm2Value* args, uint32
             throwError(Avm2ErrorKind::TypeError, 1064, { f->method->name ? std::u16string(f->method->name->view()) + u"()" : u"" });
         if (f->method->native && !f->prototypeObject)
             throwError(Avm2ErrorKind::TypeError, 1115, { u"value" });
+        if (f->prototypeCleared) {
+            f->prototypeCleared = false;
+            f->prototypeObject = nullptr;
+            functionPrototype(f);
+        }
         Avm2Value protoValue = getPublic(ctor, name("prototype"));
         Avm2Object* proto = protoValue.isObject() ? protoValue.asObject() : builtins_.objectProto;
         Avm2Object* obj = heap_.make<Avm2Object>(builtins_.objectTraits, proto);
@@ -297,6 +303,7 @@ Avm2ClassObject* Avm2Vm::newClassFromAbc(Avm2AbcUnit* u, uint32_t index, Avm2Cla
     Avm2Method* cinit = u->methods[cinfo.cinit].get();
     cinit->name = intern(cls->qualifiedName() + u"$cinit");
     cinit->declaringClass = cls;
+    cinit->interpreted = true;
     invoke(cinit, cls->scope, clsValue, nullptr, 0);
     return cls;
 }
@@ -480,6 +487,12 @@ std::u16string Avm2Vm::qualifiedClassName(const Avm2Value& v)
         return static_cast<Avm2ClassObject*>(o)->qualifiedName();
     if (o && o->kind() == Avm2ObjectKind::Function && static_cast<Avm2FunctionObject*>(o)->isMethodClosure)
         return u"builtin.as$0::MethodClosure";
+    // A number is an int when the player keeps it as one: an integer of 29 bits.
+    if (v.isNumber()) {
+        double d = v.numberValue();
+        bool small = d >= -268435456.0 && d <= 268435455.0 && d == std::trunc(d) && !(d == 0 && std::signbit(d));
+        return small ? u"int" : u"Number";
+    }
     Avm2ClassObject* c = classOf(v);
     return c ? c->qualifiedName() : u"Object";
 }
