@@ -3,10 +3,12 @@
 #include "app/CFirstRunPromptDlg.h"
 #include "app/CMainFrame.h"
 #include "app/SettingsStore.h"
+#include "browse/CFlashListView.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ResourceIds.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 
@@ -45,6 +47,8 @@ bool CKelvaneApp::InitInstance()
     mainWnd->ActivateFrame();
     mainWnd->repaint();
     mainWnd->setWindowTitle(QStringLiteral("Kelvane"));
+    if (!startMovie.isEmpty())
+        SelectStartMovie();
 
     // A missing value reads -1 and counts as a request to ask.
     if (SettingsStore().GetShowDemo() != 0) {
@@ -58,6 +62,37 @@ bool CKelvaneApp::InitInstance()
             CMainFrame::LaunchBrowser(QString::fromLatin1(CMainFrame::kLibraryDownloadPage), -1, -1);
     }
     return true;
+}
+
+void CKelvaneApp::OpenFromCommandLine(const QString& argument)
+{
+    const QFileInfo given(argument);
+    if (given.isFile()) {
+        SetStartFolder(given.absolutePath());
+        SetStartMovie(given.absoluteFilePath());
+    } else {
+        SetStartFolder(given.absoluteFilePath());
+    }
+}
+
+void CKelvaneApp::SelectStartMovie()
+{
+    const QString wanted = QFileInfo(startMovie).canonicalFilePath();
+    startMovie.clear();
+    CFlashListView* list = mainWnd->GetActiveView();
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const QString path = list->GetItemText(row, MovieRowList::kFolderColumn)
+            + list->GetItemText(row, MovieRowList::kNameColumn);
+        if (QFileInfo(path).canonicalFilePath() != wanted)
+            continue;
+        const QModelIndex index = list->model()->index(row, 0);
+        list->setCurrentIndex(index);
+        list->scrollTo(index);
+        list->setFocus();
+        return;
+    }
+    if (!wanted.isEmpty())
+        mainWnd->LoadMovie(wanted);
 }
 
 int CKelvaneApp::ExitInstance()

@@ -24,6 +24,12 @@ public:
 
     /// A folder to open instead of the stored last folder (from the command line).
     void SetStartFolder(const QString& folder) { startFolder = folder; }
+    /// A movie to select and play once the start folder is open.
+    void SetStartMovie(const QString& path) { startMovie = path; }
+    /// What the command line names (or a file manager's Open With): a folder
+    /// is opened instead of the last folder listed; a file opens its folder
+    /// with that movie selected and playing in the viewer.
+    void OpenFromCommandLine(const QString& argument);
 
     CMainFrame* GetMainWnd() const { return mainWnd.get(); }
 
@@ -31,6 +37,11 @@ public:
     static QIcon ApplicationIcon();
 
 private:
+    /// Selects the start movie's row in the list, which plays it in the
+    /// viewer; a movie the list does not show goes to the viewer alone.
+    void SelectStartMovie();
+
     std::unique_ptr<CMainFrame> mainWnd;
     QString startFolder;
+    QString startMovie;
 };

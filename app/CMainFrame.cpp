@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "app/CommandPrompts.h"
 #include "app/OutsidePrograms.h"
+#include "app/RecentFolders.h"
 #include "app/SettingsStore.h"
 #include "browse/CDirTreeControlBar.h"
 #include "browse/CFlashListView.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -109,6 +111,8 @@ bool CMainFrame::OnCreate()
     if (!createDockingBars())
         return false;
     dockBars();
+    // A folder or a movie dropped anywhere on the window is opened.
+    setAcceptDrops(true);
     return true;
 }
 
@@ -119,6 +123,7 @@ bool CMainFrame::createView()
     listView = new CFlashListView(this);
     listView->setMovieLoadTarget(this);
     setCentralWidget(listView);
+    connect(listView, &CFlashListView::fullScreenRequested, this, &CMainFrame::PlayFullScreen);
     return true;
 }
 
@@ -158,6 +163,9 @@ bool CMainFrame::createStatusBar()
     wndStatusBar->addPermanentWidget(numIndicator);
     wndStatusBar->addPermanentWidget(scrollIndicator);
     setStatusBar(wndStatusBar);
+    statusReset_ = new QTimer(this);
+    statusReset_->setSingleShot(true);
+    connect(statusReset_, &QTimer::timeout, this, [this] { messagePane->setText(QString::fromLatin1(kReady)); });
     updateIndicators();
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &CMainFrame::updateIndicators);
@@ -185,6 +193,7 @@ bool CMainFrame::createDockingBars()
         return false;
     // A folder selected in the explorer is listed into the frame's view.
     explorerBar->frameWnd.setActiveView(listView);
+    connect(&explorerBar->frameWnd, &CDirTreeFrameWnd::folderListed, this, &CMainFrame::OnFolderListed);
     // Both bars may dock on every side (and float), and show tooltips.
     setDockOptions(dockOptions() | QMainWindow::AnimatedDocks);
     for (CSizingControlBar* bar : {static_cast<CSizingControlBar*>(viewerBar), static_cast<CSizingControlBar*>(explorerBar)})
@@ -233,13 +242,28 @@ void CMainFrame::createMenus()
     };
 
     QMenu* file = addMenu(nullptr, QStringLiteral("&File"));
+    fileMenu_ = file;
+    addCommand(file, ID_FILE_OPEN_FOLDER, QStringLiteral("&Open Folder..."))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+O")));
+    addCommand(file, ID_FILE_GO_TO_FOLDER, QStringLiteral("&Go to Folder"))
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    // The recent folders come between the two separators (UpdateRecentMenu).
+    file->addSeparator();
+    recentSeparator_ = file->addSeparator();
+    addCommand(file, ID_FILE_CLEAR_RECENT, QStringLiteral("Clear Recent Folders"));
+    file->addSeparator();
     addCommand(file, ID_APP_EXIT, QStringLiteral("E&xit"));
+    recentFolders_ = RecentFolders::Load();
+    UpdateRecentMenu();
 
     QMenu* view = addMenu(nullptr, QStringLiteral("&View"));
     addCommand(view, ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
     addCommand(view, ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"), nullptr, true);
     addCommand(view, ID_VIEW_PREVIEW, QStringLiteral("&Preview"), nullptr, true);
     addCommand(view, ID_VIEW_DIRECTORY, QStringLiteral("&Directory"), nullptr, true);
+    view->addSeparator();
+    addCommand(view, ID_VIEW_REFRESH, QStringLiteral("&Refresh"))->setShortcut(QKeySequence(Qt::Key_F5));
+    addCommand(view, ID_VIEW_FULL_SCREEN, QStringLiteral("&Full Screen"))->setShortcut(QKeySequence(Qt::Key_F11));
     view->addSeparator();
     auto* modes = new QActionGroup(this);
     addCommand(view, ID_VIEW_LARGEICONS, QStringLiteral("Large Icons"), modes);
@@ -373,6 +397,8 @@ void CMainFrame::UpdateMenu(QMenu* menu)
         MenuAction(ID_SORT_DESCENDING)->setChecked(key < 0);
     } else if (menu == Menu(QStringLiteral("Quality"))) {
         MenuAction(QualityItem(listView->quality))->setChecked(true);
+    } else if (menu == fileMenu_) {
+        MenuAction(ID_FILE_CLEAR_RECENT)->setEnabled(!recentFolders_.isEmpty());
     } else if (menu == Menu(QStringLiteral("Tools"))) {
         const bool selected = !listView->selectedMoviePath.isEmpty();
         MenuAction(ID_TOOLS_SCREENSAVER)->setEnabled(selected);
@@ -403,6 +429,15 @@ bool CMainFrame::OnCommand(int id)
     case ID_APP_ABOUT: OnAppAbout(); return true;
     case ID_FILE_NEW: ActivateFrame(); return true;
     case ID_FILE_OPEN: OnFileOpen(); return true;
+    case ID_FILE_OPEN_FOLDER: OnOpenFolder(); return true;
+    case ID_FILE_CLEAR_RECENT:
+        RecentFolders::Clear();
+        recentFolders_.clear();
+        UpdateRecentMenu();
+        return true;
+    case ID_VIEW_REFRESH: OnRefresh(); return true;
+    case ID_FILE_GO_TO_FOLDER: OnGoToFolder(); return true;
+    case ID_VIEW_FULL_SCREEN: OnFullScreen(); return true;
     case IDC_MAKER_BUTTON: OnMakerSite(); return true;
     case IDC_VIEW_BUTTON: OnViewButton(); return true;
     case IDC_VOLUME_BUTTON: OnVolume(); return true;
@@ -410,6 +445,10 @@ bool CMainFrame::OnCommand(int id)
     case IDC_DELETE_BUTTON: OnDelete(); return true;
     case IDC_HELP_BUTTON: OnHelp(); return true;
     default: break;
+    }
+    if (id >= ID_FILE_RECENT_FIRST && id <= ID_FILE_RECENT_LAST) {
+        OnRecentFolder(id - ID_FILE_RECENT_FIRST);
+        return true;
     }
     // View modes, sorting, quality, Stop All and Play All are the list's own.
     return listView->OnCommand(id);
@@ -470,18 +509,42 @@ void CMainFrame::OnFileOpen()
 
 // The publishing tools take the selected movie themselves and answer "Please
 // select a Flash movie." when there is none.
-void CMainFrame::OnCreateScreenSaver() { publish::RunCreateScreenSaver(this, listView->selectedMoviePath); }
+// Each says in the status bar what it wrote where.
+void CMainFrame::OnCreateScreenSaver()
+{
+    ShowStatusMessage(publish::RunCreateScreenSaver(this, listView->selectedMoviePath).text);
+}
 
-void CMainFrame::OnCreateDesktop() { publish::RunCreateDesktop(this, listView->selectedMoviePath); }
+void CMainFrame::OnCreateDesktop()
+{
+    ShowStatusMessage(publish::RunCreateDesktop(this, listView->selectedMoviePath).text);
+}
 
-void CMainFrame::OnCreateAutorun() { publish::RunCreateAutorun(this, listView->selectedMoviePath); }
+void CMainFrame::OnCreateAutorun()
+{
+    ShowStatusMessage(publish::RunCreateAutorun(this, listView->selectedMoviePath).text);
+}
 
-void CMainFrame::OnCreateStandAlonePlayer() { publish::RunCreateStandAlonePlayer(this, listView->selectedMoviePath); }
+void CMainFrame::OnCreateStandAlonePlayer()
+{
+    ShowStatusMessage(publish::RunCreateStandAlonePlayer(this, listView->selectedMoviePath).text);
+}
 
 void CMainFrame::OnPreviewInBrowser()
 {
     // The preview page takes the place of the last page, the demo page included.
-    publish::RunPreviewInBrowser(this, listView->selectedMoviePath, previewPagePath, &CMainFrame::LaunchBrowser);
+    ShowStatusMessage(publish::RunPreviewInBrowser(
+        this, listView->selectedMoviePath, previewPagePath, &CMainFrame::LaunchBrowser)
+                          .text);
+}
+
+void CMainFrame::ShowStatusMessage(const QString& text)
+{
+    if (text.isEmpty())
+        return; // the command ended before writing anything
+    messagePane->setText(text);
+    messagePane->setToolTip(text);
+    statusReset_->start(kStatusSeconds * 1000);
 }
 
 // ---- outside programs -----------------------------------------------------------
@@ -508,10 +571,17 @@ void CMainFrame::OnViewDemo()
 
 void CMainFrame::OnHelp()
 {
-    const std::string path = SettingsStore().GetHelpPath();
-    if (path.empty())
-        return;
-    outside::OpenHelpFile(QFile::decodeName(QByteArray::fromStdString(path)));
+    QString path = QFile::decodeName(QByteArray::fromStdString(SettingsStore().GetHelpPath()));
+    // Nothing recorded: the help installed with the program, in the shared
+    // files beside its folder (PREFIX/share/kelvane/help for PREFIX/bin/kelvane).
+    if (path.isEmpty()) {
+        const QString installed = QDir(QCoreApplication::applicationDirPath())
+                                      .absoluteFilePath(QStringLiteral("../share/kelvane/help/index.html"));
+        if (!QFileInfo(installed).isFile())
+            return;
+        path = QDir::cleanPath(installed);
+    }
+    outside::OpenHelpFile(path);
 }
 
 void CMainFrame::OnEmail()
@@ -559,7 +629,6 @@ void CMainFrame::LoadMovie(const QString& path) { viewerBar->LoadMovie(path); }
 QString CMainFrame::GetCurrentFolder() const { return explorerBar->frameWnd.GetCurrentFolder(); }
 
 bool CMainFrame::GoToFolder(const QString& folder) { return explorerBar->frameWnd.GoToFolder(folder); }
-
 
 // ---- showing and closing -------------------------------------------------------
 

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -21,7 +22,9 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 class CMainFrame : public QMainWindow, public MovieLoadTarget, public SearchHost {
@@ -73,6 +76,37 @@ public:
     void OnCreateStandAlonePlayer();
     void OnPreviewInBrowser();
 
+    // Opening folders and movies.
+    /// File > Open Folder...: a folder dialog, then that folder is listed.
+    void OnOpenFolder();
+    /// Opens a folder, or a movie's folder with the movie selected (typed,
+    /// dropped or chosen). Empty when it was opened, otherwise why not (and
+    /// nothing changed).
+    QString OpenPath(const QString& path);
+    /// The recent folder `index` of the File menu (0 the newest); one that is
+    /// gone is said so and taken off the list.
+    void OnRecentFolder(int index);
+    /// The folders the File menu offers, newest first.
+    QStringList recentFolders() const { return recentFolders_; }
+    /// File > Go to Folder (Ctrl+L): the keyboard goes to the path field over
+    /// the folder tree, its text selected (the explorer is shown if hidden).
+    void OnGoToFolder();
+    /// F5: the list reads its folder again, keeping its selection and players.
+    void OnRefresh();
+    /// F11: the viewer's movie full screen (Escape returns).
+    void OnFullScreen();
+    /// Plays `path` full screen, in the viewer's player (loaded there first
+    /// unless it plays there already).
+    void PlayFullScreen(const QString& path);
+    /// What a drop of `data` opens: the first local folder or movie among its
+    /// file URLs; empty when it holds none.
+    static QString DroppedPath(const QMimeData* data);
+
+    /// A line in the status bar's message pane (what a tool wrote where),
+    /// until the next one or until it has stood for kStatusSeconds.
+    void ShowStatusMessage(const QString& text);
+    static constexpr int kStatusSeconds = 60;
+
     // Other commands.
     void OnViewButton();
     void OnSearch();
@@ -119,6 +153,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    /// Asks for a folder, starting at `folder`; false on Cancel. (The folder
+    /// dialog; a test may answer instead.)
+    virtual bool ChooseFolder(QString& folder);
     bool event(QEvent* event) override;
     QMenu* createPopupMenu() override;
 
@@ -134,9 +174,16 @@ private:
     QAction* addCommand(QMenu* menu, int id, const QString& text, QActionGroup* group = nullptr,
                         bool checkable = false);
     void OnFileOpen();
+    void UpdateRecentMenu();
+    void OnFolderListed(const QString& folder);
+    bool AcceptsDrag(const QDropEvent* event) const;
 
     CFlashListView* listView = nullptr;
     std::map<int, QAction*> actions;
     std::map<QString, QMenu*> menus;
     QString startFolder;
+    QStringList recentFolders_;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QTimer* statusReset_ = nullptr;
 };

@@ -48,6 +48,16 @@ constexpr int ID_SORT_DESCENDING = 32805;
 constexpr int ID_HELP_HELP = 32806;
 constexpr int ID_HELP_DEMO = 32807;
 constexpr int ID_HELP_DOWNLOAD = 32808;
+constexpr int ID_SHOW_IN_FILE_MANAGER = 32809;  // the list's own (its menu 130)
+constexpr int ID_OPEN_WITH = 32810;             // the list's own (its menu 130)
+constexpr int ID_FILE_OPEN_FOLDER = 32811;
+constexpr int ID_FILE_CLEAR_RECENT = 32812;
+constexpr int ID_VIEW_REFRESH = 32813;
+constexpr int ID_VIEW_FULL_SCREEN = 32814;
+constexpr int ID_FILE_GO_TO_FOLDER = 32815;
+// The recent folders of the File menu, newest first.
+constexpr int ID_FILE_RECENT_FIRST = 32820;
+constexpr int ID_FILE_RECENT_LAST = 32829;
 
 // Buttons of the button bar (dialog 128).
 constexpr int IDC_HELP_BUTTON = 1013;

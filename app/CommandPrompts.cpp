@@ -7,6 +7,13 @@ QString CommandPrompt(int commandId)
     using namespace cmd;
     switch (commandId) {
     case ID_APP_EXIT: return QStringLiteral("Quit the application");
+    case ID_FILE_OPEN_FOLDER: return QStringLiteral("Choose a folder and show its movies");
+    case ID_FILE_GO_TO_FOLDER: return QStringLiteral("Type or paste the path of a folder or a movie");
+    case ID_FILE_CLEAR_RECENT: return QStringLiteral("Empty the list of folders opened last");
+    case ID_VIEW_REFRESH: return QStringLiteral("Read the folder again: movies added, removed or renamed");
+    case ID_VIEW_FULL_SCREEN: return QStringLiteral("Play the movie of the viewer full screen (Escape returns)");
+    case ID_SHOW_IN_FILE_MANAGER: return QStringLiteral("Show the movie in the file manager");
+    case ID_OPEN_WITH: return QStringLiteral("Open the movie with another program");
     case ID_VIEW_TOOLBAR: return QStringLiteral("Show or hide the toolbar");
     case ID_VIEW_STATUS_BAR: return QStringLiteral("Show or hide the status bar");
     case ID_VIEW_PREVIEW: return QStringLiteral("Show or hide the Preview Window");

@@ -38,6 +38,7 @@ SettingsStore::SettingsStore(HKEY root_, const std::string& subKey_)
     , showDemoName(settingsString(61468))
     , showSwfDownloadName(settingsString(61469))
     , helpPathName(settingsString(61471))
+    , recentFoldersName("RecentFolders")
 {
 }
 
@@ -150,4 +151,55 @@ int32_t SettingsStore::GetShowSwfDownload() const { return GetNumber(showSwfDown
 long SettingsStore::SetShowSwfDownload(int32_t value) const
 {
     return WriteNumber(showSwfDownloadName, static_cast<uint32_t>(value));
+}
+
+std::vector<std::string> SettingsStore::GetRecentFolders() const
+{
+    std::vector<std::string> folders;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, subKey, KEY_READ, &key) != ERROR_SUCCESS)
+        return folders;
+    // A list of texts, each ended by a NUL, and the list by one more.
+    std::vector<uint8_t> buffer(256);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    LONG status = RegQueryValueEx(key, recentFoldersName, nullptr, buffer.data(), &size);
+    while (status == ERROR_MORE_DATA) {
+        buffer.assign(size, 0);
+        status = RegQueryValueEx(key, recentFoldersName, nullptr, buffer.data(), &size);
+    }
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS)
+        return folders;
+    std::string current;
+    for (DWORD i = 0; i < size && i < buffer.size(); ++i) {
+        if (buffer[i] != 0) {
+            current.push_back(static_cast<char>(buffer[i]));
+        } else if (!current.empty()) {
+            folders.push_back(current);
+            current.clear();
+        }
+    }
+    if (!current.empty())
+        folders.push_back(current);
+    return folders;
+}
+
+long SettingsStore::SetRecentFolders(const std::vector<std::string>& folders) const
+{
+    HKEY key = nullptr;
+    LONG status = RegCreateKeyEx(root, subKey, KEY_WRITE, &key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    std::string data;
+    for (const std::string& folder : folders) {
+        if (folder.empty() || folder.find('\0') != std::string::npos)
+            continue;
+        data += folder;
+        data.push_back('\0');
+    }
+    data.push_back('\0');
+    status = RegSetValueEx(key, recentFoldersName, REG_MULTI_SZ, reinterpret_cast<const uint8_t*>(data.data()),
+        static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+    return status;
 }

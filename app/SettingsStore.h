@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class SettingsStore {
 public:
@@ -39,6 +40,11 @@ public:
     long SetShowDemo(int32_t value) const;
     int32_t GetShowSwfDownload() const;
     long SetShowSwfDownload(int32_t value) const;
+    /// The folders opened last, newest first (the File menu's list), kept as
+    /// one list of texts ("RecentFolders"); empty when unreadable. Empty
+    /// entries are left out.
+    std::vector<std::string> GetRecentFolders() const;
+    long SetRecentFolders(const std::vector<std::string>& folders) const;
 
     platform::HKEY root;
     std::string subKey;
@@ -48,6 +54,7 @@ public:
     std::string showDemoName;
     std::string showSwfDownloadName;
     std::string helpPathName;
+    std::string recentFoldersName;
 
 private:
     int32_t GetNumber(const std::string& valueName) const;

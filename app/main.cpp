@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +27,10 @@ int registerHelp(const char* path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Kelvane %s\n", KELVANE_VERSION);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--register-help") == 0) {
         if (argc != 3) {
             std::fprintf(stderr, "usage: kelvane --register-help PATH\n");
@@ -37,13 +40,13 @@ int main(int argc, char** argv)
     }
 
     QApplication qapp(argc, argv);
+    // The desktop matches the program's windows to its entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.kelvane.Kelvane"));
     CKelvaneApp app;
-    // QApplication has taken its own options out of argv. A folder named on
-    // the command line is opened instead of the last folder listed.
-    if (argc > 1 && argv[1][0] != '\0') {
-        const QString folder = QFile::decodeName(argv[1]);
-        app.SetStartFolder(QFileInfo(folder).absoluteFilePath());
-    }
+    // QApplication has taken its own options out of argv: what is left names
+    // the folder or the movie to open.
+    if (argc > 1 && argv[1][0] != '\0')
+        app.OpenFromCommandLine(QFile::decodeName(argv[1]));
     if (!app.InitInstance())
         return 1;
     const int code = qapp.exec();

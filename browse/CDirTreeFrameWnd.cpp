@@ -1,7 +1,9 @@
 #include "browse/CDirTreeFrameWnd.h"
 
 #include "browse/CDirNavBar.h"
+#include "browse/CFolderPathBar.h"
 #include "browse/ListFolder.h"
+#include "browse/MovieRowList.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <dirent.h>
 
@@ -75,7 +78,23 @@ CDirTreeFrameWnd::CDirTreeFrameWnd(QWidget* parent)
     tree_->setModel(model_);
     tree_->header()->setStretchLastSection(true);
     tree_->viewport()->installEventFilter(this);
-    setCentralWidget(tree_);
+    // The path field stands over the tree.
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    pathBar_ = new CFolderPathBar(body);
+    column->addWidget(pathBar_);
+    column->addWidget(tree_, 1);
+    setCentralWidget(body);
+    connect(pathBar_, &CFolderPathBar::pathEntered, this, [this](const QString& text) {
+        const QString why = OpenPath(text);
+        // Opened: the field shows the folder now listed, as typed paths go.
+        if (why.isEmpty())
+            pathBar_->Reset();
+        pathBar_->ShowMessage(why);
+    });
+    connect(&watcher_, &FolderWatcher::changed, this, &CDirTreeFrameWnd::RefreshList);
 
     connect(tree_, &QTreeView::expanded, this, &CDirTreeFrameWnd::OnItemExpanded);
     connect(tree_, &QTreeView::collapsed, this, &CDirTreeFrameWnd::OnItemCollapsed);
@@ -94,6 +113,7 @@ CDirTreeFrameWnd::~CDirTreeFrameWnd() = default;
 void CDirTreeFrameWnd::SetCurrentFolder(const std::string& folderText)
 {
     currentFolder = QFile::decodeName(QByteArray::fromStdString(folderText));
+    listedFolder_ = currentFolder;
 }
 
 bool CDirTreeFrameWnd::InsertRoot()
@@ -155,9 +175,72 @@ void CDirTreeFrameWnd::OnSelChanged(const QModelIndex& current)
     } else {
         recordSelection = true;
     }
-    if (const FolderNode* node = model_->folderNode(current))
-        ListFolder(*node, activeView_, this);
+    listedFolder_.clear();
+    if (const FolderNode* node = model_->folderNode(current)) {
+        if (!ListFolder(*node, activeView_, this))
+            listedFolder_.clear(); // a folder that cannot be opened shows nothing
+    }
+    watcher_.Watch(followsChanges_ ? listedFolder_ : QString());
+    QString shown = listedFolder_;
+    if (shown.size() > 1 && shown.endsWith(QLatin1Char('/')))
+        shown.chop(1);
+    pathBar_->SetPath(shown);
+    pathBar_->ShowMessage(QString());
     emit selectionHandled(current);
+    if (!listedFolder_.isEmpty())
+        emit folderListed(listedFolder_);
+}
+
+void CDirTreeFrameWnd::RefreshList()
+{
+    if (listedFolder_.isEmpty())
+        return;
+    // A folder that went and came back under its name is followed again.
+    if (followsChanges_)
+        watcher_.Watch(listedFolder_);
+    RefreshFolder(QFile::encodeName(listedFolder_).toStdString(), activeView_);
+}
+
+void CDirTreeFrameWnd::SetFollowsChanges(bool on)
+{
+    followsChanges_ = on;
+    watcher_.Watch(on ? listedFolder_ : QString());
+}
+
+QString CDirTreeFrameWnd::OpenPath(const QString& typed)
+{
+    const QString base = listedFolder_.isEmpty() ? currentFolder : listedFolder_;
+    const QString path = CFolderPathBar::ResolveTypedPath(typed, base);
+    if (path.isEmpty())
+        return typed.trimmed().isEmpty()
+            ? QStringLiteral("Type the path of a folder or of a movie.")
+            : QStringLiteral("\u201C%1\u201D is not a path of this computer.").arg(typed.trimmed());
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("There is no folder or movie at \u201C%1\u201D.").arg(path);
+    // The folder shown already is read again, not listed afresh: its
+    // thumbnails go on playing.
+    const auto isShown = [this](const QString& folder) {
+        return !listedFolder_.isEmpty() && QDir::cleanPath(listedFolder_) == QDir::cleanPath(folder);
+    };
+    if (info.isDir()) {
+        if (isShown(path)) {
+            RefreshList();
+            return {};
+        }
+        if (!GoToFolder(path))
+            return QStringLiteral("The folder \u201C%1\u201D cannot be opened.").arg(path);
+        return {};
+    }
+    if (!info.isFile() || !IsMovieFileName(QFile::encodeName(info.fileName()).toStdString()))
+        return QStringLiteral("\u201C%1\u201D is neither a folder nor a movie.").arg(path);
+    if (isShown(info.absolutePath()))
+        RefreshList();
+    else if (!GoToFolder(info.absolutePath()))
+        return QStringLiteral("The folder of \u201C%1\u201D cannot be opened.").arg(path);
+    if (activeView_)
+        activeView_->SelectItem(QFile::encodeName(info.fileName()).toStdString());
+    return {};
 }
 
 void CDirTreeFrameWnd::OnDirBack()

@@ -7,11 +7,13 @@
 #include "browse/CurrentFolderTarget.h"
 #include "browse/DirHistory.h"
 #include "browse/DirTreeModel.h"
+#include "browse/FolderWatcher.h"
 
 #include <QMainWindow>
 #include <QString>
 
 class CDirNavBar;
+class CFolderPathBar;
 class MovieRowList;
 class QTreeView;
 
@@ -30,6 +32,22 @@ public:
     /// The folder listed last, with a trailing slash.
     QString GetCurrentFolder() const { return currentFolder; }
 
+    /// Opens what `path` names, typed, pasted or dropped: a folder is gone to
+    /// (GoToFolder); a movie's folder is gone to with the movie selected. A
+    /// relative path is taken from the folder shown. Empty when it was opened;
+    /// otherwise a sentence saying why not, and nothing has changed.
+    QString OpenPath(const QString& path);
+    /// Reads the folder the list shows again and brings the list up to it
+    /// (files added, removed, renamed, rewritten), keeping the selection and
+    /// the other thumbnails. Nothing when the list shows no folder.
+    void RefreshList();
+    /// The folder the list shows now, with a trailing slash; empty while it
+    /// shows a place without a path (or a folder that could not be read).
+    QString listedFolder() const { return listedFolder_; }
+    /// Follows the listed folder's changes made outside (on by default).
+    void SetFollowsChanges(bool on);
+    const FolderWatcher& watcher() const { return watcher_; }
+
     /// The movie list that every selection change lists the folder into
     /// (none: the folder is only taken as the current one).
     void setActiveView(MovieRowList* view) { activeView_ = view; }
@@ -44,6 +62,7 @@ public:
     QTreeView* treeView() const { return tree_; }
     DirTreeModel* treeModel() const { return model_; }
     CDirNavBar* navBar() const { return navBar_; }
+    CFolderPathBar* pathBar() const { return pathBar_; }
     const DirHistory& history() const { return history_; }
     QModelIndex selectedItem() const;
 
@@ -55,6 +74,8 @@ public:
 signals:
     /// A selection change was handled (recorded or not, listed) for this item.
     void selectionHandled(const QModelIndex& item);
+    /// A folder of the file system was listed (with a trailing slash).
+    void folderListed(const QString& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +93,10 @@ private:
     QTreeView* tree_ = nullptr;
     DirTreeModel* model_ = nullptr;
     CDirNavBar* navBar_ = nullptr;
+    CFolderPathBar* pathBar_ = nullptr;
     DirHistory history_;
     MovieRowList* activeView_ = nullptr;
+    QString listedFolder_;
+    FolderWatcher watcher_;
+    bool followsChanges_ = true;
 };

@@ -1,17 +1,15 @@
 #include "browse/CFlashListView.h"
 
 #include "app/SettingsStore.h"
+#include "browse/FileShell.h"
 #include "browse/MovieItem.h"
 #include "browse/MovieListModel.h"
 #include "browse/MovieLoadTarget.h"
 #include "viewer/CFlashWnd.h"
 #include "viewer/CShockwaveFlash.h"
 
-#include <QActionGroup>
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -155,7 +153,11 @@ CFlashListView::CFlashListView(QWidget* parent)
     setSpacing(0);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setDragEnabled(false);
+    // Movies can be dragged out (to a file manager, a mail, a browser); the
+    // list takes no drops itself: the main window opens what is dropped.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
     setSelectionRectVisible(false);
 
     connect(header_, &QHeaderView::sectionClicked, this, &CFlashListView::OnColumnClick);
@@ -203,6 +205,7 @@ void CFlashListView::ReleaseAllItems()
 
 void CFlashListView::DeleteAllItems()
 {
+    sortedByUser_ = false; // a new listing comes in the file system's order
     // Rows still holding players give them back before the rows go.
     for (int row = 0; row < rows_->rowCount(); ++row) {
         if (MovieItem* item = rows_->Item(row))
@@ -267,18 +270,25 @@ bool CFlashListView::RemoveMovieRow(const QString& fileName)
     const int row = rows_->FindRow(fileName);
     if (row < 0)
         return false;
+    RemoveRowAt(row);
+    Arrange();
+    ReleaseHiddenThumbnails();
+    return true;
+}
+
+void CFlashListView::RemoveRowAt(int row)
+{
     const QModelIndex index = rows_->index(row, 0);
     selectionModel()->select(index, QItemSelectionModel::Deselect);
     // The view would hand the selection to a neighbour of a removed current
     // row; the neighbour's movie is not what the user chose.
     if (currentIndex() == index)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    if (MovieItem* item = rows_->Item(row))
+        beingMade_.erase(item);
     ReleaseThumbnail(rows_->Item(row));
     rows_->FreeItem(row);
     rows_->RemoveRow(row);
-    Arrange();
-    ReleaseHiddenThumbnails();
-    return true;
 }
 
 // ---- geometry -------------------------------------------------------------
@@ -580,10 +590,24 @@ void CFlashListView::resizeEvent(QResizeEvent* event)
 void CFlashListView::SortBy(int key)
 {
     sortKey = key;
+    sortedByUser_ = true;
     rows_->SortRows([key](const MovieItem* a, const MovieItem* b) { return compareItems(*a, *b, key) < 0; });
     Arrange();
     ReleaseHiddenThumbnails();
     viewport()->update();
+}
+
+int CFlashListView::InsertionRow(const MovieItem& item) const
+{
+    const int n = rows_->rowCount();
+    if (!sortedByUser_)
+        return n;
+    for (int row = 0; row < n; ++row) {
+        const MovieItem* other = rows_->Item(row);
+        if (!other || compareItems(item, *other, sortKey) < 0)
+            return row;
+    }
+    return n;
 }
 
 void CFlashListView::OnColumnClick(int column)
@@ -703,164 +727,4 @@ void CFlashListView::CheckSelectedAndFocused()
     selectedMoviePath = RowPath(current.row());
     if (loadTarget_)
         loadTarget_->LoadMovie(selectedMoviePath);
-}
-
-// ---- commands and the context menu ----------------------------------------
-
-bool CFlashListView::OnCommand(int id)
-{
-    const int direction = sortKey <= 0 ? -1 : 1;
-    switch (id) {
-    case ID_VIEW_LARGEICONS:
-        SetViewMode(LVS_ICON);
-        break;
-    case ID_VIEW_SMALLICONS:
-        SetViewMode(LVS_SMALLICON);
-        break;
-    case ID_VIEW_LIST:
-        SetViewMode(LVS_LIST);
-        break;
-    case ID_VIEW_DETAILS:
-        SetViewMode(LVS_REPORT);
-        break;
-    case ID_SORT_NAME:
-        SortBy(1 * direction);
-        break;
-    case ID_SORT_SIZE:
-        SortBy(2 * direction);
-        break;
-    case ID_SORT_DIRECTORY:
-        SortBy(3 * direction);
-        break;
-    case ID_SORT_DATE:
-        SortBy(4 * direction);
-        break;
-    case ID_SORT_ASCENDING:
-        if (sortKey < 0)
-            SortBy(-sortKey);
-        break;
-    case ID_SORT_DESCENDING:
-        if (sortKey > 0)
-            SortBy(-sortKey);
-        break;
-    case ID_QUALITY_BEST:
-        SetQuality(QStringLiteral("Best"));
-        break;
-    case ID_QUALITY_HIGH:
-        SetQuality(QStringLiteral("High"));
-        break;
-    case ID_QUALITY_MEDIUM:
-        SetQuality(QStringLiteral("Medium"));
-        break;
-    case ID_QUALITY_LOW:
-        SetQuality(QStringLiteral("Low"));
-        break;
-    case ID_STOP_ALL:
-        StopAll();
-        break;
-    case ID_PLAY_ALL:
-        PlayAll();
-        break;
-    default:
-        return false;
-    }
-    emit commandHandled(id);
-    return true;
-}
-
-std::unique_ptr<QMenu> CFlashListView::MakeContextMenu()
-{
-    auto menu = std::make_unique<QMenu>(this);
-    menu->setObjectName(QStringLiteral("menu%1").arg(kContextMenuId));
-    auto addGroup = [](QMenu* sub, std::initializer_list<std::pair<const char*, int>> items, int checkedId) {
-        auto* group = new QActionGroup(sub);
-        group->setExclusive(true);
-        for (const auto& [text, id] : items) {
-            QAction* a = sub->addAction(QString::fromLatin1(text));
-            a->setData(id);
-            a->setCheckable(true);
-            a->setChecked(id == checkedId);
-            group->addAction(a);
-        }
-    };
-
-    static const int modeIds[4] = { ID_VIEW_LARGEICONS, ID_VIEW_DETAILS, ID_VIEW_SMALLICONS, ID_VIEW_LIST };
-    QMenu* view = menu->addMenu(QStringLiteral("View"));
-    addGroup(view,
-        { { "Large Icons", ID_VIEW_LARGEICONS }, { "Small Icons", ID_VIEW_SMALLICONS },
-            { "List", ID_VIEW_LIST }, { "Details", ID_VIEW_DETAILS } },
-        modeIds[viewMode_ & 3]);
-
-    int sortId = ID_SORT_NAME;
-    switch (std::abs(sortKey)) {
-    case 2:
-        sortId = ID_SORT_SIZE;
-        break;
-    case 3:
-        sortId = ID_SORT_DIRECTORY;
-        break;
-    case 4:
-        sortId = ID_SORT_DATE;
-        break;
-    default:
-        break;
-    }
-    QMenu* sort = menu->addMenu(QStringLiteral("Sort"));
-    addGroup(sort,
-        { { "by Name", ID_SORT_NAME }, { "by Date", ID_SORT_DATE }, { "by Size", ID_SORT_SIZE },
-            { "by Directory", ID_SORT_DIRECTORY } },
-        sortId);
-    sort->addSeparator();
-    QAction* ascending = sort->addAction(QStringLiteral("Ascending"));
-    ascending->setData(ID_SORT_ASCENDING);
-    ascending->setCheckable(true);
-    ascending->setChecked(sortKey > 0);
-    QAction* descending = sort->addAction(QStringLiteral("Descending"));
-    descending->setData(ID_SORT_DESCENDING);
-    descending->setCheckable(true);
-    descending->setChecked(sortKey < 0);
-
-    int qualityId = ID_QUALITY_MEDIUM;
-    if (quality == QLatin1String("Best"))
-        qualityId = ID_QUALITY_BEST;
-    else if (quality == QLatin1String("High"))
-        qualityId = ID_QUALITY_HIGH;
-    else if (quality == QLatin1String("Low"))
-        qualityId = ID_QUALITY_LOW;
-    QMenu* qualityMenu = menu->addMenu(QStringLiteral("Quality"));
-    addGroup(qualityMenu,
-        { { "Best", ID_QUALITY_BEST }, { "High", ID_QUALITY_HIGH }, { "Medium", ID_QUALITY_MEDIUM },
-            { "Low", ID_QUALITY_LOW } },
-        qualityId);
-
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Stop All"))->setData(ID_STOP_ALL);
-    menu->addAction(QStringLiteral("Play All"))->setData(ID_PLAY_ALL);
-    return menu;
-}
-
-QAction* CFlashListView::TrackPopupMenu(QMenu& menu, const QPoint& globalPos)
-{
-    return menu.exec(globalPos);
-}
-
-void CFlashListView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::RightButton) {
-        // The menu opens wherever the press is; the row under it is not selected.
-        event->accept();
-        std::unique_ptr<QMenu> menu = MakeContextMenu();
-        QPointer<CFlashListView> self(this);
-        QAction* chosen = TrackPopupMenu(*menu, event->globalPosition().toPoint());
-        if (self && chosen && chosen->data().isValid())
-            OnCommand(chosen->data().toInt());
-        return;
-    }
-    QListView::mousePressEvent(event);
-}
-
-void CFlashListView::contextMenuEvent(QContextMenuEvent* event)
-{
-    // The right button press has opened the menu already.
-    event->accept();
 }

@@ -20,9 +20,11 @@
 #include <unordered_set>
 
 class CFlashWnd;
+class FileShell;
 class MovieItem;
 class MovieListModel;
 class MovieLoadTarget;
+class QDrag;
 class QHeaderView;
 class QMenu;
 class QTimer;
@@ -51,6 +53,8 @@ public:
     static constexpr int ID_QUALITY_LOW = 32787;
     static constexpr int ID_STOP_ALL = 32791;
     static constexpr int ID_PLAY_ALL = 32799;
+    static constexpr int ID_SHOW_IN_FILE_MANAGER = 32809;
+    static constexpr int ID_OPEN_WITH = 32810;
     static constexpr int kContextMenuId = 130;
 
     /// Stop timers: id 4096 + row index, repeated with 4096 added up to 0x5000.
@@ -71,6 +75,13 @@ public:
     int InsertItem(int index, const std::string& text, int image) override;
     void SetItemText(int index, int column, const std::string& text) override;
     void SetItemData(int index, std::unique_ptr<MovieItem> item) override;
+    /// Rows of files that are gone are removed (their players given back),
+    /// rows of changed files get their new texts (and their thumbnail shows
+    /// the movie anew), new files get rows: at their place in the order the
+    /// user sorted by, or at the end. Every other row keeps its place in the
+    /// selection and its playing thumbnail.
+    void MergeRows(const std::vector<MovieFileRow>& files) override;
+    bool SelectItem(const std::string& name) override;
 
     /// Gives back the players of rows whose picture box left the visible area.
     void ReleaseHiddenThumbnails();
@@ -88,8 +99,18 @@ public:
 
     /// Runs one of the list's own commands; false for any other id.
     bool OnCommand(int id);
-    /// Popup 0 of menu 130, with the marks of the current view, quality and sort.
+    /// Popup 0 of menu 130, with the marks of the current view, quality and
+    /// sort, and the commands on the movie it is opened on (menuTarget()).
     std::unique_ptr<QMenu> MakeContextMenu();
+    /// The movie a menu opened at `pos` (viewport coordinates) works on: the
+    /// row there, or in empty space the selected row; empty when neither.
+    QString MenuTargetAt(const QPoint& pos) const;
+    QString menuTarget() const { return menuTarget_; }
+
+    /// What "Show in File Manager" and "Open With..." hand the movie to (the
+    /// desktop's own unless one is set; not owned).
+    void setFileShell(FileShell* shell) { fileShell_ = shell; }
+    FileShell* fileShell();
 
     /// After its movie file was deleted: the first row showing `fileName`
     /// (ignoring case) loses its selection, its player and its item and is
@@ -123,10 +144,17 @@ public:
 signals:
     /// A command of the list ran (the main window refreshes its menus).
     void commandHandled(int id);
+    /// A movie was double-clicked (its row or its thumbnail): play it full screen.
+    void fullScreenRequested(const QString& path);
 
 protected:
     /// Opens the menu at a screen point; returns the chosen action.
     virtual QAction* TrackPopupMenu(QMenu& menu, const QPoint& globalPos);
+    /// Runs a drag of movies out of the list until it is dropped or given up.
+    virtual void ExecDrag(QDrag& drag);
+
+    void startDrag(Qt::DropActions supportedActions) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -140,6 +168,13 @@ protected:
 
 private:
     friend class MovieRowDelegate;
+    void OpenContextMenu(const QPoint& pos, const QPoint& globalPos);
+    /// Removes a row with its player and its item, keeping the selection of
+    /// the others (no neighbour is selected in its place).
+    void RemoveRowAt(int row);
+    /// Where a new row goes: after the rows that sort before it when the user
+    /// sorted the list, else at the end.
+    int InsertionRow(const MovieItem& item) const;
     void OnTimer(unsigned id);
     void SetTimer(unsigned id);
     bool KillTimer(unsigned id);
@@ -165,4 +200,8 @@ private:
     std::map<unsigned, std::unique_ptr<QTimer>> timers_;
     std::unordered_set<const MovieItem*> beingMade_;
     QPersistentModelIndex selectedAndFocused_;
+    QString menuTarget_;
+    FileShell* fileShell_ = nullptr;
+    std::unique_ptr<FileShell> desktopShell_;
+    bool sortedByUser_ = false;
 };

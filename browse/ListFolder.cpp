@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,6 +28,11 @@ bool isMovieName(const char* name)
 }
 
 }  // namespace
+
+bool IsMovieFileName(const std::string& name)
+{
+    return isMovieName(name.c_str());
+}
 
 std::string MovieSizeText(uint32_t n)
 {
@@ -56,6 +62,61 @@ std::string MovieDateText(int64_t seconds)
     return text;
 }
 
+bool ForEachMovieFile(const std::string& folderText, const std::function<void(const MovieFileRow&)>& each)
+{
+    DIR* dir = ::opendir(folderText.c_str());
+    if (!dir)
+        return false;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char* name = entry->d_name;
+        // Hidden files are not listed, folders never are.
+        if (name[0] == '.' || entry->d_type == DT_DIR || !isMovieName(name))
+            continue;
+        const std::string fullPath = folderText + name;
+        // The one lookup of a kept file. It also settles what the entry's
+        // type left open: a link to a folder is a folder, a link to
+        // nothing is no file.
+        FileFacts facts;
+        const bool found = facts.Read(fullPath, 0);
+        if (found && (facts.attributes & FileFacts::kDirectory))
+            continue;
+        if (!found && entry->d_type == DT_LNK)
+            continue;
+
+        const uint32_t n = static_cast<uint32_t>(facts.size);
+        MovieFileRow row;
+        row.name = name;
+        row.folderText = folderText;
+        row.sizeText = MovieSizeText(n);
+        // A file that vanished before its lookup keeps its row, without a date.
+        row.dateText = found ? MovieDateText(facts.lastWrite) : std::string();
+        row.timeKey = std::to_string(found ? facts.lastWrite : 0);
+        row.sizeKey = std::to_string(n);
+        each(row);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool ReadMovieFiles(const std::string& folderText, std::vector<MovieFileRow>& rows)
+{
+    rows.clear();
+    return ForEachMovieFile(folderText, [&rows](const MovieFileRow& row) { rows.push_back(row); });
+}
+
+void RefreshFolder(const std::string& folderText, MovieRowList* view)
+{
+    if (!view)
+        return;
+    std::vector<MovieFileRow> files;
+    ReadMovieFiles(folderText, files);
+    view->MergeRows(files);
+}
+
 bool ListFolder(const FolderNode& node, MovieRowList* view, CurrentFolderTarget* explorer)
 {
     if (view) {
@@ -77,47 +138,14 @@ bool ListFolder(const FolderNode& node, MovieRowList* view, CurrentFolderTarget*
 
     const std::string folderText = path.back() == '/' ? path : path + "/";
 
-    if (DIR* dir = ::opendir(path.c_str())) {
-        int row = 0;
-        for (;;) {
-            errno = 0;
-            const dirent* entry = ::readdir(dir);
-            if (!entry)
-                break;
-            const char* name = entry->d_name;
-            // Hidden files are not listed, folders never are.
-            if (name[0] == '.' || entry->d_type == DT_DIR || !isMovieName(name))
-                continue;
-            const std::string fullPath = folderText + name;
-            // The one lookup of a kept file. It also settles what the entry's
-            // type left open: a link to a folder is a folder, a link to
-            // nothing is no file.
-            FileFacts facts;
-            const bool found = facts.Read(fullPath, 0);
-            if (found && (facts.attributes & FileFacts::kDirectory))
-                continue;
-            if (!found && entry->d_type == DT_LNK)
-                continue;
-
-            const uint32_t n = static_cast<uint32_t>(facts.size);
-            const std::string sizeText = MovieSizeText(n);
-            // A file that vanished before its lookup keeps its row, without a date.
-            const std::string dateText = found ? MovieDateText(facts.lastWrite) : std::string();
-            const std::string timeKey = std::to_string(found ? facts.lastWrite : 0);
-            const std::string sizeKey = std::to_string(n);
-            if (view) {
-                int index = view->InsertItem(row, name, 0);
-                if (index >= 0) {
-                    view->SetItemText(index, MovieRowList::kSizeColumn, sizeText);
-                    view->SetItemText(index, MovieRowList::kFolderColumn, folderText);
-                    view->SetItemText(index, MovieRowList::kDateColumn, dateText);
-                    view->SetItemData(index, std::make_unique<MovieItem>(name, sizeKey, folderText, timeKey));
-                }
-            }
-            ++row;
-        }
-        ::closedir(dir);
-    }
+    // Each file's row is made as soon as the file is read, before the next
+    // file is looked up.
+    int row = 0;
+    ForEachMovieFile(folderText, [view, &row](const MovieFileRow& file) {
+        if (view)
+            view->InsertRow(row, file);
+        ++row;
+    });
 
     if (explorer)
         explorer->SetCurrentFolder(folderText);

@@ -1,7 +1,11 @@
 #include "browse/MovieListModel.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 MovieListModel::MovieListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -147,5 +151,42 @@ QVariant MovieListModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags MovieListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (Item(index.row()))
+        f |= Qt::ItemIsDragEnabled; // a row with a movie behind it
+    return f;
+}
+
+QStringList MovieListModel::mimeTypes() const
+{
+    return { QStringLiteral("text/uri-list"), QStringLiteral("text/plain") };
+}
+
+QMimeData* MovieListModel::mimeData(const QModelIndexList& indexes) const
+{
+    std::set<int> rows;
+    for (const QModelIndex& i : indexes)
+        if (i.isValid() && valid(i.row()) && Item(i.row()))
+            rows.insert(i.row());
+    if (rows.empty())
+        return nullptr;
+    QList<QUrl> urls;
+    QStringList paths;
+    for (const int row : rows) {
+        // The folder column ends with '/': folder and name make the full path.
+        const QString path = Text(row, 2) + Text(row, 0);
+        urls.append(QUrl::fromLocalFile(path));
+        paths.append(path);
+    }
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    data->setText(paths.join(QLatin1Char('\n')));
+    return data;
+}
+
+Qt::DropActions MovieListModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::LinkAction;
 }

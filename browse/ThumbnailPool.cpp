@@ -1,9 +1,11 @@
 #include "browse/ThumbnailPool.h"
 
+#include "platform/FreeMemory.h"
 #include "viewer/CFlashWnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,6 +13,20 @@ ThumbnailPool::ThumbnailPool()
 {
     const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     blankMoviePath = QDir(folder).filePath(QStringLiteral("Blank.swf"));
+    // Installed, it lies with the program's shared files (PREFIX/share/kelvane
+    // for PREFIX/bin/kelvane).
+    const QString installed = QDir::cleanPath(QDir(folder).filePath(QStringLiteral("../share/kelvane/Blank.swf")));
+    if (!QFileInfo(blankMoviePath).isFile() && QFileInfo(installed).isFile())
+        blankMoviePath = installed;
+    // Each window given back drops a movie (on the worker that played it): the
+    // holes they leave in the allocator's arenas are returned when scrolling stops,
+    // so that scrolling to and fro does not make the program grow.
+    settled_.setSingleShot(true);
+    settled_.setInterval(settleMs);
+    QObject::connect(&settled_, &QTimer::timeout, [this] {
+        platform::ReturnFreeMemory();
+        ++memoryReturns;
+    });
 }
 
 ThumbnailPool::~ThumbnailPool()
@@ -82,6 +98,7 @@ bool ThumbnailPool::Release(CFlashWnd* window)
     windows.emplace_back(window);
     window->hide();
     --inUseCount;
+    settled_.start();
     return true;
 }
 

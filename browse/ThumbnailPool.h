@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
 #include <vector>
 
@@ -17,6 +18,9 @@ class ThumbnailPool {
 public:
     /// How many windows are made or destroyed at a time.
     static constexpr int growStep = 20;
+    /// Milliseconds after the last window came back before the memory its movies
+    /// left is given back to the system (once a scroll has come to rest).
+    static constexpr int settleMs = 1000;
 
     ThumbnailPool();
     ~ThumbnailPool();
@@ -40,7 +44,8 @@ public:
     int InUseCount() const { return inUseCount; }
     bool Contains(const CFlashWnd* window) const;
 
-    /// The empty movie every released window is given: "Blank.swf" beside the program.
+    /// The empty movie every released window is given: "Blank.swf" beside the
+    /// program, or in ../share/kelvane/ from its folder once installed.
     QString blankMoviePath;
     int inUseCount = 0;
     /// In-use windows first (positions 0 to inUseCount - 1), free ones after.
@@ -48,6 +53,10 @@ public:
     QRect windowRect { 0, 0, 100, 100 };
     QPointer<QWidget> parent;
 
+    /// Times the memory given back, once the windows stopped coming back.
+    int memoryReturns = 0;
+
 private:
     CFlashWnd* makeWindow();
+    QTimer settled_;
 };

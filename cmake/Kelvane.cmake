@@ -68,5 +68,6 @@ function(kelvane_add_fuzzer name)
   add_test(NAME fuzz_${name}
     COMMAND sh -c "ulimit -s 65536 2>/dev/null || true; exec \"$@\"" fuzz
       $<TARGET_FILE:${name}> -max_total_time=${KELVANE_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10 ${corpus} ${seeds})
-  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600)
+  set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 600
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()

@@ -9,7 +9,10 @@ namespace platform {
 /// new file in the same folder, which is flushed to disk (fsync) and renamed
 /// over `path`; the folder is flushed too. Readers see the old file or the new
 /// one, never a mixture. Returns 0 or the errno of the step that failed (the
-/// old file is then untouched and no temporary file is left behind).
+/// old file is then untouched and no temporary file is left behind). The
+/// temporary file is "." + the name + "." + six letters or digits, locked while
+/// in use; such files of the same name left by writers that were killed (not
+/// locked, unchanged for a minute) are removed first.
 int WriteFileDurably(const std::string& path, const std::string& contents, unsigned mode = 0600);
 
 /// Reads a whole file of at most `limit` bytes. Returns 0, or the errno of the

@@ -22,9 +22,6 @@ namespace {
 RegKeyHandle localMachine{0, {}, KEY_ALL_ACCESS, true};
 RegKeyHandle currentUser{1, {}, KEY_ALL_ACCESS, true};
 
-// A settings file larger than this is not ours: it reads as damaged.
-constexpr size_t kMaxFileSize = 16u << 20;
-
 const char* rootName(int root)
 {
     return root == 0 ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER";
@@ -74,7 +71,8 @@ std::string joinPath(const std::string& parent, const std::string& subKey)
 LONG loadRoot(int root, RegistryFile& file, bool* damaged = nullptr)
 {
     std::string text;
-    int error = ReadWholeFile(filePath(root), text, kMaxFileSize);
+    // A settings file longer than the limit is not ours: it reads as damaged.
+    int error = ReadWholeFile(filePath(root), text, RegistryFile::kMaxFileSize);
     if (damaged)
         *damaged = false;
     if (error == ENOENT || error == ENOTDIR)
@@ -109,6 +107,11 @@ LONG modifyRoot(int root, const std::function<LONG(RegistryFile&)>& change)
         return ERROR_SUCCESS;
     if (status != ERROR_SUCCESS)
         return status;
+    // A file its own reader would set aside would lose every value at the
+    // next start: such a change fails and the file stays as it was.
+    const std::string text = file.Serialize();
+    if (text.size() > RegistryFile::kMaxFileSize)
+        return statusOf(EFBIG);
     const std::string path = filePath(root);
     if (damaged) {
         // Keep what could not be read for the user to look at; the rename
@@ -116,7 +119,7 @@ LONG modifyRoot(int root, const std::function<LONG(RegistryFile&)>& change)
         const std::string kept = path + ".damaged";
         std::rename(path.c_str(), kept.c_str());
     }
-    return statusOf(WriteFileDurably(path, file.Serialize()));
+    return statusOf(WriteFileDurably(path, text));
 }
 
 }  // namespace
@@ -221,6 +224,10 @@ LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const uin
         return ERROR_ACCESS_DENIED;
     if ((!data && size > 0) || !RegistryFile::ValidValueName(valueName))
         return ERROR_INVALID_PARAMETER;
+    // A value longer than a whole file can never be stored; refused before
+    // its bytes are copied and written out as text.
+    if (size > RegistryFile::kMaxFileSize)
+        return statusOf(EFBIG);
     std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
     return modifyRoot(key->root, [&](RegistryFile& file) -> LONG {
         file.SetValue(key->path, valueName, type, bytes);

@@ -5,7 +5,8 @@
 // registry calls and return their status codes.
 //
 // Nothing is cached: every query reads the file, every change is written at
-// once (atomically and durably, serialised between processes). A file that
+// once (atomically and durably, serialised between processes). A change that
+// would make a file longer than its reader accepts fails. A file that
 // cannot be parsed reads as a root without keys; the next change replaces it
 // and keeps the damaged file beside it as "<name>.damaged".
 
@@ -65,6 +66,8 @@ LONG RegCreateKeyEx(HKEY key, const std::string& subKey, REGSAM access, HKEY* re
 LONG RegQueryValueEx(HKEY key, const std::string& valueName, DWORD* type, uint8_t* data, DWORD* size);
 
 /// Stores a value of the given type (the key needs KEY_SET_VALUE access).
+/// ERROR_WRITE_FAULT, with the file unchanged, when the root's file would grow
+/// past RegistryFile::kMaxFileSize.
 LONG RegSetValueEx(HKEY key, const std::string& valueName, DWORD type, const uint8_t* data, DWORD size);
 
 /// Removes a value; ERROR_FILE_NOT_FOUND when there is none.

@@ -25,6 +25,7 @@ enum RegType : uint32_t {
     REG_EXPAND_SZ = 2,
     REG_BINARY = 3,
     REG_DWORD = 4,
+    REG_MULTI_SZ = 7, // texts, each ended by a NUL, and the list by one more
 };
 
 /// One named value: its registry type and its bytes (a text includes its NUL).
@@ -45,6 +46,10 @@ struct RegKey {
 /// The keys of one root, in the order they were first written.
 class RegistryFile {
 public:
+    /// The longest file text that is read back as a root's contents; a longer
+    /// file is not one of ours, so no text longer than this is ever written.
+    static constexpr size_t kMaxFileSize = 16u << 20;
+
     explicit RegistryFile(std::string rootName) : rootName_(std::move(rootName)) { }
 
     /// Replaces the contents with those of `text`. A text that is not a whole,

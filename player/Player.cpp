@@ -1,12 +1,12 @@
 #include "player/Player.h"
 
 #include "player/display/Movie.h"
+#include "player/swf/LocalFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace player {
@@ -29,38 +29,69 @@ double effectiveRate(double r)
 }
 }  // namespace
 
+template <class F>
+bool Player::guard(F&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+        failure_ = "the movie was stopped: it ran out of memory";
+    } catch (const std::exception& e) {
+        failure_ = std::string("the movie was stopped: ") + e.what();
+    } catch (...) {
+        failure_ = "the movie was stopped by a fault inside the player";
+    }
+    halted_ = true;
+    if (movie_)
+        movie_->stopScripts(failure_);
+    return false;
+}
+
 Player::Player() = default;
 Player::~Player() = default;
 
-bool Player::load(const std::string& path)
+bool Player::load(const std::string& path, Start when)
 {
     movie_.reset();
     halted_ = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff len = in.tellg();
-    if (len <= 0 || static_cast<uint64_t>(len) > kMaxFileBytes)
-        return false;
-    in.seekg(0);
-    std::vector<uint8_t> bytes(static_cast<size_t>(len));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), len))
+    // Only a regular file is read: a pipe or device named like a movie is
+    // refused at once instead of blocking the caller.
+    std::vector<uint8_t> bytes;
+    if (!readRegularFile(path, kMaxFileBytes, bytes))
         return false;
     // Files the movie loads are looked up next to it, wherever the caller's
     // working folder is ("movie.swf" alone names the current folder).
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    return loadBytes(bytes.data(), bytes.size(), folder, full.filename().string());
+    return loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
 }
 
-bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, const std::string& fileName)
+bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when,
+                       const std::string& fileName)
 {
     movie_.reset();
     halted_ = false;
+    failure_.clear();
     if (!data || size == 0)
         return false;
+    bool made = false;
+    // A movie that cannot be built (a fault while reading it) is no movie at all.
+    if (!guard([&] { made = build(data, size, baseFolder, fileName); }) || !made) {
+        movie_.reset();
+        halted_ = false;
+        failure_.clear();
+        return false;
+    }
+    // A fault in the first frame leaves a stopped movie, with its reason.
+    if (when == Start::Now)
+        start();
+    return true;
+}
+
+bool Player::build(const uint8_t* data, size_t size, const std::string& baseFolder, const std::string& fileName)
+{
     auto def = std::make_shared<MovieDef>();
     if (!def->load(data, size))
         return false;
@@ -73,10 +104,29 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
+    for (const DeviceFontFile& f : deviceFontFiles_)
+        movie_->deviceFonts().addFontFile(f.family, f.path, f.bold, f.italic);
+    for (const auto& [name, family] : genericFonts_)
+        movie_->deviceFonts().setGenericFamily(name, family);
     movie_->setScriptTimeLimit(scriptTimeLimit_);
+    movie_->setScriptMemoryLimit(scriptMemoryLimit_);
     movie_->setScriptHost(makeScriptHost(*movie_));
-    movie_->start();
     return true;
+}
+
+void Player::start()
+{
+    if (live())
+        guard([&] { movie_->start(); });
+}
+
+bool Player::scriptsStopped() const { return movie_ && movie_->scriptsStopped(); }
+
+std::string Player::stopReason() const
+{
+    if (!failure_.empty())
+        return failure_;
+    return movie_ && movie_->scriptsStopped() ? movie_->scriptsStopReason() : std::string();
 }
 
 bool Player::loaded() const { return movie_ != nullptr; }
@@ -118,43 +168,49 @@ bool Player::isPlaying() const { return movie_ && movie_->root().playing(); }
 
 void Player::play()
 {
-    if (movie_)
-        movie_->root().play();
+    if (live())
+        guard([&] { movie_->root().play(); });
 }
 
 void Player::stop()
 {
-    if (movie_)
-        movie_->root().stop();
+    if (live())
+        guard([&] { movie_->root().stop(); });
 }
 
 void Player::gotoFrame(int frame)
 {
-    if (!movie_)
+    if (!live())
         return;
-    movie_->script().beginTick();
-    movie_->root().gotoFrame(frame, false);
-    movie_->script().endTick();
+    guard([&] {
+        movie_->script().beginTick();
+        movie_->root().gotoFrame(frame, false);
+        movie_->script().endTick();
+    });
 }
 
 void Player::tGotoFrame(const std::string& target, int frame)
 {
-    if (!movie_)
+    if (!live())
         return;
-    MovieClip* clip = movie_->resolvePath(target);
-    if (!clip)
-        return;
-    movie_->script().beginTick();
-    clip->gotoFrame(frame, false);
-    movie_->script().endTick();
+    guard([&] {
+        MovieClip* clip = movie_->resolvePath(target);
+        if (!clip)
+            return;
+        movie_->script().beginTick();
+        clip->gotoFrame(frame, false);
+        movie_->script().endTick();
+    });
 }
 
 void Player::tPlay(const std::string& target)
 {
-    if (!movie_)
+    if (!live())
         return;
-    if (MovieClip* clip = movie_->resolvePath(target))
-        clip->play();
+    guard([&] {
+        if (MovieClip* clip = movie_->resolvePath(target))
+            clip->play();
+    });
 }
 
 void Player::setScriptTimeLimit(double seconds)
@@ -166,8 +222,18 @@ void Player::setScriptTimeLimit(double seconds)
 void Player::setDeviceFontFamily(const std::string& family)
 {
     deviceFamily_ = family;
-    if (movie_)
-        movie_->deviceFonts().setDefaultFamily(family);
+    if (live())
+        guard([&] { movie_->deviceFonts().setDefaultFamily(family); });
+}
+
+void Player::addDeviceFontFile(const std::string& family, const std::string& path, bool bold, bool italic)
+{
+    deviceFontFiles_.push_back({ family, path, bold, italic });
+}
+
+void Player::setGenericDeviceFont(const std::string& flashName, const std::string& family)
+{
+    genericFonts_.emplace_back(flashName, family);
 }
 
 void Player::setQuality(const std::string& name)
@@ -188,8 +254,8 @@ void Player::setQuality(const std::string& name)
 void Player::setQuality(Quality q)
 {
     quality_ = q;
-    if (movie_)
-        movie_->setQuality(q);
+    if (live())
+        guard([&] { movie_->setQuality(q); });
 }
 
 Quality Player::quality() const { return quality_; }
@@ -204,8 +270,16 @@ uint32_t Player::backgroundColor() const
 
 bool Player::advance(double seconds)
 {
-    if (!movie_ || halted_)
+    if (!live() || halted_)
         return false;
+    bool changed = false;
+    if (!guard([&] { changed = advanceMovie(seconds); }))
+        return true;  // the picture stays; say so once
+    return changed;
+}
+
+bool Player::advanceMovie(double seconds)
+{
     if (!(seconds > 0))
         return movie_->dirty();
     double period = 1.0 / effectiveRate(movie_->def().frameRate);
@@ -241,14 +315,16 @@ bool Player::advance(double seconds)
 
 void Player::stepFrame()
 {
-    if (!movie_)
+    if (!live())
         return;
-    // One frame's worth of sound time passes with the frame, so sounds end (and
-    // say so) as they would when played in time.
-    SoundSystem& sound = movie_->sound();
-    sound.beginAdvance(1.0 / effectiveRate(movie_->def().frameRate));
-    movie_->tick();
-    sound.endAdvance();
+    guard([&] {
+        // One frame's worth of sound time passes with the frame, so sounds end (and
+        // say so) as they would when played in time.
+        SoundSystem& sound = movie_->sound();
+        sound.beginAdvance(1.0 / effectiveRate(movie_->def().frameRate));
+        movie_->tick();
+        sound.endAdvance();
+    });
 }
 
 double Player::timeToNextFrame() const
@@ -263,6 +339,8 @@ double Player::timeToNextFrame() const
     return std::min(next, sound.timeToNextEvent());
 }
 
+uint64_t Player::framesRun() const { return movie_ ? movie_->tickCount() : 0; }
+
 bool Player::needsRender() const { return movie_ && movie_->dirty(); }
 
 void Player::render(uint8_t* pixels, int width, int height, int stride)
@@ -275,61 +353,98 @@ void Player::render(uint8_t* pixels, int width, int height, int stride)
             std::fill_n(pixels + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4, uint8_t(0));
         return;
     }
-    movie_->renderCached(pixels, width, height, stride);
+    if (!guard([&] { movie_->renderCached(pixels, width, height, stride); })) {
+        // Drawing failed: the stage shows its background colour.
+        const Rgba c = movie_->background();
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                row[x * 4 + 0] = c.r;
+                row[x * 4 + 1] = c.g;
+                row[x * 4 + 2] = c.b;
+                row[x * 4 + 3] = 255;
+            }
+        }
+    }
+}
+
+bool Player::updatePicture(int width, int height)
+{
+    if (!movie_ || width <= 0 || height <= 0)
+        return false;
+    bool changed = false;
+    if (!guard([&] { changed = movie_->drawPicture(width, height); })) {
+        // Drawing failed: the stage shows its background colour.
+        movie_->clearPicture(width, height);
+        return true;
+    }
+    return changed;
+}
+
+void Player::copyPicture(uint8_t* pixels, int width, int height, int stride, bool bgra) const
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    if (!movie_) {
+        for (int y = 0; y < height; ++y)
+            std::fill_n(pixels + static_cast<size_t>(y) * stride, static_cast<size_t>(width) * 4, uint8_t(0));
+        return;
+    }
+    movie_->picture().copyTo(pixels, width, height, stride, bgra);
 }
 
 void Player::mouseMove(double x, double y)
 {
-    if (movie_)
-        movie_->mouseMove(x, y);
+    if (live())
+        guard([&] { movie_->mouseMove(x, y); });
 }
 
 void Player::mouseWheel(int lines)
 {
-    if (movie_)
-        movie_->mouseWheel(lines);
+    if (live())
+        guard([&] { movie_->mouseWheel(lines); });
 }
 
 void Player::mouseDown(double x, double y)
 {
-    if (movie_)
-        movie_->mouseButton(true, x, y);
+    if (live())
+        guard([&] { movie_->mouseButton(true, x, y); });
 }
 
 void Player::mouseUp(double x, double y)
 {
-    if (movie_)
-        movie_->mouseButton(false, x, y);
+    if (live())
+        guard([&] { movie_->mouseButton(false, x, y); });
 }
 
 void Player::otherMouseButton(int keyCode, bool down)
 {
-    if (movie_)
-        movie_->otherMouseButton(keyCode, down);
+    if (live())
+        guard([&] { movie_->otherMouseButton(keyCode, down); });
 }
 
 void Player::keyDown(int keyCode, int charCode)
 {
-    if (movie_)
-        movie_->key(true, keyCode, charCode);
+    if (live())
+        guard([&] { movie_->key(true, keyCode, charCode); });
 }
 
 void Player::keyUp(int keyCode, int charCode)
 {
-    if (movie_)
-        movie_->key(false, keyCode, charCode);
+    if (live())
+        guard([&] { movie_->key(false, keyCode, charCode); });
 }
 
 void Player::textInput(uint32_t codepoint)
 {
-    if (movie_)
-        movie_->textInput(codepoint);
+    if (live())
+        guard([&] { movie_->textInput(codepoint); });
 }
 
 void Player::textControl(TextControl command)
 {
-    if (movie_)
-        movie_->textControl(command);
+    if (live())
+        guard([&] { movie_->textControl(command); });
 }
 
 std::string Player::clipboardText() const
@@ -339,8 +454,8 @@ std::string Player::clipboardText() const
 
 void Player::setClipboardText(const std::string& utf8)
 {
-    if (movie_)
-        movie_->setClipboard(utf8);
+    if (live())
+        guard([&] { movie_->setClipboard(utf8); });
 }
 
 }  // namespace player

@@ -9,6 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+
+namespace {
+/// What the scripts of the one movie a program plays may hold.
+constexpr size_t kStandAloneScriptBytes = size_t(1) << 30;
+}  // namespace
 
 void MovieView::Host::fsCommand(const std::string& command, const std::string& arguments)
 {
@@ -27,6 +33,7 @@ MovieView::MovieView(QWidget* parent)
 {
     host_.view = this;
     player_.setHost(&host_);
+    player_.setScriptMemoryLimit(kStandAloneScriptBytes);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -67,6 +74,7 @@ bool MovieView::LoadFile(const std::string& path)
 void MovieView::Loaded(bool ok)
 {
     loaded_ = ok;
+    stopReported_ = false;
     const std::uint32_t rgb = player_.backgroundColor();
     background_ = ok ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
     if (ok)
@@ -164,14 +172,20 @@ void MovieView::paintEvent(QPaintEvent*)
             painter.fillRect(r, frameColor_);
     }
     const double ratio = devicePixelRatioF();
-    const QSize pixels(std::max(1, int(std::lround(stage.width() * ratio))),
+    QSize pixels(std::max(1, int(std::lround(stage.width() * ratio))),
         std::max(1, int(std::lround(stage.height() * ratio))));
+    // A stage far larger than the window (a damaged header may ask for
+    // 8192 x 8192) is drawn no larger than twice what the window can show, and
+    // shown scaled to its place.
+    const QSize cap(std::max(1, int(std::lround(width() * ratio * 2))), std::max(1, int(std::lround(height() * ratio * 2))));
+    if (pixels.width() > cap.width() || pixels.height() > cap.height())
+        pixels = pixels.scaled(cap, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     if (stale_ || frame_.size() != pixels) {
         frame_ = RenderImage(pixels);
         frame_.setDevicePixelRatio(ratio);
         stale_ = false;
     }
-    painter.drawImage(stage.topLeft(), frame_);
+    painter.drawImage(QRectF(stage), frame_);
 }
 
 void MovieView::Tick()
@@ -181,7 +195,17 @@ void MovieView::Tick()
         stale_ = true;
         update();
     }
+    ReportStoppedScripts();
     Schedule();
+}
+
+void MovieView::ReportStoppedScripts()
+{
+    if (stopReported_ || !loaded_ || !player_.scriptsStopped())
+        return;
+    stopReported_ = true;
+    // One line on the console: the movie plays on without its scripts.
+    std::fprintf(stderr, "%s\n", player_.stopReason().c_str());
 }
 
 void MovieView::Schedule()

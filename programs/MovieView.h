@@ -56,6 +56,8 @@ public:
     QRect StageRect() const;
     /// The picture the window shows now, rendered at `size` device pixels.
     QImage RenderImage(const QSize& size);
+    /// Device pixels of the last picture drawn.
+    QSize DrawnSize() const { return frame_.size(); }
 
     /// Makes the movie heard through the program's sound output (off by
     /// default; the stand-alone player and the screen saver turn it on).
@@ -92,6 +94,8 @@ private:
     void Tick();
     void Schedule();
     void Loaded(bool ok);
+    /// Says once, on the console, that the movie's scripts were stopped and why.
+    void ReportStoppedScripts();
     QPointF ToStage(const QPointF& p) const;
 
     std::shared_ptr<viewer::AudioOutput::Channel> sound_;  // outlives the player's use of it
@@ -103,6 +107,7 @@ private:
     bool stale_ = true;
     int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     bool loaded_ = false;
+    bool stopReported_ = false;
     Fit fit_ = Fit::ShowAll;
     QColor frameColor_ = Qt::black;
     QColor background_ = Qt::white;

@@ -13,6 +13,7 @@
 //   kelvane-desktop --desktop PAGE
 //                                play a desktop page's movie as the desktop
 //   --list | --extract FOLDER    list the packed files or write them out
+//                                (names shown with control bytes escaped)
 
 #include "programs/CInstallerDlg.h"
 #include "programs/DesktopPage.h"
@@ -24,6 +25,7 @@
 #include "programs/ScreenSaverWindow.h"
 #include "programs/XScreenSaverConfig.h"
 #include "publish/FileByteSource.h"
+#include "publish/PrintableName.h"
 #include "publish/SfxExtractor.h"
 
 #include <QApplication>
@@ -133,7 +135,7 @@ int ListOrExtract(
     if (o.extractFolder.empty()) {
         std::printf("%zu packed files\n", package.files.size());
         for (const publish::SfxPackedFile& file : package.files)
-            std::printf("%10u %10u %s\n", file.offset, file.size, file.name.c_str());
+            std::printf("%10u %10u %s\n", file.offset, file.size, publish::PrintableName(file.name).c_str());
         return 0;
     }
     if (::mkdir(o.extractFolder.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -147,7 +149,7 @@ int ListOrExtract(
         return 1;
     }
     for (const publish::SfxPackedFile& file : package.files)
-        std::printf("%s\n", file.name.c_str());
+        std::printf("%s\n", publish::PrintableName(file.name).c_str());
     return 0;
 }
 

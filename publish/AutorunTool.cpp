@@ -36,18 +36,24 @@ bool WriteAutorunFiles(const std::string& moviePath, const std::string& director
     return resources::WriteTemplateFile(directory + "Autorun.inf", *autorun);
 }
 
-void RunCreateAutorun(QWidget* parent, const QString& selectedMoviePath)
+PublishReport RunCreateAutorun(QWidget* parent, const QString& selectedMoviePath)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     const std::string moviePath = LocalPath(selectedMoviePath);
     CAutorunDlg dialog(parent);
     dialog.directory = FromLocalPath(FolderOf(moviePath));
     dialog.name = FromLocalPath(BaseNameOf(moviePath));
     if (dialog.DoModal() != CAutorunDlg::IDOK)
-        return;
-    WriteAutorunFiles(
-        moviePath, LocalPath(dialog.directory), LocalPath(dialog.name), LocalPath(dialog.iconFile));
+        return {};
+    const std::string directory = LocalPath(dialog.directory);
+    const std::string name = LocalPath(dialog.name);
+    if (!WriteAutorunFiles(moviePath, directory, name, LocalPath(dialog.iconFile)))
+        return PublishReport::Failed(
+            QStringLiteral("The autorun files could not all be written in %1").arg(FromLocalPath(directory)));
+    return PublishReport::Written(
+        QStringLiteral("Autorun files written in %1: %2.exe, Autorun.ico, Autorun.inf")
+            .arg(FromLocalPath(directory), FromLocalPath(name)));
 }
 
 } // namespace publish

@@ -2,6 +2,8 @@
 // The "Create Autorun" command (menu 32793, viewer message 1029): the
 // stand-alone player, "Autorun.ico" and "Autorun.inf" of an autorun CD.
 
+#include "publish/PublishReport.h"
+
 #include <QString>
 
 #include <string>
@@ -21,7 +23,8 @@ bool WriteAutorunFiles(const std::string& moviePath, const std::string& director
 
 /// The whole command: "Please select a Flash movie." for an empty selection;
 /// otherwise dialog 173 preset to the movie's folder and base name, and on OK
-/// the three files. Nothing is shown afterwards.
-void RunCreateAutorun(QWidget* parent, const QString& selectedMoviePath);
+/// the three files. No message box follows; the report says what was
+/// written where (empty after Cancel).
+PublishReport RunCreateAutorun(QWidget* parent, const QString& selectedMoviePath);
 
 } // namespace publish

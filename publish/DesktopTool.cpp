@@ -2,27 +2,23 @@
 
 #include "platform/SystemDir.h"
 #include "platform/TempFiles.h"
-#include "publish/CDecisionPage.h"
 #include "publish/CDesktopSettingsPage.h"
 #include "publish/CPropertySheetEnh.h"
-#include "publish/CSSWPage1.h"
-#include "publish/CSSWPage2.h"
 #include "publish/DesktopWallpaper.h"
 #include "publish/FileOperation.h"
 #include "publish/InstallParams.h"
+#include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PageText.h"
 #include "publish/PathParts.h"
 #include "publish/SfxPackage.h"
+#include "publish/StageSize.h"
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
 #include "resources/TemplateText.h"
-#include "viewer/SwfHeader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,19 +31,14 @@ std::string PreviewFileName(const DesktopChoices& choices)
     return choices.previewImage.empty() ? std::string("Preview.jpg") : FileNameOf(choices.previewImage);
 }
 
-// Renames `from` to `to` only when nothing of that name exists yet.
-bool RenameNoReplace(const std::string& from, const std::string& to)
+// A new folder of the command's own in the temporary folder, readable only by
+// the user: whatever the temporary folder holds, the page's name is free there.
+std::string MakePageFolder()
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the no-replace rename: a link refuses an
-    // existing name as well.
-    if (::link(from.c_str(), to.c_str()) != 0)
-        return false;
-    ::unlink(from.c_str());
-    return true;
+    std::string pattern = platform::GetTempPath() + "DskXXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return {};
+    return pattern + "/";
 }
 
 bool BuildInstaller(const std::string& moviePath, const std::string& pagePath, const DesktopChoices& choices)
@@ -84,8 +75,7 @@ bool BuildInstaller(const std::string& moviePath, const std::string& pagePath, c
         }
         if (!choices.splashFile.empty())
             package.AddFile(choices.splashFile);
-        package.Build(host, choices.InstallerPath());
-        built = true;
+        built = package.Build(host, choices.InstallerPath()) == SFX_SUCCESS;
     }
     if (!settings.empty())
         ::unlink(settings.c_str());
@@ -125,65 +115,66 @@ bool InstallLocally(const std::string& moviePath, const std::string& pagePath, c
 
 std::optional<std::string> MakeDesktopPage(const std::string& moviePath, const DesktopChoices& choices)
 {
-    SwfHeader header;
-    header.Read(moviePath); // a header that cannot be read still gives a page
-    return FillPageTemplate(choices.name + "/" + BaseNameOf(moviePath) + ".swf", header.width, header.height,
+    const StageSize stage = StageSize::Of(moviePath); // a header that cannot be read still gives a page
+    return FillPageTemplate(choices.name + "/" + BaseNameOf(moviePath) + ".swf", stage.width, stage.height,
         choices.name + "/" + PreviewFileName(choices));
 }
 
 bool CreateDesktop(const std::string& moviePath, const DesktopChoices& choices, const ProcessStarter& start)
 {
+    // A name that would leave the page's folder ends the command.
+    if (!IsValidInstallName(choices.name))
+        return false;
     const std::optional<std::string> page = MakeDesktopPage(moviePath, choices);
     if (!page)
         return false;
-    const std::string temporary = platform::GetTempFileName(platform::GetTempPath(), "Dsk");
-    if (temporary.empty())
+    // The page is packed or copied under the desktop's name, so it is written
+    // under that name, in a folder of its own: a page of the same name in the
+    // temporary folder (the browser preview of the same movie leaves one
+    // there) is neither in the way nor touched.
+    const std::string folder = MakePageFolder();
+    if (folder.empty())
         return false;
-    if (!resources::WriteTemplateFile(temporary, *page)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // The page is renamed to the desktop's name beside the temporary file; a
-    // name that is taken, or that would leave the folder, ends the command.
-    const std::string pagePath = FolderOf(temporary) + choices.name + ".htm";
-    if (!IsValidInstallName(choices.name) || !RenameNoReplace(temporary, pagePath)) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const bool done = choices.installType == 0 ? BuildInstaller(moviePath, pagePath, choices)
-                                               : InstallLocally(moviePath, pagePath, choices, start);
+    const std::string pagePath = folder + choices.name + ".htm";
+    bool done = false;
+    if (resources::WriteTemplateFile(pagePath, *page))
+        done = choices.installType == 0 ? BuildInstaller(moviePath, pagePath, choices)
+                                        : InstallLocally(moviePath, pagePath, choices, start);
     // The temporary page goes whether or not the command got to its end.
     ::unlink(pagePath.c_str());
+    ::rmdir(folder.c_str());
     return done;
 }
 
-void RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
+PublishReport RunCreateDesktop(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     const std::string moviePath = LocalPath(selectedMoviePath);
 
-    CPropertySheetEnh sheet(parent);
-    auto* decision = new CDecisionPage(&sheet);
-    auto* page1 = new CSSWPage1(&sheet);
-    auto* page2 = new CSSWPage2(&sheet);
-    auto* settings = new CDesktopSettingsPage(&sheet);
-    decision->localPage = CDesktopSettingsPage::IDD;
-    sheet.AddPage(decision);
-    sheet.AddPage(page1);
-    sheet.AddPage(page2);
-    sheet.AddPage(settings);
-    sheet.SetWizardMode();
-    page1->location = FromLocalPath(FolderOf(moviePath));
+    InstallerWizard wizard(parent, moviePath);
+    auto* settings = new CDesktopSettingsPage(&wizard.Sheet());
+    wizard.AddLastPage(settings, CDesktopSettingsPage::IDD);
     settings->name = FromLocalPath(BaseNameOf(moviePath));
-    if (sheet.DoModal() != CPropertySheetEnh::ID_WIZFINISH)
-        return;
-
     DesktopChoices choices;
-    static_cast<InstallerChoices&>(choices) = InstallerChoices::FromPages(*decision, *page1, *page2);
+    if (!wizard.Run(choices))
+        return {};
     choices.name = LocalPath(settings->name);
     choices.previewImage = LocalPath(settings->previewImage);
-    CreateDesktop(moviePath, choices, start);
+    const bool done = CreateDesktop(moviePath, choices, start);
+    if (choices.installType == 1) {
+        const QString page = FromLocalPath(WallpaperFolder() + choices.name + ".htm");
+        if (!done)
+            return PublishReport::Failed(QStringLiteral("The desktop could not be installed: %1").arg(page));
+        return PublishReport::Written(
+            QStringLiteral("Desktop installed: %1, with its movie and picture in %2")
+                .arg(page, FromLocalPath(WallpaperFolder() + choices.name + "/")));
+    }
+    const QString installer = FromLocalPath(choices.InstallerPath());
+    if (!done)
+        return PublishReport::Failed(
+            QStringLiteral("The desktop installer could not be written: %1").arg(installer));
+    return PublishReport::Written(QStringLiteral("Desktop installer written: %1").arg(installer));
 }
 
 } // namespace publish

@@ -4,8 +4,8 @@
 #include "publish/MovieSelection.h"
 #include "publish/PageText.h"
 #include "publish/PathParts.h"
+#include "publish/StageSize.h"
 #include "resources/TemplateText.h"
-#include "viewer/SwfHeader.h"
 
 #include <unistd.h>
 
@@ -13,11 +13,10 @@ namespace publish {
 
 bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath)
 {
-    SwfHeader header;
     // A header that cannot be read still gives a page, with the sizes the
-    // record holds.
-    header.Read(moviePath);
-    const std::optional<std::string> page = FillPageTemplate(moviePath, header.width, header.height, {});
+    // reader was left holding.
+    const StageSize stage = StageSize::Of(moviePath);
+    const std::optional<std::string> page = FillPageTemplate(moviePath, stage.width, stage.height, {});
     if (!page)
         return false;
     const std::string folder = platform::GetTempPath();
@@ -28,15 +27,18 @@ bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath)
     return resources::WriteTemplateFile(path, *page);
 }
 
-void RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
+PublishReport RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
     const BrowserLauncher& launchBrowser)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     if (!WritePreviewPage(LocalPath(selectedMoviePath), previewPagePath))
-        return;
+        return PublishReport::Failed(
+            QStringLiteral("The preview page of %1 could not be written").arg(selectedMoviePath));
     if (launchBrowser)
         launchBrowser(previewPagePath, -1, -1);
+    return PublishReport::Written(
+        QStringLiteral("Preview page written: %1 (opened in the web browser)").arg(previewPagePath));
 }
 
 } // namespace publish

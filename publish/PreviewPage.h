@@ -2,6 +2,8 @@
 // The "Preview in Browser" command (menu 32795, viewer message 1025): the
 // movie on a page made from the page template, opened in the web browser.
 
+#include "publish/PublishReport.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,8 @@ using BrowserLauncher = std::function<void(const QString& target, int width, int
 
 /// Writes the preview page of the movie at `moviePath` as base name + ".htm"
 /// in the temporary folder: the page template with the movie's path (escaped
-/// for the page), its stage width and height and the background "FFFFFF";
+/// for the page), its stage width and height (compressed movies included)
+/// and the background "FFFFFF";
 /// "<IMGFILE>" stays as it is. The page named by `previewPagePath` is deleted
 /// first, and `previewPagePath` then names the new page, even when it could
 /// not be written. True when the page was written.
@@ -26,8 +29,8 @@ bool WritePreviewPage(const std::string& moviePath, QString& previewPagePath);
 /// The whole command: "Please select a Flash movie." for an empty selection;
 /// otherwise the page is written and the browser started on it without a
 /// window size. A missing template or a page that cannot be written ends the
-/// command silently.
-void RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
+/// command without a message box; the report says what was written where.
+PublishReport RunPreviewInBrowser(QWidget* parent, const QString& selectedMoviePath, QString& previewPagePath,
     const BrowserLauncher& launchBrowser);
 
 } // namespace publish

@@ -1,15 +1,14 @@
 #include "publish/ScreenSaverTool.h"
 
 #include "platform/TempFiles.h"
-#include "publish/CDecisionPage.h"
 #include "publish/CPropertySheetEnh.h"
-#include "publish/CSSWPage1.h"
-#include "publish/CSSWPage2.h"
 #include "publish/CSSWPage3.h"
 #include "publish/InstallParams.h"
+#include "publish/InstallerWizard.h"
 #include "publish/LocalInstallPlaces.h"
 #include "publish/MovieSelection.h"
 #include "publish/PathParts.h"
+#include "publish/PublishReport.h"
 #include "publish/SfxPackage.h"
 #include "resources/ExtractResource.h"
 #include "resources/ResourceIds.h"
@@ -66,32 +65,28 @@ int CreateScreenSaver(
     return status;
 }
 
-void RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
+PublishReport RunCreateScreenSaver(
+    QWidget* parent, const QString& selectedMoviePath, const ProcessStarter& start)
 {
     if (!CheckMovieSelected(parent, selectedMoviePath))
-        return;
+        return {};
     const std::string moviePath = LocalPath(selectedMoviePath);
 
-    CPropertySheetEnh sheet(parent);
-    auto* decision = new CDecisionPage(&sheet);
-    auto* page1 = new CSSWPage1(&sheet);
-    auto* page2 = new CSSWPage2(&sheet);
-    auto* page3 = new CSSWPage3(&sheet);
-    decision->localPage = CSSWPage3::IDD;
-    sheet.AddPage(decision);
-    sheet.AddPage(page1);
-    sheet.AddPage(page2);
-    sheet.AddPage(page3);
-    sheet.SetWizardMode();
-    page1->location = FromLocalPath(FolderOf(moviePath));
+    InstallerWizard wizard(parent, moviePath);
+    auto* page3 = new CSSWPage3(&wizard.Sheet());
+    wizard.AddLastPage(page3, CSSWPage3::IDD);
     page3->name = FromLocalPath(BaseNameOf(moviePath));
-    if (sheet.DoModal() != CPropertySheetEnh::ID_WIZFINISH)
-        return;
-
     ScreenSaverChoices choices;
-    static_cast<InstallerChoices&>(choices) = InstallerChoices::FromPages(*decision, *page1, *page2);
+    if (!wizard.Run(choices))
+        return {};
     choices.name = LocalPath(page3->name);
-    CreateScreenSaver(moviePath, choices, start);
+    const int status = CreateScreenSaver(moviePath, choices, start);
+    const bool local = choices.installType == 1;
+    const QString target = FromLocalPath(local ? ScreenSaverPath(choices.name) : choices.InstallerPath());
+    if (status != SFX_SUCCESS)
+        return PublishReport::Failed(QStringLiteral("The screen saver could not be written: %1").arg(target));
+    return PublishReport::Written(local ? QStringLiteral("Screen saver installed: %1").arg(target)
+                                        : QStringLiteral("Screen saver installer written: %1").arg(target));
 }
 
 } // namespace publish

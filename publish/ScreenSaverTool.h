@@ -6,6 +6,7 @@
 
 #include "publish/InstallerChoices.h"
 #include "publish/ProcessStarter.h"
+#include "publish/PublishReport.h"
 
 #include <QString>
 
@@ -33,9 +34,10 @@ int CreateScreenSaver(
 /// The whole command: "Please select a Flash movie." for an empty selection;
 /// otherwise the wizard with pages 175, 138, 139 and 140 (the installer's
 /// folder preset to the movie's folder, the name to its base name) and, after
-/// Finish, CreateScreenSaver. Nothing is shown afterwards.
+/// Finish, CreateScreenSaver. No message box follows; the report says what
+/// was written where (empty when the wizard was cancelled).
 /// `start` starts the outside programs (a test may record them instead).
-void RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath,
+PublishReport RunCreateScreenSaver(QWidget* parent, const QString& selectedMoviePath,
     const ProcessStarter& start = DetachedProcessStarter());
 
 } // namespace publish

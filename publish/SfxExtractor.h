@@ -10,9 +10,12 @@
 namespace publish {
 
 /// Copies each file of `files` out of `package` into `folder`, under its packed
-/// name. Names that are not plain file names are refused, an existing file of
-/// the same name is replaced, and a symbolic link in its place is never
-/// followed. Stops at the first failure with a message in `error`.
+/// name. Names that are not plain file names are refused, and so is a name
+/// taken by something other than a file. Each file is written whole under a
+/// hidden temporary name and then renamed over its own, so an existing file of
+/// that name (a hard link to one elsewhere included) is replaced, never written
+/// through, and a failed file leaves the old one as it was. Stops at the first
+/// failure with a message in `error`.
 bool ExtractSfxFiles(const ByteSource& package, const std::vector<SfxPackedFile>& files,
     const std::string& folder, std::string* error);
 

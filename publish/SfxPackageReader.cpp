@@ -1,5 +1,6 @@
 #include "publish/SfxPackageReader.h"
 
+#include "publish/PrintableName.h"
 #include "publish/SfxFormat.h"
 
 #include <cstring>
@@ -15,19 +16,10 @@ SfxPackageContents Refused(std::string message)
     return result;
 }
 
+// Names in messages are cut short: a damaged table can hold anything.
 std::string Printable(std::string_view name)
 {
-    std::string out;
-    for (unsigned char c : name.substr(0, 64)) {
-        if (c < 0x20 || c == 0x7F) {
-            static const char hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    std::string out = PrintableName(name.substr(0, 64));
     if (name.size() > 64)
         out += "...";
     return out;

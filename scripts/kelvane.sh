@@ -14,6 +14,7 @@ packages=(
   libasound2-dev libfreetype-dev libfontconfig-dev
   libmpg123-dev libavcodec-dev libsdl2-dev lame
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-noto-core
+  dpkg-dev file desktop-file-utils appstream shared-mime-info
 )
 
 install_missing() {

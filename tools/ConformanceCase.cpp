@@ -6,6 +6,7 @@
 #include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -20,6 +22,17 @@ namespace fs = std::filesystem;
 namespace tools {
 
 namespace {
+
+// The family the suite's default device font goes by, and its file in the fonts folder.
+constexpr const char* kDefaultFontFamily = "Noto Sans";
+constexpr const char* kDefaultFontFileName = "NotoSans-suite-default.ttf";
+
+std::string lowerCase(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
 std::string readText(const std::string& path, bool* ok = nullptr)
 {
@@ -127,6 +140,76 @@ bool parseWhole(const std::string& s, double& v)
 
 }  // namespace
 
+void ConformanceCase::readFonts(const TomlLite& t)
+{
+    std::set<std::string> tables;
+    for (const std::string& key : t.keysUnder("fonts.")) {
+        const size_t dot = key.find('.', 6);
+        if (dot != std::string::npos)
+            tables.insert(key.substr(0, dot));
+    }
+    std::set<std::string> families;
+    for (const std::string& table : tables) {
+        auto family = t.string(table + ".family");
+        auto path = t.string(table + ".path");
+        if (!family || !path)
+            continue;
+        CaseFont f;
+        f.family = *family;
+        f.path = (fs::path(folder) / *path).string();
+        f.bold = t.boolean(table + ".bold").value_or(false);
+        f.italic = t.boolean(table + ".italic").value_or(false);
+        families.insert(lowerCase(f.family));
+        fonts.push_back(f);
+    }
+    bool namesDefault = false;
+    for (const char* generic : { "sans", "serif", "typewriter" }) {
+        auto family = t.string(std::string("default_fonts.") + generic + "[0]");
+        if (!family)
+            continue;
+        genericFonts.emplace_back(std::string("_") + generic, *family);
+        if (!families.count(lowerCase(*family)))
+            namesDefault = true;
+    }
+    // The font matching rules the case was recorded with: each family a rule
+    // tests for stands for the family it assigns.
+    bool confRead = false;
+    const std::string conf = readText((fs::path(folder) / "fonts.conf").string(), &confRead);
+    if (confRead) {
+        static const std::regex rule(
+            R"(<match[^>]*>\s*<test[^>]*name="family"[^>]*>\s*<string>([^<]*)</string>\s*</test>\s*)"
+            R"(<edit[^>]*name="family"[^>]*>\s*<string>([^<]*)</string>)");
+        for (auto it = std::sregex_iterator(conf.begin(), conf.end(), rule); it != std::sregex_iterator(); ++it) {
+            std::string from = (*it)[1].str();
+            const std::string to = (*it)[2].str();
+            const std::string key = lowerCase(from);
+            if (key == "sans" || key == "sans-serif")
+                from = "_sans";
+            else if (key == "serif")
+                from = "_serif";
+            else if (key == "monospace")
+                from = "_typewriter";
+            genericFonts.emplace_back(from, to);
+            if (!families.count(lowerCase(to)))
+                namesDefault = true;
+        }
+    }
+    // The suite's default font lives in a "fonts" folder beside the case tree.
+    for (fs::path up = fs::path(folder); up.has_parent_path() && up != up.parent_path(); up = up.parent_path()) {
+        std::error_code ec;
+        const fs::path candidate = up / "fonts" / kDefaultFontFileName;
+        if (fs::is_regular_file(candidate, ec)) {
+            defaultFontFile = candidate.string();
+            break;
+        }
+    }
+    // A [default_fonts] family that no file of the case provides is the suite's default font.
+    if (namesDefault && !defaultFontFile.empty())
+        for (const auto& [generic, family] : genericFonts)
+            if (!families.count(lowerCase(family)))
+                fonts.push_back({ family, defaultFontFile, false, false });
+}
+
 bool ConformanceCase::read(const std::string& dir)
 {
     folder = dir;
@@ -148,6 +231,7 @@ bool ConformanceCase::read(const std::string& dir)
     if (auto q = t.string("player_options.with_renderer.quality"))
         quality = *q;
     defaultFont = t.boolean("player_options.with_default_font").value_or(false);
+    readFonts(t);
     if (auto w = t.number("player_options.viewport_dimensions.width"))
         viewportWidth = static_cast<int>(*w);
     if (auto h = t.number("player_options.viewport_dimensions.height"))
@@ -207,48 +291,7 @@ bool ConformanceCase::read(const std::string& dir)
         skipReason = "needs the network";
     else if (t.boolean("ignore").value_or(false))
         skipReason = "marked ignore: the suite records no result for it";
-    else
-        skipReason = outOfScope((fs::path(dir) / "test.swf").string());
     return true;
-}
-
-std::string ConformanceCase::outOfScope(const std::string& swfPath)
-{
-    // What the player leaves out for now (Stage3D, the text layout engine,
-    // Pixel Bender shaders) shows in the names the movie's code uses.
-    std::ifstream in(swfPath, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    player::MovieDef def;
-    if (bytes.empty() || !def.load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))
-        return {};
-    struct Marker {
-        std::string text;
-        const char* reason;
-    };
-    // Class and member names as the constant pool keeps them (length first).
-    auto name = [](const char* n) { return std::string(1, static_cast<char>(std::strlen(n))) + n; };
-    const Marker markers[] = {
-        { name("Context3D"), "out of scope: Stage3D" },
-        { name("stage3Ds"), "out of scope: Stage3D" },
-        { name("TextBlock"), "out of scope: the text layout engine" },
-        { name("ElementFormat"), "out of scope: the text layout engine" },
-        { name("FontDescription"), "out of scope: the text layout engine" },
-        { name("TextElement"), "out of scope: the text layout engine" },
-        { name("GroupElement"), "out of scope: the text layout engine" },
-        { name("ShaderJob"), "out of scope: Pixel Bender shaders" },
-        { name("ShaderFilter"), "out of scope: Pixel Bender shaders" },
-        { name("ShaderData"), "out of scope: Pixel Bender shaders" },
-        { name("Shader"), "out of scope: Pixel Bender shaders" },
-    };
-
-    for (const player::Frame& f : def.timeline.frames)
-        for (const player::AbcBlock& b : f.abc) {
-            std::string_view abc(reinterpret_cast<const char*>(b.bytes.data()), b.bytes.size());
-            for (const Marker& m : markers)
-                if (abc.find(m.text) != std::string_view::npos)
-                    return m.reason;
-        }
-    return {};
 }
 
 long ConformanceCase::outliers(const Image& a, const Image& b, int tolerance)
@@ -338,8 +381,15 @@ CaseResult ConformanceCase::run(int maxFrames) const
     p.setHost(&host);
     p.setQuality(quality);
     p.setScriptTimeLimit(maxSeconds);
-    if (defaultFont)
-        p.setDeviceFontFamily("Noto Sans");
+    for (const CaseFont& f : fonts)
+        p.addDeviceFontFile(f.family, f.path, f.bold, f.italic);
+    for (const auto& [name, family] : genericFonts)
+        p.setGenericDeviceFont(name, family);
+    if (defaultFont) {
+        if (!defaultFontFile.empty())
+            p.addDeviceFontFile(kDefaultFontFamily, defaultFontFile, false, false);
+        p.setDeviceFontFamily(kDefaultFontFamily);
+    }
     if (!p.load((fs::path(folder) / "test.swf").string())) {
         res.detail = "movie did not load";
         return res;
@@ -432,6 +482,13 @@ CaseResult ConformanceCase::run(int maxFrames) const
     auto compare = [&](const ImageComparison& ic) {
         p.render(px.data(), w, h, w * 4);
         Image actual = fromPremultiplied(px.data(), w, h, w * 4);
+        if (!saveImagesTo.empty()) {
+            std::string name = fs::relative(fs::path(folder), fs::path(folder).parent_path().parent_path()).string();
+            for (char& ch : name)
+                if (ch == '/')
+                    ch = '_';
+            writePng((fs::path(saveImagesTo) / (name + "." + ic.name + ".png")).string(), actual);
+        }
         Image expected;
         if (!readPng((fs::path(folder) / (ic.name + ".expected.png")).string(), expected)) {
             failures.push_back("image " + ic.name + ": expected picture unreadable");

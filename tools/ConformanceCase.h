@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tools {
@@ -21,6 +22,14 @@ struct ImageComparison {
     std::optional<int> trigger;  // frame number (1-based); none = after the last frame
     std::vector<ImageCheck> checks;
     bool knownFailure = false;
+};
+
+/// A font file a case brings for a device font family.
+struct CaseFont {
+    std::string family;
+    std::string path;
+    bool bold = false;
+    bool italic = false;
 };
 
 struct CaseResult {
@@ -43,6 +52,12 @@ public:
     /// Device text of the case was recorded with the suite's one default font
     /// (Noto Sans) standing in for every device font name.
     bool defaultFont = false;
+    /// The suite's default font file (found beside the case folders), empty when absent.
+    std::string defaultFontFile;
+    /// Font files of the case's [fonts.*] tables.
+    std::vector<CaseFont> fonts;
+    /// [default_fonts]: the family "_sans", "_serif" or "_typewriter" stands for.
+    std::vector<std::pair<std::string, std::string>> genericFonts;
     int viewportWidth = 0, viewportHeight = 0;
     /// Wall time one run of the movie's scripts may take (max_execution_duration).
     double maxSeconds = 15;
@@ -51,9 +66,10 @@ public:
     std::vector<std::string> numberPatterns;
     std::string skipReason;  // non-empty: the runner skips the case
     bool ignoreTrace = false;  // compare pictures only
+    /// Non-empty: each rendered picture is also written there, named after the
+    /// case folder and the comparison ("visual_filters_bevel.output.png").
+    std::string saveImagesTo;
 
-    /// Why a movie needs what the player leaves out for now (empty: nothing of it).
-    static std::string outOfScope(const std::string& swfPath);
     /// Runs the movie and compares; `maxFrames` > 0 caps the frames run.
     CaseResult run(int maxFrames = 0) const;
 
@@ -61,6 +77,9 @@ public:
     std::string compareTrace(const std::vector<std::string>& actual, const std::vector<std::string>& expected) const;
     /// Number of channel values differing by more than `tolerance`.
     static long outliers(const Image& a, const Image& b, int tolerance);
+
+private:
+    void readFonts(const TomlLite& t);
 };
 
 }  // namespace tools

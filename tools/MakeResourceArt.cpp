@@ -4,16 +4,24 @@
 //     colours (2,238 bytes: directory, entry, header, palette, pixels, mask);
 //   - the program's own icon for its dialogs: 16, 32 and 48 pixels, 32-bit;
 //   - the default preview picture of a desktop: a progressive JPEG, 136 x 108.
+//   - with --icon-theme, the program's icon for the desktop's icon theme:
+//     DIR/SIZExSIZE/apps/NAME.png at the theme's usual sizes, and the same
+//     drawing as DIR/scalable/apps/NAME.svg.
 //
 //   kelvane_make_resource_art AUTORUN.ico KELVANE.ico PREVIEW.jpg
+//   kelvane_make_resource_art --icon-theme DIR NAME
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QStringList>
+#include <QTransform>
 
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +55,24 @@ QPolygonF LetterK()
     return k;
 }
 
+// The icon's parts in its 32-unit square, shared by the pictures and the SVG.
+struct IconParts {
+    static constexpr double kTileCorner = 6;
+    static constexpr QRgb kSkyTop = 0xFF1E286E, kSkyMiddle = 0xFF6E3282, kSkyBottom = 0xFFE66E3C;
+    static constexpr QRgb kTileEdge = 0xFF0A0C28, kGoldTop = 0xFFFFFFF0, kGoldBottom = 0xFFFFAA28;
+    static constexpr QRgb kMarkEdge = 0xFF3C140A;
+    static constexpr int kHoleAlpha = 170;
+    // The K mark: at (10, 6), 18 wide and 20 high.
+    static QPolygonF Mark(double s)
+    {
+        QTransform place;
+        place.translate(10 * s, 6 * s);
+        place.scale(18 * s / 104, 20 * s / 140);
+        return place.map(LetterK());
+    }
+    static QRectF Hole(int i, double s) { return QRectF(4 * s, (6 + 6 * i) * s, 2.5 * s, 3 * s); }
+};
+
 // The icon picture at `size` pixels: a rounded tile with a sunset gradient,
 // a small film strip edge and the K mark, on a transparent ground.
 QImage DrawIcon(int size)
@@ -58,31 +84,27 @@ QImage DrawIcon(int size)
     const double s = size / 32.0;
     QRectF tile(1 * s, 1 * s, 30 * s, 30 * s);
     QLinearGradient sky(tile.topLeft(), tile.bottomLeft());
-    sky.setColorAt(0, QColor(30, 40, 110));
-    sky.setColorAt(0.6, QColor(110, 50, 130));
-    sky.setColorAt(1, QColor(230, 110, 60));
+    sky.setColorAt(0, QColor(IconParts::kSkyTop));
+    sky.setColorAt(0.6, QColor(IconParts::kSkyMiddle));
+    sky.setColorAt(1, QColor(IconParts::kSkyBottom));
     QPainterPath rounded;
-    rounded.addRoundedRect(tile, 6 * s, 6 * s);
+    rounded.addRoundedRect(tile, IconParts::kTileCorner * s, IconParts::kTileCorner * s);
     p.fillPath(rounded, sky);
-    p.setPen(QPen(QColor(10, 12, 40), 1.0 * s));
+    p.setPen(QPen(QColor(IconParts::kTileEdge), 1.0 * s));
     p.drawPath(rounded);
 
     // Sprocket holes down the left edge, as on a strip of film.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 170));
+    p.setBrush(QColor(255, 255, 255, IconParts::kHoleAlpha));
     for (int i = 0; i < 4; ++i)
-        p.drawRoundedRect(QRectF(4 * s, (6 + 6 * i) * s, 2.5 * s, 3 * s), 0.6 * s, 0.6 * s);
+        p.drawRoundedRect(IconParts::Hole(i, s), 0.6 * s, 0.6 * s);
 
-    QTransform place;
-    place.translate(10 * s, 6 * s);
-    place.scale(18 * s / 104, 20 * s / 140);
-    QPolygonF k = place.map(LetterK());
     QLinearGradient gold(QPointF(0, 6 * s), QPointF(0, 26 * s));
-    gold.setColorAt(0, QColor(255, 255, 240));
-    gold.setColorAt(1, QColor(255, 170, 40));
+    gold.setColorAt(0, QColor(IconParts::kGoldTop));
+    gold.setColorAt(1, QColor(IconParts::kGoldBottom));
     p.setBrush(gold);
-    p.setPen(QPen(QColor(60, 20, 10), 0.8 * s));
-    p.drawPolygon(k);
+    p.setPen(QPen(QColor(IconParts::kMarkEdge), 0.8 * s));
+    p.drawPolygon(IconParts::Mark(s));
     p.end();
     return image;
 }
@@ -297,6 +319,66 @@ Bytes ProgressiveJpeg(const QImage& image)
     return out;
 }
 
+QString Hex(QRgb c) { return QColor(c).name(QColor::HexRgb); }
+
+// The icon as scalable vector graphics, in its own 32-unit square.
+QByteArray IconSvg()
+{
+    QString svg;
+    svg += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 32 32\">\n"
+                          "  <defs>\n"
+                          "    <linearGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"31\">\n");
+    svg += QStringLiteral("      <stop offset=\"0\" stop-color=\"%1\"/>\n").arg(Hex(IconParts::kSkyTop));
+    svg += QStringLiteral("      <stop offset=\"0.6\" stop-color=\"%1\"/>\n").arg(Hex(IconParts::kSkyMiddle));
+    svg += QStringLiteral("      <stop offset=\"1\" stop-color=\"%1\"/>\n").arg(Hex(IconParts::kSkyBottom));
+    svg += QStringLiteral("    </linearGradient>\n"
+                          "    <linearGradient id=\"gold\" gradientUnits=\"userSpaceOnUse\" x1=\"0\" y1=\"6\" x2=\"0\" y2=\"26\">\n");
+    svg += QStringLiteral("      <stop offset=\"0\" stop-color=\"%1\"/>\n").arg(Hex(IconParts::kGoldTop));
+    svg += QStringLiteral("      <stop offset=\"1\" stop-color=\"%1\"/>\n").arg(Hex(IconParts::kGoldBottom));
+    svg += QStringLiteral("    </linearGradient>\n  </defs>\n");
+    svg += QStringLiteral("  <rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"%1\" fill=\"url(#sky)\" stroke=\"%2\" "
+                          "stroke-width=\"1\"/>\n")
+               .arg(IconParts::kTileCorner)
+               .arg(Hex(IconParts::kTileEdge));
+    for (int i = 0; i < 4; ++i) {
+        const QRectF hole = IconParts::Hole(i, 1);
+        svg += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"0.6\" fill=\"#ffffff\" "
+                              "fill-opacity=\"%5\"/>\n")
+                   .arg(hole.x())
+                   .arg(hole.y())
+                   .arg(hole.width())
+                   .arg(hole.height())
+                   .arg(IconParts::kHoleAlpha / 255.0, 0, 'f', 3);
+    }
+    QStringList points;
+    for (const QPointF& point : IconParts::Mark(1))
+        points << QStringLiteral("%1,%2").arg(point.x(), 0, 'f', 3).arg(point.y(), 0, 'f', 3);
+    svg += QStringLiteral("  <polygon points=\"%1\" fill=\"url(#gold)\" stroke=\"%2\" stroke-width=\"0.8\" "
+                          "stroke-linejoin=\"round\"/>\n</svg>\n")
+               .arg(points.join(QLatin1Char(' ')), Hex(IconParts::kMarkEdge));
+    return svg.toUtf8();
+}
+
+// DIR/SIZExSIZE/apps/NAME.png for the theme's sizes and DIR/scalable/apps/NAME.svg.
+bool WriteIconTheme(const QString& dir, const QString& name)
+{
+    for (int size : { 16, 32, 48, 64, 128, 256 }) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(dir).arg(size);
+        if (!QDir().mkpath(folder) || !DrawIcon(size).save(folder + QLatin1Char('/') + name + QStringLiteral(".png")))
+            return false;
+    }
+    const QString folder = dir + QStringLiteral("/scalable/apps");
+    if (!QDir().mkpath(folder))
+        return false;
+    const QByteArray svg = IconSvg();
+    FILE* f = std::fopen(QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".svg")).constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(svg.constData(), 1, std::size_t(svg.size()), f) == std::size_t(svg.size());
+    return std::fclose(f) == 0 && ok;
+}
+
 bool WriteFile(const char* path, const Bytes& data)
 {
     FILE* f = std::fopen(path, "wb");
@@ -310,8 +392,15 @@ bool WriteFile(const char* path, const Bytes& data)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--icon-theme") {
+        if (!WriteIconTheme(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]))) {
+            std::fprintf(stderr, "%s: cannot write the icons\n", argv[0]);
+            return 1;
+        }
+        return 0;
+    }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s AUTORUN.ico KELVANE.ico PREVIEW.jpg\n", argv[0]);
+        std::fprintf(stderr, "usage: %s AUTORUN.ico KELVANE.ico PREVIEW.jpg | --icon-theme DIR NAME\n", argv[0]);
         return 2;
     }
     if (!WriteFile(argv[1], Icon256Colours(DrawIcon(32)))

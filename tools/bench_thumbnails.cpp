@@ -1,16 +1,25 @@
-// Live thumbnails under a real display (Xvfb): a 1280x800 movie list in
-// large icons over a folder of movies, measured for
-//   - frames shown per second by every visible thumbnail, against its movie's rate;
-//   - the program's processor time over the measuring period (1.0 = one core);
-//   - resident memory before and after scroll round trips (to the end and back),
-//     with the pool's counts after them;
+// Live thumbnails under a real display (Xvfb): the movie list in large icons,
+// its window sized so that N thumbnails show at once, over a folder of movies,
+// measured for
+//   - cores busy: the program's processor time over the measuring period
+//     (1.0 = one core), and per tile update;
+//   - tile updates per second: pictures shown by all visible thumbnails;
+//   - how well every animated tile keeps its movie's rate (frames run per
+//     second against the movie's rate);
+//   - resident memory with N thumbnails playing, and after each scroll round
+//     trip (to the end of the folder and back, a page at a time);
 // and optionally a screenshot of the window.
 //
-//   bench_thumbnails FOLDER [--seconds N] [--trips N] [--screenshot FILE.png]
-//   bench_thumbnails FOLDER --make-movies N     writes N different animated
-//                                               movies into FOLDER and ends
+//   bench_thumbnails FOLDER [--thumbnails N] [--quality Low|Medium|High|Best]
+//                    [--seconds S] [--trips T] [--screenshot FILE.png]
+//   bench_thumbnails --made M [options]          the same over M movies it makes
+//                                                in a temporary folder
+//   bench_thumbnails FOLDER --make-movies M      writes M different animated
+//                                                movies into FOLDER and ends
 //
-// Settings go to a temporary folder; the real ones are never touched.
+// The display must be large enough for the window (for 120 thumbnails about
+// 2200 x 1900: `xvfb-run -s "-screen 0 2400x2000x24"`). Settings go to a
+// temporary folder; the real ones are never touched.
 
 #include "browse/CFlashListView.h"
 #include "browse/FolderNode.h"
@@ -23,19 +32,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 namespace {
 
-// Counts the paints of each player: one per frame shown.
+// Counts the paints of each player: one per picture shown.
 class FrameCounter : public QObject {
 public:
     std::map<QObject*, long> paints;
@@ -49,12 +62,13 @@ protected:
     }
 };
 
+// Runs the event loop for `ms` milliseconds, sleeping while nothing happens as
+// the program does (a loop of processEvents() would keep a core busy itself).
 void pump(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 double cpuSeconds()
@@ -63,6 +77,15 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) / 1e6 + double(u.ru_stime.tv_sec)
         + double(u.ru_stime.tv_usec) / 1e6;
+}
+
+// The allocator's view: bytes in use, and bytes it keeps free (fragments of its
+// arenas that count as resident without holding anything).
+void printHeap(const char* when)
+{
+    const struct mallinfo2 m = mallinfo2();
+    std::printf("heap %s: %.1f MB in use, %.1f MB kept free by the allocator\n", when,
+        double(m.uordblks + m.hblkhd) / 1048576.0, double(m.fordblks) / 1048576.0);
 }
 
 long residentKb()
@@ -121,6 +144,24 @@ swfwriter::Bytes benchMovie(int i)
     return w.finish();
 }
 
+bool makeMovies(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("%1/movie %2.swf").arg(folder).arg(i + 1, 4, 10, QLatin1Char('0'));
+        if (!swfwriter::writeFile(QFile::encodeName(path).toStdString(), benchMovie(i)))
+            return false;
+    }
+    return true;
+}
+
+struct Tile {
+    CShockwaveFlash* player = nullptr;
+    double rate = 0;
+    bool animated = false;
+    uint64_t framesAtStart = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,40 +169,46 @@ int main(int argc, char** argv)
     QTemporaryDir config;
     ::setenv("KELVANE_CONFIG_DIR", qPrintable(config.path()), 1);
     QApplication app(argc, argv);
-    QString folder, screenshot;
-    int seconds = 20, trips = 50, make = 0;
+    QString folder, screenshot, quality = QStringLiteral("Low");
+    int seconds = 20, trips = 3, make = 0, made = 0, thumbnails = 60;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QLatin1String("--seconds") && hasValue)
             seconds = args[++i].toInt();
-        else if (args[i] == QLatin1String("--trips") && i + 1 < args.size())
+        else if (args[i] == QLatin1String("--trips") && hasValue)
             trips = args[++i].toInt();
-        else if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size())
+        else if (args[i] == QLatin1String("--screenshot") && hasValue)
             screenshot = args[++i];
-        else if (args[i] == QLatin1String("--make-movies") && i + 1 < args.size())
+        else if (args[i] == QLatin1String("--make-movies") && hasValue)
             make = args[++i].toInt();
+        else if (args[i] == QLatin1String("--made") && hasValue)
+            made = args[++i].toInt();
+        else if (args[i] == QLatin1String("--thumbnails") && hasValue)
+            thumbnails = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--quality") && hasValue)
+            quality = args[++i];
         else
             folder = QDir(args[i]).absolutePath();
     }
+    QTemporaryDir madeFolder;
+    if (made > 0) {
+        folder = madeFolder.path();
+        if (!makeMovies(folder, made))
+            return 1;
+    }
     if (folder.isEmpty()) {
-        std::fprintf(
-            stderr, "usage: bench_thumbnails FOLDER [--seconds N] [--trips N] [--screenshot FILE]\n");
+        std::fprintf(stderr,
+            "usage: bench_thumbnails FOLDER|--made M [--thumbnails N] [--quality Q] [--seconds S] [--trips T] "
+            "[--screenshot FILE]\n       bench_thumbnails FOLDER --make-movies M\n");
         return 2;
     }
-
-    if (make > 0) {
-        QDir().mkpath(folder);
-        for (int i = 0; i < make; ++i) {
-            const QString path
-                = QStringLiteral("%1/movie %2.swf").arg(folder).arg(i + 1, 2, 10, QLatin1Char('0'));
-            if (!swfwriter::writeFile(QFile::encodeName(path).toStdString(), benchMovie(i)))
-                return 1;
-        }
-        return 0;
-    }
+    if (make > 0)
+        return makeMovies(folder, make) ? 0 : 1;
 
     CFlashListView list;
     list.setWindowTitle(QStringLiteral("Kelvane - ") + folder);
+    list.SetQuality(quality);
     list.resize(1280, 800);
     list.show();
     const std::optional<FolderNode> node = FolderNode::ForPath(QFile::encodeName(folder).toStdString());
@@ -169,77 +216,129 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot list %s\n", qPrintable(folder));
         return 1;
     }
+    // A window that shows `thumbnails` cells: columns that divide the count where
+    // one a little wider than tall does, then the height trimmed until no further
+    // row peeks in at the bottom.
+    pump(200);
+    const QRect cell = list.visualRect(list.model()->index(0, 0));
+    const QSize frame = list.size() - list.viewport()->size();
+    int columns = std::max(1, int(std::ceil(std::sqrt(thumbnails * 1.2))));
+    for (int c = columns; c <= columns + 4; ++c) {
+        if (thumbnails % c == 0) {
+            columns = c;
+            break;
+        }
+    }
+    const int rows = (thumbnails + columns - 1) / columns;
+    const int spacing = std::max(0, list.spacing());
+    const int width = frame.width() + columns * (cell.width() + 2 * spacing) + list.verticalScrollBar()->sizeHint().width() + 4;
+    int height = frame.height() + cell.y() + rows * (cell.height() + 2 * spacing) + 2;
+    auto playing = [&] {
+        int n = 0;
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            if (CFlashWnd* w = list.Thumbnail(r); w && w->player && w->player->isVisible())
+                ++n;
+        }
+        return n;
+    };
+    list.resize(width, height);
+    pump(300);
+    for (int tries = 0; tries < 40 && playing() > thumbnails; ++tries) {
+        height -= 4;
+        list.resize(width, height);
+        pump(100);
+    }
     pump(3000); // players made, movies loaded, first frames shown
 
     FrameCounter counter;
-    std::map<int, CShockwaveFlash*> players;
-    for (int r = 0; r < list.GetItemCount(); ++r) {
-        if (CFlashWnd* w = list.Thumbnail(r); w && w->player) {
-            players[r] = w->player;
-            w->player->installEventFilter(&counter);
+    std::map<int, Tile> tiles;
+    for (int r = 0; r < list.GetItemCount() && int(tiles.size()) < thumbnails; ++r) {
+        if (CFlashWnd* w = list.Thumbnail(r); w && w->player && w->player->isVisible()) {
+            Tile tile;
+            tile.player = w->player;
+            player::HeaderFacts facts;
+            const QString path = list.GetItemText(r, 2) + list.GetItemText(r, 0);
+            player::ReadHeaderFactsFromFile(QFile::encodeName(path).toStdString(), facts);
+            tile.rate = facts.frameRateExact;
+            tile.animated = facts.frameCount > 1;
+            tiles[r] = tile;
         }
     }
     if (!screenshot.isEmpty())
         list.grab().save(screenshot);
 
+    for (auto& [row, tile] : tiles) {
+        tile.player->installEventFilter(&counter);
+        tile.framesAtStart = tile.player->FramesRun();
+    }
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     pump(seconds * 1000);
     const double elapsed = double(wall.elapsed()) / 1000.0;
     const double cpu = (cpuSeconds() - cpu0) / elapsed;
+    const long rssPlaying = residentKb();
 
-    std::printf("rows %d, visible players %zu, pool %d windows\n", list.GetItemCount(), players.size(),
+    std::printf("window %dx%d, rows %d, visible thumbnails %zu (asked %d), quality %s, pool %d windows\n",
+        list.width(), list.height(), list.GetItemCount(), tiles.size(), thumbnails, qPrintable(quality),
         list.thumbnailPool.Count());
-    std::printf("%-40s %8s %8s %7s\n", "movie", "rate", "shown/s", "ratio");
-    double ratioSum = 0;
+    std::printf("%-48s %7s %8s %8s %7s\n", "movie", "rate", "frames/s", "shown/s", "ratio");
+    double ratioSum = 0, shownTotal = 0;
     int counted = 0, keptUp = 0;
-    for (const auto& [row, player] : players) {
-        player::HeaderFacts facts;
-        const QString path = list.GetItemText(row, 2) + list.GetItemText(row, 0);
-        player::ReadHeaderFactsFromFile(QFile::encodeName(path).toStdString(), facts);
-        const double shown = double(counter.paints[player]) / elapsed;
-        const double rate = facts.frameRateExact;
-        const bool still = facts.frameCount <= 1;
-        const double ratio = rate > 0 ? shown / rate : 0;
-        std::printf("%-40s %8.2f %8.2f %7.2f%s\n", qPrintable(list.GetItemText(row, 0).left(40)), rate, shown,
-            ratio, still ? "  (one frame)" : "");
-        if (!still && rate > 0) {
+    for (const auto& [row, tile] : tiles) {
+        const double run = double(tile.player->FramesRun() - tile.framesAtStart) / elapsed;
+        const double shown = double(counter.paints[tile.player]) / elapsed;
+        shownTotal += shown;
+        const double ratio = tile.rate > 0 ? run / tile.rate : 0;
+        std::printf("%-48s %7.2f %8.2f %8.2f %7.2f%s\n", qPrintable(list.GetItemText(row, 0).left(48)), tile.rate,
+            run, shown, ratio, tile.animated ? "" : "  (one frame)");
+        if (tile.rate > 0) {
             ratioSum += std::min(ratio, 1.0);
             ++counted;
             if (ratio >= 0.9)
                 ++keptUp;
         }
     }
-    std::printf("animated thumbnails %d, at >= 90%% of their rate %d, mean ratio %.3f\n", counted, keptUp,
+    std::printf("tiles %zu, at >= 90%% of their rate %d of %d, mean ratio %.3f\n", tiles.size(), keptUp, counted,
         counted ? ratioSum / counted : 0.0);
-    std::printf("cpu over %.1f s: %.3f of one core\n", elapsed, cpu);
+    std::printf("tile updates per second %.1f\n", shownTotal);
+    std::printf("cores busy over %.1f s: %.3f (%.3f ms of processor per tile update)\n", elapsed, cpu,
+        shownTotal > 0 ? cpu * 1000.0 / shownTotal : 0.0);
+    std::printf("resident memory playing: %.1f MB\n", rssPlaying / 1024.0);
+    printHeap("playing");
 
     // Scrolling to the end and back, as a user would, a page at a time.
-    for (const auto& [row, player] : players)
-        player->removeEventFilter(&counter);
+    for (const auto& [row, tile] : tiles)
+        tile.player->removeEventFilter(&counter);
     QScrollBar* bar = list.verticalScrollBar();
-    const long rssBefore = residentKb();
-    const int page = std::max(1, bar->pageStep());
-    for (int t = 0; t < trips; ++t) {
-        for (int v = 0; v < bar->maximum(); v += page) {
-            bar->setValue(v);
+    if (trips > 0 && bar->maximum() > 0) {
+        const int page = std::max(1, bar->pageStep());
+        long first = -1, last = -1;
+        for (int t = 0; t < trips; ++t) {
+            for (int v = 0; v < bar->maximum(); v += page) {
+                bar->setValue(v);
+                pump(15);
+            }
+            bar->setValue(bar->maximum());
             pump(15);
+            for (int v = bar->maximum(); v > 0; v -= page) {
+                bar->setValue(v);
+                pump(15);
+            }
+            bar->setValue(0);
+            pump(ThumbnailPool::settleMs + 500);  // at rest: the pool has given back what it could
+            std::printf("players in use after round trip %d: %d\n", t + 1, list.thumbnailPool.InUseCount());
+            last = residentKb();
+            if (first < 0)
+                first = last;
+            std::printf("after round trip %d: resident %.1f MB\n", t + 1, last / 1024.0);
+            printHeap("after the trip");
         }
-        bar->setValue(bar->maximum());
-        pump(15);
-        for (int v = bar->maximum(); v > 0; v -= page) {
-            bar->setValue(v);
-            pump(15);
-        }
-        bar->setValue(0);
-        pump(15);
+        std::printf("resident memory: playing %.1f MB, after the first trip %.1f MB, after %d trips %.1f MB (%+.1f MB "
+                    "since the first)\n",
+            rssPlaying / 1024.0, first / 1024.0, trips, last / 1024.0, (last - first) / 1024.0);
+        std::printf("pool after the trips: %d windows, %d in use; memory given back %d times\n",
+            list.thumbnailPool.Count(), list.thumbnailPool.InUseCount(), list.thumbnailPool.memoryReturns);
     }
-    pump(1000);
-    const long rssAfter = residentKb();
-    std::printf("resident memory before %ld KB, after %d round trips %ld KB (%+ld KB)\n", rssBefore, trips,
-        rssAfter, rssAfter - rssBefore);
-    std::printf("pool after the trips: %d windows, %d in use\n", list.thumbnailPool.Count(),
-        list.thumbnailPool.InUseCount());
     return 0;
 }

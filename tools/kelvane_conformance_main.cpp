@@ -4,11 +4,15 @@
 
 #include "tools/ConformanceCase.h"
 
+#include "tools/OutOfScopeScan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -32,6 +36,7 @@ struct Job {
     std::string name;
     std::string folder;
     bool knownFailure = false;
+    std::string apart;  // what the case needs that the player leaves out, if anything
     bool imageCase = false;
     pid_t pid = -1;
     int pipeFd = -1;
@@ -44,7 +49,7 @@ int usage()
 {
     std::cerr << "usage: kelvane-conformance DIR [--jobs N] [--filter SUBSTR] [--list-passing FILE]\n"
                  "                           [--require FILE] [--timeout SECONDS] [--max-frames N] [--verbose]\n"
-                 "                           [--images-only]\n";
+                 "                           [--images-only] [--save-images DIR]\n";
     return 2;
 }
 
@@ -55,10 +60,14 @@ bool parseInt(const std::string& s, int& out)
 }
 
 // Child side: run the case and report "<status>\t<detail>" on the pipe.
-[[noreturn]] void runChild(const Job& job, int fd, int maxFrames, bool imagesOnly)
+[[noreturn]] void runChild(const Job& job, int fd, int maxFrames, bool imagesOnly, const std::string& saveImages)
 {
     rlimit lim { 3ull << 30, 3ull << 30 };
     setrlimit(RLIMIT_AS, &lim);
+    // The reference output was recorded in US Pacific time; dates print in the
+    // case's zone, not the zone of whoever runs the cases.
+    setenv("TZ", "PST8PDT,M3.2.0,M11.1.0", 1);
+    tzset();
     tools::ConformanceCase c;
     CaseResult r;
     if (!c.read(job.folder)) {
@@ -66,6 +75,7 @@ bool parseInt(const std::string& s, int& out)
         r.detail = "no readable test.toml";
     } else {
         c.ignoreTrace = imagesOnly;
+        c.saveImagesTo = saveImages;
         r = c.run(maxFrames);
     }
     std::string msg = std::to_string(static_cast<int>(r.status)) + "\t" + r.detail.substr(0, 2000);
@@ -96,7 +106,7 @@ std::string topFolder(const std::string& name)
 
 int main(int argc, char** argv)
 {
-    std::string dir, filter, listPassing, require;
+    std::string dir, filter, listPassing, require, saveImages;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int timeout = 30, maxFrames = 0;
     bool verbose = false, imagesOnly = false;
@@ -129,6 +139,9 @@ int main(int argc, char** argv)
                 return usage();
         } else if (a == "--verbose") {
             verbose = true;
+        } else if (a == "--save-images") {
+            if (!next(saveImages))
+                return usage();
         } else if (a == "--images-only") {
             imagesOnly = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -182,6 +195,11 @@ int main(int argc, char** argv)
             j.knownFailure = c.knownFailure;
             j.imageCase = !c.images.empty();
         }
+        {
+            std::ifstream swf(fs::path(j.folder) / "test.swf", std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(swf)), std::istreambuf_iterator<char>());
+            j.apart = tools::outOfScopeFeature(bytes);
+        }
         all.push_back(std::move(j));
     }
     std::sort(all.begin(), all.end(), [](const Job& a, const Job& b) { return a.name < b.name; });
@@ -207,7 +225,7 @@ int main(int argc, char** argv)
             }
             if (pid == 0) {
                 close(fds[0]);
-                runChild(j, fds[1], maxFrames, imagesOnly);
+                runChild(j, fds[1], maxFrames, imagesOnly, saveImages);
             }
             close(fds[1]);
             j.pid = pid;
@@ -261,15 +279,21 @@ int main(int argc, char** argv)
         int n[5] = { 0, 0, 0, 0, 0 };
         int known = 0, knownPassed = 0;
         int images = 0, imagesPassed = 0;
+        int apart = 0, apartPassed = 0;  // cases needing what the player leaves out for now
     };
     std::map<std::string, Tally> per;
     Tally total;
     for (const Job& j : all) {
         if (verbose || j.result.status != CaseResult::Passed)
-            std::cout << labels[j.result.status] << (j.knownFailure ? " (known failure) " : " ") << j.name
+            std::cout << labels[j.result.status] << (j.knownFailure ? " (known failure) " : " ")
+                      << (j.apart.empty() ? "" : "(needs " + j.apart + ") ") << j.name
                       << (j.result.detail.empty() ? "" : ": " + j.result.detail) << "\n";
         for (Tally* t : { &per[topFolder(j.name)], &total }) {
-            if (j.knownFailure) {
+            if (!j.apart.empty()) {
+                ++t->apart;
+                if (j.result.status == CaseResult::Passed)
+                    ++t->apartPassed;
+            } else if (j.knownFailure) {
                 ++t->known;
                 if (j.result.status == CaseResult::Passed)
                     ++t->knownPassed;
@@ -286,12 +310,14 @@ int main(int argc, char** argv)
     auto line = [](const std::string& name, const Tally& t) {
         char buf[256];
         int cases = t.n[0] + t.n[1] + t.n[2] + t.n[3] + t.n[4];
-        std::snprintf(buf, sizeof buf, "%-16s %6d %6d %6d %6d %6d %8d | %5d/%-5d | %5d/%-5d\n", name.c_str(), cases,
-            t.n[0], t.n[1], t.n[2], t.n[3], t.n[4], t.knownPassed, t.known, t.imagesPassed, t.images);
+        std::snprintf(buf, sizeof buf, "%-16s %6d %6d %6d %6d %6d %8d | %5d/%-5d | %5d/%-5d | %4d/%-4d\n",
+            name.c_str(), cases, t.n[0], t.n[1], t.n[2], t.n[3], t.n[4], t.knownPassed, t.known, t.imagesPassed,
+            t.images, t.apartPassed, t.apart);
         std::cout << buf;
     };
-    std::cout << "\nfolder            cases   pass   fail   skip  crash  timeout | known fail | image cases\n";
-    std::cout << "                                                               (passing)  | (passing)\n";
+    std::cout << "\nfolder            cases   pass   fail   skip  crash  timeout | known fail | image cases | apart\n";
+    std::cout << "                                                               (passing)  | (passing)   | (passing)\n";
+    std::cout << "(apart: cases needing Stage3D, the text layout engine or Pixel Bender, outside the other columns)\n";
     for (const auto& [name, t] : per)
         line(name, t);
     line("TOTAL", total);

@@ -33,6 +33,9 @@ int CFlashControlBar::OnCreate()
     flashWnd.show();
     flashWnd.forwardClicks = false;
     flashWnd.SetSoundOn(true);  // the viewer is heard; thumbnails stay silent
+    flashWnd.SetScriptTimeLimit(kViewerScriptSeconds);
+    flashWnd.SetScriptMemoryLimit(kViewerScriptBytes);
+    flashWnd.SetShowsNotices(true);
     OnSize(clientArea()->width(), clientArea()->height());
 
     const QByteArray bytes = PreviewMovieBytes();

@@ -1,10 +1,13 @@
 #include "viewer/CFlashWnd.h"
 
+#include <QLabel>
+
 #include "controls/CInfoLabel.h"
 #include "controls/CTransparentSlider.h"
 #include "controls/DialogTemplate.h"
-#include "player/swf/HeaderReader.h"
 #include "platform/Browser.h"
+#include "player/swf/HeaderReader.h"
+#include "viewer/CFullScreenWnd.h"
 #include "viewer/CShockwaveFlash.h"
 
 #include <QAbstractButton>
@@ -89,10 +92,26 @@ void CFlashWnd::SetSoundOn(bool on)
         player->SetSoundOutput(on);
 }
 
+void CFlashWnd::SetScriptTimeLimit(double seconds)
+{
+    scriptSeconds_ = seconds;
+    if (player)
+        player->SetScriptTimeLimit(seconds);
+}
+
+void CFlashWnd::SetScriptMemoryLimit(size_t bytes)
+{
+    scriptBytes_ = bytes;
+    if (player)
+        player->SetScriptMemoryLimit(bytes);
+}
+
 void CFlashWnd::CreatePlayer(const QRect& rect)
 {
     player = new CShockwaveFlash(this);
     player->SetSoundOutput(soundOn_);
+    player->SetScriptTimeLimit(scriptSeconds_);
+    player->SetScriptMemoryLimit(scriptBytes_);
     player->SetLinkOpener([](const QString& url) { outside::StartBrowser(url, -1, -1); });
     player->installEventFilter(this);
     player->CreateControl(this, rect, kPlayerControlId);
@@ -102,6 +121,8 @@ void CFlashWnd::CreatePlayer(const QRect& rect)
 
 int CFlashWnd::Load(const QString& path)
 {
+    // Another movie is shown here, not full screen.
+    EndFullScreen();
     if (timerId != -1) {
         killTimer(timerId);
         timerId = -1;
@@ -109,6 +130,7 @@ int CFlashWnd::Load(const QString& path)
     const QRect rect = BorderSpaceRect();
     delete player;
     player = nullptr;
+    ShowNotice(QString());
     CreatePlayer(rect);
     player->SetMovie(path);
     moviePath = path;
@@ -205,6 +227,34 @@ void CFlashWnd::PlayMovie()
         player->Play();
 }
 
+bool CFlashWnd::ShowFullScreen()
+{
+    if (!player)
+        return false;
+    if (!fullScreen_) {
+        fullScreen_ = new CFullScreenWnd(this);
+        connect(fullScreen_, &CFullScreenWnd::ended, this, [this](QWidget* home) {
+            if (home == this) {
+                RecalcLayout();
+                if (transportShown)
+                    transportBar.raise();
+            }
+        });
+    }
+    return fullScreen_->Begin(player);
+}
+
+void CFlashWnd::EndFullScreen()
+{
+    if (fullScreen_)
+        fullScreen_->End();
+}
+
+bool CFlashWnd::IsFullScreen() const
+{
+    return fullScreen_ && fullScreen_->IsActive();
+}
+
 void CFlashWnd::SetEdge(Edge edge)
 {
     edge_ = edge;
@@ -244,9 +294,38 @@ void CFlashWnd::LayoutBars()
 
 void CFlashWnd::RecalcLayout()
 {
-    if (player)
+    // A player shown full screen is laid out by its full-screen window.
+    if (player && player->parentWidget() == this)
         player->setGeometry(BorderSpaceRect());
+    if (notice_) {
+        const QRect area = BorderSpaceRect();
+        const int h = notice_->sizeHint().height();
+        notice_->setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+        notice_->raise();
+    }
     LayoutBars();
+}
+
+void CFlashWnd::ShowNotice(const QString& text)
+{
+    if (text.isEmpty()) {
+        if (notice_)
+            notice_->hide();
+        return;
+    }
+    if (!notice_) {
+        notice_ = new QLabel(this);
+        notice_->setAutoFillBackground(true);
+        notice_->setContentsMargins(4, 1, 4, 1);
+    }
+    notice_->setText(text);
+    notice_->show();
+    RecalcLayout();
+}
+
+QString CFlashWnd::NoticeText() const
+{
+    return notice_ && !notice_->isHidden() ? notice_->text() : QString();
 }
 
 void CFlashWnd::resizeEvent(QResizeEvent* e)
@@ -297,6 +376,8 @@ void CFlashWnd::timerEvent(QTimerEvent* e)
     if (!player)
         return;
     transportBar.SetPosition(int(player->CurrentFrame()));
+    if (showsNotices_ && player->ScriptsStopped() && NoticeText().isEmpty())
+        ShowNotice(player->StopReason());
 }
 
 void CFlashWnd::mouseMoveEvent(QMouseEvent* e)
@@ -356,20 +437,71 @@ bool CFlashWnd::eventFilter(QObject* watched, QEvent* e)
         }
         return true;
     }
-    if (watched == player && e->type() == QEvent::MouseButtonPress && forwardClicks) {
-        auto* press = static_cast<QMouseEvent*>(e);
-        QWidget* parent = parentWidget();
-        if (press->button() == Qt::LeftButton && parent) {
-            // The parent hears of the click at the same place in its own
-            // coordinates, as if it had been made on the parent itself.
-            const QPointF inFrame = player->mapTo(this, press->position());
-            const QPointF inParent = mapToParent(inFrame);
-            QMouseEvent forwarded(QEvent::MouseButtonPress, inParent, press->globalPosition(), Qt::LeftButton,
-                Qt::LeftButton, press->modifiers());
-            QCoreApplication::sendEvent(parent, &forwarded);
+    if (watched == player && forwardClicks) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* press = static_cast<QMouseEvent*>(e);
+            QWidget* parent = parentWidget();
+            if (press->button() == Qt::LeftButton && parent) {
+                // The parent hears of the click at the same place in its own
+                // coordinates, as if it had been made on the parent itself.
+                const QPointF inFrame = player->mapTo(this, press->position());
+                const QPointF inParent = mapToParent(inFrame);
+                QMouseEvent forwarded(QEvent::MouseButtonPress, inParent, press->globalPosition(),
+                    Qt::LeftButton, Qt::LeftButton, press->modifiers());
+                // With the press's own time: the window system's next press
+                // is measured against it to tell a double click.
+                forwarded.setTimestamp(press->timestamp());
+                pressForwarded_ = true;
+                QCoreApplication::sendEvent(parent, &forwarded);
+            } else if (press->button() == Qt::RightButton) {
+                // A thumbnail's right button is the list's: its menu opens
+                // over the movie, and the movie does not hear of it.
+                PostToParent(QEvent::MouseButtonPress, *press);
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                PostToParent(QEvent::MouseButtonDblClick, *static_cast<QMouseEvent*>(e));
+            break;
+        case QEvent::MouseMove:
+            // While the button pressed on the movie is held, the parent sees
+            // the mouse move on (a movie dragged out of the list).
+            if (pressForwarded_ && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton))
+                PostToParent(QEvent::MouseMove, *static_cast<QMouseEvent*>(e));
+            break;
+        case QEvent::MouseButtonRelease: {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+            if (button == Qt::RightButton)
+                return true; // its press went to the list
+            if (pressForwarded_ && button == Qt::LeftButton) {
+                pressForwarded_ = false;
+                PostToParent(QEvent::MouseButtonRelease, *static_cast<QMouseEvent*>(e));
+            }
+            break;
+        }
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void CFlashWnd::PostToParent(QEvent::Type type, const QMouseEvent& event)
+{
+    QWidget* parent = parentWidget();
+    if (!parent || !player)
+        return;
+    // Posted, not sent: what the parent does with it (a menu, a drag, a new
+    // movie) may take this very player away, which must not happen while the
+    // player is still handling the event.
+    const QPointF inParent = mapToParent(player->mapTo(this, event.position()));
+    auto* copy = new QMouseEvent(
+        type, inParent, event.globalPosition(), event.button(), event.buttons(), event.modifiers());
+    copy->setTimestamp(event.timestamp());
+    QCoreApplication::postEvent(parent, copy);
 }
 
 void CFlashWnd::paintEvent(QPaintEvent*)

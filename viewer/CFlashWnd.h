@@ -4,14 +4,19 @@
 // bar hosts one; the movie list uses more of them as live thumbnails.
 
 #include "viewer/CMovieInfoBar.h"
+#include "viewer/ScriptLimits.h"
 #include "viewer/CToolsBar.h"
 #include "viewer/CTransportBar.h"
 #include "viewer/SwfHeader.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
+class CFullScreenWnd;
 class CShockwaveFlash;
+class QLabel;
+class QMouseEvent;
 
 class CFlashWnd : public QWidget {
     Q_OBJECT
@@ -39,6 +44,26 @@ public:
     /// Whether this window's movies are heard (the viewer's) or silent (a
     /// thumbnail's, the default); applies to the current and later players.
     void SetSoundOn(bool on);
+    /// Longest a script of this window's movies may run in one go (the
+    /// thumbnail limit unless the window is the viewer's).
+    void SetScriptTimeLimit(double seconds);
+    /// Bytes a script of this window's movies may hold (the thumbnail budget
+    /// unless the window is the viewer's).
+    void SetScriptMemoryLimit(size_t bytes);
+    /// Whether the window says so, in a line at its foot, when a movie's
+    /// scripts are stopped (the viewer does; a thumbnail keeps its last picture).
+    void SetShowsNotices(bool on) { showsNotices_ = on; }
+    /// The line shown, empty when none is.
+    QString NoticeText() const;
+
+    /// Plays the movie full screen: the player moves, movie and all, into a
+    /// window covering the screen until Escape (or EndFullScreen) brings it
+    /// back. False when there is no player.
+    bool ShowFullScreen();
+    void EndFullScreen();
+    bool IsFullScreen() const;
+    /// The full-screen window, once one was made.
+    CFullScreenWnd* FullScreenWindow() const { return fullScreen_; }
 
     void SetEdge(Edge edge);
     /// Moves the player into the rectangle that the visible bars leave, then
@@ -81,10 +106,21 @@ protected:
 
 private:
     bool soundOn_ = false;
+    double scriptSeconds_ = kThumbnailScriptSeconds;
+    size_t scriptBytes_ = kThumbnailScriptBytes;
+    bool showsNotices_ = false;
+    QLabel* notice_ = nullptr;
+    void ShowNotice(const QString& text);
     void CreatePlayer(const QRect& rect);
     void FillInfoPanel(const QString& path);
     void LayoutBars();
 
+    /// Passes a mouse event of the player on to the parent, at the same place
+    /// in the parent's coordinates, once the player's own handling is over.
+    void PostToParent(QEvent::Type type, const QMouseEvent& event);
+
     QTimer hoverTimer_;
     Edge edge_ = Edge::None;
+    CFullScreenWnd* fullScreen_ = nullptr;
+    bool pressForwarded_ = false;
 };

@@ -1,6 +1,7 @@
 #include "viewer/CShockwaveFlash.h"
 
 #include "controls/DialogTemplate.h"
+#include "viewer/FrameDelivery.h"
 #include "viewer/PlayerScheduler.h"
 
 #include <QFile>
@@ -87,14 +88,22 @@ int FlashCharCode(const QKeyEvent* e)
 
 } // namespace
 
-// Collects the pages a click asked for; they are opened once the player is
-// let go of.
+// Collects the pages a click asked for, on the worker that runs the movie;
+// the window opens them on its own thread.
 struct CShockwaveFlash::LinkHost : player::PlayerHost {
+    std::mutex lock;
     std::vector<std::string> clicked;
+    std::weak_ptr<PlayerSlot> slot;
     void openUrl(const std::string& url, const std::string&) override
     {
-        if (clicked.size() < 4)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (clicked.size() >= 4)
+                return;
             clicked.push_back(url);
+        }
+        if (auto s = slot.lock())
+            s->tellOwner();
     }
 };
 
@@ -105,24 +114,44 @@ CShockwaveFlash::CShockwaveFlash(QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    slot_->receiver = this;
-    // Queued to this window's thread; dropped if the window is gone by then.
-    slot_->frameReady = [this] {
-        QMetaObject::invokeMethod(this, &CShockwaveFlash::OnFrameReady, Qt::QueuedConnection);
-    };
+    quality_ = slot_->player->quality();
+    {
+        std::lock_guard<std::mutex> guard(slot_->frameLock);
+        slot_->receiver = this;
+        // Called by the frame delivery on this window's thread, while the window is there.
+        slot_->frameReady = [this] { OnFrameReady(); };
+        slot_->notice = [this] {
+            QMetaObject::invokeMethod(this, &CShockwaveFlash::OnNotice, Qt::QueuedConnection);
+        };
+    }
+    viewer::FrameDelivery::instance();  // made here, on the user-interface thread
     PlayerScheduler::instance().add(slot_);
 }
 
 CShockwaveFlash::~CShockwaveFlash()
 {
-    SetSoundOutput(false);
+    if (channel_)
+        channel_->clear();
     {
-        std::lock_guard<std::mutex> guard(slot_->lock);
+        std::lock_guard<std::mutex> guard(slot_->frameLock);
         slot_->receiver = nullptr;
         slot_->frameReady = nullptr;
-        slot_->player.setHost(nullptr);
+        slot_->notice = nullptr;
     }
+    // A worker may be inside a long frame of this movie: it lets go of the
+    // slot (and with it the player, its host and its sound) when that ends.
     PlayerScheduler::instance().remove(slot_);
+}
+
+void CShockwaveFlash::Post(std::function<void(player::Player&)> command, int expectedFrame)
+{
+    slot_->post(
+        [command = std::move(command)](PlayerSlot& s) {
+            if (s.loaded)
+                command(*s.player);
+        },
+        expectedFrame);
+    Wake();
 }
 
 bool CShockwaveFlash::CreateControl(QWidget* parent, const QRect& rect, int id)
@@ -139,10 +168,18 @@ bool CShockwaveFlash::CreateControl(QWidget* parent, const QRect& rect, int id)
 void CShockwaveFlash::SetLinkOpener(std::function<void(const QString& url)> opener)
 {
     linkOpener_ = std::move(opener);
-    if (linkOpener_ && !links_)
-        links_ = std::make_unique<LinkHost>();
-    std::lock_guard<std::mutex> guard(slot_->lock);
-    slot_->player.setHost(linkOpener_ ? links_.get() : nullptr);
+    if (linkOpener_ && !links_) {
+        links_ = std::make_shared<LinkHost>();
+        links_->slot = slot_;
+    }
+    std::shared_ptr<player::PlayerHost> host;
+    if (linkOpener_)
+        host = links_;
+    slot_->post([host](PlayerSlot& s) {
+        s.host = host;
+        s.player->setHost(host.get());
+    });
+    Wake();
 }
 
 void CShockwaveFlash::OpenClickedLinks()
@@ -151,7 +188,7 @@ void CShockwaveFlash::OpenClickedLinks()
         return;
     std::vector<std::string> clicked;
     {
-        std::lock_guard<std::mutex> guard(slot_->lock);
+        std::lock_guard<std::mutex> guard(links_->lock);
         clicked.swap(links_->clicked);
     }
     for (const std::string& url : clicked)
@@ -166,11 +203,26 @@ void CShockwaveFlash::SetSoundOutput(bool on)
     std::shared_ptr<viewer::AudioOutput::Channel> channel;
     if (on)
         channel = viewer::AudioOutput::instance().openChannel();
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.setAudioSink(channel.get());
-    }
+    else
+        channel_->clear();
+    slot_->post([channel](PlayerSlot& s) {
+        s.player->setAudioSink(channel.get());
+        s.sound = channel;
+    });
     channel_ = std::move(channel);
+    Wake();
+}
+
+void CShockwaveFlash::SetScriptTimeLimit(double seconds)
+{
+    scriptTimeLimit_ = seconds;
+    Post([seconds](player::Player& p) { p.setScriptTimeLimit(seconds); });
+}
+
+void CShockwaveFlash::SetScriptMemoryLimit(size_t bytes)
+{
+    // Takes effect with the next movie: the running one keeps the budget it began with.
+    scriptMemoryLimit_ = bytes;
 }
 
 void CShockwaveFlash::SetMovie(const QString& path)
@@ -178,16 +230,53 @@ void CShockwaveFlash::SetMovie(const QString& path)
     moviePath_ = path;
     if (channel_)
         channel_->clear();  // the last movie's sound stops with it
+    // The file is read and its definitions built here; its first frame, and
+    // with it every script, runs on the worker that plays it.
+    auto next = std::make_shared<player::Player>();
+    next->setQuality(quality_);
+    next->setScriptTimeLimit(scriptTimeLimit_);
+    next->setScriptMemoryLimit(scriptMemoryLimit_);
+    const bool loaded = next->load(QFile::encodeName(path).toStdString(), player::Player::Start::Later);
+    const uint32_t rgb = next->backgroundColor();
+    background_ = loaded ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
+    const int total = loaded ? next->totalFrames() : 0;
+    // The slot holds the movie until the worker takes it: a movie set again
+    // before that (a list scrolled by) lets the one before go here and now, and
+    // its command finds nothing to start; what was asked of it in between goes
+    // to the movie it would have replaced, which the newest one replaces anyway.
     {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->loaded = slot_->player.load(QFile::encodeName(path).toStdString());
-        slot_->clockRunning = false;
-        slot_->renderedWidth = slot_->renderedHeight = 0;
-        const uint32_t rgb = slot_->player.backgroundColor();
-        background_
-            = slot_->loaded ? QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF) : QColor(Qt::white);
-        slot_->hasMovie = slot_->loaded;
+        std::lock_guard<std::mutex> guard(slot_->commandLock);
+        slot_->incoming = next;
     }
+    slot_->post([weak = std::weak_ptr<player::Player>(next), loaded](PlayerSlot& s) {
+        std::shared_ptr<player::Player> next = weak.lock();
+        if (!next)
+            return;
+        {
+            std::lock_guard<std::mutex> guard(s.commandLock);
+            if (s.incoming == next)
+                s.incoming.reset();
+        }
+        next->setHost(s.host.get());
+        next->setAudioSink(s.sound.get());
+        s.player = next;
+        s.loaded = loaded;
+        s.clockRunning = false;
+        s.renderedWidth = s.renderedHeight = 0;
+        {
+            std::lock_guard<std::mutex> guard(s.commandLock);
+            s.scriptsStopped = false;
+            s.stopReason.clear();
+        }
+        if (loaded)
+            next->start();
+    });
+    {
+        std::lock_guard<std::mutex> guard(slot_->commandLock);
+        slot_->totalFrames = total;
+        slot_->currentFrame = 0;
+    }
+    slot_->hasMovie = loaded;
     // The previous movie's picture goes at once.
     QImage stale;
     PlayerScheduler::takeFrame(*slot_, stale);
@@ -196,60 +285,58 @@ void CShockwaveFlash::SetMovie(const QString& path)
     Wake();
 }
 
-long CShockwaveFlash::GetTotalFrames()
-{
-    std::lock_guard<std::mutex> guard(slot_->lock);
-    return slot_->loaded ? slot_->player.totalFrames() : 0;
-}
+long CShockwaveFlash::GetTotalFrames() { return slot_->totalFrames; }
 
 void CShockwaveFlash::Play()
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.play();
-    }
-    Wake();
+    Post([](player::Player& p) { p.play(); });
 }
 
 void CShockwaveFlash::Stop()
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.stop();
-    }
-    Wake();
+    Post([](player::Player& p) { p.stop(); });
 }
 
 void CShockwaveFlash::GotoFrame(long frame)
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        if (slot_->loaded)
-            slot_->player.gotoFrame(int(frame));
-    }
-    Wake();
+    if (!slot_->hasMovie)
+        return;
+    const int total = slot_->totalFrames;
+    Post([frame](player::Player& p) { p.gotoFrame(int(frame)); },
+        int(std::clamp<long>(frame, 0, std::max(0, total - 1))));
 }
 
-long CShockwaveFlash::CurrentFrame()
+long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
+
+uint64_t CShockwaveFlash::FramesRun() const { return slot_->framesRun; }
+
+bool CShockwaveFlash::ScriptsStopped() const { return slot_->scriptsStopped; }
+
+QString CShockwaveFlash::StopReason() const
 {
-    std::lock_guard<std::mutex> guard(slot_->lock);
-    return slot_->loaded ? slot_->player.currentFrame() : 0;
+    std::lock_guard<std::mutex> guard(slot_->commandLock);
+    return QString::fromStdString(slot_->stopReason);
 }
+
+bool CShockwaveFlash::CommandsPending() const { return slot_->commandsPending; }
 
 void CShockwaveFlash::SetQuality2(const QString& quality)
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.setQuality(quality.toStdString());
-        slot_->renderedWidth = 0; // the picture is drawn again at the new quality
-    }
+    const std::string name = quality.toStdString();
+    player::Player probe;
+    probe.setQuality(quality_);
+    probe.setQuality(name);
+    quality_ = probe.quality();
+    slot_->post([name](PlayerSlot& s) {
+        s.player->setQuality(name);
+        s.renderedWidth = 0; // the picture is drawn again at the new quality
+    });
     Wake();
 }
 
 QString CShockwaveFlash::GetQuality2()
 {
-    std::lock_guard<std::mutex> guard(slot_->lock);
-    switch (slot_->player.quality()) {
+    switch (quality_) {
     case player::Quality::Low:
         return QStringLiteral("Low");
     case player::Quality::Medium:
@@ -264,22 +351,21 @@ QString CShockwaveFlash::GetQuality2()
 
 void CShockwaveFlash::TGotoFrame(const QString& target, long frame)
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        if (slot_->loaded)
-            slot_->player.tGotoFrame(target.toStdString(), int(frame));
-    }
-    Wake();
+    // The main timeline's frame is known ahead; a clip's is its own business.
+    int expected = -1;
+    if (slot_->hasMovie && (target == QLatin1String("_root") || target == QLatin1String("/")))
+        expected = int(std::clamp<long>(frame, 0, std::max(0, int(slot_->totalFrames) - 1)));
+    Post([t = target.toStdString(), frame](player::Player& p) { p.tGotoFrame(t, int(frame)); }, expected);
 }
 
 void CShockwaveFlash::TPlay(const QString& target)
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        if (slot_->loaded)
-            slot_->player.tPlay(target.toStdString());
-    }
-    Wake();
+    Post([t = target.toStdString()](player::Player& p) { p.tPlay(t); });
+}
+
+void CShockwaveFlash::OnNotice()
+{
+    OpenClickedLinks();
 }
 
 void CShockwaveFlash::OnFrameReady()
@@ -349,11 +435,8 @@ void CShockwaveFlash::changeEvent(QEvent* e)
 void CShockwaveFlash::mouseMoveEvent(QMouseEvent* e)
 {
     const double ratio = devicePixelRatioF();
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.mouseMove(e->position().x() * ratio, e->position().y() * ratio);
-    }
-    Wake();
+    const double x = e->position().x() * ratio, y = e->position().y() * ratio;
+    Post([x, y](player::Player& p) { p.mouseMove(x, y); });
     QWidget::mouseMoveEvent(e);
 }
 
@@ -361,15 +444,10 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
         const double ratio = devicePixelRatioF();
-        {
-            std::lock_guard<std::mutex> guard(slot_->lock);
-            slot_->player.mouseDown(e->position().x() * ratio, e->position().y() * ratio);
-        }
-        OpenClickedLinks();
-        Wake();
+        const double x = e->position().x() * ratio, y = e->position().y() * ratio;
+        Post([x, y](player::Player& p) { p.mouseDown(x, y); });
     } else if (const int key = OtherButtonKey(e->button())) {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.otherMouseButton(key, true);
+        Post([key](player::Player& p) { p.otherMouseButton(key, true); });
     }
     // The movie takes the click; it does not run on to the windows below.
     e->accept();
@@ -379,15 +457,10 @@ void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
         const double ratio = devicePixelRatioF();
-        {
-            std::lock_guard<std::mutex> guard(slot_->lock);
-            slot_->player.mouseUp(e->position().x() * ratio, e->position().y() * ratio);
-        }
-        OpenClickedLinks();
-        Wake();
+        const double x = e->position().x() * ratio, y = e->position().y() * ratio;
+        Post([x, y](player::Player& p) { p.mouseUp(x, y); });
     } else if (const int key = OtherButtonKey(e->button())) {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.otherMouseButton(key, false);
+        Post([key](player::Player& p) { p.otherMouseButton(key, false); });
     }
     e->accept();
 }
@@ -401,33 +474,29 @@ void CShockwaveFlash::wheelEvent(QWheelEvent* e)
     wheelRest_ -= lines * 120;
     if (lines != 0) {
         const double ratio = devicePixelRatioF();
-        {
-            std::lock_guard<std::mutex> guard(slot_->lock);
-            slot_->player.mouseMove(e->position().x() * ratio, e->position().y() * ratio);
-            slot_->player.mouseWheel(lines);
-        }
-        Wake();
+        const double x = e->position().x() * ratio, y = e->position().y() * ratio;
+        Post([x, y, lines](player::Player& p) {
+            p.mouseMove(x, y);
+            p.mouseWheel(lines);
+        });
     }
     e->accept();
 }
 
 void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.keyDown(FlashKeyCode(e), FlashCharCode(e));
+    const int code = FlashKeyCode(e), character = FlashCharCode(e);
+    const QList<uint> typed = e->text().toUcs4();
+    Post([code, character, typed](player::Player& p) {
+        p.keyDown(code, character);
         // What the key typed goes to the movie's focused input field.
-        for (char32_t c : e->text().toUcs4())
-            slot_->player.textInput(c);
-    }
-    Wake();
+        for (uint c : typed)
+            p.textInput(c);
+    });
 }
 
 void CShockwaveFlash::keyReleaseEvent(QKeyEvent* e)
 {
-    {
-        std::lock_guard<std::mutex> guard(slot_->lock);
-        slot_->player.keyUp(FlashKeyCode(e), FlashCharCode(e));
-    }
-    Wake();
+    const int code = FlashKeyCode(e), character = FlashCharCode(e);
+    Post([code, character](player::Player& p) { p.keyUp(code, character); });
 }

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include "player/Player.h"
 #include "viewer/AudioOutput.h"
+#include "viewer/ScriptLimits.h"
 
 #include <functional>
 #include <memory>
@@ -37,10 +39,24 @@ public:
     void GotoFrame(long frame);
     /// The frame shown, 0 for the first.
     long CurrentFrame();
+    /// Frames the movie has run since it was set (for measuring its pace).
+    uint64_t FramesRun() const;
     /// "Best", "High", "Medium" or "Low".
     void SetQuality2(const QString& quality);
     /// The quality rendered with: "Low", "Medium", "High" or "Best".
     QString GetQuality2();
+    /// Longest a script of this movie may run in one go; past it the movie's
+    /// scripts stop for the rest of its run. Kept across movies.
+    void SetScriptTimeLimit(double seconds);
+    /// Bytes the movie's scripts may hold before they are stopped. Kept across movies.
+    void SetScriptMemoryLimit(size_t bytes);
+    /// Whether the movie's scripts were stopped for good (too slow or too greedy).
+    bool ScriptsStopped() const;
+    /// Why, in one line ("" while they run).
+    QString StopReason() const;
+    /// True while what was asked of the movie has not yet reached it (the
+    /// facts above then show what was asked, where they can).
+    bool CommandsPending() const;
     /// Named-target forms; "_root" is the main timeline.
     void TGotoFrame(const QString& target, long frame);
     void TPlay(const QString& target);
@@ -56,12 +72,14 @@ public:
     QString movie() const { return moviePath_; }
     /// True once a rendered frame has been shown.
     bool hasFrame() const { return !frame_.isNull(); }
-    /// The frame shown now (device pixels, premultiplied RGBA).
+    /// The frame shown now (device pixels, 32-bit 0xffRRGGBB: QImage::Format_RGB32).
     QImage frame() const { return frame_; }
 
 public slots:
     /// A worker finished a frame for this control.
     void OnFrameReady();
+    /// A worker has news for this control (a clicked link).
+    void OnNotice();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -81,13 +99,19 @@ private:
     void UpdateViewState();
     void Wake();
     void OpenClickedLinks();
+    /// Runs `command` on the worker before the movie's next frame, if a movie is loaded.
+    /// `expectedFrame` (when not negative) is the main timeline frame it shows.
+    void Post(std::function<void(player::Player&)> command, int expectedFrame = -1);
 
     std::shared_ptr<viewer::PlayerSlot> slot_;
     std::shared_ptr<viewer::AudioOutput::Channel> channel_;
-    std::unique_ptr<LinkHost> links_;
+    std::shared_ptr<LinkHost> links_;
     std::function<void(const QString&)> linkOpener_;
     QString moviePath_;
     QImage frame_;
     int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     QColor background_ = Qt::white;
+    player::Quality quality_ = player::Quality::High;
+    double scriptTimeLimit_ = kViewerScriptSeconds;
+    size_t scriptMemoryLimit_ = kViewerScriptBytes;
 };

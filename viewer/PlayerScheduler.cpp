@@ -1,5 +1,7 @@
 #include "viewer/PlayerScheduler.h"
 
+#include "viewer/FrameDelivery.h"
+
 #include <QMetaObject>
 #include <QObject>
 
@@ -16,6 +18,54 @@ constexpr double kLongestWait = 0.25;
 // Elapsed time handed to the engine in one tick; a longer pause (a stall, the
 // window just shown) is not caught up.
 constexpr double kLongestStep = 0.25;
+}
+
+void PlayerSlot::post(Command command, int expectedFrame)
+{
+    std::lock_guard<std::mutex> guard(commandLock);
+    commands.push_back(std::move(command));
+    commandsPending = true;
+    if (expectedFrame >= 0)
+        currentFrame = expectedFrame;
+}
+
+void PlayerSlot::runCommands()
+{
+    std::vector<Command> batch;
+    {
+        std::lock_guard<std::mutex> guard(commandLock);
+        batch.swap(commands);
+    }
+    for (Command& command : batch)
+        command(*this);
+}
+
+void PlayerSlot::publish()
+{
+    bool newlyStopped = false;
+    {
+        std::lock_guard<std::mutex> guard(commandLock);
+        if (!commands.empty())
+            return;
+        commandsPending = false;
+        totalFrames = loaded ? player->totalFrames() : 0;
+        currentFrame = loaded ? player->currentFrame() : 0;
+        framesRun = loaded ? player->framesRun() : 0;
+        if (loaded && !scriptsStopped && player->scriptsStopped()) {
+            stopReason = player->stopReason();
+            scriptsStopped = true;
+            newlyStopped = true;
+        }
+    }
+    if (newlyStopped)
+        tellOwner();
+}
+
+void PlayerSlot::tellOwner()
+{
+    std::lock_guard<std::mutex> guard(frameLock);
+    if (receiver && notice)
+        notice();
 }
 
 PlayerScheduler& PlayerScheduler::instance()
@@ -53,15 +103,14 @@ void PlayerScheduler::add(const std::shared_ptr<PlayerSlot>& slot)
         slot->due = Clock::now();
         slots_.push_back(slot);
     }
-    changed_.notify_all();
+    changed_.notify_one();
 }
 
 void PlayerScheduler::remove(const std::shared_ptr<PlayerSlot>& slot)
 {
-    std::unique_lock<std::mutex> guard(mutex_);
+    std::lock_guard<std::mutex> guard(mutex_);
     slot->removed = true;
     slots_.erase(std::remove(slots_.begin(), slots_.end(), slot), slots_.end());
-    changed_.wait(guard, [&] { return !slot->busy; });
 }
 
 void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
@@ -71,7 +120,8 @@ void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
         slot->due = Clock::now();
         slot->woken = true;
     }
-    changed_.notify_all();
+    // Any worker will do: the one watching the clock, or one that sleeps without a time.
+    changed_.notify_one();
 }
 
 bool PlayerScheduler::takeFrame(PlayerSlot& slot, QImage& frame)
@@ -93,40 +143,63 @@ void PlayerScheduler::workerLoop()
     while (!stopping_) {
         std::shared_ptr<PlayerSlot> next;
         for (const auto& slot : slots_) {
-            if (slot->busy || !slot->wantsTicks())
+            if (slot->busy || !slot->wantsWork())
                 continue;
             if (!next || slot->due < next->due)
                 next = slot;
         }
-        if (!next) {
-            changed_.wait(guard);
-            continue;
-        }
-        if (next->due > Clock::now()) {
-            changed_.wait_until(guard, next->due);
+        const Clock::time_point now = Clock::now();
+        if (!next || (next->due > now && !next->commandsPending)) {
+            // One worker sleeps until the soonest movie is due; the others until
+            // they are called.
+            if (next && !clockWatched_) {
+                clockWatched_ = true;
+                changed_.wait_until(guard, next->due);
+                clockWatched_ = false;
+            } else {
+                ++idle_;
+                changed_.wait(guard);
+                --idle_;
+            }
             continue;
         }
         next->busy = true;
         next->woken = false;
+        // Nobody watches the clock while this worker is busy: when another movie
+        // comes due before this one is likely done, a sleeping worker takes over.
+        if (!clockWatched_ && idle_ > 0) {
+            const Clock::time_point done = now + next->lastCost;
+            for (const auto& slot : slots_) {
+                if (!slot->busy && slot->wantsWork() && slot->due <= done) {
+                    changed_.notify_one();
+                    break;
+                }
+            }
+        }
         guard.unlock();
-        const Clock::time_point due = tick(*next);
+        const Clock::time_point due = tick(next);
+        const Clock::time_point finished = Clock::now();
         guard.lock();
         next->busy = false;
+        next->lastCost = finished - now;
         // A wake that came in while the tick ran asks for another one at once.
-        next->due = next->woken ? Clock::now() : due;
+        next->due = next->woken ? finished : due;
         next->woken = false;
-        changed_.notify_all();
     }
 }
 
-Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
+Clock::time_point PlayerScheduler::tick(const std::shared_ptr<PlayerSlot>& slotPtr)
 {
+    PlayerSlot& slot = *slotPtr;
     std::lock_guard<std::mutex> guard(slot.lock);
+    slot.runCommands();
     const Clock::time_point now = Clock::now();
     if (!slot.loaded || !slot.wantsTicks()) {
         slot.clockRunning = false;
+        slot.publish();
         return now + std::chrono::milliseconds(250);
     }
+    player::Player& player = *slot.player;
     double elapsed = 0;
     if (slot.clockRunning)
         elapsed = std::chrono::duration<double>(now - slot.lastTick).count();
@@ -134,38 +207,48 @@ Clock::time_point PlayerScheduler::tick(PlayerSlot& slot)
     slot.clockRunning = true;
     elapsed = std::clamp(elapsed, 0.0, kLongestStep);
 
-    const bool changed = slot.player.advance(elapsed);
+    const bool changed = player.advance(elapsed);
+    slot.publish();
     const int w = slot.width;
     const int h = slot.height;
     const bool resized = w != slot.renderedWidth || h != slot.renderedHeight;
-    if ((changed || resized || slot.player.needsRender()) && slot.receiver && slot.frameReady) {
+    bool wanted = false;
+    {
+        std::lock_guard<std::mutex> frames(slot.frameLock);
+        wanted = slot.receiver && slot.frameReady;
+    }
+    // The picture is drawn where it changed, and handed over only when it did.
+    if ((changed || resized || player.needsRender()) && wanted && (player.updatePicture(w, h) || resized)) {
         QImage image;
         {
             std::lock_guard<std::mutex> frames(slot.frameLock);
-            if (slot.spare.width() == w && slot.spare.height() == h)
+            if (slot.spare.width() == w && slot.spare.height() == h && slot.spare.format() == QImage::Format_RGB32)
                 image = std::move(slot.spare);
             slot.spare = QImage();
         }
+        // The window system's own pixel layout: shown without a conversion.
         if (image.isNull())
-            image = QImage(w, h, QImage::Format_RGBA8888_Premultiplied);
+            image = QImage(w, h, QImage::Format_RGB32);
         if (!image.isNull()) {
-            slot.player.render(image.bits(), w, h, int(image.bytesPerLine()));
+            player.copyPicture(image.bits(), w, h, int(image.bytesPerLine()), true);
             image.setDevicePixelRatio(slot.pixelRatio);
             slot.renderedWidth = w;
             slot.renderedHeight = h;
-            bool notify = false;
+            bool deliver = false;
             {
                 std::lock_guard<std::mutex> frames(slot.frameLock);
                 slot.ready = std::move(image);
-                notify = !slot.notified;
-                slot.notified = true;
+                if (!slot.notified && slot.receiver && slot.frameReady) {
+                    slot.notified = true;
+                    deliver = true;
+                }
             }
-            if (notify)
-                slot.frameReady();
+            if (deliver)
+                FrameDelivery::frameFinished(slotPtr);
         }
     }
-    const double wait = std::clamp(slot.player.timeToNextFrame(), kShortestWait, kLongestWait);
+    const double wait = std::clamp(player.timeToNextFrame(), kShortestWait, kLongestWait);
     return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
 }
 
-} // namespace viewer
+}  // namespace viewer

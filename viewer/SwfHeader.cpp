@@ -1,5 +1,9 @@
 #include "viewer/SwfHeader.h"
 
+#include "player/swf/LocalFile.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 #include <sys/stat.h>
@@ -43,8 +47,12 @@ bool SwfHeader::Read(const std::string& path)
 {
     data.reset();
     dataLength = 0;
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    // Only regular files: a pipe or device named like a movie would block the reader.
+    const int fd = player::openRegularFile(path);
+    std::FILE* stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!stream) {
+        if (fd >= 0)
+            ::close(fd);
         EndRead();
         return false;
     }

@@ -295,24 +295,41 @@ Avm1Value arrayReverse(Avm1CallArgs& c)
     return c.thisValue;
 }
 
-// Merge sort that tolerates inconsistent comparison functions.
-template <class Less>
-void mergeSort(std::vector<size_t>& idx, Less less)
+// The Flash Player's quicksort: the first element of a range is its pivot and
+// is always the first argument of a comparison; from the left, elements the pivot
+// comes after are passed, from the right, those it does not come after; the two
+// found are swapped until the scans meet, then the pivot goes where the right
+// scan stopped and the left part is sorted before the right one. Comparison
+// functions see the same calls in the same order as there, and equal elements
+// end up in the same order. `cmp` answers <0, 0 or >0; ranges wait on a list
+// of their own, so no input runs deep.
+template <class Compare>
+void flashQuickSort(std::vector<size_t>& idx, Compare cmp)
 {
-    std::vector<size_t> tmp(idx.size());
-    for (size_t width = 1; width < idx.size(); width *= 2) {
-        for (size_t lo = 0; lo < idx.size(); lo += 2 * width) {
-            size_t mid = std::min(lo + width, idx.size());
-            size_t hi = std::min(lo + 2 * width, idx.size());
-            size_t a = lo, b = mid, k = lo;
-            while (a < mid && b < hi)
-                tmp[k++] = less(idx[b], idx[a]) ? idx[b++] : idx[a++];
-            while (a < mid)
-                tmp[k++] = idx[a++];
-            while (b < hi)
-                tmp[k++] = idx[b++];
+    std::vector<std::pair<size_t, size_t>> ranges;
+    if (idx.size() > 1)
+        ranges.emplace_back(0, idx.size() - 1);
+    while (!ranges.empty()) {
+        const auto [lo, hi] = ranges.back();
+        ranges.pop_back();
+        if (lo >= hi)
+            continue;
+        const size_t pivot = idx[lo];
+        size_t i = lo + 1, j = hi;
+        while (true) {
+            while (i < j && cmp(pivot, idx[i]) > 0)
+                ++i;
+            while (j > lo && cmp(pivot, idx[j]) <= 0)
+                --j;
+            if (i >= j)
+                break;
+            std::swap(idx[i], idx[j]);
         }
-        idx.swap(tmp);
+        std::swap(idx[lo], idx[j]);
+        if (j + 1 < hi)
+            ranges.emplace_back(j + 1, hi);
+        if (j > lo + 1)
+            ranges.emplace_back(lo, j - 1);
     }
 }
 
@@ -341,16 +358,13 @@ std::u16string foldForSort(const std::string& s)
 
 int compareByFlags(Avm1Interpreter& vm, const Avm1Value& a, const Avm1Value& b, int flags)
 {
-    if (flags & kNumeric) {
-        double x = vm.toNumber(a), y = vm.toNumber(b);
-        if (a.isNumber() && b.isNumber()) {
-            if (std::isnan(x) && std::isnan(y)) return 0;
-            if (std::isnan(x)) return 1;
-            if (std::isnan(y)) return -1;
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-        if (!std::isnan(x) && !std::isnan(y) && (a.isNumber() || b.isNumber()))
-            return x < y ? -1 : x > y ? 1 : 0;
+    // Numeric order holds between two numbers only; any other pair compares as text.
+    if ((flags & kNumeric) && a.isNumber() && b.isNumber()) {
+        const double x = a.asNumber(), y = b.asNumber();
+        if (std::isnan(x) && std::isnan(y)) return 0;
+        if (std::isnan(x)) return 1;
+        if (std::isnan(y)) return -1;
+        return x < y ? -1 : x > y ? 1 : 0;
     }
     std::string x = a.isUndefined() ? "undefined" : vm.toString(a);
     std::string y = b.isUndefined() ? "undefined" : vm.toString(b);
@@ -371,12 +385,12 @@ Avm1Value sortCore(Avm1Interpreter& vm, Avm1Object* o, const std::vector<Avm1Val
         idx[i] = i;
     bool descending = flags & kDescending;
     bool duplicate = false;
-    mergeSort(idx, [&](size_t a, size_t b) {
+    flashQuickSort(idx, [&](size_t a, size_t b) {
         vm.checkBudget();
         int r = cmp(a, b);
         if (r == 0)
             duplicate = true;
-        return descending ? r > 0 : r < 0;
+        return descending ? -r : r;
     });
     if ((flags & kUniqueSort) && duplicate)
         return Avm1Value(0.0);
@@ -398,17 +412,19 @@ Avm1Value arraySort(Avm1CallArgs& c)
     Avm1Object* o = c.thisObject();
     if (!o)
         return {};
+    // sort(compare, flags): a first argument that is a number (or an object that
+    // is no function) stands for the flags unless a second one, not undefined, gives them.
     Avm1Value fn;
     int flags = 0;
-    size_t ai = 0;
-    if (Avm1Object* f = c.arg(0).asObject(); f && f->isCallable()) {
+    const bool hasCompare = c.size() > 0 && c.arg(0).asObject() && c.arg(0).asObject()->isCallable();
+    if (hasCompare)
         fn = c.arg(0);
-        ai = 1;
-    } else if (c.size() > 0 && !c.arg(0).isNumber()) {
-        return {};
-    }
-    if (c.size() > ai)
-        flags = c.vm.toInt32(c.arg(ai));
+    else if (c.size() > 0 && !c.arg(0).isNumber() && !c.arg(0).isObject())
+        return {};  // undefined, null, booleans and text sort nothing
+    if (c.size() > 1 && !c.arg(1).isUndefined())
+        flags = c.vm.toInt32(c.arg(1));
+    else if (c.size() > 0 && !hasCompare)
+        flags = c.vm.toInt32(c.arg(0));
     auto items = elements(c.vm, o);
     std::function<int(size_t, size_t)> cmp;
     if (fn.isObject()) {
@@ -427,42 +443,56 @@ Avm1Value arraySortOn(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
     if (!o || c.size() == 0)
-        return c.thisValue;
+        return {};
     std::vector<std::string> fields;
-    std::vector<int> fieldFlags;
-    int flags = c.size() > 1 && !c.arg(1).isObject() ? c.vm.toInt32(c.arg(1)) : 0;
     if (Avm1Object* list = c.arg(0).asObject(); list && list->kind() == Avm1Kind::Array) {
         for (auto& v : elements(c.vm, list))
             fields.push_back(c.vm.toString(v));
     } else {
         fields.push_back(c.vm.toString(c.arg(0)));
     }
-    Avm1Object* flagList = c.arg(1).asObject();
-    for (size_t i = 0; i < fields.size(); ++i) {
-        int fl = flags;
-        if (flagList && flagList->kind() == Avm1Kind::Array) {
-            auto fv = elements(c.vm, flagList);
-            fl = i < fv.size() ? c.vm.toInt32(fv[i]) : 0;
-        }
-        fieldFlags.push_back(fl);
+    if (fields.empty())
+        return Avm1Value(o);
+    // One number of flags serves every field; a list of them must name one per
+    // field or is not used at all. Unique and indexed results follow the first.
+    std::vector<int> fieldFlags(fields.size(), 0);
+    if (Avm1Object* flagList = c.arg(1).asObject(); flagList && flagList->kind() == Avm1Kind::Array) {
+        auto fv = elements(c.vm, flagList);
+        if (fv.size() == fields.size())
+            for (size_t i = 0; i < fv.size(); ++i)
+                fieldFlags[i] = c.vm.toInt32(fv[i]);
+    } else if (c.size() > 1) {
+        std::fill(fieldFlags.begin(), fieldFlags.end(), c.vm.toInt32(c.arg(1)));
     }
+    const bool cs = c.vm.caseSensitive();
+    // A field is read from the element itself: an own value, not one inherited or
+    // behind a getter; an element that is no object sorts by its own value.
+    auto fieldOf = [&](const Avm1Value& item, const std::string& name) -> Avm1Value {
+        Avm1Object* e = item.asObject();
+        if (!e)
+            return item;
+        const Avm1Kind k = e->kind();
+        if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField)
+            return c.vm.getMember(item, name);
+        Avm1Property* p = e->findOwn(name, cs);
+        return p && !p->isAccessor() ? p->value : Avm1Value();
+    };
     auto items = elements(c.vm, o);
+    std::vector<std::vector<Avm1Value>> keys(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        for (const std::string& f : fields)
+            keys[i].push_back(fieldOf(items[i], f));
     auto cmp = [&](size_t a, size_t b) {
         for (size_t k = 0; k < fields.size(); ++k) {
-            Avm1Value va = c.vm.getMember(items[a], fields[k]);
-            Avm1Value vb = c.vm.getMember(items[b], fields[k]);
-            int r = compareByFlags(c.vm, va, vb, fieldFlags[k]);
+            int r = compareByFlags(c.vm, keys[a][k], keys[b][k], fieldFlags[k]);
             if (fieldFlags[k] & kDescending)
                 r = -r;
             if (r != 0)
-                return (flags & kDescending) && !flagList ? r : r;
+                return r;
         }
         return 0;
     };
-    int coreFlags = flags & ~kDescending;
-    if (!flagList && (flags & kDescending))
-        coreFlags = flags & ~kDescending;
-    return sortCore(c.vm, o, items, items, cmp, coreFlags);
+    return sortCore(c.vm, o, items, items, cmp, fieldFlags.front() & ~kDescending);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "player/avm1/Avm1ClipObject.h"
 
 #include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TextFieldClass.h"
+#include "player/display/DisplayObject.h"
+#include "player/display/EditTextObject.h"
+#include "player/display/MovieClip.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace player {
@@ -20,10 +25,62 @@ int Avm1ClipObject::propertyIndex(const std::string& name)
 {
     if (name.size() < 2 || name[0] != '_')
         return -1;
-    for (int i = 0; i < static_cast<int>(std::size(kPropNames)); ++i)
-        if (avm1::equalsIgnoreCase(name, kPropNames[i]))
+    // The property names are lower-case ASCII: an ASCII name matches one of its
+    // length letter by letter in any case; other names take the player's case folding.
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (int i = 0; i < static_cast<int>(std::size(kPropNames)); ++i) {
+        const std::string_view prop = kPropNames[i];
+        if (!ascii) {
+            if (avm1::equalsIgnoreCase(name, prop))
+                return i;
+            continue;
+        }
+        if (prop.size() != name.size())
+            continue;
+        size_t k = 0;
+        while (k < prop.size() && lower(name[k]) == prop[k])
+            ++k;
+        if (k == prop.size())
             return i;
+    }
     return -1;
+}
+
+DisplayObject* Avm1ClipObject::displayOf(const Avm1Object* o)
+{
+    if (!o)
+        return nullptr;
+    const Avm1Kind k = o->kind();
+    if (k != Avm1Kind::Clip && k != Avm1Kind::Button && k != Avm1Kind::TextField && k != Avm1Kind::Video)
+        return nullptr;
+    return static_cast<const Avm1ClipObject*>(o)->display;
+}
+
+EditTextObject* Avm1ClipObject::textFieldOf(const Avm1Object* o)
+{
+    DisplayObject* d = displayOf(o);
+    return d && d->type() == DisplayObject::Type::EditText ? static_cast<EditTextObject*>(d) : nullptr;
+}
+
+namespace {
+MovieClip* movieClipOf(const Avm1Object* o)
+{
+    DisplayObject* d = Avm1ClipObject::displayOf(o);
+    return d && d->type() == DisplayObject::Type::Sprite ? static_cast<MovieClip*>(d) : nullptr;
+}
+}  // namespace
+
+int Avm1ClipObject::currentFrameOf(const Avm1Object* o)
+{
+    MovieClip* c = movieClipOf(o);
+    return c ? std::max(0, c->currentFrame()) : 0;
+}
+
+int Avm1ClipObject::totalFramesOf(const Avm1Object* o)
+{
+    MovieClip* c = movieClipOf(o);
+    return c ? std::max(1, c->frameCount()) : 0;
 }
 
 const char* Avm1ClipObject::propertyName(int index)
@@ -56,32 +113,88 @@ Avm1Object* rectangleClass(Avm1Interpreter& vm)
 }
 }  // namespace
 
+namespace {
+
+// The numbered properties the display object answers by itself.
+bool displayProperty(const DisplayObject& d, Avm1ClipProp prop, Avm1Value& out)
+{
+    auto round = [](double v) { return std::round(v * 20) / 20; };
+    switch (prop) {
+    case Avm1ClipProp::X:
+    case Avm1ClipProp::Y: {
+        // A text field stands where its box's corner is.
+        double ox = 0, oy = 0;
+        if (d.type() == DisplayObject::Type::EditText)
+            static_cast<const EditTextObject&>(d).boxOrigin(ox, oy);
+        const Matrix& m = d.matrix;
+        out = Avm1Value(round(prop == Avm1ClipProp::X ? m.mapX(ox, oy) / 20 : m.mapY(ox, oy) / 20));
+        return true;
+    }
+    case Avm1ClipProp::XScale: out = Avm1Value(d.xScale()); return true;
+    case Avm1ClipProp::YScale: out = Avm1Value(d.yScale()); return true;
+    case Avm1ClipProp::Alpha: out = Avm1Value(d.alpha()); return true;
+    case Avm1ClipProp::Visible: out = Avm1Value(d.visible); return true;
+    case Avm1ClipProp::Rotation: out = Avm1Value(d.rotation()); return true;
+    case Avm1ClipProp::Width:
+    case Avm1ClipProp::Height: {
+        Rect r = d.matrix.mapRect(d.shownBounds());
+        if (r.empty() && !(r.xmax >= r.xmin)) {
+            out = Avm1Value(0.0);
+            return true;
+        }
+        if (d.type() == DisplayObject::Type::EditText) {
+            // A text field's corners land on whole twips.
+            Rect b = d.localBounds();
+            const Matrix& m = d.matrix;
+            r = Rect::none();
+            for (double x : {b.xmin, b.xmax})
+                for (double y : {b.ymin, b.ymax})
+                    r.include(std::round(m.mapX(x, y)), std::round(m.mapY(x, y)));
+        }
+        double v = prop == Avm1ClipProp::Width ? r.xmax - r.xmin : r.ymax - r.ymin;
+        out = Avm1Value(std::max(0.0, round(v / 20)));
+        return true;
+    }
+    case Avm1ClipProp::Url: out = Avm1Value(""); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
 {
-    if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_')
-        return vm.host().textFieldGet(this, name, out);
-    if (isBlendModeName(vm, kind_, name) && vm.host().isAlive(this)) {
-        int m = vm.host().blendMode(this);
+    DisplayObject* d = displayOf(this);
+    if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_') {
+        EditTextObject* field = textFieldOf(this);
+        return field && avm1TextFieldGet(vm, this, *field, name, out);
+    }
+    if (isBlendModeName(vm, kind_, name) && d) {
+        int m = d->blendMode;
         out = Avm1Value(kBlendModes[m >= 0 && m <= 14 ? m : 0]);
         return true;
     }
-    if (isCachingName(vm, kind_, name) && vm.host().isAlive(this)) {
-        Avm1Rect r;
+    if (isCachingName(vm, kind_, name) && d) {
         if (name == "cacheAsBitmap") {
-            out = Avm1Value(vm.host().cacheAsBitmap(this));
+            out = Avm1Value(d->cacheAsBitmap);
         } else if (name == "scrollRect") {
             // A new Rectangle each time: changing it does not scroll the clip.
+            // Finding the class may run scripts; the clip is looked at after.
             Avm1Object* cls = rectangleClass(vm);
-            if (vm.host().scrollRect(this, r) && cls) {
-                std::vector<Avm1Value> args { Avm1Value(r.xMin), Avm1Value(r.yMin), Avm1Value(r.xMax - r.xMin),
-                    Avm1Value(r.yMax - r.yMin) };
+            DisplayObject* shown = displayOf(this);
+            if (shown && shown->scrollRect && cls) {
+                const Rect r = *shown->scrollRect;
+                std::vector<Avm1Value> args { Avm1Value(r.xmin), Avm1Value(r.ymin), Avm1Value(r.xmax - r.xmin),
+                    Avm1Value(r.ymax - r.ymin) };
                 out = vm.construct(Avm1Value(cls), args);
             } else {
                 out = Avm1Value();
             }
+        } else if (d->opaqueBackground) {
+            const Rgba c = *d->opaqueBackground;
+            out = Avm1Value(double(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b));
         } else {
-            uint32_t rgb = 0;
-            out = vm.host().opaqueBackground(this, rgb) ? Avm1Value(double(rgb)) : Avm1Value();
+            out = Avm1Value();
         }
         return true;
     }
@@ -90,9 +203,10 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
     int idx = propertyIndex(name);
     Avm1Host& host = vm.host();
     if (idx >= 0) {
-        if (!host.isAlive(this))
+        if (!d)
             return false;
-        switch (static_cast<Avm1ClipProp>(idx)) {
+        const auto prop = static_cast<Avm1ClipProp>(idx);
+        switch (prop) {
         case Avm1ClipProp::Target:
             out = Avm1Value(vm.targetPath(this, true));
             return true;
@@ -100,16 +214,18 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
             out = Avm1Value(host.instanceName(this));
             return true;
         case Avm1ClipProp::CurrentFrame:
-            out = Avm1Value(host.currentFrame(this) + 1);
+            out = Avm1Value(currentFrameOf(this) + 1);
             return true;
         case Avm1ClipProp::TotalFrames:
-            out = Avm1Value(host.totalFrames(this));
+            out = Avm1Value(totalFramesOf(this));
             return true;
         case Avm1ClipProp::FramesLoaded:
-            out = Avm1Value(host.framesLoaded(this));
+            out = Avm1Value(framesLoadedOf(this));
             return true;
         default:
-            out = host.getProperty(this, static_cast<Avm1ClipProp>(idx));
+            // What is not the display object's own belongs to the movie.
+            if (!displayProperty(*d, prop, out))
+                out = host.getProperty(this, prop);
             return true;
         }
     }
@@ -121,7 +237,7 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
     if (avm1::equalsIgnoreCase(name, "_parent")) {
         // The top of the tree has no parent, whatever the prototypes say.
         Avm1Object* p = host.parentOf(this);
-        if (!p && !host.isAlive(this))
+        if (!p && !isOnStage(this))
             return false;
         out = p ? Avm1Value(p) : Avm1Value();
         return true;
@@ -153,10 +269,12 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
 
 bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, const Avm1Value& v)
 {
-    if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_')
-        return vm.host().textFieldSet(this, name, v);
+    if (kind_ == Avm1Kind::TextField && !name.empty() && name[0] != '_') {
+        EditTextObject* field = textFieldOf(this);
+        return field && avm1TextFieldSet(vm, this, *field, name, v);
+    }
     if (isBlendModeName(vm, kind_, name)) {
-        if (!vm.host().isAlive(this))
+        if (!isOnStage(this))
             return true;
         // A name (exactly), a number 1-14 (modulo 256), or nothing for normal;
         // anything else leaves the mode as it is.
@@ -177,7 +295,7 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
         return true;
     }
     if (isCachingName(vm, kind_, name)) {
-        if (!vm.host().isAlive(this))
+        if (!isOnStage(this))
             return true;
         if (name == "cacheAsBitmap") {
             vm.host().setCacheAsBitmap(this, vm.toBoolean(v));
@@ -210,7 +328,7 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
     if (idx < 0)
         return false;
     Avm1Host& host = vm.host();
-    if (!host.isAlive(this))
+    if (!isOnStage(this))
         return true;
     switch (static_cast<Avm1ClipProp>(idx)) {
     case Avm1ClipProp::Name:
@@ -237,6 +355,9 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
 
 bool Avm1ClipObject::getAfterOwn(Avm1Interpreter& vm, const std::string& name, Avm1Value& out)
 {
+    // Only a clip on the stage has children; the host knows their script objects.
+    if (!isOnStage(this))
+        return false;
     Avm1Object* child = vm.host().childByName(this, name, vm.caseSensitive());
     if (!child)
         return false;

@@ -16,6 +16,7 @@
 namespace player {
 
 class DisplayObject;
+class EditTextObject;
 class Movie;
 class MovieClip;
 
@@ -55,7 +56,6 @@ public:
     Avm1Object* parentOf(Avm1Object* clip) override;
     Avm1Object* childByName(Avm1Object* clip, const std::string& name, bool caseSensitive) override;
     void childNames(Avm1Object* clip, std::vector<std::string>& out) override;
-    bool isAlive(Avm1Object* clip) override;
     std::string instanceName(Avm1Object* clip) override;
     void setInstanceName(Avm1Object* clip, const std::string& name) override;
     int depthOf(Avm1Object* clip) override;
@@ -66,9 +66,6 @@ public:
     bool gotoLabel(Avm1Object* clip, const std::string& label, bool play) override;
     void play(Avm1Object* clip) override;
     void stop(Avm1Object* clip) override;
-    int currentFrame(Avm1Object* clip) override;
-    int totalFrames(Avm1Object* clip) override;
-    int framesLoaded(Avm1Object* clip) override;
     void callFrame(Avm1Object* clip, int frame) override;
     int frameOfLabel(Avm1Object* clip, const std::string& label) override;
     Avm1Object* duplicateClip(Avm1Object* clip, const std::string& name, int depth, Avm1Object* init) override;
@@ -99,18 +96,11 @@ public:
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
-    int blendMode(Avm1Object* clip) override;
     void setBlendMode(Avm1Object* clip, int mode) override;
-    bool opaqueBackground(Avm1Object* clip, uint32_t& rgb) override;
     void setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb) override;
-    bool cacheAsBitmap(Avm1Object* clip) override;
     void setCacheAsBitmap(Avm1Object* clip, bool on) override;
-    bool scrollRect(Avm1Object* clip, Avm1Rect& r) override;
     void setScrollRect(Avm1Object* clip, const Avm1Rect* r) override;
     bool setMask(Avm1Object* clip, Avm1Object* mask) override;
-    bool textFieldGet(Avm1Object* field, const std::string& name, Avm1Value& out) override;
-    bool textFieldSet(Avm1Object* field, const std::string& name, const Avm1Value& v) override;
-    EditTextObject* textFieldOf(Avm1Object* field) override;
     bool staticText(Avm1Object* clip, std::vector<std::u32string>& lines) override;
     bool measureText(const TextFormat& format, const std::string& text, double width, double* four) override;
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
@@ -135,8 +125,9 @@ public:
     void netStreamStarted(Avm1Object* stream) override;
     void callLater(const Avm1Value& fn, std::vector<Avm1Value> args) override;
     void attachVideo(Avm1Object* video, std::shared_ptr<NetStreamPlayback> stream) override;
+    void scriptsStopped(const std::string& why) override;
     bool loadSharedObject(const std::string& name, std::string& out) override;
-    void storeSharedObject(const std::string& name, const std::string& data) override;
+    bool storeSharedObject(const std::string& name, const std::string& data) override;
     void startDrag(Avm1Object* clip, bool lockCenter, const Avm1Rect* bounds) override;
     void stopDrag() override;
     Avm1Object* focus() override;
@@ -166,6 +157,10 @@ private:
         std::vector<Avm1Value> args;      // arguments of the handler call
     };
     void enqueue(Pending p, Priority prio = Normal);
+    /// Clips, buttons, text fields and videos have script objects; shapes and static text do not.
+    static bool isScriptable(const DisplayObject* o);
+    /// Whether the object belongs to a button's hit area rather than to what it shows.
+    static bool insideButton(const DisplayObject* o);
     DisplayObject* displayOf(Avm1Object* clip) const;
     MovieClip* clipOf(Avm1Object* clip) const;
     /// Code of an action block of the movie `owner` belongs to.

@@ -24,8 +24,11 @@ Avm1Value asSetPropFlags(Avm1CallArgs& c)
         o->changeFlags(nullptr, set, clear, cs);
         return {};
     }
+    // An array lists the names; anything else (objects too) is text of names
+    // between commas, read after both flag arguments.
     std::vector<std::string> list;
-    if (Avm1Object* arr = names.asObject()) {
+    Avm1Object* arr = names.asObject();
+    if (arr && arr->kind() == Avm1Kind::Array) {
         double n = c.vm.toNumber(arr->get(c.vm, "length"));
         for (int32_t i = 0; i < n && i < 100000; ++i)
             list.push_back(c.vm.toString(arr->get(c.vm, std::to_string(i))));

@@ -1,7 +1,19 @@
 #pragma once
-// What the ActionScript 1/2 machine needs from the display: the clip tree, clip
-// properties, playheads and the few outside services. The engine implements it;
-// every operation has a harmless default so the machine also runs without a stage.
+// What the ActionScript 1/2 machine needs from the movie. The engine implements
+// it; every operation has a harmless default so the machine also runs without a
+// stage.
+//
+// The seam: the host gives each clip object its display object
+// (Avm1ClipObject::display) while it is on the stage, and the machine reads off
+// that display object whatever it alone can answer: whether the clip is on the
+// stage, its position, size, looks and frame counters, a text field's
+// properties. A member read on a clip resolves in Avm1ClipObject and asks the
+// host at most once, for what belongs to the movie: the script objects of
+// other display objects (parent, children, levels), the names of levels, the
+// movie's settings (_quality, _focusrect, _soundbuftime), _droptarget and the
+// mouse. Whatever changes the stage (properties set, playheads moved, clips
+// made or removed, drawing) goes through the host, which redraws and keeps the
+// focus and the event queues right.
 
 #include "player/avm1/Avm1Value.h"
 #include "player/swf/Id3Tag.h"
@@ -19,7 +31,6 @@ class Bitmap;
 class BitmapDataObject;
 class Drawing;
 class NetStreamPlayback;
-class EditTextObject;
 struct TextFormat;
 
 /// Display properties by their GetProperty/SetProperty index.
@@ -48,9 +59,7 @@ public:
     virtual Avm1Object* childByName(Avm1Object*, const std::string&, bool /*caseSensitive*/) { return nullptr; }
     /// Instance names of children, for enumeration (newest first).
     virtual void childNames(Avm1Object*, std::vector<std::string>&) { }
-    /// False once the display object is gone from the stage.
-    virtual bool isAlive(Avm1Object*) { return false; }
-    /// Whether the object is a button, text field or clip (kind given by the object).
+    /// The instance name (a level's is the one a script gave it).
     virtual std::string instanceName(Avm1Object*) { return {}; }
     virtual void setInstanceName(Avm1Object*, const std::string&) { }
     virtual int depthOf(Avm1Object*) { return 0; }
@@ -58,6 +67,9 @@ public:
     virtual int swfVersionOf(Avm1Object*) { return 0; }
 
     // --- properties by index
+    /// The properties that belong to the movie rather than to the display
+    /// object: _quality, _highquality, _focusrect, _soundbuftime, _droptarget,
+    /// _xmouse and _ymouse (the clip object answers the others itself).
     virtual Avm1Value getProperty(Avm1Object*, Avm1ClipProp) { return {}; }
     virtual void setProperty(Avm1Object*, Avm1ClipProp, const Avm1Value&) { }
 
@@ -67,9 +79,6 @@ public:
     virtual bool gotoLabel(Avm1Object*, const std::string&, bool /*play*/) { return false; }
     virtual void play(Avm1Object*) { }
     virtual void stop(Avm1Object*) { }
-    virtual int currentFrame(Avm1Object*) { return 0; }
-    virtual int totalFrames(Avm1Object*) { return 1; }
-    virtual int framesLoaded(Avm1Object*) { return 1; }
     /// Runs the actions of one frame of a clip now (the Call action).
     virtual void callFrame(Avm1Object*, int /*frame*/) { }
     /// The 0-based frame a label names, or -1.
@@ -116,16 +125,12 @@ public:
     /// Selects from `anchor` to `caret` in the focused text field.
     virtual void setFocusSelection(int /*anchor*/, int /*caret*/) { }
 
-    /// Blend mode of a clip or button (SWF numbering: 0 and 1 normal ... 14 hardlight).
-    virtual int blendMode(Avm1Object*) { return 0; }
+    /// Sets the blend mode of a clip or button (SWF numbering: 0 and 1 normal ... 14 hardlight).
     virtual void setBlendMode(Avm1Object*, int) { }
-    /// The clip's opaque background (0xRRGGBB); false when it has none.
-    virtual bool opaqueBackground(Avm1Object*, uint32_t& /*rgb*/) { return false; }
+    /// Sets or (nullopt) removes the clip's opaque background (0xRRGGBB).
     virtual void setOpaqueBackground(Avm1Object*, std::optional<uint32_t>) { }
-    virtual bool cacheAsBitmap(Avm1Object*) { return false; }
     virtual void setCacheAsBitmap(Avm1Object*, bool) { }
-    /// The clip's scroll rectangle (pixels); false when it has none.
-    virtual bool scrollRect(Avm1Object*, Avm1Rect&) { return false; }
+    /// Sets or (nullptr) removes the clip's scroll rectangle (pixels).
     virtual void setScrollRect(Avm1Object*, const Avm1Rect*) { }
     /// Makes `mask` (a clip, or nullptr for none) mask `clip`; false when `clip` cannot have one.
     virtual bool setMask(Avm1Object* /*clip*/, Avm1Object* /*mask*/) { return false; }
@@ -134,7 +139,9 @@ public:
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }
     /// SharedObject storage of the movie, as url-encoded text; false when nothing is stored.
     virtual bool loadSharedObject(const std::string& /*name*/, std::string& /*out*/) { return false; }
-    virtual void storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { }
+    /// Stores a shared object; false when it cannot be stored (a refused name,
+    /// past the size a movie may keep, the disk).
+    virtual bool storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { return false; }
     /// Bounds of a clip in the space of another (nullptr: the clip's own), in pixels; false when empty.
     virtual bool bounds(Avm1Object*, Avm1Object* /*space*/, Avm1Rect&) { return false; }
     /// Maps a point between a clip's space and the stage (pixels).
@@ -148,11 +155,6 @@ public:
     virtual int nextHighestDepth(Avm1Object*) { return 0; }
     /// Mouse position in the clip's space (pixels).
     virtual void mousePosition(Avm1Object*, double& x, double& y) { x = y = 0; }
-    /// Text field properties (text, htmlText, border, ...); false when the name is not one.
-    virtual bool textFieldGet(Avm1Object*, const std::string&, Avm1Value&) { return false; }
-    virtual bool textFieldSet(Avm1Object*, const std::string&, const Avm1Value&) { return false; }
-    /// The text field a script object stands for, or nullptr.
-    virtual EditTextObject* textFieldOf(Avm1Object*) { return nullptr; }
     /// Lays out `text` in `format` (wrapped at `width` pixels when above 0): text
     /// width, height, first line ascent and descent in pixels; false without a stage.
     virtual bool measureText(const TextFormat&, const std::string& /*text*/, double /*width*/, double* /*four*/)
@@ -248,6 +250,8 @@ public:
     virtual void netStreamStarted(Avm1Object* /*stream*/) { }
     /// A Video object shows a stream's pictures (nullptr: its own again).
     virtual void attachVideo(Avm1Object* /*video*/, std::shared_ptr<NetStreamPlayback> /*stream*/) { }
+    /// The movie's scripts were stopped for good (too slow, too much memory).
+    virtual void scriptsStopped(const std::string& /*why*/) { }
 };
 
 }  // namespace player

@@ -25,9 +25,11 @@ struct Avm1Thrown {
     Avm1Value value;
 };
 
-/// Why a run was stopped before its end; not catchable by scripts.
+/// Why a run was stopped before its end; not catchable by scripts. A final
+/// abort (too slow, too much memory) stops the movie's scripts for good.
 struct Avm1Abort {
     std::string reason;
+    bool final = false;
 };
 
 /// Safety limits of one movie's scripts.
@@ -39,6 +41,9 @@ struct Avm1Limits {
     size_t maxObjects = 4'000'000;
     /// Longest string a script may build.
     size_t maxStringLength = 64u << 20;
+    /// Memory a movie's scripts may hold: what its objects keep (measured at
+    /// each collection) and what one run takes on top of that.
+    size_t maxMemoryBytes = size_t(512) << 20;
 };
 
 /// The built-in prototypes and constructors a movie's scripts see.
@@ -60,6 +65,10 @@ struct Avm1Builtins {
     Avm1Object* object = nullptr;
     Avm1Object* function = nullptr;
     Avm1Object* array = nullptr;
+    /// The built-in String, Number and Boolean classes primitives are boxed with.
+    Avm1Object* stringClass = nullptr;
+    Avm1Object* numberClass = nullptr;
+    Avm1Object* booleanClass = nullptr;
     /// getBounds of a clip without bounds reports ...35 until Flash 8 code asked
     /// for bounds once (or the movie is Flash 8 or later); ...4 from then on.
     bool invalidBoundsRounded = false;
@@ -87,6 +96,8 @@ struct Avm1InputState {
 
 /// One running activation: a top-level action block or a function call.
 struct Avm1Frame;
+/// One action as the action loop hands it on.
+struct Avm1Action;
 
 /// The machine. One per movie instance; not thread-safe.
 class Avm1Interpreter {
@@ -119,7 +130,17 @@ public:
     /// Calls a method by name on an object when it exists (event handlers).
     bool callMethodIfPresent(Avm1Object* obj, const std::string& name, std::vector<Avm1Value> args);
 
+    /// Whether the movie's scripts were stopped for good, and why.
+    bool stopped() const { return stopped_; }
+    const std::string& stopReason() const { return stopReason_; }
+    /// Whether script code is running now (a run is under way).
+    bool running() const { return runNesting_ > 0; }
+    /// What the movie's objects held at the last collection (bytes, estimated).
+    size_t retainedBytes() const { return retainedBytes_; }
+
     // --- calls (may throw Avm1Thrown / Avm1Abort)
+    /// Outside a run, a call is a run of its own: it gets the time and memory
+    /// budget, and an abort ends it quietly.
     Avm1Value call(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                    Avm1Object* home = nullptr);
     Avm1Value construct(const Avm1Value& ctor, std::vector<Avm1Value>& args);
@@ -135,8 +156,17 @@ public:
     double toNumber(const Avm1Value& v);
     bool toBoolean(const Avm1Value& v) const;
     Avm1Value toPrimitive(const Avm1Value& v, bool preferString = false);
-    /// Wraps primitives in their built-in object; nullptr for undefined and null.
+    /// Wraps primitives in an object made by _global's String, Number or Boolean
+    /// as scripts left it; nullptr for undefined and null, or when that names no
+    /// function that can make one.
     Avm1Object* toObject(const Avm1Value& v);
+    /// How a primitive becomes an object: with the built-in class (no call needed),
+    /// with a script function put in its place (in `ctor`), or not at all.
+    enum class Boxing { Builtin, Script, None };
+    Boxing boxingOf(const Avm1Value& primitive, Avm1Value& ctor);
+    /// A primitive named as a function to call is made an object first (one that
+    /// cannot be called): a script class in the built-in's place runs for it.
+    void boxCalledPrimitive(const Avm1Value& v);
     /// The typeof text of a value.
     std::string typeOf(const Avm1Value& v);
     int32_t toInt32(const Avm1Value& v) { return avm1::toInt32(toNumber(v)); }
@@ -147,6 +177,11 @@ public:
     Avm1Value lessThan(const Avm1Value& a, const Avm1Value& b);
     /// instanceof over __proto__ chains (and implemented interfaces).
     bool instanceOf(const Avm1Value& v, Avm1Object* ctor);
+    /// The InstanceOf action: only objects are instances; a primitive class or
+    /// prototype is made an object first (and so matches nothing); the class's
+    /// prototype is its own plain value (no getter runs, no inherited one counts,
+    /// whatever the version); removed clips and clips as prototypes match nothing.
+    bool instanceOfAction(const Avm1Value& v, const Avm1Value& ctor);
 
     // --- objects
     template <class T, class... A>
@@ -225,8 +260,20 @@ public:
     void emitTrace(const std::string& line);
     /// Checks the per-run budget; throws Avm1Abort when exhausted.
     void checkBudget();
-    /// Fails with Avm1Abort when a string would grow past the limit.
-    void checkStringLength(size_t n) const;
+    /// Starts the budget of a top-level run.
+    void beginRun();
+    /// A top-level run ended in `abort`: a final one stops the scripts for good.
+    void endRunAborted(const Avm1Abort& abort);
+    Avm1Value callInRun(const Avm1Value& fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
+                        Avm1Object* home);
+    /// Fails with Avm1Abort when a string would grow past the limit; counts
+    /// the text against the memory budget.
+    void checkStringLength(size_t n);
+    /// Counts memory a script takes; fails with a final Avm1Abort past the budget.
+    void memoryTaken(size_t bytes);
+    void checkMemory();
+    /// Bytes taken between two looks at the heap.
+    static constexpr size_t kMemoryCheckBytes = size_t(4) << 20;
 
     /// Property lookup on any value (primitives through their prototypes).
     Avm1Value getMember(const Avm1Value& obj, const std::string& name);
@@ -264,8 +311,24 @@ private:
     void reportUncaught(const Avm1Value& value);
     void installBuiltins();
     /// Executes [start, end) of a frame's code; returns the pc where control left.
-    enum class Exit { End, Return, Jump };
+    /// Next is only what an action family answers when the loop goes on.
+    enum class Exit { End, Return, Jump, Next };
     Exit execute(Avm1Frame& f, size_t start, size_t end, size_t& jumpTarget);
+    // The families of actions the loop hands each action to, one file each
+    // (Avm1Interpreter<Family>Actions.cpp).
+    Exit timelineAction(Avm1Action& act);
+    Exit stackAction(Avm1Action& act);
+    Exit variableAction(Avm1Action& act);
+    Exit objectAction(Avm1Action& act);
+    Exit controlAction(Avm1Action& act);
+    /// Pops an argument count, then that many arguments (as far as the frame's stack goes).
+    void popArgs(Avm1Action& act, std::vector<Avm1Value>& args);
+    /// The clip timeline actions go to (see Avm1InterpreterActions.cpp).
+    Avm1Object* actionTarget(Avm1Frame& f);
+    /// The clip the code belongs to has left the stage.
+    bool baseClipGone(const Avm1Frame& f);
+    /// tellTarget named a clip that is not there.
+    void tellMissingTarget(Avm1Frame& f);
     Avm1Value callScript(Avm1Function* fn, const Avm1Value& thisValue, std::vector<Avm1Value>& args,
                          Avm1Object* home);
     // Path and scope helpers
@@ -308,6 +371,11 @@ private:
     Avm1InputState input_;
     uint64_t randomState_ = 0x853c49e6748fea9bULL;
     size_t allocatedSinceGc_ = 0;
+    bool stopped_ = false;
+    std::string stopReason_;
+    size_t retainedBytes_ = 0;  // held by live objects at the last collection
+    size_t heapAtRunStart_ = 0; // the process heap when the run began
+    size_t takenSinceCheck_ = 0;
 };
 
 }  // namespace player

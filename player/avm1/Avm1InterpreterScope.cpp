@@ -71,9 +71,9 @@ std::string Avm1Interpreter::targetPath(Avm1Object* clip, bool slash)
 Avm1Object* Avm1Interpreter::liveTimeline(const Avm1Frame& f)
 {
     Avm1Object* t = f.target ? f.target : f.baseClip;
-    if (!t || !isClip(t) || host_->isAlive(t))
+    if (!t || !isClip(t) || Avm1ClipObject::isOnStage(t))
         return t;
-    if (f.target && f.baseClip && (!isClip(f.baseClip) || host_->isAlive(f.baseClip)))
+    if (f.target && f.baseClip && (!isClip(f.baseClip) || Avm1ClipObject::isOnStage(f.baseClip)))
         return f.baseClip;
     Avm1Object* root = host_->level(0);
     return root ? root : t;
@@ -214,10 +214,10 @@ bool Avm1Interpreter::frameLoaded(Avm1Object* clip, int64_t frame)
 {
     if (!clip)
         return false;
-    const int loaded = host_->framesLoaded(clip);
+    const int loaded = Avm1ClipObject::framesLoadedOf(clip);
     if (frame < loaded)
         return true;
-    return loaded >= host_->totalFrames(clip) && frame <= 16000;
+    return loaded >= Avm1ClipObject::totalFramesOf(clip) && frame <= 16000;
 }
 
 void Avm1Interpreter::forEachFirstName(Avm1Frame& f, const std::string& first,

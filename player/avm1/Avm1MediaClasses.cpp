@@ -58,7 +58,7 @@ Avm1Value soundCtor(Avm1CallArgs& c)
     // A clip is remembered by its path: a renamed clip loses its sounds' hold.
     // Any other object is remembered by its text (its toString runs now, once).
     Avm1Object* clip = c.arg(0).asObject();
-    if (clip && clip->kind() == Avm1Kind::Clip && c.vm.host().isAlive(clip))
+    if (clip && clip->kind() == Avm1Kind::Clip && Avm1ClipObject::isOnStage(clip))
         setHidden(c, "__target", Avm1Value(c.vm.targetPath(clip)));
     else if (clip && clip->kind() != Avm1Kind::Clip)
         setHidden(c, "__target", Avm1Value(c.vm.toString(c.arg(0))));
@@ -88,12 +88,12 @@ bool soundOwner(Avm1CallArgs& c, Avm1Object*& owner)
     } else if (Avm1Object* clip = t.asObject(); clip && clip->kind() == Avm1Kind::Clip) {
         o = clip;
         // A removed clip's Sound finds a clip made again at the same path.
-        if (!h.isAlive(o)) {
+        if (!Avm1ClipObject::isOnStage(o)) {
             const std::string& path = static_cast<Avm1ClipObject*>(o)->lastPath;
             o = path.empty() ? nullptr : c.vm.resolveTarget(h.level(0), path);
         }
     }
-    if (!o || o->kind() != Avm1Kind::Clip || !h.isAlive(o))
+    if (!o || o->kind() != Avm1Kind::Clip || !Avm1ClipObject::isOnStage(o))
         return false;
     owner = o;
     return true;
@@ -475,7 +475,12 @@ Avm1Value sharedObjectGetLocal(Avm1CallArgs& c)
     if (c.size() == 0)
         return Avm1Value::null();
     std::string name = c.vm.toString(c.arg(0));
-    if (name.empty() || name.find_first_of("~%&\\;:\"',<>?# ") != std::string::npos)
+    // Characters the Flash Player refuses; '/' makes folders, so empty, "."
+    // and ".." parts are refused too.
+    if (name.empty() || name.find_first_of("~%&\\;:\"',<>?# ") != std::string::npos || name.front() == '/'
+        || name.back() == '/' || name.find("//") != std::string::npos || name == "." || name == ".."
+        || name.starts_with("./") || name.starts_with("../") || name.find("/./") != std::string::npos
+        || name.find("/../") != std::string::npos || name.ends_with("/.") || name.ends_with("/.."))
         return Avm1Value::null();
     Avm1Object* registry = static_cast<Avm1Function*>(c.callee)->slot.asObject();
     if (!registry)
@@ -509,9 +514,10 @@ Avm1Value sharedObjectFlush(Avm1CallArgs& c)
                 for (auto& p : reg->ownProperties())
                     if (p.value.asObject() == o)
                         name = p.name;
-    if (!name.empty() && data)
-        c.vm.host().storeSharedObject(name, c.vm.encodeVariables(data));
-    return Avm1Value(true);
+    // false, as in the Flash Player, when the data cannot be kept.
+    if (name.empty() || !data)
+        return Avm1Value(false);
+    return Avm1Value(c.vm.host().storeSharedObject(name, c.vm.encodeVariables(data)));
 }
 
 Avm1Value sharedObjectClear(Avm1CallArgs& c)

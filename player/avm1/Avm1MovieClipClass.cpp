@@ -17,7 +17,7 @@ namespace {
 Avm1Object* clipOf(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || o->kind() != Avm1Kind::Clip || !c.vm.host().isAlive(o))
+    if (!o || o->kind() != Avm1Kind::Clip || !Avm1ClipObject::isOnStage(o))
         return nullptr;
     return o;
 }
@@ -48,7 +48,7 @@ void gotoFrom(Avm1CallArgs& c, bool play)
         std::string frame = v.asString();
         if (size_t colon = frame.rfind(':'); colon != std::string::npos) {
             Avm1Object* t = c.vm.resolveTarget(o, frame.substr(0, colon));
-            if (!t || t->kind() != Avm1Kind::Clip || !h.isAlive(t))
+            if (!t || t->kind() != Avm1Kind::Clip || !Avm1ClipObject::isOnStage(t))
                 return;
             o = t;
             frame.erase(0, colon + 1);
@@ -86,21 +86,21 @@ Avm1Value mcStop(Avm1CallArgs& c)
 Avm1Value mcNextFrame(Avm1CallArgs& c)
 {
     if (Avm1Object* o = clipOf(c))
-        c.vm.host().gotoFrame(o, c.vm.host().currentFrame(o) + 1, false);
+        c.vm.host().gotoFrame(o, Avm1ClipObject::currentFrameOf(o) + 1, false);
     return {};
 }
 
 Avm1Value mcPrevFrame(Avm1CallArgs& c)
 {
     if (Avm1Object* o = clipOf(c))
-        c.vm.host().gotoFrame(o, std::max(0, c.vm.host().currentFrame(o) - 1), false);
+        c.vm.host().gotoFrame(o, std::max(0, Avm1ClipObject::currentFrameOf(o) - 1), false);
     return {};
 }
 
 Avm1Value mcGetDepth(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || !c.vm.host().isAlive(o))
+    if (!o || !Avm1ClipObject::isOnStage(o))
         return {};
     return Avm1Value(static_cast<double>(c.vm.host().depthOf(o)));
 }
@@ -122,7 +122,7 @@ Avm1Value mcRemove(Avm1CallArgs& c)
     // Applied to a text field or a button it removes that as well.
     Avm1Object* o = c.thisObject();
     if (o && (o->kind() == Avm1Kind::Clip || o->kind() == Avm1Kind::TextField || o->kind() == Avm1Kind::Button) &&
-        c.vm.host().isAlive(o))
+        Avm1ClipObject::isOnStage(o))
         c.vm.host().removeClip(o);
     return {};
 }
@@ -159,7 +159,7 @@ Avm1Value mcSwapDepths(Avm1CallArgs& c)
     if (other && (other->kind() == Avm1Kind::Clip || other->kind() == Avm1Kind::TextField ||
                   other->kind() == Avm1Kind::Button)) {
         Avm1Host& h = c.vm.host();
-        if (h.isAlive(other) && h.parentOf(other) == h.parentOf(o))
+        if (Avm1ClipObject::isOnStage(other) && h.parentOf(other) == h.parentOf(o))
             h.swapDepths(o, h.depthOf(other));
         return {};
     }
@@ -261,7 +261,7 @@ Avm1Value lockRootSet(Avm1CallArgs& c)
 Avm1Object* anyClipOf(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || !c.vm.host().isAlive(o))
+    if (!o || !Avm1ClipObject::isOnStage(o))
         return nullptr;
     Avm1Kind k = o->kind();
     return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField ? o : nullptr;
@@ -371,7 +371,7 @@ Avm1Value mcHitTest(Avm1CallArgs& c)
     Avm1Object* other = c.arg(0).asObject();
     if (c.arg(0).isString() && !c.arg(0).asString().empty())
         other = c.vm.resolveTarget(o, c.arg(0).asString());
-    if (!other || !h.isAlive(other))
+    if (!other || !Avm1ClipObject::isOnStage(other))
         return Avm1Value(false);
     // The boxes around both on the stage meet.
     auto stageBox = [&h](Avm1Object* obj, Avm1Rect& out) {
@@ -530,7 +530,7 @@ Avm1Object* mclTarget(Avm1CallArgs& c, size_t i)
         o = c.vm.host().level(static_cast<int>(v.asNumber()));
     else
         o = v.asObject();
-    if (!o || o->kind() != Avm1Kind::Clip || !c.vm.host().isAlive(o))
+    if (!o || o->kind() != Avm1Kind::Clip || !Avm1ClipObject::isOnStage(o))
         return nullptr;
     return o;
 }

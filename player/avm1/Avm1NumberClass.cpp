@@ -108,6 +108,7 @@ void Avm1BuiltinsInstaller::installNumberAndBoolean(Avm1Interpreter& vm)
     proto->setPrimitive(Avm1Value(0.0));
     vm.builtins().numberProto = proto;
     Avm1Function* ctor = vm.defineClass(vm.global(), "Number", numberCall, numberCtor, proto);
+    vm.builtins().numberClass = ctor;
     vm.defineMethod(proto, "toString", numberToString);
     vm.defineMethod(proto, "valueOf", numberValueOf);
     uint32_t k = kAvm1DontEnum | kAvm1DontDelete | kAvm1ReadOnly;
@@ -120,7 +121,7 @@ void Avm1BuiltinsInstaller::installNumberAndBoolean(Avm1Interpreter& vm)
     Avm1Object* bproto = vm.newObject();
     bproto->setPrimitive(Avm1Value(false));
     vm.builtins().booleanProto = bproto;
-    vm.defineClass(vm.global(), "Boolean", booleanCall, booleanCtor, bproto);
+    vm.builtins().booleanClass = vm.defineClass(vm.global(), "Boolean", booleanCall, booleanCtor, bproto);
     vm.defineMethod(bproto, "toString", booleanToString);
     vm.defineMethod(bproto, "valueOf", booleanValueOf);
 }

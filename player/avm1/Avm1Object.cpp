@@ -190,10 +190,27 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
         out = p->value;
         return true;
     }
-    // A chain that never ends (a.__proto__ = a) stops the scripts, as in the player.
-    if (o)
-        throw Avm1Abort{"prototype chain too long"};
+    // A chain that never ends (a.__proto__ = a) stops the scripts of this run,
+    // as in the player; read from outside a run, the member is simply missing.
+    if (o) {
+        if (vm.running())
+            throw Avm1Abort{"prototype chain too long"};
+        return false;
+    }
     return false;
+}
+
+size_t Avm1Object::footprint() const
+{
+    // A name index entry costs about a hash node; texts count by capacity.
+    constexpr size_t kIndexEntry = 64;
+    size_t n = sizeof(*this) + props_.capacity() * sizeof(Avm1Property);
+    for (const Avm1Property& p : props_) {
+        n += p.name.capacity() + kIndexEntry;
+        if (p.value.isString())
+            n += p.value.asString().capacity();
+    }
+    return n;
 }
 
 Avm1Value Avm1Object::get(Avm1Interpreter& vm, const std::string& name)
@@ -424,7 +441,14 @@ void Avm1Object::defineAccessor(const std::string& name, Avm1Object* getter, Avm
         return;
     }
     props_.push_back(Avm1Property{name, Avm1Value(), getter, setter, flags});
-    indexed_ = false;
+    // The index grows with the new name, as for values: the built-in classes define
+    // dozens of accessors in a row, and rebuilding it for each would cost every
+    // movie's start thousands of allocations.
+    if (indexed_) {
+        uint32_t i = static_cast<uint32_t>(props_.size() - 1);
+        exact_[name] = i;
+        folded_.emplace(avm1::foldCase(name), i);
+    }
 }
 
 void Avm1Object::enumerableNames(Avm1Interpreter&, std::vector<std::string>& out)

@@ -94,6 +94,9 @@ public:
     virtual void enumerableNames(Avm1Interpreter& vm, std::vector<std::string>& out);
     /// All own properties in creation order.
     std::vector<Avm1Property>& ownProperties() { return props_; }
+    /// Bytes this object holds (its properties, their names and texts), an
+    /// estimate close enough to keep a movie's scripts inside their budget.
+    virtual size_t footprint() const;
     /// Forgets every own property (and the name indexes pointing into them).
     void clearOwnProperties()
     {

@@ -116,10 +116,13 @@ Avm1Value functionCall(Avm1CallArgs& c)
     std::vector<Avm1Value> args;
     for (size_t i = 1; i < c.size(); ++i)
         args.push_back(c.args[i]);
-    // Without an object to run on, the function runs on the global object.
+    // A primitive runs as the object its class makes of it; without an object
+    // to run on, the function runs on the global object.
     Avm1Value self = c.arg(0);
-    if (self.isNullish())
-        self = Avm1Value(c.vm.global());
+    if (!self.isObject()) {
+        Avm1Object* boxed = c.vm.toObject(self);
+        self = Avm1Value(boxed ? boxed : c.vm.global());
+    }
     return c.vm.call(c.thisValue, self, args);
 }
 
@@ -132,10 +135,13 @@ Avm1Value functionApply(Avm1CallArgs& c)
         for (int32_t i = 0; i < count; ++i)
             args.push_back(list->get(c.vm, std::to_string(i)));
     }
-    // Without an object to run on, the function runs on the global object.
+    // A primitive runs as the object its class makes of it; without an object
+    // to run on, the function runs on the global object.
     Avm1Value self = c.arg(0);
-    if (self.isNullish())
-        self = Avm1Value(c.vm.global());
+    if (!self.isObject()) {
+        Avm1Object* boxed = c.vm.toObject(self);
+        self = Avm1Value(boxed ? boxed : c.vm.global());
+    }
     return c.vm.call(c.thisValue, self, args);
 }
 

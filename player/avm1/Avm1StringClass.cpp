@@ -264,6 +264,7 @@ void Avm1BuiltinsInstaller::installString(Avm1Interpreter& vm)
     proto->setPrimitive(Avm1Value(""));
     vm.builtins().stringProto = proto;
     Avm1Function* ctor = vm.defineClass(vm.global(), "String", stringCall, stringCtor, proto);
+    vm.builtins().stringClass = ctor;
     vm.defineMethod(proto, "toString", stringToString);
     vm.defineMethod(proto, "valueOf", stringToString);
     vm.defineMethod(proto, "charAt", stringCharAt);

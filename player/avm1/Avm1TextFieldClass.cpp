@@ -1,6 +1,7 @@
 #include "player/avm1/Avm1TextFieldClass.h"
 
 #include "player/avm1/Avm1Array.h"
+#include "player/avm1/Avm1ClipObject.h"
 #include "player/avm1/Avm1Function.h"
 #include "player/avm1/Avm1Host.h"
 #include "player/avm1/Avm1Interpreter.h"
@@ -77,9 +78,9 @@ constexpr size_t kVersion8Properties = 5;
 EditTextObject* fieldOf(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || o->kind() != Avm1Kind::TextField || !c.vm.host().isAlive(o))
+    if (!o || o->kind() != Avm1Kind::TextField || !Avm1ClipObject::isOnStage(o))
         return nullptr;
-    return c.vm.host().textFieldOf(o);
+    return Avm1ClipObject::textFieldOf(o);
 }
 
 const std::string& propertyName(Avm1CallArgs& c)
@@ -185,7 +186,7 @@ Avm1Value tfReplaceSel(Avm1CallArgs& c)
 Avm1Value tfRemove(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (o && o->kind() == Avm1Kind::TextField && c.vm.host().isAlive(o))
+    if (o && o->kind() == Avm1Kind::TextField && Avm1ClipObject::isOnStage(o))
         c.vm.host().removeClip(o);
     return {};
 }
@@ -193,7 +194,7 @@ Avm1Value tfRemove(Avm1CallArgs& c)
 Avm1Value tfGetDepth(Avm1CallArgs& c)
 {
     Avm1Object* o = c.thisObject();
-    if (!o || o->kind() != Avm1Kind::TextField || !c.vm.host().isAlive(o))
+    if (!o || o->kind() != Avm1Kind::TextField || !Avm1ClipObject::isOnStage(o))
         return {};
     return Avm1Value(static_cast<double>(c.vm.host().depthOf(o)));
 }
@@ -206,6 +207,10 @@ Avm1Object* variableHome(Avm1Interpreter& vm, Avm1Object* object, const EditText
     if (path.empty())
         return nullptr;
     Avm1Object* parent = vm.host().parentOf(object);
+    // A button is no timeline: a field among its states keeps its variable on the
+    // clip that holds the button.
+    while (parent && parent->kind() == Avm1Kind::Button)
+        parent = vm.host().parentOf(parent);
     if (!parent)
         return nullptr;
     size_t cut = path.find_last_of(":.");

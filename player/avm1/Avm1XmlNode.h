@@ -33,6 +33,10 @@ public:
     void syncChildArray(Avm1Interpreter& vm);
     /// Serialised form (escaped text, "<a />" for empty elements).
     std::string serialize(Avm1Interpreter& vm) const;
+    size_t footprint() const override
+    {
+        return Avm1Object::footprint() + name.capacity() + value.capacity() + children.capacity() * sizeof(void*);
+    }
 
     bool getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out) override;
     bool setSpecial(Avm1Interpreter& vm, const std::string& name, const Avm1Value& v) override;

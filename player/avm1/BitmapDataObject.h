@@ -32,6 +32,10 @@ public:
     ~BitmapDataObject() override;
 
     Avm1Kind kind() const override { return Avm1Kind::BitmapData; }
+    size_t footprint() const override
+    {
+        return Avm1Object::footprint() + (surf_ ? surf_->pixels.capacity() * sizeof(uint32_t) : 0);
+    }
 
     /// Largest side and pixel count a movie of this SWF version may ask for.
     static bool sizeAllowed(double w, double h, int swfVersion);

@@ -1,157 +1,205 @@
-// flash.system.ApplicationDomain: the movie's one domain (currentDomain),
-// its definitions (getDefinition, hasDefinition) and its domain memory, the
-// ByteArray the li8 ... sf64 instructions read and write (little-endian,
-// RangeError #1506 outside it).
+// flash.system.ApplicationDomain: the one domain of a movie's scripts
+// (currentDomain), its definitions by name (hasDefinition, getDefinition)
+// and its domain memory, the ByteArray the li8 ... sf64 instructions read and
+// write (little-endian, RangeError #1506 outside it; it needs at least
+// MIN_DOMAIN_MEMORY_LENGTH bytes (Error #1504 for fewer), and without one the
+// instructions use a scratch memory of that size).
 
 #include "player/avm2/Avm2Builtins.h"
 
 #include "player/avm2/Avm2ByteArrayObject.h"
 #include "player/avm2/Avm2ClassBuilder.h"
+#include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2Opcodes.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Vm.h"
 
 #include <cstring>
+#include <vector>
 
 namespace player {
 
 namespace {
 
 constexpr uint32_t kMinDomainMemory = 1024;
+const char kStateKey = 0;
 
-/// The domain memory, or without one the domain's scratch memory of the smallest size.
-Avm2ByteArrayObject* memoryOf(Avm2Vm& vm)
-{
-    Avm2Builtins& b = vm.builtins();
-    Avm2Object* m = b.domainMemory;
-    if (!m) {
-        if (!b.domainScratch) {
-            Avm2Value cls = vm.getDefinition(u"flash.utils::ByteArray");
-            Avm2Object* o = vm.createInstance(static_cast<Avm2ClassObject*>(cls.asObject()));
-            static_cast<Avm2ByteArrayObject*>(o)->bytes.assign(kMinDomainMemory, 0);
-            b.domainScratch = o;
-        }
-        m = b.domainScratch;
+/// The domain object and its memory.
+class DomainState : public Avm2Cell {
+public:
+    Avm2Object* domain = nullptr;
+    Avm2ByteArrayObject* memory = nullptr;
+    // What the instructions use while no ByteArray is the domain memory.
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(kMinDomainMemory, 0);
+    void trace(Avm2Heap& heap) const override
+    {
+        heap.mark(domain);
+        heap.mark(memory);
     }
-    return m->kind() == Avm2ObjectKind::ByteArray ? static_cast<Avm2ByteArrayObject*>(m) : nullptr;
+    size_t cellBytes() const override { return sizeof(*this) + scratch.size(); }
+};
+
+DomainState* stateOf(Avm2Vm& vm)
+{
+    return static_cast<DomainState*>(vm.libraryState(&kStateKey));
 }
 
-/// The bytes at addr .. addr+n of the domain memory (RangeError #1506 outside it).
-uint8_t* at(Avm2Vm& vm, const Avm2Value& address, uint32_t n)
+Avm2Value currentDomain(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    Avm2ByteArrayObject* m = memoryOf(vm);
-    int32_t a = vm.toInt32(address);
-    if (!m || a < 0 || static_cast<uint64_t>(a) + n > m->bytes.size())
-        vm.throwError(Avm2ErrorKind::RangeError, 1506);
-    return m->bytes.data() + a;
+    DomainState* s = stateOf(vm);
+    if (!s->domain) {
+        Avm2Value cls = vm.getDefinition(u"flash.system::ApplicationDomain");
+        if (Avm2Object* c = cls.objectOrNull(); c && c->kind() == Avm2ObjectKind::Class)
+            s->domain = vm.createInstance(static_cast<Avm2ClassObject*>(c));
+    }
+    return Avm2Value::object(s->domain);
 }
 
-template <typename T>
-T load(uint8_t* p)
+Avm2Value domainConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value*, uint32_t)
 {
-    T v;
-    std::memcpy(&v, p, sizeof v);  // the memory is little-endian, as the machines this runs on
+    // Every movie has its scripts in one domain: a new one stands for it.
+    return currentDomain(vm, Avm2Value(), nullptr, 0);
+}
+
+/// A definition's name as scripts write it: "flash.display.Sprite" or "flash.display::Sprite".
+Avm2Value definition(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Value n = vm.coerceString(argAt(args, argc, 0));
+    if (!n.isString())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"name" });
+    return definitionByName(vm, n.asString()->view());
+}
+
+Avm2Value hasDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    if (argAt(args, argc, 0).isNullish())
+        return Avm2Value::boolean(false);
+    return Avm2Value::boolean(!definition(vm, args, argc).isUndefined());
+}
+
+Avm2Value getDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Value v = definition(vm, args, argc);
+    if (v.isUndefined()) {
+        // The error names the definition without its package.
+        std::u16string n(vm.toString(argAt(args, argc, 0))->view());
+        size_t cut = n.rfind(u"::");
+        cut = cut == std::u16string::npos ? n.rfind(u'.') : cut + 1;
+        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { cut == std::u16string::npos ? n : n.substr(cut + 1) });
+    }
     return v;
 }
 
-template <typename T>
-void store(uint8_t* p, T v)
+Avm2Value getDomainMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    std::memcpy(p, &v, sizeof v);
+    return Avm2Value::object(stateOf(vm)->memory);
 }
 
-void domainMemoryOp(Avm2Vm& vm, uint16_t code, Avm2Value*& sp)
-{
-    switch (code) {
-    case op::li8: sp[-1] = Avm2Value::fromInt(*at(vm, sp[-1], 1)); return;
-    case op::li16: sp[-1] = Avm2Value::fromInt(load<uint16_t>(at(vm, sp[-1], 2))); return;
-    case op::li32: sp[-1] = Avm2Value::fromInt(load<int32_t>(at(vm, sp[-1], 4))); return;
-    case op::lf32: sp[-1] = Avm2Value::number(load<float>(at(vm, sp[-1], 4))); return;
-    case op::lf64: sp[-1] = Avm2Value::number(load<double>(at(vm, sp[-1], 8))); return;
-    default: break;
-    }
-    // Stores: the value below the address.
-    const Avm2Value value = sp[-2], address = sp[-1];
-    sp -= 2;
-    switch (code) {
-    case op::si8: *at(vm, address, 1) = static_cast<uint8_t>(vm.toInt32(value)); return;
-    case op::si16: store<uint16_t>(at(vm, address, 2), static_cast<uint16_t>(vm.toInt32(value))); return;
-    case op::si32: store<int32_t>(at(vm, address, 4), vm.toInt32(value)); return;
-    case op::sf32: store<float>(at(vm, address, 4), static_cast<float>(vm.toNumber(value))); return;
-    case op::sf64: store<double>(at(vm, address, 8), vm.toNumber(value)); return;
-    default: return;
-    }
-}
-
-Avm2Value adCurrent(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    Avm2Builtins& b = vm.builtins();
-    if (!b.applicationDomain) {
-        Avm2Value cls = vm.getDefinition(u"flash.system::ApplicationDomain");
-        b.applicationDomain = vm.createInstance(static_cast<Avm2ClassObject*>(cls.asObject()));
-    }
-    return Avm2Value::object(b.applicationDomain);
-}
-
-Avm2Value adGetMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    Avm2Object* m = vm.builtins().domainMemory;
-    return m ? Avm2Value::object(m) : Avm2Value::null();
-}
-
-Avm2Value adSetMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+Avm2Value setDomainMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& v = argAt(args, argc, 0);
-    Avm2Object* o = v.objectOrNull();
-    if (o && o->kind() != Avm2ObjectKind::ByteArray)
+    if (v.isNullish()) {
+        stateOf(vm)->memory = nullptr;
+        return Avm2Value();
+    }
+    Avm2ByteArrayObject* b = asByteArray(v);
+    if (!b)
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(v), u"flash.utils.ByteArray" });
-    if (o && static_cast<Avm2ByteArrayObject*>(o)->bytes.size() < kMinDomainMemory)
-        vm.throwError(Avm2ErrorKind::RangeError, 1504);
-    vm.builtins().domainMemory = o;
+    if (b->length() < kMinDomainMemory)
+        vm.throwError(Avm2ErrorKind::Error, 1504);
+    stateOf(vm)->memory = b;
     return Avm2Value();
 }
 
-Avm2Value adGetDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+Avm2Value qualifiedDefinitionNames(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    Avm2String* name = vm.toString(argAt(args, argc, 0));
-    Avm2Value d = vm.getDefinition(name->view());
-    if (d.isUndefined())
-        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { std::u16string(name->view()) });
-    return d;
+    Avm2Value vectorOfString = definitionByName(vm, u"__AS3__.vec::Vector.<String>");
+    Avm2Value names = vm.construct(vectorOfString, nullptr, 0);
+    Avm2Vm::Root keep(vm, names);
+    for (const std::u16string& n : vm.definitionNames()) {
+        Avm2Value s = Avm2Value::string(vm.newString(n));
+        vm.callProperty(names, vm.publicName(vm.name("push")), &s, 1, false);
+    }
+    return names;
 }
 
-Avm2Value adHasDefinition(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
-{
-    return Avm2Value::boolean(!vm.getDefinition(vm.toString(argAt(args, argc, 0))->view()).isUndefined());
-}
-
-Avm2Value adNull(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
+Avm2Value parentDomain(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     return Avm2Value::null();
 }
 
-Avm2Value adInit(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
+/// li8 ... sf64 on the domain memory: loads take the address on top, stores
+/// the value below it.
+void domainMemory(Avm2Vm& vm, uint16_t code, Avm2Value*& sp)
 {
-    return Avm2Value();
+    using namespace op;
+    bool store = code >= si8;
+    int size = 0;
+    switch (code) {
+    case li8: case si8: size = 1; break;
+    case li16: case si16: size = 2; break;
+    case li32: case si32: case lf32: case sf32: size = 4; break;
+    default: size = 8; break;
+    }
+    DomainState* state = stateOf(vm);
+    std::vector<uint8_t>& mem = state->memory ? state->memory->bytes() : state->scratch;
+    int32_t addr = vm.toInt32(sp[-1]);
+    if (addr < 0 || static_cast<uint64_t>(addr) + static_cast<uint64_t>(size) > mem.size())
+        vm.throwError(Avm2ErrorKind::RangeError, 1506);
+    uint8_t* p = mem.data() + addr;
+    if (!store) {
+        Avm2Value r;
+        if (code == lf32) {
+            float f;
+            std::memcpy(&f, p, 4);
+            r = Avm2Value::number(f);
+        } else if (code == lf64) {
+            double d;
+            std::memcpy(&d, p, 8);
+            r = Avm2Value::number(d);
+        } else {
+            uint32_t v = 0;
+            for (int i = size - 1; i >= 0; --i)
+                v = (v << 8) | p[i];
+            r = Avm2Value::fromInt(static_cast<int32_t>(v));
+        }
+        sp[-1] = r;
+        return;
+    }
+    const Avm2Value& value = sp[-2];
+    if (code == sf32) {
+        float f = static_cast<float>(vm.toNumber(value));
+        std::memcpy(p, &f, 4);
+    } else if (code == sf64) {
+        double d = vm.toNumber(value);
+        std::memcpy(p, &d, 8);
+    } else {
+        uint32_t v = static_cast<uint32_t>(vm.toInt32(value));
+        for (int i = 0; i < size; ++i)
+            p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    sp -= 2;
 }
 
 }  // namespace
 
 void installApplicationDomainClass(Avm2Vm& vm)
 {
+    vm.setLibraryState(&kStateKey, vm.heap().make<DomainState>());
     Avm2ClassBuilder b(vm, "flash.system::ApplicationDomain", vm.builtins().objectClass, false, true);
-    b.init(adInit)
-        .staticGetter("currentDomain", adCurrent)
-        .staticGetter("MIN_DOMAIN_MEMORY_LENGTH", [](Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) {
-            return Avm2Value::fromInt(static_cast<int32_t>(kMinDomainMemory));
-        })
-        .getter("domainMemory", adGetMemory)
-        .setter("domainMemory", adSetMemory)
-        .getter("parentDomain", adNull)
-        .method("getDefinition", adGetDefinition, 1)
-        .method("hasDefinition", adHasDefinition, 1);
+    b.construct(domainConstruct)
+        .staticGetter("currentDomain", currentDomain)
+        .staticConst("MIN_DOMAIN_MEMORY_LENGTH", Avm2Value::fromUint(kMinDomainMemory))
+        .method("hasDefinition", hasDefinition, 1)
+        .needs(1)
+        .method("getDefinition", getDefinition, 1)
+        .needs(1)
+        .getter("domainMemory", getDomainMemory)
+        .setter("domainMemory", setDomainMemory)
+        .getter("parentDomain", parentDomain)
+        .method("getQualifiedDefinitionNames", qualifiedDefinitionNames, 0);
     b.done();
-    vm.domainMemoryHook_ = domainMemoryOp;
+    vm.domainMemoryHook_ = domainMemory;
 }
 
 }  // namespace player

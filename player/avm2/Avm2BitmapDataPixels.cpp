@@ -125,8 +125,8 @@ Avm2ByteArrayObject* newByteArray(Avm2Vm& vm)
 void writeWords(Avm2Vm& vm, Avm2BitmapDataObject* b, const BitmapArea& a, Avm2ByteArrayObject* out)
 {
     const uint64_t n = static_cast<uint64_t>(a.w) * static_cast<uint64_t>(a.h) * 4;
-    out->ensure(vm, static_cast<uint64_t>(out->position) + n);
-    uint8_t* p = out->bytes.data() + out->position;
+    out->ensureLength(vm, static_cast<uint64_t>(out->position) + n);
+    uint8_t* p = out->bytes().data() + out->position;
     for (int y = a.y; y < a.y + a.h; ++y)
         for (int x = a.x; x < a.x + a.w; ++x) {
             const uint32_t v = b->getPixel32(x, y);
@@ -177,11 +177,11 @@ Avm2Value bdSetPixels(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     // Pixels are set as far as there are words to read; then the read fails.
     for (int y = a.y; y < a.y + a.h; ++y)
         for (int x = a.x; x < a.x + a.w; ++x) {
-            if (in->position > in->bytes.size() || in->bytes.size() - in->position < 4) {
+            if (in->position > in->bytes().size() || in->bytes().size() - in->position < 4) {
                 b->changed();
                 endOfFile(vm);
             }
-            const uint8_t* p = in->bytes.data() + in->position;
+            const uint8_t* p = in->bytes().data() + in->position;
             b->setPixel32(x, y, (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]);
             in->position += 4;
         }
@@ -216,7 +216,7 @@ Avm2Value bdGetVector(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     size_t i = 0;
     for (int y = a.y; y < a.y + a.h; ++y)
         for (int x = a.x; x < a.x + a.w; ++x)
-            out->items[i++] = Avm2Value::numberOrInt(b->getPixel32(x, y));
+            out->items()[i++] = Avm2Value::numberOrInt(b->getPixel32(x, y));
     return keep;
 }
 
@@ -232,12 +232,12 @@ Avm2Value bdSetVector(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     if (!in)
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(data), u"__AS3__.vec.Vector.<uint>" });
     // Too short a vector sets nothing.
-    if (in->items.size() < static_cast<size_t>(a.w) * static_cast<size_t>(a.h))
+    if (in->items().size() < static_cast<size_t>(a.w) * static_cast<size_t>(a.h))
         vm.throwError(Avm2ErrorKind::RangeError, 2006);
     size_t i = 0;
     for (int y = a.y; y < a.y + a.h; ++y)
         for (int x = a.x; x < a.x + a.w; ++x)
-            b->setPixel32(x, y, vm.toUint32(in->items[i++]));
+            b->setPixel32(x, y, vm.toUint32(in->items()[i++]));
     b->changed();
     return Avm2Value();
 }
@@ -473,8 +473,8 @@ Avm2Value bdHistogram(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     for (int c = 0; c < 4; ++c) {
         Avm2VectorObject* vec = newVector(vm, vm.builtins().numberClass, 256);
         for (size_t i = 0; i < 256; ++i)
-            vec->items[i] = Avm2Value::numberOrInt(counts[static_cast<size_t>(c)][i]);
-        outer->items[static_cast<size_t>(c)] = Avm2Value::object(vec);
+            vec->items()[i] = Avm2Value::numberOrInt(counts[static_cast<size_t>(c)][i]);
+        outer->items()[static_cast<size_t>(c)] = Avm2Value::object(vec);
     }
     return result;
 }

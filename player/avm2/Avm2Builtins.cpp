@@ -34,16 +34,22 @@ void Avm2Vm::installBuiltins()
     installStringClass(*this);
     installArrayClass(*this);
     installMathClass(*this);
+    installVectorClasses(*this);
     installDateClass(*this);
     installRegExpClass(*this);
-    installVectorClass(*this);
+    installJsonClass(*this);
     installDictionaryClass(*this);
     installProxyClass(*this);
-    installJsonClass(*this);
     installXmlClasses(*this);
+    installTimerFunctions(*this);
+    installFlashErrorClasses(*this);
     installByteArrayClass(*this);
-    installGlobalFunctions(*this);
+    installAmfFunctions(*this);
     installApplicationDomainClass(*this);
+    installUtilsConstants(*this);
+    installMultiByteFunctions(*this);
+    installDescribeType(*this);
+    installGlobalFunctions(*this);
     installDisplayClasses(*this);
 }
 

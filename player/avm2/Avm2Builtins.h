@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace player {
 
@@ -23,17 +25,33 @@ void installNumberClasses(Avm2Vm& vm);
 void installStringClass(Avm2Vm& vm);
 void installArrayClass(Avm2Vm& vm);
 void installMathClass(Avm2Vm& vm);
+void installVectorClasses(Avm2Vm& vm);
 void installDateClass(Avm2Vm& vm);
 void installRegExpClass(Avm2Vm& vm);
-void installVectorClass(Avm2Vm& vm);
+void installJsonClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
 void installProxyClass(Avm2Vm& vm);
-void installJsonClass(Avm2Vm& vm);
 void installXmlClasses(Avm2Vm& vm);
+void installTimerFunctions(Avm2Vm& vm);
+void installFlashErrorClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);
-void installGlobalFunctions(Avm2Vm& vm);
-void installGeomClasses(Avm2Vm& vm);
+void installAmfFunctions(Avm2Vm& vm);
 void installApplicationDomainClass(Avm2Vm& vm);
+void installUtilsConstants(Avm2Vm& vm);
+void installMultiByteFunctions(Avm2Vm& vm);
+void installTimerClass(Avm2Vm& vm);
+void installDescribeType(Avm2Vm& vm);
+
+/// Runs the setTimeout and setInterval calls due by `nowMs` on the engine's
+/// frame clock (milliseconds since the movie started).
+void runDueTimers(Avm2Vm& vm, double nowMs);
+/// A call of the library's own on the same clock (Timer objects): `fn(args)`
+/// after `delay` ms, again each `delay` ms when `repeat`; returns its id.
+uint32_t scheduleCall(Avm2Vm& vm, const Avm2Value& fn, const std::vector<Avm2Value>& args, double delay, bool repeat);
+void cancelCall(Avm2Vm& vm, uint32_t id);
+/// The frame clock the timers last ran at (milliseconds since the movie started).
+double frameClock(Avm2Vm& vm);
+void installGlobalFunctions(Avm2Vm& vm);
 void installSystemClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
@@ -43,6 +61,15 @@ void installGraphicsClass(Avm2Vm& vm);
 class Avm2DisplayObject;
 /// The Graphics object of a Sprite or Shape.
 Avm2Value graphicsFor(Avm2Vm& vm, Avm2DisplayObject* owner);
+
+/// Throws the error of a flash.errors class ("EOFError", "IOError",
+/// "MemoryError", "IllegalOperationError") with the player's text of `id`.
+[[noreturn]] void throwFlashError(Avm2Vm& vm, const char* className, int id);
+
+/// A definition by its name as getDefinitionByName takes it ("flash.display.Sprite",
+/// "flash.display::Sprite", "Vector.<String>", "__AS3__.vec::Vector.<int>");
+/// undefined when there is none.
+Avm2Value definitionByName(Avm2Vm& vm, std::u16string_view name, int depth = 0);
 
 /// Argument i, or undefined past the end.
 inline const Avm2Value& argAt(const Avm2Value* args, uint32_t argc, uint32_t i)

@@ -1,327 +1,109 @@
-// flash.utils.ByteArray: reading and writing numbers and text in either
-// byte order, zlib and deflate compression, the bytes as elements, and the
-// EOFError of reads past the end.
+// flash.utils.ByteArray: length, position, bytesAvailable, endian and the
+// read and write methods of numbers, booleans and text (UTF-8 with a length,
+// bare UTF-8, a few named character sets), readBytes and writeBytes,
+// compress and uncompress (zlib, deflate, lzma), toString and clear. Its
+// objects (readObject, writeObject) are AMF (Avm2AmfCoder).
 
 #include "player/avm2/Avm2Builtins.h"
 
+#include "player/avm2/Avm2AmfCoder.h"
 #include "player/avm2/Avm2ByteArrayObject.h"
 #include "player/avm2/Avm2ClassBuilder.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
 
+#include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace player {
 
 namespace {
-// Longest byte array a movie may make.
-constexpr uint64_t kMaxBytes = uint64_t(1) << 30;
-}  // namespace
 
-void Avm2ByteArrayObject::ensure(Avm2Vm& vm, uint64_t end)
-{
-    if (end <= bytes.size())
-        return;
-    if (end > kMaxBytes)
-        vm.throwError(Avm2ErrorKind::Error, 1000);
-    vm.heap().noteGrowth(static_cast<ptrdiff_t>(end - bytes.size()));
-    bytes.resize(static_cast<size_t>(end), 0);
-}
+const char kEncodingKey = 0;
 
-bool Avm2ByteArrayObject::getIndexed(Avm2Vm&, uint32_t index, Avm2Value& out)
-{
-    out = index < bytes.size() ? Avm2Value::fromInt(bytes[index]) : Avm2Value();
-    return true;
-}
+/// ByteArray.defaultObjectEncoding: the objectEncoding of new arrays.
+class DefaultEncoding : public Avm2Cell {
+public:
+    uint32_t encoding = 3;
+    size_t cellBytes() const override { return sizeof(*this); }
+};
 
-bool Avm2ByteArrayObject::setIndexed(Avm2Vm& vm, uint32_t index, const Avm2Value& v)
+DefaultEncoding* defaultEncoding(Avm2Vm& vm)
 {
-    ensure(vm, static_cast<uint64_t>(index) + 1);
-    bytes[index] = static_cast<uint8_t>(vm.toInt32(v));
-    return true;
-}
-
-bool Avm2ByteArrayObject::hasIndexed(Avm2Vm&, uint32_t index)
-{
-    return index < bytes.size();
-}
-
-bool Avm2ByteArrayObject::deleteIndexed(Avm2Vm&, uint32_t)
-{
-    return false;
-}
-
-namespace {
-
-Avm2ByteArrayObject* bytesOf(Avm2Vm& vm, const Avm2Value& self)
-{
-    Avm2Object* o = self.objectOrNull();
-    if (!o || o->kind() != Avm2ObjectKind::ByteArray)
-        vm.throwError(Avm2ErrorKind::TypeError, 1004, { u"flash.utils.ByteArray" });
-    return static_cast<Avm2ByteArrayObject*>(o);
-}
-
-Avm2Object* makeBytes(Avm2Vm& vm, Avm2ClassObject* cls)
-{
-    return vm.heap().make<Avm2ByteArrayObject>(cls->instanceTraits.get(), cls->prototype);
-}
-
-Avm2Value init(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return Avm2Value();
-}
-
-[[noreturn]] void eof(Avm2Vm& vm)
-{
-    Avm2Value cls = vm.getDefinition(u"flash.errors::EOFError");
-    Avm2Value a[2] = { vm.str("Error #2030: End of file was encountered."), Avm2Value::fromInt(2030) };
-    vm.throwValue(vm.construct(cls, a, 2));
-}
-
-/// The next n bytes to read (EOFError when fewer are left).
-const uint8_t* take(Avm2Vm& vm, Avm2ByteArrayObject* b, uint32_t n)
-{
-    if (b->position > b->bytes.size() || b->bytes.size() - b->position < n)
-        eof(vm);
-    const uint8_t* p = b->bytes.data() + b->position;
-    b->position += n;
-    return p;
-}
-
-uint64_t readUnsigned(Avm2Vm& vm, Avm2ByteArrayObject* b, uint32_t n)
-{
-    const uint8_t* p = take(vm, b, n);
-    uint64_t v = 0;
-    for (uint32_t i = 0; i < n; ++i)
-        v |= static_cast<uint64_t>(p[b->littleEndian ? i : n - 1 - i]) << (8 * i);
-    return v;
-}
-
-void put(Avm2Vm& vm, Avm2ByteArrayObject* b, const uint8_t* data, size_t n)
-{
-    b->ensure(vm, static_cast<uint64_t>(b->position) + n);
-    if (n)
-        std::memcpy(b->bytes.data() + b->position, data, n);
-    b->position += static_cast<uint32_t>(n);
-}
-
-void writeUnsigned(Avm2Vm& vm, Avm2ByteArrayObject* b, uint64_t v, uint32_t n)
-{
-    uint8_t buf[8];
-    for (uint32_t i = 0; i < n; ++i)
-        buf[b->littleEndian ? i : n - 1 - i] = static_cast<uint8_t>(v >> (8 * i));
-    put(vm, b, buf, n);
-}
-
-Avm2Value rBoolean(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::boolean(*take(vm, bytesOf(vm, s), 1) != 0);
-}
-Avm2Value rByte(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(static_cast<int8_t>(*take(vm, bytesOf(vm, s), 1)));
-}
-Avm2Value rUByte(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(*take(vm, bytesOf(vm, s), 1));
-}
-Avm2Value rShort(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(static_cast<int16_t>(readUnsigned(vm, bytesOf(vm, s), 2)));
-}
-Avm2Value rUShort(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(static_cast<int32_t>(readUnsigned(vm, bytesOf(vm, s), 2)));
-}
-Avm2Value rInt(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(static_cast<int32_t>(static_cast<uint32_t>(readUnsigned(vm, bytesOf(vm, s), 4))));
-}
-Avm2Value rUInt(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromUint(static_cast<uint32_t>(readUnsigned(vm, bytesOf(vm, s), 4)));
-}
-Avm2Value rFloat(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    uint32_t bits = static_cast<uint32_t>(readUnsigned(vm, bytesOf(vm, s), 4));
-    float f;
-    std::memcpy(&f, &bits, 4);
-    return Avm2Value::number(f);
-}
-Avm2Value rDouble(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    uint64_t bits = readUnsigned(vm, bytesOf(vm, s), 8);
-    double d;
-    std::memcpy(&d, &bits, 8);
-    return Avm2Value::number(d);
-}
-
-/// Bytes as text the way ByteArray reads them: UTF-8, or UTF-16 after its
-/// byte order mark; a UTF-8 mark is skipped. `stopAtNul` ends the text at a NUL.
-Avm2Value utf8Text(Avm2Vm& vm, const uint8_t* p, size_t n, bool stopAtNul = true)
-{
-    if (n >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
-        bool little = p[0] == 0xFF;
-        std::u16string out;
-        for (size_t i = 2; i + 1 < n; i += 2)
-            out.push_back(static_cast<char16_t>(little ? p[i] | (p[i + 1] << 8) : (p[i] << 8) | p[i + 1]));
-        return Avm2Value::string(vm.newString(std::move(out)));
+    auto* d = static_cast<DefaultEncoding*>(vm.libraryState(&kEncodingKey));
+    if (!d) {
+        d = vm.heap().make<DefaultEncoding>();
+        vm.setLibraryState(&kEncodingKey, d);
     }
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
-        p += 3;
-        n -= 3;
-    }
-    size_t end = 0;
-    while (end < n && (!stopAtNul || p[end] != 0))
-        ++end;
-    return Avm2Value::string(vm.newString(avm2utf::fromUtf8(p, end)));
+    return d;
 }
 
-Avm2Value rUTFBytes(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Object* makeByteArray(Avm2Vm& vm, Avm2ClassObject* cls)
 {
-    uint32_t n = vm.toUint32(argAt(args, argc, 0));
-    const uint8_t* p = take(vm, bytesOf(vm, s), n);
-    return utf8Text(vm, p, n);
+    auto* b = vm.heap().make<Avm2ByteArrayObject>(cls->instanceTraits.get(), cls->prototype);
+    b->objectEncoding = defaultEncoding(vm)->encoding;
+    return b;
 }
-Avm2Value rUTF(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
+
+/// A String argument that must not be null (TypeError #2007 names it).
+Avm2String* stringArg(Avm2Vm& vm, const Avm2Value& v, const char16_t* name)
 {
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    uint32_t n = static_cast<uint32_t>(readUnsigned(vm, b, 2));
-    return utf8Text(vm, take(vm, b, n), n);
+    Avm2Value s = vm.coerceString(v);
+    if (!s.isString())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { name });
+    return s.asString();
 }
-Avm2Value rMultiByte(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+
+Avm2ByteArrayObject* ba(Avm2Vm& vm, const Avm2Value& self)
 {
-    uint32_t n = vm.toUint32(argAt(args, argc, 0));
-    const uint8_t* p = take(vm, bytesOf(vm, s), n);
-    return utf8Text(vm, p, n);
+    Avm2ByteArrayObject* b = asByteArray(self);
+    if (!b)
+        vm.throwError(Avm2ErrorKind::TypeError, self.isNullish() ? 1009 : 1034,
+            { vm.describe(self), u"flash.utils.ByteArray" });
+    return b;
 }
-Avm2Value rBytes(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+
+Avm2Value getLength(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    Avm2ByteArrayObject* into = bytesOf(vm, argAt(args, argc, 0));
-    uint32_t offset = vm.toUint32(argAt(args, argc, 1));
-    uint32_t n = argc > 2 ? vm.toUint32(args[2]) : 0;
-    if (n == 0)
-        n = b->position < b->bytes.size() ? static_cast<uint32_t>(b->bytes.size() - b->position) : 0;
-    const uint8_t* p = take(vm, b, n);
-    std::vector<uint8_t> copy(p, p + n);
-    into->ensure(vm, static_cast<uint64_t>(offset) + n);
-    if (n)
-        std::memcpy(into->bytes.data() + offset, copy.data(), n);
+    return Avm2Value::fromUint(ba(vm, self)->length());
+}
+
+Avm2Value setLength(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    ba(vm, self)->setLength(vm, vm.toUint32(argAt(args, argc, 0)));
     return Avm2Value();
 }
 
-Avm2Value wBoolean(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
+Avm2Value getPosition(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    writeUnsigned(vm, bytesOf(vm, s), vm.toBoolean(argAt(a, n, 0)) ? 1 : 0, 1);
-    return Avm2Value();
+    return Avm2Value::fromUint(ba(vm, self)->position);
 }
-Avm2Value wByte(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
+
+Avm2Value setPosition(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    writeUnsigned(vm, bytesOf(vm, s), static_cast<uint32_t>(vm.toInt32(argAt(a, n, 0))), 1);
-    return Avm2Value();
-}
-Avm2Value wShort(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    writeUnsigned(vm, bytesOf(vm, s), static_cast<uint32_t>(vm.toInt32(argAt(a, n, 0))), 2);
-    return Avm2Value();
-}
-Avm2Value wInt(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    writeUnsigned(vm, bytesOf(vm, s), static_cast<uint32_t>(vm.toInt32(argAt(a, n, 0))), 4);
-    return Avm2Value();
-}
-Avm2Value wFloat(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    float f = static_cast<float>(vm.toNumber(argAt(a, n, 0)));
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    writeUnsigned(vm, bytesOf(vm, s), bits, 4);
-    return Avm2Value();
-}
-Avm2Value wDouble(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    double d = vm.toNumber(argAt(a, n, 0));
-    uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    writeUnsigned(vm, bytesOf(vm, s), bits, 8);
-    return Avm2Value();
-}
-Avm2Value wUTFBytes(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    std::string u = vm.toString(argAt(a, n, 0))->utf8();
-    put(vm, bytesOf(vm, s), reinterpret_cast<const uint8_t*>(u.data()), u.size());
-    return Avm2Value();
-}
-Avm2Value wUTF(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    std::string u = vm.toString(argAt(a, n, 0))->utf8();
-    if (u.size() > 65535)
-        vm.throwError(Avm2ErrorKind::RangeError, 2006);
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    writeUnsigned(vm, b, u.size(), 2);
-    put(vm, b, reinterpret_cast<const uint8_t*>(u.data()), u.size());
-    return Avm2Value();
-}
-Avm2Value wBytes(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    Avm2ByteArrayObject* from = bytesOf(vm, argAt(a, n, 0));
-    uint32_t offset = vm.toUint32(argAt(a, n, 1));
-    uint32_t len = n > 2 ? vm.toUint32(a[2]) : 0;
-    if (offset > from->bytes.size())
-        vm.throwError(Avm2ErrorKind::RangeError, 2006);
-    if (len == 0)
-        len = static_cast<uint32_t>(from->bytes.size() - offset);
-    if (len > from->bytes.size() - offset)
-        vm.throwError(Avm2ErrorKind::RangeError, 2006);
-    std::vector<uint8_t> copy(from->bytes.begin() + offset, from->bytes.begin() + offset + len);
-    put(vm, b, copy.data(), copy.size());
+    ba(vm, self)->position = vm.toUint32(argAt(args, argc, 0));
     return Avm2Value();
 }
 
-Avm2Value gLength(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
+Avm2Value getAvailable(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::fromUint(static_cast<uint32_t>(bytesOf(vm, s)->bytes.size()));
+    return Avm2Value::fromUint(ba(vm, self)->available());
 }
-Avm2Value sLength(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
+
+Avm2Value getEndian(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    uint32_t len = vm.toUint32(argAt(a, n, 0));
-    if (len > b->bytes.size())
-        b->ensure(vm, len);
-    else
-        b->bytes.resize(len);
-    if (b->position > len)
-        b->position = len;
-    return Avm2Value();
+    return vm.str(ba(vm, self)->littleEndian ? "littleEndian" : "bigEndian");
 }
-Avm2Value gPosition(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
+
+Avm2Value setEndian(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    return Avm2Value::fromUint(bytesOf(vm, s)->position);
-}
-Avm2Value sPosition(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    bytesOf(vm, s)->position = vm.toUint32(argAt(a, n, 0));
-    return Avm2Value();
-}
-Avm2Value gAvailable(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    return Avm2Value::fromUint(b->position < b->bytes.size() ? static_cast<uint32_t>(b->bytes.size() - b->position) : 0);
-}
-Avm2Value gEndian(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
-{
-    return vm.str(bytesOf(vm, s)->littleEndian ? "littleEndian" : "bigEndian");
-}
-Avm2Value sEndian(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    std::u16string_view e = vm.toString(argAt(a, n, 0))->view();
+    Avm2ByteArrayObject* b = ba(vm, self);
+    std::u16string_view e = stringArg(vm, argAt(args, argc, 0), u"type")->view();
     if (e == u"littleEndian")
         b->littleEndian = true;
     else if (e == u"bigEndian")
@@ -330,103 +112,456 @@ Avm2Value sEndian(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n
         vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"type" });
     return Avm2Value();
 }
-Avm2Value gEncoding(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
+
+Avm2Value getEncoding(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::fromUint(bytesOf(vm, s)->objectEncoding);
+    return Avm2Value::fromUint(ba(vm, self)->objectEncoding);
 }
-Avm2Value sEncoding(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
+
+Avm2Value setEncoding(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    bytesOf(vm, s)->objectEncoding = vm.toUint32(argAt(a, n, 0)) == 0 ? 0 : 3;
+    uint32_t e = vm.toUint32(argAt(args, argc, 0));
+    if (e != 0 && e != 3)
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"objectEncoding" });
+    ba(vm, self)->objectEncoding = e;
     return Avm2Value();
 }
-Avm2Value clear(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
+
+// --- numbers and booleans
+
+Avm2Value readBoolean(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    b->bytes.clear();
-    b->bytes.shrink_to_fit();
+    return Avm2Value::boolean(*ba(vm, self)->take(vm, 1) != 0);
+}
+
+Avm2Value readByte(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromInt(static_cast<int8_t>(*ba(vm, self)->take(vm, 1)));
+}
+
+Avm2Value readUnsignedByte(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromInt(*ba(vm, self)->take(vm, 1));
+}
+
+Avm2Value readShort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromInt(static_cast<int16_t>(ba(vm, self)->readUnsigned(vm, 2)));
+}
+
+Avm2Value readUnsignedShort(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromInt(static_cast<int32_t>(ba(vm, self)->readUnsigned(vm, 2)));
+}
+
+Avm2Value readInt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromInt(static_cast<int32_t>(ba(vm, self)->readUnsigned(vm, 4)));
+}
+
+Avm2Value readUnsignedInt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromUint(ba(vm, self)->readUnsigned(vm, 4));
+}
+
+Avm2Value readFloat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::number(ba(vm, self)->readFloat(vm));
+}
+
+Avm2Value readDouble(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::number(ba(vm, self)->readDouble(vm));
+}
+
+Avm2Value writeBoolean(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    b->writeUnsigned(vm, vm.toBoolean(argAt(args, argc, 0)) ? 1 : 0, 1);
+    return Avm2Value();
+}
+
+template <int Size>
+Avm2Value writeInteger(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    b->writeUnsigned(vm, static_cast<uint32_t>(vm.toInt32(argAt(args, argc, 0))), Size);
+    return Avm2Value();
+}
+
+Avm2Value writeFloat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    b->writeFloat(vm, static_cast<float>(vm.toNumber(argAt(args, argc, 0))));
+    return Avm2Value();
+}
+
+Avm2Value writeDouble(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    b->writeDouble(vm, vm.toNumber(argAt(args, argc, 0)));
+    return Avm2Value();
+}
+
+// --- text
+
+std::string textArg(Avm2Vm& vm, const Avm2Value& v)
+{
+    return avm2utf::toUtf8(stringArg(vm, v, u"value")->view());
+}
+
+Avm2Value readUTF(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    uint32_t n = b->readUnsigned(vm, 2);
+    const uint8_t* p = b->take(vm, n);
+    return Avm2Value::string(vm.newString(Avm2ByteArrayObject::decodeUtf8(p, n)));
+}
+
+Avm2Value readUTFBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    uint32_t n = vm.toUint32(argAt(args, argc, 0));
+    const uint8_t* p = b->take(vm, n);
+    return Avm2Value::string(vm.newString(Avm2ByteArrayObject::decodeUtf8(p, n)));
+}
+
+Avm2Value writeUTF(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    std::string s = textArg(vm, argAt(args, argc, 0));
+    if (s.size() > 65535)
+        vm.throwError(Avm2ErrorKind::RangeError, 2006);
+    b->writeUnsigned(vm, static_cast<uint32_t>(s.size()), 2);
+    b->put(vm, reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    return Avm2Value();
+}
+
+Avm2Value writeUTFBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    std::string s = textArg(vm, argAt(args, argc, 0));
+    b->put(vm, reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    return Avm2Value();
+}
+
+/// The character sets of readMultiByte and writeMultiByte the player names:
+/// the UTF-16 ones, Latin-1 and ASCII; any other is read as UTF-8.
+enum class Charset { Utf8, Utf16Le, Utf16Be, Latin1 };
+
+Charset charsetOf(Avm2Vm& vm, const Avm2Value& v)
+{
+    std::u16string n(stringArg(vm, v, u"charSet")->view());
+    for (char16_t& c : n)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+    if (n == u"unicode" || n == u"utf-16" || n == u"utf-16le")
+        return Charset::Utf16Le;
+    if (n == u"unicodefffe" || n == u"utf-16be")
+        return Charset::Utf16Be;
+    if (n == u"iso-8859-1" || n == u"latin1" || n == u"us-ascii" || n == u"ascii" || n == u"windows-1252")
+        return Charset::Latin1;
+    return Charset::Utf8;
+}
+
+Avm2Value readMultiByte(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    uint32_t n = vm.toUint32(argAt(args, argc, 0));
+    Charset cs = charsetOf(vm, argAt(args, argc, 1));
+    const uint8_t* p = b->take(vm, n);
+    std::u16string out;
+    switch (cs) {
+    case Charset::Utf8:
+        out = Avm2ByteArrayObject::decodeUtf8(p, n);
+        break;
+    case Charset::Latin1:
+        for (uint32_t i = 0; i < n && p[i]; ++i)
+            out.push_back(p[i]);
+        break;
+    case Charset::Utf16Le:
+    case Charset::Utf16Be:
+        for (uint32_t i = 0; i + 1 < n; i += 2) {
+            char16_t c = cs == Charset::Utf16Le ? static_cast<char16_t>(p[i] | (p[i + 1] << 8))
+                                                : static_cast<char16_t>((p[i] << 8) | p[i + 1]);
+            if (c == 0)
+                break;
+            out.push_back(c);
+        }
+        break;
+    }
+    return Avm2Value::string(vm.newString(std::move(out)));
+}
+
+Avm2Value writeMultiByte(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    std::u16string_view s = stringArg(vm, argAt(args, argc, 0), u"value")->view();
+    Charset cs = charsetOf(vm, argAt(args, argc, 1));
+    std::string out;
+    switch (cs) {
+    case Charset::Utf8:
+        out = avm2utf::toUtf8(s);
+        break;
+    case Charset::Latin1:
+        for (char16_t c : s)
+            out.push_back(static_cast<char>(c < 256 ? c : '?'));
+        break;
+    case Charset::Utf16Le:
+    case Charset::Utf16Be:
+        for (char16_t c : s) {
+            char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            out.push_back(cs == Charset::Utf16Le ? lo : hi);
+            out.push_back(cs == Charset::Utf16Le ? hi : lo);
+        }
+        break;
+    }
+    b->put(vm, reinterpret_cast<const uint8_t*>(out.data()), out.size());
+    return Avm2Value();
+}
+
+// --- bytes
+
+Avm2Value readBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    Avm2ByteArrayObject* into = ba(vm, argAt(args, argc, 0));
+    uint32_t offset = vm.toUint32(argAt(args, argc, 1));
+    uint32_t n = vm.toUint32(argAt(args, argc, 2));
+    if (n == 0)
+        n = b->available();
+    std::vector<uint8_t> copy;
+    const uint8_t* p = b->take(vm, n);
+    copy.assign(p, p + n);
+    into->ensureLength(vm, static_cast<uint64_t>(offset) + n);
+    if (n)
+        std::memcpy(into->bytes().data() + offset, copy.data(), n);
+    return Avm2Value();
+}
+
+Avm2Value writeBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    Avm2ByteArrayObject* from = ba(vm, argAt(args, argc, 0));
+    uint32_t offset = vm.toUint32(argAt(args, argc, 1));
+    uint32_t n = vm.toUint32(argAt(args, argc, 2));
+    if (offset > from->length())
+        vm.throwError(Avm2ErrorKind::RangeError, 2006);
+    if (n == 0)
+        n = from->length() - offset;
+    if (static_cast<uint64_t>(offset) + n > from->length())
+        vm.throwError(Avm2ErrorKind::RangeError, 2006);
+    std::vector<uint8_t> copy(from->bytes().begin() + offset, from->bytes().begin() + offset + n);
+    b->put(vm, copy.data(), copy.size());
+    return Avm2Value();
+}
+
+Avm2Value clear(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    b->bytes().clear();
+    b->bytes().shrink_to_fit();
     b->position = 0;
     return Avm2Value();
 }
-Avm2Value toString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
+
+Avm2Value toString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    return utf8Text(vm, b->bytes.data(), b->bytes.size(), false);
+    return Avm2Value::string(vm.newString(ba(vm, self)->text()));
 }
 
-/// zlib (wbits 15), raw deflate (-15) or either with a header check.
-bool inflateAll(const std::vector<uint8_t>& in, int wbits, std::vector<uint8_t>& out)
+Avm2Value toJson(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    z_stream z {};
-    if (inflateInit2(&z, wbits) != Z_OK)
-        return false;
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
-    out.clear();
-    int rc = Z_OK;
-    uint8_t buf[16384];
-    while (rc == Z_OK) {
-        z.next_out = buf;
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.insert(out.end(), buf, buf + (sizeof buf - z.avail_out));
-        if (out.size() > kMaxBytes)
-            rc = Z_MEM_ERROR;
-        if (rc == Z_BUF_ERROR && z.avail_in == 0)
-            break;
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return vm.str("ByteArray");
 }
 
-bool deflateAll(const std::vector<uint8_t>& in, int wbits, std::vector<uint8_t>& out)
+// --- compression
+
+enum class Algorithm { Zlib, Deflate, Lzma };
+
+/// The algorithm argument: zlib when absent; null is TypeError #2007, a name
+/// the player does not know fails as damaged data would (IOError #2058).
+Algorithm algorithmOf(Avm2Vm& vm, const Avm2Value* args, uint32_t argc)
+{
+    if (argc == 0)
+        return Algorithm::Zlib;
+    std::u16string_view a = stringArg(vm, args[0], u"algorithm")->view();
+    if (a == u"zlib")
+        return Algorithm::Zlib;
+    if (a == u"deflate")
+        return Algorithm::Deflate;
+    if (a == u"lzma")
+        return Algorithm::Lzma;
+    throwFlashError(vm, "IOError", 2058);
+}
+
+bool zlibCompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, bool raw)
 {
     z_stream z {};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, wbits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, raw ? -15 : 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
-    out.resize(deflateBound(&z, static_cast<uLong>(in.size())));
+    out.resize(deflateBound(&z, static_cast<uLong>(in.size())) + 16);
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
-    int rc = deflate(&z, Z_FINISH);
-    out.resize(out.size() - z.avail_out);
+    int r = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
     deflateEnd(&z);
-    return rc == Z_STREAM_END;
+    return r == Z_STREAM_END;
 }
 
-bool rawAlgorithm(Avm2Vm& vm, const Avm2Value* a, uint32_t n)
+/// Inflates at most `limit` bytes; false for damaged data or a result past the limit.
+bool zlibUncompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, bool raw, size_t limit)
 {
-    return n > 0 && !a[0].isNullish() && vm.toString(a[0])->view() == u"deflate";
-}
-
-template <bool Raw>
-Avm2Value compress(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
-{
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
-    std::vector<uint8_t> out;
-    bool raw = Raw || rawAlgorithm(vm, a, n);
-    if (deflateAll(b->bytes, raw ? -15 : 15, out)) {
-        vm.heap().noteGrowth(static_cast<ptrdiff_t>(out.size()));
-        b->bytes = std::move(out);
-        b->position = static_cast<uint32_t>(b->bytes.size());
+    z_stream z {};
+    if (inflateInit2(&z, raw ? -15 : 15) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    out.clear();
+    uint8_t chunk[65536];
+    int r = Z_OK;
+    while (r != Z_STREAM_END) {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END && !(r == Z_BUF_ERROR && z.avail_in > 0))
+            break;
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        if (out.size() > limit || (r == Z_BUF_ERROR && z.avail_out == sizeof chunk))
+            break;
+        if (z.avail_in == 0 && r != Z_STREAM_END && z.avail_out != 0)
+            break;
     }
+    inflateEnd(&z);
+    return r == Z_STREAM_END && out.size() <= limit;
+}
+
+// The player's LZMA layout: the 5 property bytes, the uncompressed length in 4
+// bytes (little-endian), then the raw LZMA stream.
+bool lzmaCompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
+{
+    lzma_options_lzma opt;
+    if (lzma_lzma_preset(&opt, 6))
+        return false;
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_encoder(&s, &opt) != LZMA_OK)
+        return false;
+    std::vector<uint8_t> alone(in.size() + in.size() / 3 + 256);
+    s.next_in = in.data();
+    s.avail_in = in.size();
+    s.next_out = alone.data();
+    s.avail_out = alone.size();
+    lzma_ret r = lzma_code(&s, LZMA_FINISH);
+    alone.resize(s.total_out);
+    lzma_end(&s);
+    if (r != LZMA_STREAM_END || alone.size() < 13)
+        return false;
+    // The .lzma header has 5 property bytes and an 8-byte length.
+    out.assign(alone.begin(), alone.begin() + 5);
+    uint32_t n = static_cast<uint32_t>(in.size());
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+    out.insert(out.end(), alone.begin() + 13, alone.end());
+    return true;
+}
+
+bool lzmaUncompress(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, size_t limit)
+{
+    if (in.size() < 9)
+        return false;
+    uint32_t n = static_cast<uint32_t>(in[5]) | (in[6] << 8) | (in[7] << 16) | (static_cast<uint32_t>(in[8]) << 24);
+    if (n > limit)
+        return false;
+    std::vector<uint8_t> alone(in.begin(), in.begin() + 5);
+    for (int i = 0; i < 8; ++i)
+        alone.push_back(i < 4 ? static_cast<uint8_t>(n >> (8 * i)) : 0);
+    alone.insert(alone.end(), in.begin() + 9, in.end());
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK)
+        return false;
+    out.assign(n, 0);
+    s.next_in = alone.data();
+    s.avail_in = alone.size();
+    s.next_out = out.data();
+    s.avail_out = out.size();
+    lzma_ret r = lzma_code(&s, LZMA_FINISH);
+    bool ok = (r == LZMA_STREAM_END || r == LZMA_OK) && s.total_out == n;
+    lzma_end(&s);
+    return ok;
+}
+
+Avm2Value compress(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    Algorithm a = algorithmOf(vm, args, argc);
+    std::vector<uint8_t> out;
+    bool ok = a == Algorithm::Lzma ? lzmaCompress(b->bytes(), out) : zlibCompress(b->bytes(), out, a == Algorithm::Deflate);
+    if (!ok)
+        throwFlashError(vm, "IOError", 2058);
+    b->setLength(vm, 0);
+    b->put(vm, out.data(), out.size());
     return Avm2Value();
 }
 
-template <bool Raw>
-Avm2Value uncompress(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
+Avm2Value uncompress(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Avm2ByteArrayObject* b = bytesOf(vm, s);
+    Avm2ByteArrayObject* b = ba(vm, self);
+    Algorithm a = algorithmOf(vm, args, argc);
+    if (b->length() == 0)
+        return Avm2Value();
+    size_t inUse = vm.heap().bytesInUse();
+    size_t limit = inUse < vm.limits().maxHeapBytes ? vm.limits().maxHeapBytes - inUse : 0;
     std::vector<uint8_t> out;
-    bool raw = Raw || rawAlgorithm(vm, a, n);
-    if (!inflateAll(b->bytes, raw ? -15 : 15, out)) {
-        Avm2Value cls = vm.getDefinition(u"flash.errors::IOError");
-        Avm2Value args[2] = { vm.str("Error #2058: There was an error decompressing the data."), Avm2Value::fromInt(2058) };
-        vm.throwValue(vm.construct(cls, args, 2));
-    }
-    vm.heap().noteGrowth(static_cast<ptrdiff_t>(out.size()));
-    b->bytes = std::move(out);
+    bool ok = a == Algorithm::Lzma ? lzmaUncompress(b->bytes(), out, limit)
+                                   : zlibUncompress(b->bytes(), out, a == Algorithm::Deflate, limit);
+    if (!ok)
+        throwFlashError(vm, "IOError", 2058);
+    b->setLength(vm, 0);
+    b->put(vm, out.data(), out.size());
     b->position = 0;
+    return Avm2Value();
+}
+
+Avm2Value deflateBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2Value a = vm.str("deflate");
+    return compress(vm, self, &a, 1);
+}
+
+Avm2Value inflateBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2Value a = vm.str("deflate");
+    return uncompress(vm, self, &a, 1);
+}
+
+// --- objects
+
+Avm2Value readObject(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    return Avm2AmfCoder::read(vm, *b);
+}
+
+Avm2Value writeObject(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ByteArrayObject* b = ba(vm, self);
+    Avm2AmfCoder::write(vm, *b, argAt(args, argc, 0));
+    return Avm2Value();
+}
+
+Avm2Value getDefaultEncoding(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromUint(defaultEncoding(vm)->encoding);
+}
+
+Avm2Value setDefaultEncoding(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    uint32_t e = vm.toUint32(argAt(args, argc, 0));
+    if (e != 0 && e != 3)
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"objectEncoding" });
+    defaultEncoding(vm)->encoding = e;
     return Avm2Value();
 }
 
@@ -434,40 +569,67 @@ Avm2Value uncompress(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_
 
 void installByteArrayClass(Avm2Vm& vm)
 {
-    Avm2ClassBuilder io(vm, "flash.errors::IOError", vm.builtins().errorClasses[0], true);
-    io.staticConst("length", Avm2Value::fromInt(1));
-    Avm2ClassObject* ioError = io.done();
-    Avm2ClassBuilder eof(vm, "flash.errors::EOFError", ioError, true);
-    eof.staticConst("length", Avm2Value::fromInt(1));
-    eof.done();
-    Avm2ClassBuilder e(vm, "flash.utils::Endian", vm.builtins().objectClass, false, true);
-    e.staticConst("BIG_ENDIAN", vm.str("bigEndian")).staticConst("LITTLE_ENDIAN", vm.str("littleEndian"));
-    e.done();
     Avm2ClassBuilder b(vm, "flash.utils::ByteArray", vm.builtins().objectClass);
-    b.factory(makeBytes)
-        .init(init)
-        .getter("length", gLength).setter("length", sLength)
-        .getter("position", gPosition).setter("position", sPosition)
-        .getter("bytesAvailable", gAvailable)
-        .getter("endian", gEndian).setter("endian", sEndian)
-        .getter("objectEncoding", gEncoding).setter("objectEncoding", sEncoding)
-        .method("readBoolean", rBoolean, 0).method("readByte", rByte, 0).method("readUnsignedByte", rUByte, 0)
-        .method("readShort", rShort, 0).method("readUnsignedShort", rUShort, 0).method("readInt", rInt, 0)
-        .method("readUnsignedInt", rUInt, 0).method("readFloat", rFloat, 0).method("readDouble", rDouble, 0)
-        .method("readUTF", rUTF, 0).method("readUTFBytes", rUTFBytes, 1).needs(1)
-        .method("readMultiByte", rMultiByte, 2).needs(2)
-        .method("readBytes", rBytes, 3).needs(1)
-        .method("writeBoolean", wBoolean, 1).needs(1).method("writeByte", wByte, 1).needs(1)
-        .method("writeShort", wShort, 1).needs(1).method("writeInt", wInt, 1).needs(1)
-        .method("writeUnsignedInt", wInt, 1).needs(1).method("writeFloat", wFloat, 1).needs(1)
-        .method("writeDouble", wDouble, 1).needs(1).method("writeUTF", wUTF, 1).needs(1)
-        .method("writeUTFBytes", wUTFBytes, 1).needs(1).method("writeMultiByte", wUTFBytes, 2).needs(2)
-        .method("writeBytes", wBytes, 3).needs(1)
+    b.factory(makeByteArray)
+        .getter("length", getLength)
+        .setter("length", setLength)
+        .getter("position", getPosition)
+        .setter("position", setPosition)
+        .getter("bytesAvailable", getAvailable)
+        .getter("endian", getEndian)
+        .setter("endian", setEndian)
+        .getter("objectEncoding", getEncoding)
+        .setter("objectEncoding", setEncoding)
+        .staticGetter("defaultObjectEncoding", getDefaultEncoding)
+        .staticSetter("defaultObjectEncoding", setDefaultEncoding)
+        .method("readBoolean", readBoolean, 0)
+        .method("readByte", readByte, 0)
+        .method("readUnsignedByte", readUnsignedByte, 0)
+        .method("readShort", readShort, 0)
+        .method("readUnsignedShort", readUnsignedShort, 0)
+        .method("readInt", readInt, 0)
+        .method("readUnsignedInt", readUnsignedInt, 0)
+        .method("readFloat", readFloat, 0)
+        .method("readDouble", readDouble, 0)
+        .method("readUTF", readUTF, 0)
+        .method("readUTFBytes", readUTFBytes, 1)
+        .needs(1)
+        .method("readMultiByte", readMultiByte, 2)
+        .needs(2)
+        .method("readBytes", readBytes, 3)
+        .needs(1)
+        .method("readObject", readObject, 0)
+        .method("writeBoolean", writeBoolean, 1)
+        .needs(1)
+        .method("writeByte", writeInteger<1>, 1)
+        .needs(1)
+        .method("writeShort", writeInteger<2>, 1)
+        .needs(1)
+        .method("writeInt", writeInteger<4>, 1)
+        .needs(1)
+        .method("writeUnsignedInt", writeInteger<4>, 1)
+        .needs(1)
+        .method("writeFloat", writeFloat, 1)
+        .needs(1)
+        .method("writeDouble", writeDouble, 1)
+        .needs(1)
+        .method("writeUTF", writeUTF, 1)
+        .needs(1)
+        .method("writeUTFBytes", writeUTFBytes, 1)
+        .needs(1)
+        .method("writeMultiByte", writeMultiByte, 2)
+        .needs(2)
+        .method("writeBytes", writeBytes, 3)
+        .needs(1)
+        .method("writeObject", writeObject, 1)
+        .needs(1)
+        .method("compress", compress, 1)
+        .method("uncompress", uncompress, 1)
+        .method("deflate", deflateBytes, 0)
+        .method("inflate", inflateBytes, 0)
         .method("clear", clear, 0)
-        .method("compress", compress<false>, 1).method("uncompress", uncompress<false>, 1)
-        .method("deflate", compress<true>, 0).method("inflate", uncompress<true>, 0)
         .method("toString", toString, 0)
-        .staticVar("defaultObjectEncoding", Avm2Value::fromInt(3), Avm2Coercion::Uint);
+        .protoMethod("toJSON", toJson, 1);
     b.done();
 }
 

@@ -28,6 +28,7 @@ bool Avm2ClassObject::isSubclassOf(const Avm2ClassObject* other) const
 std::u16string Avm2ClassObject::qualifiedName() const
 {
     std::u16string n = name ? std::u16string(name->view()) : std::u16string();
+    // A class of a file's own private namespace keeps it: "Test.as$38::Helper".
     if (ns && ns->uri && !ns->uri->empty())
         return std::u16string(ns->uri->view()) + u"::" + n;
     return n;

@@ -30,16 +30,29 @@ Avm2Object* makeDate(Avm2Vm& vm, Avm2ClassObject* cls)
     return vm.heap().make<DateObject>(cls->instanceTraits.get(), cls->prototype);
 }
 
-/// The time of a Date receiver. Date's methods taken onto other objects see an
-/// invalid date (and their changes go nowhere), as in the player.
-double* timeOf(const Avm2Value& self)
+/// What Date's methods taken onto other objects work on: one invalid date
+/// of the machine's own, whose changes last (setTime then getTime gives the
+/// time set), as in the player.
+class ForeignDate : public Avm2Cell {
+public:
+    double time = NAN;
+    size_t cellBytes() const override { return sizeof(*this); }
+};
+
+const char kForeignKey = 0;
+
+/// The time of a Date receiver.
+double* timeOf(Avm2Vm& vm, const Avm2Value& self)
 {
-    static thread_local double scratch;
     Avm2Object* o = self.objectOrNull();
     if (o && o->kind() == Avm2ObjectKind::Date)
         return &static_cast<DateObject*>(o)->time;
-    scratch = NAN;
-    return &scratch;
+    auto* f = static_cast<ForeignDate*>(vm.libraryState(&kForeignKey));
+    if (!f) {
+        f = vm.heap().make<ForeignDate>();
+        vm.setLibraryState(&kForeignKey, f);
+    }
+    return &f->time;
 }
 
 double now()
@@ -127,29 +140,29 @@ double field(double t, Field f)
 }
 
 template <Field F, bool Utc>
-Avm2Value getField(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value getField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double t = *timeOf(self);
+    double t = *timeOf(vm, self);
     if (std::isnan(t))
         return Avm2Value::number(NAN);
     return Avm2Value::numberOrInt(field(Utc ? t : dm::localTime(t), F));
 }
 
-Avm2Value getTime(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value getTime(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::numberOrInt(*timeOf(self));
+    return Avm2Value::numberOrInt(*timeOf(vm, self));
 }
 
 Avm2Value setTime(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    double* time = timeOf(self);
+    double* time = timeOf(vm, self);
     *time = dm::timeClip(num(vm, args, argc, 0));
     return Avm2Value::numberOrInt(*time);
 }
 
-Avm2Value getTimezoneOffset(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+Avm2Value getTimezoneOffset(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double t = *timeOf(self);
+    double t = *timeOf(vm, self);
     if (std::isnan(t))
         return Avm2Value::number(NAN);
     return Avm2Value::numberOrInt(dm::timezoneOffsetMinutes(t));
@@ -160,7 +173,7 @@ Avm2Value getTimezoneOffset(Avm2Vm&, const Avm2Value& self, const Avm2Value*, ui
 template <Field F, bool Utc>
 Avm2Value setField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    double* time = timeOf(self);
+    double* time = timeOf(vm, self);
     double t = *time;
     if (std::isnan(t) && F != Field::Year) {
         return Avm2Value::number(NAN);
@@ -187,15 +200,21 @@ Avm2Value setField(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uin
 template <std::u16string (*F)(double)>
 Avm2Value text(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double t = *timeOf(self);
+    double t = *timeOf(vm, self);
     if (std::isnan(t))
         return vm.str("Invalid Date");
     return Avm2Value::string(vm.newString(F(t)));
 }
 
-Avm2Value dateValueOf(Avm2Vm&, const Avm2Value& self, const Avm2Value*, uint32_t)
+/// toJSON: the text of toString, which the Date constructor reads back.
+Avm2Value dateToJson(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::numberOrInt(*timeOf(self));
+    return vm.callProperty(self, vm.publicName(vm.name("toString")), nullptr, 0, false);
+}
+
+Avm2Value dateValueOf(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::numberOrInt(*timeOf(vm, self));
 }
 
 template <Field F>
@@ -235,7 +254,8 @@ void installDateClass(Avm2Vm& vm)
         .as3Method("toLocaleString", text<dm::toLocaleString>, 0)
         .as3Method("toLocaleDateString", text<dm::toLocaleDateString>, 0)
         .as3Method("toLocaleTimeString", text<dm::toLocaleTimeString>, 0)
-        .as3Method("toUTCString", text<dm::toUTCString>, 0);
+        .as3Method("toUTCString", text<dm::toUTCString>, 0)
+        .protoMethod("toJSON", dateToJson, 1);
     fieldMembers<Field::Year>(b, "FullYear", "fullYear", true, 3);
     fieldMembers<Field::Month>(b, "Month", "month", true, 2);
     fieldMembers<Field::Date>(b, "Date", "date", true, 1);

@@ -221,7 +221,7 @@ Avm2Value doWidth(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     if (!d)
         return Avm2Value::fromInt(0);
     Rect r = boundsInParent(d);
-    return Avm2Value::numberOrInt(r.xmax / 20.0 - r.xmin / 20.0);
+    return Avm2Value::numberOrInt((r.xmax - r.xmin) / 20.0);
 }
 
 Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -230,7 +230,7 @@ Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
     if (!d)
         return Avm2Value::fromInt(0);
     Rect r = boundsInParent(d);
-    return Avm2Value::numberOrInt(r.ymax / 20.0 - r.ymin / 20.0);
+    return Avm2Value::numberOrInt((r.ymax - r.ymin) / 20.0);
 }
 
 void setSize(DisplayObject* d, double px, bool width)

@@ -6,6 +6,7 @@
 #include "player/avm2/Avm2Engine.h"
 
 #include "player/avm2/Avm2ArrayObject.h"
+#include "player/avm2/Avm2Builtins.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2Events.h"
@@ -43,9 +44,6 @@ void Avm2Engine::runFrame()
 {
     MovieClip& root = movie_.root();
     if (started_) {
-        // Timers due since the last frame fire before it.
-        flashClasses(vm_).clockMs += 1000.0 / std::max(1.0, movie_.def().frameRate);
-        vm_.runTopLevel([&] { runTimers(vm_); });
         runLoads();
         runChannels();
     }
@@ -88,6 +86,12 @@ void Avm2Engine::runFrame()
             });
         }
     }
+    // Timers due by the next frame fire between the two: the movie's clock
+    // moves on by one frame's time (the last frame's timers fire too).
+    flashClasses(vm_).clockMs += 1000.0 / std::max(1.0, movie_.def().frameRate);
+    vm_.runTopLevel([&] { runTimers(vm_); });
+    // setTimeout and setInterval calls run on the same clock.
+    vm_.runTopLevel([&] { runDueTimers(vm_, flashClasses(vm_).clockMs); });
     vm_.maybeCollect();
 }
 

@@ -143,7 +143,7 @@ void Avm2Engine::runUrlLoad(PendingLoad& p)
         Avm2Value cls = vm_.getDefinition(u"flash.utils::ByteArray");
         data = vm_.construct(cls, nullptr, 0);
         if (Avm2Object* o = data.objectOrNull(); o && o->kind() == Avm2ObjectKind::ByteArray)
-            static_cast<Avm2ByteArrayObject*>(o)->bytes.assign(p.bytes.begin(), p.bytes.end());
+            static_cast<Avm2ByteArrayObject*>(o)->bytes().assign(p.bytes.begin(), p.bytes.end());
     } else if (format == "variables") {
         data = vm_.constructClass(fc.urlVariables, nullptr, 0);
         decodeUrlVariables(vm_, data, p.bytes);

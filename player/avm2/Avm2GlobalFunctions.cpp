@@ -55,14 +55,17 @@ Avm2Value gIsFinite(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_
 
 Avm2Value gParseInt(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    // A String parameter: null or undefined given read "null".
+    std::u16string_view s = argc ? (args[0].isNullish() ? std::u16string_view(u"null") : vm.toString(args[0])->view())
+                                 : std::u16string_view(u"NaN");
     int radix = argc > 1 ? vm.toInt32(args[1]) : 0;
     return Avm2Value::numberOrInt(avm2numbertext::parseInt(s, radix));
 }
 
 Avm2Value gParseFloat(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    std::u16string_view s = argc ? vm.toString(args[0])->view() : u"undefined";
+    std::u16string_view s = argc ? (args[0].isNullish() ? std::u16string_view(u"null") : vm.toString(args[0])->view())
+                                 : std::u16string_view(u"NaN");
     return Avm2Value::numberOrInt(avm2numbertext::parseFloat(s));
 }
 
@@ -117,15 +120,23 @@ Avm2Value gQualifiedSuperclassName(Avm2Vm& vm, const Avm2Value&, const Avm2Value
 Avm2Value gDefinitionByName(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     Avm2String* n = vm.toString(argAt(args, argc, 0));
-    Avm2Value v = vm.getDefinition(n->view());
-    if (v.isUndefined())
-        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { std::u16string(n->view()) });
+    Avm2Value v = definitionByName(vm, n->view());
+    if (v.isUndefined()) {
+        // The error names the definition without its package.
+        std::u16string full(n->view());
+        size_t cut = full.rfind(u"::");
+        cut = cut == std::u16string::npos ? full.rfind(u'.') : cut + 1;
+        vm.throwError(Avm2ErrorKind::ReferenceError, 1065, { cut == std::u16string::npos ? full : full.substr(cut + 1) });
+    }
     return v;
 }
 
 Avm2Value gGetTimer(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::fromInt(vm.timer());
+    // Never behind the frame clock the timers run by, so that a script sees its
+    // timers wait as long as they were asked to even when frames come faster
+    // than their rate.
+    return Avm2Value::fromInt(std::max(vm.timer(), static_cast<int32_t>(frameClock(vm))));
 }
 
 void defineFunction(Avm2Vm& vm, const char* pkg, const char* name, Avm2NativeFn fn, int length)

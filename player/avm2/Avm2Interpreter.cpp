@@ -500,10 +500,11 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
                     sp[-1] = Avm2Value::string(typeOf(sp[-1]));
                     break;
                 case op::in: {
-                    Avm2Multiname mn = publicName(intern(toString(sp[-2])));
+                    Avm2Object* o = sp[-1].objectOrNull();
+                    Avm2String* keyName = o && sp[-2].isObject() ? o->objectKeyName(*this, sp[-2].asObject()) : nullptr;
+                    Avm2Multiname mn = publicName(keyName ? keyName : intern(toString(sp[-2])));
                     mn.flags |= Avm2Multiname::HasValue;
                     mn.value = sp[-2];
-                    Avm2Object* o = sp[-1].objectOrNull();
                     uint32_t index;
                     bool has = (o && o->hasIndexedStorage() && arrayIndex(sp[-2], index) && o->hasIndexed(*this, index))
                         || hasProperty(sp[-1], mn);

@@ -131,7 +131,7 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
     case op::findpropstrict:
     case op::findproperty: {
         Avm2Multiname rt;
-        runtimeName(mnOf(in), sp, rt);
+        runtimeName(mnOf(in), sp, rt, false);
         Avm2Value obj = findProperty(scopesNow(), rt, in.op == op::findpropstrict);
         *sp++ = obj;
         return;
@@ -389,8 +389,6 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
         Avm2Value r;
         if (o)
             r = in.op == op::nextname ? o->enumName(*this, i) : o->enumValue(*this, i);
-        if (in.op == op::nextname && (r.isInt() || r.isDouble()))
-            r = Avm2Value::string(toString(r));
         sp[-2] = r;
         --sp;
         return;

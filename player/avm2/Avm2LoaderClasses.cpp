@@ -220,10 +220,10 @@ Avm2Value ldLoadBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     if (!bo || bo->kind() != Avm2ObjectKind::ByteArray)
         vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(b), u"flash.utils.ByteArray" });
     auto* ba = static_cast<Avm2ByteArrayObject*>(bo);
-    if (ba->bytes.empty())
+    if (ba->bytes().empty())
         vm.throwError(Avm2ErrorKind::ArgumentError, 2100);
     if (Avm2Engine* e = engineOf(vm))
-        e->queueLoad(o, contentInfo(vm, o), "", true, std::string(ba->bytes.begin(), ba->bytes.end()));
+        e->queueLoad(o, contentInfo(vm, o), "", true, std::string(ba->bytes().begin(), ba->bytes().end()));
     return Avm2Value();
 }
 

@@ -101,6 +101,10 @@ public:
     std::unique_ptr<Avm2Traits> activationTraits;
     /// Whether the method is a class's instance initialiser (constructor).
     bool isConstructor = false;
+    /// A class or script initialiser: the player runs those in its interpreter,
+    /// whose dynamic lookups also find public properties for names without the
+    /// public namespace (compiled code answers #1081 there).
+    bool interpreted = false;
     /// A function made by newfunction whose parameters are all untyped: called
     /// with fewer or more arguments than it declares, as scripts of the ECMAScript
     /// dialect are.

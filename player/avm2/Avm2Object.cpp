@@ -42,6 +42,8 @@ Avm2PropertyMap& Avm2Object::ensureDynamic()
     return *dynamic_;
 }
 
+Avm2String* Avm2Object::objectKeyName(Avm2Vm&, Avm2Object*) { return nullptr; }
+
 bool Avm2Object::getIndexed(Avm2Vm&, uint32_t, Avm2Value&) { return false; }
 bool Avm2Object::setIndexed(Avm2Vm&, uint32_t, const Avm2Value&) { return false; }
 bool Avm2Object::hasIndexed(Avm2Vm&, uint32_t) { return false; }
@@ -105,7 +107,13 @@ Avm2Value Avm2Object::enumName(Avm2Vm&, uint32_t index)
     if (!dynamic_ || index == 0 || index > dynamic_->entries().size())
         return Avm2Value();
     const auto& e = dynamic_->entries()[index - 1];
-    return e.name ? Avm2Value::string(e.name) : Avm2Value();
+    if (!e.name)
+        return Avm2Value();
+    // A name that is an index enumerates as a number, as in the player.
+    uint32_t i;
+    if (Avm2Vm::arrayIndex(e.name->view(), i))
+        return Avm2Value::fromUint(i);
+    return Avm2Value::string(e.name);
 }
 
 Avm2Value Avm2Object::enumValue(Avm2Vm&, uint32_t index)

@@ -37,6 +37,7 @@ enum class Avm2ObjectKind : uint8_t {
     Date,
     RegExp,
     Vector,
+    Dictionary,
     ByteArray,
     Display,  // an EventDispatcher, display object or the Stage
     Event,
@@ -96,6 +97,11 @@ public:
     virtual uint32_t nextEnumIndex(Avm2Vm& vm, uint32_t index);
     virtual Avm2Value enumName(Avm2Vm& vm, uint32_t index);
     virtual Avm2Value enumValue(Avm2Vm& vm, uint32_t index);
+
+    /// The name an object stands for as a property name of this object
+    /// (d[key] with an object key): nullptr converts the key to text as usual;
+    /// a Dictionary answers a name of its own for each key object.
+    virtual Avm2String* objectKeyName(Avm2Vm& vm, Avm2Object* key);
 
     /// Objects that take over every property access (Proxy, XML) say so here
     /// and get every access through the proxy hooks instead of the above.

@@ -99,8 +99,9 @@ Avm2Value matchArray(Avm2Vm& vm, RegExpObject* re, const Avm2RegExpEngine::Match
     a->setDynamic(vm, vm.name("input"), Avm2Value::string(input));
     for (size_t g = 1; g <= groups; ++g) {
         const std::u16string& n = re->program->groupName(g);
+        // A named group that took no part reads as the empty string.
         if (!n.empty())
-            a->setDynamic(vm, vm.intern(n), a->get(static_cast<uint32_t>(g)));
+            a->setDynamic(vm, vm.intern(n), m.matched(g) ? a->get(static_cast<uint32_t>(g)) : Avm2Value::string(vm.emptyString()));
     }
     return result;
 }

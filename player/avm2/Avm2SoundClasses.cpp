@@ -313,7 +313,7 @@ Avm2Value mixerSpectrum(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uin
     if (!o || o->kind() != Avm2ObjectKind::ByteArray)
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"outputArray" });
     auto* b = static_cast<Avm2ByteArrayObject*>(o);
-    b->bytes.assign(2048, 0);
+    b->bytes().assign(2048, 0);
     b->position = 0;
     return Avm2Value();
 }

@@ -27,6 +27,7 @@ public:
     int32_t currentCount = 0;
     bool running = false;
     double dueMs = 0;
+    bool ticking = false;  // its "timer" event is being sent
     size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 32; }
 };
 
@@ -120,7 +121,9 @@ Avm2Value timerSetRepeat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* arg
 {
     Avm2TimerObject* t = thisTimer(vm, self);
     t->repeatCount = vm.toInt32(argAt(args, argc, 0));
-    if (t->running && t->repeatCount > 0 && t->currentCount >= t->repeatCount)
+    // A count already reached stops a running timer, with no timerComplete
+    // (inside its own "timer" event the tick completes it as usual).
+    if (t->running && t->repeatCount > 0 && t->currentCount >= t->repeatCount && !t->ticking)
         t->running = false;
     return Avm2Value();
 }
@@ -146,14 +149,22 @@ void runTimers(Avm2Vm& vm)
         if (!t->running || fc.clockMs < t->dueMs)
             continue;
         ++t->currentCount;
-        bool done = t->repeatCount > 0 && t->currentCount >= t->repeatCount;
-        if (done)
-            t->running = false;
-        else
-            t->dueMs = std::max(t->dueMs + std::max(t->delay, 1.0), fc.clockMs);
+        // The last tick's "timer" still sees the timer running; a repeat count
+        // raised inside it lets the timer go on.
+        t->ticking = true;
+        struct Ticking {
+            Avm2TimerObject* t;
+            ~Ticking() { t->ticking = false; }
+        } ticking { t };
         Avm2Events::dispatch(vm, t, Avm2Events::make(vm, fc.timerEvent, vm.name("timer"), false, false));
-        if (done && !t->running && t->repeatCount > 0 && t->currentCount >= t->repeatCount)
+        if (!t->running)
+            continue;
+        if (t->repeatCount > 0 && t->currentCount >= t->repeatCount) {
+            t->running = false;
             Avm2Events::dispatch(vm, t, Avm2Events::make(vm, fc.timerEvent, vm.name("timerComplete"), false, false));
+        } else {
+            t->dueMs = std::max(t->dueMs + std::max(t->delay, 1.0), fc.clockMs);
+        }
     }
     // Stopped timers leave the list (and may be collected).
     auto& list = fc.timers;

@@ -273,11 +273,24 @@ void Avm2Vm::markRoots(Avm2Heap& heap)
     heap.mark(b->objectProto);
     heap.mark(b->functionProto);
     heap.mark(b->arrayProto);
+    for (const auto& [key, cell] : libraryState_)
+        heap.mark(cell);
     heap.mark(b->applicationDomain);
     heap.mark(b->domainMemory);
     heap.mark(b->domainScratch);
     if (rootTracer_)
         rootTracer_(heap);
+}
+
+Avm2Cell* Avm2Vm::libraryState(const void* key) const
+{
+    auto it = libraryState_.find(key);
+    return it == libraryState_.end() ? nullptr : it->second;
+}
+
+void Avm2Vm::setLibraryState(const void* key, Avm2Cell* cell)
+{
+    libraryState_[key] = cell;
 }
 
 void Avm2Vm::pruneWeak()

@@ -141,6 +141,11 @@ public:
     int (*equalsHook_)(Avm2Vm&, const Avm2Value&, const Avm2Value&, bool strict) = nullptr;
     /// The hook of the Vector classes: the class `generic.<param>` (nullptr: not a generic class).
     Avm2ClassObject* (*applyTypeHook_)(Avm2Vm&, Avm2ClassObject* generic, Avm2ClassObject* param) = nullptr;
+    /// A cell the class library keeps for the machine's life under a key of
+    /// its own (the address of something in the library's code): the Vector
+    /// classes made so far, pending timers. Marked with the roots.
+    Avm2Cell* libraryState(const void* key) const;
+    void setLibraryState(const void* key, Avm2Cell* cell);
 
     // --- strings
     Avm2String* intern(std::u16string_view s);
@@ -253,6 +258,9 @@ public:
     Avm2Object* findDefinition(const Avm2Multiname& mn);
     /// A global definition by qualified name ("flash.display.MovieClip", "Test").
     Avm2Value getDefinition(std::u16string_view qualifiedName);
+    /// The qualified names ("pkg::Name", "Name") the loaded files' scripts
+    /// define, in load order (ApplicationDomain.getQualifiedDefinitionNames).
+    std::vector<std::u16string> definitionNames() const;
     /// Defines a public global name in the built-in scope (classes and functions of the library).
     void defineGlobal(const Avm2Namespace* ns, Avm2String* n, const Avm2Value& v);
     Avm2Object* builtinGlobal() const { return builtinGlobal_; }
@@ -323,8 +331,10 @@ public:
     /// findproperty / findpropstrict: the innermost scope object that has the name,
     /// else the global definition's script object; else the global object (or ReferenceError #1065).
     Avm2Value findProperty(const FrameScopes& scopes, const Avm2Multiname& mn, bool strict);
-    /// Fills the runtime parts of a name from the stack (name on top, namespace below).
-    void runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname& out);
+    /// Fills the runtime parts of a name from the stack (name on top, namespace
+    /// below, and below them the receiver when `hasReceiver`: an object name of a
+    /// receiver that takes objects as keys stays that object).
+    void runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname& out, bool hasReceiver = true);
     /// The namespace a Namespace value stands for (TypeError when it is none).
     const Avm2Namespace* namespaceOf(const Avm2Value& v);
     /// A Namespace object for a namespace.
@@ -409,6 +419,7 @@ private:
     std::unordered_map<const Avm2String*, std::vector<DomainEntry>> domain_;
     Avm2Object* builtinGlobal_ = nullptr;
     std::unique_ptr<Avm2Script> builtinScript_;
+    std::unordered_map<const void*, Avm2Cell*> libraryState_;
 
     // The machine's stack: registers, scope stacks and operands of every frame.
     Avm2Value* stackBase_ = nullptr;

@@ -303,6 +303,7 @@ Avm2ClassObject* Avm2Vm::newClassFromAbc(Avm2AbcUnit* u, uint32_t index, Avm2Cla
     Avm2Method* cinit = u->methods[cinfo.cinit].get();
     cinit->name = intern(cls->qualifiedName() + u"$cinit");
     cinit->declaringClass = cls;
+    cinit->interpreted = true;
     invoke(cinit, cls->scope, clsValue, nullptr, 0);
     return cls;
 }

@@ -258,6 +258,7 @@ void Avm2Vm::runScript(Avm2Script& s)
     Avm2Method* init = s.unit->methods[s.unit->file->scripts[s.index].init].get();
     if (!init->name)
         init->name = name("global$init");
+    init->interpreted = true;
     invoke(init, nullptr, Avm2Value::object(s.global), nullptr, 0);
     s.state = Avm2Script::Done;
 }
@@ -486,6 +487,27 @@ Avm2Value Avm2Vm::getDefinition(std::u16string_view qualifiedName)
     if (!g)
         return Avm2Value();
     return getProperty(Avm2Value::object(g), mn);
+}
+
+std::vector<std::u16string> Avm2Vm::definitionNames() const
+{
+    std::vector<std::u16string> out;
+    for (const auto& u : units_) {
+        for (const Avm2AbcScript& script : u->file->scripts) {
+            for (const Avm2AbcTrait& t : script.traits) {
+                if (t.name >= u->multinames.size())
+                    continue;
+                const Avm2Multiname& mn = u->multinames[t.name];
+                if (!mn.name || !mn.ns || mn.ns->kind == Avm2NsKind::Private)
+                    continue;
+                std::u16string n(mn.name->view());
+                if (mn.ns->uri && !mn.ns->uri->empty())
+                    n = std::u16string(mn.ns->uri->view()) + u"::" + n;
+                out.push_back(std::move(n));
+            }
+        }
+    }
+    return out;
 }
 
 }  // namespace player

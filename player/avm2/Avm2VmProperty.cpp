@@ -221,6 +221,17 @@ Avm2Value Avm2Vm::getProperty(const Avm2Value& obj, const Avm2Multiname& mn, Avm
         return v;
     if (o ? !o->isDynamic() : true)
         throwError(Avm2ErrorKind::ReferenceError, 1069, { nameForError(mn), typeNameForError(obj) });
+    // A dynamic object has no property of the any-name, nor dynamic ones outside
+    // the public namespace (which the player's interpreter looks up as public).
+    if (mn.isAnyName())
+        throwError(Avm2ErrorKind::ReferenceError, 1081, { nameForError(mn), typeNameForError(obj) });
+    if (!mn.hasPublicNs()) {
+        if (!frames_.empty() && frames_.back().method && frames_.back().method->interpreted && mn.name) {
+            Avm2Multiname pub = publicName(mn.name);
+            return getProperty(obj, pub);
+        }
+        throwError(Avm2ErrorKind::ReferenceError, 1081, { nameForError(mn), typeNameForError(obj) });
+    }
     return Avm2Value();
 }
 

@@ -56,7 +56,7 @@ Avm2Value Avm2Vm::namespaceValue(const Avm2Namespace* ns)
     return Avm2Value::object(o);
 }
 
-void Avm2Vm::runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname& out)
+void Avm2Vm::runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname& out, bool hasReceiver)
 {
     out = mn;
     if (mn.runtimeName()) {
@@ -64,7 +64,13 @@ void Avm2Vm::runtimeName(const Avm2Multiname& mn, Avm2Value*& sp, Avm2Multiname&
         out.flags &= static_cast<uint8_t>(~Avm2Multiname::RuntimeName);
         out.flags |= Avm2Multiname::HasValue;
         out.value = n;
-        if (n.isObject() && qnameHook_ && qnameHook_(*this, n, out)) {
+        Avm2Object* receiver = nullptr;
+        if (n.isObject() && hasReceiver)
+            receiver = (mn.runtimeNs() ? sp[-2] : sp[-1]).objectOrNull();
+        Avm2String* keyName = receiver ? receiver->objectKeyName(*this, n.asObject()) : nullptr;
+        if (keyName) {
+            out.name = keyName;  // an object as the key of a Dictionary
+        } else if (n.isObject() && qnameHook_ && qnameHook_(*this, n, out)) {
             // A QName names both parts.
         } else {
             out.name = n.isString() ? intern(n.asString()) : intern(toString(n));

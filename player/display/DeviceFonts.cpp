@@ -173,9 +173,50 @@ std::string DeviceFonts::familyFor(const std::string& flashName)
     return name;
 }
 
+void DeviceFonts::addFontFile(const std::string& family, const std::string& path, bool bold, bool italic)
+{
+    files_.push_back({ lower(family), path, bold, italic });
+}
+
+void DeviceFonts::setGenericFamily(const std::string& flashName, const std::string& family)
+{
+    generic_[lower(flashName)] = family;
+}
+
+std::string DeviceFonts::resolveFamily(const std::string& flashName) const
+{
+    if (!defaultFamily_.empty())
+        return defaultFamily_;
+    std::string n = lower(flashName);
+    while (!n.empty() && n.back() == '\0')
+        n.pop_back();
+    auto g = generic_.find(n.empty() ? std::string("_sans") : n);
+    if (g != generic_.end() && !g->second.empty())
+        return g->second;
+    return familyFor(flashName);
+}
+
+const DeviceFonts::FontFile* DeviceFonts::fileFor(const std::string& family, bool bold, bool italic) const
+{
+    const std::string f = lower(family);
+    const FontFile* best = nullptr;
+    int bestScore = -1;
+    for (const FontFile& file : files_) {
+        if (file.family != f)
+            continue;
+        // The style asked for, else the plain face, else any face of the family.
+        const int score = (file.bold == bold && file.italic == italic) ? 3 : (!file.bold && !file.italic) ? 2 : 1;
+        if (score > bestScore) {
+            best = &file;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 const FontCharacter* DeviceFonts::font(const std::string& flashName, bool bold, bool italic, const std::u32string& text)
 {
-    const std::string family = defaultFamily_.empty() ? familyFor(flashName) : defaultFamily_;
+    const std::string family = resolveFamily(flashName);
     const std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
     auto it = faces_.find(key);
     if (it == faces_.end()) {
@@ -187,7 +228,10 @@ const FontCharacter* DeviceFonts::font(const std::string& flashName, bool bold, 
         }
         std::string file;
         int index = 0;
-        if (library_ && matchFile(family, bold, italic, file, index)) {
+        const FontFile* added = fileFor(family, bold, italic);
+        if (added)
+            file = added->path;
+        if (library_ && (added || matchFile(family, bold, italic, file, index))) {
             FT_Face f = nullptr;
             if (FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), index, &f) == 0) {
                 if (f->units_per_EM > 0 && FT_IS_SCALABLE(f))

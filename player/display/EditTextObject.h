@@ -198,6 +198,25 @@ private:
         std::u32string text;
         TextFormat format;
     };
+    // Text conversions the parts of the field share.
+    /// Characters of UTF-8 text, or of single bytes (`utf8` false: movies before Flash 6).
+    static std::u32string decode(const std::string& s, bool utf8);
+    static std::string encode(const std::u32string& s);
+    static std::string lower(std::string s);
+    /// A font name without the zeros some movies end it with.
+    static std::string trimName(std::string n);
+    /// Twips to the nearest whole pixel.
+    static int whole(double twips);
+    /// Whether two formats agree in everything a run's characters show.
+    static bool sameChars(const TextFormat& a, const TextFormat& b);
+    // Pieces of the HTML the field reads and writes.
+    /// The value of an attribute in a tag's text ("font color='#ff0000' size=\"12\"").
+    static std::string attribute(const std::string& tagText, const std::string& name);
+    /// Appends text with the characters HTML reserves written as entities.
+    static void escapeInto(std::string& out, const std::u32string& text);
+    /// Opens a run's link and styles inside its FONT; `closing` gets what closes them.
+    static void openStyles(std::string& out, const TextFormat& f, std::string& closing);
+
     void parse() const;
     void relayout() const;
     const FontCharacter* fontByName(const std::string& name, bool bold, bool italic) const;

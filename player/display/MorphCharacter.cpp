@@ -1,5 +1,8 @@
 #include "player/display/MorphCharacter.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace player {
 
 namespace {
@@ -9,9 +12,11 @@ constexpr size_t kMaxCachedRatios = 256;
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
+// Colour channels and gradient ratios between the two ends are cut to whole
+// values, not rounded, as the Flash Player mixes them.
 uint8_t lerp8(uint8_t a, uint8_t b, double t)
 {
-    return static_cast<uint8_t>(std::clamp(std::lround(lerp(a, b, t)), 0L, 255L));
+    return static_cast<uint8_t>(std::clamp(std::floor(lerp(a, b, t) + 1e-9), 0.0, 255.0));
 }
 
 Rgba lerpColor(Rgba a, Rgba b, double t) { return { lerp8(a.r, b.r, t), lerp8(a.g, b.g, t), lerp8(a.b, b.b, t), lerp8(a.a, b.a, t) }; }

@@ -248,24 +248,9 @@ Matrix Movie::deviceMatrix(int width, int height) const
     return m;
 }
 
-void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q)
+double Movie::recordFrame(int width, int height)
 {
-    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
-        return;
-    if (!started_)
-        start();
     stageToDevice_ = deviceMatrix(width, height);
-    // Background over the whole target ("show all" borders take it too).
-    const Rgba bg = background_;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < width; ++x) {
-            row[x * 4] = bg.r;
-            row[x * 4 + 1] = bg.g;
-            row[x * 4 + 2] = bg.b;
-            row[x * 4 + 3] = 255;
-        }
-    }
     drawList_.clear();
     RenderContext rc;
     rc.list = &drawList_;
@@ -277,16 +262,68 @@ void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q
     for (auto& [n, clip] : levels_)
         if (clip->visible)
             clip->render(rc, stageToDevice_ * clip->matrix, clip->cxform);
+    return rc.stageScale;
+}
+
+RenderSettings Movie::renderSettings(Quality q) const
+{
     RenderSettings settings;
     settings.antialias = q != Quality::Low;
     settings.smoothBitmaps = q == Quality::High || q == Quality::Best;
     settings.alwaysSmooth = q == Quality::Best;
+    return settings;
+}
+
+void Movie::render(uint8_t* pixels, int width, int height, int stride, Quality q)
+{
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
+        return;
+    if (!started_)
+        start();
+    // Background over the whole target ("show all" borders take it too).
+    const Rgba bg = background_;
+    const uint8_t px[4] = { bg.r, bg.g, bg.b, 255 };
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < width; ++x)
+            std::memcpy(row + 4 * x, px, 4);
+    }
+    const double stageScale = recordFrame(width, height);
     RasterTarget target { pixels, width, height, stride, false };
-    renderer_.execute(drawList_, target, settings);
+    renderer_.execute(drawList_, target, renderSettings(q));
     Rect focus;
     if (script_->focusHighlight(focus))
-        drawFocusRect(pixels, width, height, stride, stageToDevice_.mapRect(focus), rc.stageScale);
+        drawFocusRect(pixels, width, height, stride, stageToDevice_.mapRect(focus), stageScale);
     dirty_ = false;
+    // The kept picture no longer matches what the renderer's caches last saw.
+    picture_.forget();
+}
+
+bool Movie::drawPicture(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    if (!started_)
+        start();
+    if (!dirty_ && picture_.valid() && picture_.width() == width && picture_.height() == height) {
+        picture_.keep();
+        return false;
+    }
+    const double stageScale = recordFrame(width, height);
+    Rect focus;
+    const bool hasFocus = script_->focusHighlight(focus);
+    const Rect focusRect = hasFocus ? stageToDevice_.mapRect(focus) : Rect {};
+    // The focus rectangle is drawn over everything: one that moved, came or went
+    // has the picture drawn again in full.
+    if (hasFocus != pictureFocus_ || !(focusRect == pictureFocusRect_))
+        picture_.forget();
+    const bool changed = picture_.update(renderer_, drawList_, width, height, background_, renderSettings(quality_));
+    if (changed && hasFocus)
+        drawFocusRect(picture_.pixels(), width, height, width * 4, focusRect, stageScale);
+    pictureFocus_ = hasFocus;
+    pictureFocusRect_ = focusRect;
+    dirty_ = false;
+    return changed;
 }
 
 void Movie::drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale)
@@ -315,18 +352,8 @@ void Movie::renderCached(uint8_t* pixels, int width, int height, int stride)
 {
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4)
         return;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    if (!dirty_ && started_ && width == lastW_ && height == lastH_ && lastFrame_.size() == rowBytes * height) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(pixels + static_cast<size_t>(y) * stride, lastFrame_.data() + rowBytes * y, rowBytes);
-        return;
-    }
-    render(pixels, width, height, stride, quality_);
-    lastFrame_.resize(rowBytes * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(lastFrame_.data() + rowBytes * y, pixels + static_cast<size_t>(y) * stride, rowBytes);
-    lastW_ = width;
-    lastH_ = height;
+    drawPicture(width, height);
+    picture_.copyTo(pixels, width, height, stride, false);
 }
 
 void Movie::mouseMove(double x, double y)

@@ -6,11 +6,13 @@
 #include "player/display/MovieClip.h"
 #include "player/display/MovieDef.h"
 #include "player/display/PlayerHost.h"
+#include "player/render/KeptPicture.h"
 #include "player/render/Renderer.h"
 #include "player/display/ScriptHost.h"
 #include "player/display/SoundSystem.h"
 
 #include <map>
+#include <string>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,8 @@ namespace player {
 constexpr size_t kMaxDisplayObjects = 200000;
 /// Deepest chain of nested clips.
 constexpr int kMaxClipNesting = 64;
+/// What a movie's scripts may hold unless the player sets otherwise.
+constexpr size_t kDefaultScriptMemory = size_t(512) << 20;
 
 class Movie {
 public:
@@ -73,10 +77,18 @@ public:
     /// Clip by target path ("_root", "/", "_root.a.b", "/a/b", "_level0.a"); nullptr when absent.
     MovieClip* resolvePath(const std::string& target);
 
-    /// Renders the stage "show all" into the target.
+    /// Renders the stage "show all" into the target, all of it.
     void render(uint8_t* pixels, int width, int height, int stride, Quality q);
-    /// As render() at the movie's quality, but copies the previous picture when
-    /// nothing changed and the target size is the same (a stopped movie costs a copy).
+    /// Brings the movie's own picture (width x height, at the movie's quality) up
+    /// to the current frame: nothing is drawn when nothing changed, only the rows
+    /// that change when a part did. True when the picture changed.
+    bool drawPicture(int width, int height);
+    /// The picture drawPicture() keeps.
+    const KeptPicture& picture() const { return picture_; }
+    /// The picture in the background colour alone (drawing it failed).
+    void clearPicture(int width, int height) { picture_.clear(width, height, background_); }
+    /// As render() at the movie's quality, through the kept picture (a stopped
+    /// movie costs a copy).
     void renderCached(uint8_t* pixels, int width, int height, int stride);
     void setQuality(Quality q)
     {
@@ -96,7 +108,21 @@ public:
     /// Desktop fonts for text fields that ask for device fonts.
     DeviceFonts& deviceFonts() { return deviceFonts_; }
     /// Wall time one run of the scripts may take; read when the script host is made.
+    /// Stops the movie's scripts for the rest of its run, as when a Flash Player
+    /// user stops a script that makes the player run slowly: the timeline plays
+    /// on without them. The first reason given is kept.
+    void stopScripts(const std::string& why)
+    {
+        if (!scriptsStopped_)
+            scriptsStopReason_ = why;
+        scriptsStopped_ = true;
+    }
+    bool scriptsStopped() const { return scriptsStopped_; }
+    const std::string& scriptsStopReason() const { return scriptsStopReason_; }
     void setScriptTimeLimit(double seconds) { scriptTimeLimit_ = seconds; }
+    /// Bytes the movie's scripts may hold (objects, texts, bitmaps, XML).
+    void setScriptMemoryLimit(size_t bytes) { scriptMemoryLimit_ = bytes; }
+    size_t scriptMemoryLimit() const { return scriptMemoryLimit_; }
     double scriptTimeLimit() const { return scriptTimeLimit_; }
 
     /// Stage twips → target pixels of the last render.
@@ -123,6 +149,9 @@ public:
 
 private:
     Matrix deviceMatrix(int width, int height) const;
+    /// Records the frame into drawList_ for a width x height target; returns the stage scale.
+    double recordFrame(int width, int height);
+    RenderSettings renderSettings(Quality q) const;
     void updateButtons(double sx, double sy, bool down, bool changed);
 
     void collectTickOrder(MovieClip& clip, std::vector<DisplayObject*>& out);
@@ -143,11 +172,15 @@ private:
     DrawList drawList_;
     DeviceFonts deviceFonts_;
     double scriptTimeLimit_ = 15.0;
+    size_t scriptMemoryLimit_ = kDefaultScriptMemory;
+    bool scriptsStopped_ = false;
+    std::string scriptsStopReason_;
     Rgba background_ { 255, 255, 255, 255 };
     Matrix stageToDevice_;
     Quality quality_ = Quality::High;
-    std::vector<uint8_t> lastFrame_;
-    int lastW_ = 0, lastH_ = 0;
+    KeptPicture picture_;
+    bool pictureFocus_ = false;  // the picture shows a focus rectangle
+    Rect pictureFocusRect_;
     uint64_t ticks_ = 0;
     uint64_t instances_ = 0;
     size_t objects_ = 0;

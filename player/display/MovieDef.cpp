@@ -2,9 +2,9 @@
 
 #include "player/display/FontCharacter.h"
 #include "player/display/MovieLoader.h"
+#include "player/swf/LocalFile.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace player {
 
@@ -27,7 +27,7 @@ bool MovieDef::load(const uint8_t* data, size_t size)
 namespace {
 
 // Largest file a movie may import from.
-constexpr std::uintmax_t kMaxImportBytes = 64u << 20;
+constexpr size_t kMaxImportBytes = 64u << 20;
 // Files importing from files importing from ...: beyond this the chain stops.
 constexpr int kMaxImportDepth = 4;
 
@@ -35,17 +35,7 @@ constexpr int kMaxImportDepth = 4;
 
 std::string MovieDef::localFile(const std::string& baseFolder, const std::string& url)
 {
-    if (baseFolder.empty() || url.empty() || url.find(':') != std::string::npos || url[0] == '/' || url[0] == '\\')
-        return {};
-    std::filesystem::path rel(url.substr(0, url.find_first_of("?#")));
-    for (const auto& part : rel)
-        if (part == "..")
-            return {};
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::path(baseFolder) / rel;
-    if (!std::filesystem::is_regular_file(full, ec))
-        return {};
-    return full.string();
+    return fileInsideFolder(baseFolder, url);
 }
 
 void MovieDef::resolveImports(int depth)
@@ -62,15 +52,8 @@ void MovieDef::resolveImports(int depth)
         if (known != byPath.end()) {
             other = known->second;
         } else {
-            std::error_code ec;
-            const std::uintmax_t len = std::filesystem::file_size(path, ec);
-            std::ifstream in(path, std::ios::binary);
             std::vector<uint8_t> bytes;
-            if (!ec && len > 0 && len <= kMaxImportBytes && in) {
-                bytes.resize(static_cast<size_t>(len));
-                if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(len)))
-                    bytes.clear();
-            }
+            readRegularFile(path, kMaxImportBytes, bytes);
             auto def = std::make_shared<MovieDef>();
             if (!bytes.empty() && def->load(bytes.data(), bytes.size())) {
                 def->baseFolder = std::filesystem::path(path).parent_path().string() + "/";

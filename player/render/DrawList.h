@@ -39,6 +39,11 @@ struct DrawItem {
     std::shared_ptr<const Bitmap> bitmap;
     /// LayerBegin: how the layer is filtered and composited.
     std::shared_ptr<const LayerParams> layer;
+
+    /// True when the item draws its shape exactly as `o` draws its own: placed,
+    /// coloured and filled the same way. Which shapes they are is not compared
+    /// here (an older list may name shapes that are gone; see DamageRegion).
+    bool drawsAs(const DrawItem& o) const;
 };
 
 class DrawList {

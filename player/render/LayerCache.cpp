@@ -1,5 +1,7 @@
 #include "player/render/LayerCache.h"
 
+#include <algorithm>
+
 namespace player {
 
 const LayerImage* LayerCache::find(uintptr_t owner, uint64_t content)
@@ -20,7 +22,7 @@ void LayerCache::store(uintptr_t owner, uint64_t content, LayerImage&& image)
         bytes_ -= it->second.image.bytes();
         entries_.erase(it);
     }
-    if (image.bytes() > kBudget || bytes_ + image.bytes() > kBudget)
+    if (image.bytes() > budget_ || bytes_ + image.bytes() > budget_)
         return;
     Entry e;
     e.content = content;
@@ -28,6 +30,19 @@ void LayerCache::store(uintptr_t owner, uint64_t content, LayerImage&& image)
     e.used = true;
     bytes_ += e.image.bytes();
     entries_.emplace(owner, std::move(e));
+}
+
+size_t LayerCache::budgetFor(int width, int height)
+{
+    const size_t picture = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4;
+    return std::clamp(picture * 6, size_t(1) << 20, kBudget);
+}
+
+void LayerCache::setBudget(size_t bytes)
+{
+    budget_ = std::min(bytes, kBudget);
+    if (bytes_ > budget_)
+        clear();
 }
 
 void LayerCache::endFrame()

@@ -14,8 +14,16 @@ namespace player {
 
 class LayerCache {
 public:
-    /// Most bytes of pixels kept at once.
+    /// Most bytes of pixels kept at once, for the largest pictures.
     static constexpr size_t kBudget = size_t(96) << 20;
+    /// The budget for a width x height picture. A kept layer is clipped to what
+    /// shows of it plus its filters' reach, so six pictures' worth holds every
+    /// layer of a frame but the most crowded; a thumbnail keeps a megabyte at most,
+    /// not the 96 MB a stage-sized picture may, so that a list of them stays small.
+    static size_t budgetFor(int width, int height);
+    /// Sets the budget (at most kBudget); layers beyond a smaller one are dropped.
+    void setBudget(size_t bytes);
+    size_t budget() const { return budget_; }
 
     /// The kept layer of `owner` when it was made from the same `content`; its x, y
     /// are relative to the layer's unclipped origin. nullptr otherwise.
@@ -41,6 +49,7 @@ private:
     };
     std::unordered_map<uintptr_t, Entry> entries_;
     size_t bytes_ = 0;
+    size_t budget_ = kBudget;
 };
 
 }  // namespace player

@@ -24,6 +24,8 @@ struct LayerParams {
     uintptr_t owner = 0;
     /// Keep the finished layer so that an unchanged object is not rendered again.
     bool reuse = false;
+
+    bool operator==(const LayerParams&) const = default;
 };
 
 }  // namespace player

@@ -7,6 +7,7 @@
 
 #include "player/render/Paint.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -33,7 +34,9 @@ struct PixelRect {
 class Rasterizer {
 public:
     /// Starts a pass clipped to `clip`; without anti-aliasing winding is sampled at pixel centres.
-    void begin(const PixelRect& clip, bool antialias);
+    /// Only rows from `rowFrom` to `rowTo` (within the clip) are drawn, each exactly as
+    /// drawing the whole clip would draw it.
+    void begin(const PixelRect& clip, bool antialias, int rowFrom = INT_MIN, int rowTo = INT_MAX);
     /// Adds a line in device pixels; `left` / `right` are style indices of the pass (-1 none).
     void addLine(double x0, double y0, double x1, double y1, int left, int right);
     /// Sweeps the pass into the target and clears it. `mask` (optional, one byte per target
@@ -52,17 +55,29 @@ private:
     };
     void addCell(int y, int x, int style, float cover, float area);
     void addSide(double x0, double y0, double x1, double y1, int style, float sign);
-    void sampleCentres(double x0, double y0, double x1, double y1, int style, float sign);
+    /// Without anti-aliasing: both sides of a line at once.
+    void sampleCentres(double x0, double y0, double x1, double y1, int left, int right);
     void walkAA(double x0, double y0, double x1, double y1, int style, float sign);
     void rowPiece(int row, double xa, double xb, double dy, int style);
+    /// fill() without anti-aliasing: spans of whole pixels.
+    void fillAliased(const RasterTarget& target, const std::vector<Paint>& paints, bool evenOdd, const uint8_t* mask,
+        int maskStride);
+    struct Span {
+        int x0, x1;
+        int style;
+    };
+    /// Sums the row's overlapping spans (`spans_`) per pixel before writing them.
+    void sumSpans(const RasterTarget& target, const std::vector<Paint>& paints, int y, const uint8_t* mrow, uint8_t* drow);
 
     PixelRect clip_;
+    int rowLo_ = 0, rowHi_ = 0;  // rows drawn
     bool aa_ = true;
     std::vector<std::vector<Cell>> rows_;
     int rowMin_ = 1, rowMax_ = 0;
     std::vector<float> acc_;    // 4 floats per pixel of one row
     std::vector<float> shade_;  // paint output for one span
     std::vector<uint64_t> keys_;
+    std::vector<Span> spans_;  // one row's spans without anti-aliasing
 };
 
 }  // namespace player

@@ -1,6 +1,7 @@
 #include "player/render/Renderer.h"
 
 #include "player/render/Bitmap.h"
+#include "player/render/DamageRegion.h"
 #include "player/render/LayerCompositor.h"
 #include "player/render/Stroker.h"
 
@@ -15,7 +16,10 @@ std::shared_ptr<GradientTable> Renderer::gradientTable(const Gradient& g, const 
     auto it = gradients_.find(k);
     if (it != gradients_.end())
         return it->second;
-    if (gradients_.size() > 4096)
+    // A frame shows a few dozen gradients under their colour transforms at most; a
+    // tween that recolours one makes a new table every frame, so the tables are let
+    // go once there are kMaxGradients of them (about a megabyte).
+    if (gradients_.size() >= kMaxGradients)
         gradients_.clear();
     auto t = makeGradientTable(g, cx);
     gradients_.emplace(k, t);
@@ -96,6 +100,14 @@ Matrix Renderer::onTwipGrid(Matrix m)
     return m;
 }
 
+void Renderer::beginPass(bool antialias)
+{
+    if (layerDepth_ == 0)
+        ras_.begin(clip_, antialias, rowFrom_, rowTo_);
+    else
+        ras_.begin(clip_, antialias);
+}
+
 void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const RenderSettings& s, bool toMask)
 {
     const Shape& shape = *item.shape;
@@ -139,7 +151,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                 else
                     paints_.push_back(makePaint(f, pm, item.cx, s));
             }
-            ras_.begin(clip_, s.antialias);
+            beginPass(s.antialias);
             for (const FlatLine& e : fl.fills) {
                 ras_.addLine(m.mapX(e.x0, e.y0) - ox, m.mapY(e.x0, e.y0) - oy, m.mapX(e.x1, e.y1) - ox,
                     m.mapY(e.x1, e.y1) - oy,
@@ -178,7 +190,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
                 paints_.push_back(makePaint(ls.fill, pm, item.cx, s));
             else
                 paints_.push_back(Paint::solid(item.cx.apply(ls.color)));
-            ras_.begin(clip_, s.antialias);
+            beginPass(s.antialias);
             // A line of a stretched or skewed shape is stretched with it: its outline is
             // made in the shape's own space and mapped to the device.
             const bool stretched = !thin && !ls.noHScale && !ls.noVScale
@@ -212,7 +224,8 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
     }
 }
 
-void Renderer::execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings)
+void Renderer::execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings,
+    const PixelRect* rows)
 {
     // Match the layer brackets once; an unclosed layer runs to the end of the list.
     layerEnd_.assign(list.items.size(), list.items.size());
@@ -230,9 +243,17 @@ void Renderer::execute(const DrawList& list, const RasterTarget& target, const R
     originX_ = originY_ = 0;
     shiftX_ = shiftY_ = 0;
     layerDepth_ = 0;
+    layers_.setBudget(LayerCache::budgetFor(target.width, target.height));
     width_ = target.width;
     clip_ = { 0, 0, target.width, target.height };
-    run(list, 0, list.items.size(), target, settings);
+    // A band keeps the whole target as the clip of every pass, so that its rows are
+    // worked out from the same geometry as when the whole target is drawn.
+    culling_ = rows != nullptr;
+    rowFrom_ = rows ? std::max(rows->y0, 0) : 0;
+    rowTo_ = rows ? std::min(rows->y1, target.height) : target.height;
+    if (rowTo_ > rowFrom_)
+        run(list, 0, list.items.size(), target, settings);
+    culling_ = false;
     for (MaskLayer& m : masks_)
         spare_.push_back(std::move(m.coverage));
     masks_.clear();
@@ -264,6 +285,12 @@ void Renderer::run(const DrawList& list, size_t begin, size_t end, const RasterT
         case DrawItem::Fill: {
             if (!item.shape || clip_.empty())
                 break;
+            if (culling_ && layerDepth_ == 0) {
+                // Drawing a band: shapes wholly above or below it change none of its pixels.
+                const DamageRegion::ItemFacts f = DamageRegion::itemFacts(item);
+                if (f.bounded && (f.bounds.empty() || f.bounds.ymax < rowFrom_ || f.bounds.ymin > rowTo_))
+                    break;
+            }
             if (isBuilding) {
                 RasterTarget mt { building.coverage.data(), target.width, target.height, target.width, true };
                 Rect b = item.matrix.mapRect(item.shape->bounds);

@@ -24,6 +24,8 @@ struct RenderSettings {
     bool antialias = true;
     bool smoothBitmaps = false;  // bilinear where the fill allows it ("High")
     bool alwaysSmooth = false;   // bilinear for every bitmap ("Best")
+
+    bool operator==(const RenderSettings&) const = default;
 };
 
 class Renderer {
@@ -31,11 +33,19 @@ public:
     /// Looks up decoded bitmaps by character id.
     std::function<const Bitmap*(uint16_t)> bitmaps;
 
-    /// Draws the list into the target (which already holds the background).
-    void execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings);
+    /// Draws the list into the target (which already holds the background). With
+    /// `rows`, only the target's rows from rows->y0 to rows->y1 are drawn (across
+    /// the whole width), exactly as drawing everything would leave them.
+    void execute(const DrawList& list, const RasterTarget& target, const RenderSettings& settings,
+        const PixelRect* rows = nullptr);
     /// The device matrix of a shape with its translation moved to the nearest whole
     /// twip (1/20 pixel), where the Flash Player keeps an object's position.
     static Matrix onTwipGrid(Matrix m);
+    /// Most gradient tables kept (each about 4 KB).
+    static constexpr size_t kMaxGradients = 256;
+    /// Gradient tables and kept layers held now.
+    size_t gradientCount() const { return gradients_.size(); }
+    const LayerCache& keptLayers() const { return layers_; }
     /// Drops cached gradient tables and kept layers.
     void clearCaches()
     {
@@ -68,6 +78,10 @@ private:
     int originX_ = 0, originY_ = 0;  // device position of the current target's first pixel
     double shiftX_ = 0, shiftY_ = 0;  // sub-pixel move of what the current layer draws
     int layerDepth_ = 0;             // layers open around the current target
+    bool culling_ = false;           // items that miss the band are skipped
+    int rowFrom_ = 0, rowTo_ = 0;    // the target's rows drawn
+    /// Starts a rasteriser pass over the current clip (and band).
+    void beginPass(bool antialias);
     std::vector<size_t> layerEnd_;   // LayerBegin index → matching LayerEnd index
     LayerCache layers_;
     struct GradKey {

@@ -1,6 +1,7 @@
 #include "player/render/Shape.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace player {
@@ -207,6 +208,35 @@ void Shape::addPolygon(std::initializer_list<std::array<float, 2>> corners, uint
         e.runStart = i == 0;
         edges.push_back(e);
     }
+}
+
+uint64_t Shape::nextSerial()
+{
+    static std::atomic<uint64_t> counter { 0 };
+    return ++counter;
+}
+
+Rect Shape::edgeBounds() const
+{
+    // Edges are only ever added while a shape is made: their count tells whether
+    // the bounds found last still hold.
+    if (edgeBoundsCount_ == edges.size())
+        return edgeBounds_;
+    Rect b;
+    bool any = false;
+    for (const ShapeEdge& e : edges) {
+        if (!any) {
+            b = { e.x0, e.y0, e.x0, e.y0 };
+            any = true;
+        }
+        b.include(e.x0, e.y0);
+        b.include(e.x1, e.y1);
+        if (e.curve)
+            b.include(e.cx, e.cy);
+    }
+    edgeBounds_ = b;
+    edgeBoundsCount_ = edges.size();
+    return b;
 }
 
 const FlatShape& Shape::flattened(double scale) const

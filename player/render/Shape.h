@@ -7,6 +7,7 @@
 #include "player/render/Styles.h"
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -72,6 +73,12 @@ public:
     /// than other shapes; 0 for all other shapes.
     float glyphTolerance = 0;
 
+    /// Tells shapes apart across frames: every shape made (or copied) gets its own.
+    const uint64_t serial = nextSerial();
+    /// Where the edges reach, control points included (twips), whatever `bounds`
+    /// declares; strokes reach further by their half widths. Empty without edges.
+    Rect edgeBounds() const;
+
     /// How far, in device pixels, flattened(scale) lets a chord stray from its curve.
     static constexpr double kFlatTolerance = 0.1;
 
@@ -97,7 +104,10 @@ public:
     }
 
 private:
+    static uint64_t nextSerial();
     mutable std::map<int, std::unique_ptr<FlatShape>> cache_;
+    mutable Rect edgeBounds_;
+    mutable size_t edgeBoundsCount_ = size_t(-1);  // edges counted when edgeBounds_ was found
     mutable size_t cacheBytes_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace player {
@@ -42,45 +44,123 @@ void Stroker::polygon(Rasterizer& ras, const double* xy, int n, int style, const
     }
 }
 
-void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style, const Matrix* xf)
+namespace {
+
+// Round caps and dots come from tables made once, so that drawing them costs no
+// trigonometry: the circles of every side count they use.
+struct RoundTables {
+    static constexpr int kMinSides = 8, kMaxSides = 128;
+    // Circle of n sides: cos, sin of 2 pi i / n at first[n] ... first[n] + n - 1.
+    std::vector<double> cosines, sines;
+    int first[kMaxSides + 1] = {};
+    double cosHalfStep[kMaxSides + 1] = {};  // cos(pi / n)
+    double grow[kMaxSides + 1] = {};         // (1 + 1 / cos(pi / n)) / 2
+
+    RoundTables()
+    {
+        for (int n = kMinSides; n <= kMaxSides; ++n) {
+            first[n] = static_cast<int>(cosines.size());
+            for (int i = 0; i < n; ++i) {
+                const double t = 2 * kPi * i / n;
+                cosines.push_back(std::cos(t));
+                sines.push_back(std::sin(t));
+            }
+            cosHalfStep[n] = std::cos(kPi / n);
+            grow[n] = (1 + 1 / std::cos(kPi / n)) / 2;
+        }
+    }
+
+    static const RoundTables& get()
+    {
+        static const RoundTables tables;
+        return tables;
+    }
+};
+
+}  // namespace
+
+void Stroker::arcFan(Rasterizer& ras, double cx, double cy, double r, double n0x, double n0y, double n1x,
+    double n1y, int style, const Matrix* xf)
 {
-    // The shorter way round from `from` to `to`, cut into chords a tenth of a pixel
-    // deep with their ends on the circle, closed through the centre.
-    double sweep = to - from;
-    while (sweep > kPi)
-        sweep -= 2 * kPi;
-    while (sweep < -kPi)
-        sweep += 2 * kPi;
+    // The shorter way round from centre + n0 to centre + n1 (both r long), cut into
+    // equal chords a tenth of a pixel deep with their ends on the circle, closed
+    // through the centre. The chord count comes from comparing cosines with those
+    // of whole chords, and the chords from turning n0 by the angle of one chord:
+    // most joins take one or two chords, which need no trigonometry at all.
     const double tol = 0.1 / (xf ? std::max(xf->maxScale(), 1e-9) : 1.0);
-    const double step = r > tol ? 2 * std::acos(1 - tol / r) : kPi;
-    const int n = static_cast<int>(std::clamp(std::ceil(std::fabs(sweep) / step), 1.0, 64.0));
+    const double rr = r * r;
+    if (!(rr > 0))
+        return;
+    const double c = std::clamp((n0x * n1x + n0y * n1y) / rr, -1.0, 1.0);
+    const double turn = (n0x * n1y - n0y * n1x) >= 0 ? 1.0 : -1.0;
+    // Chord angles depend on tolerance / radius alone, the same for every join of a
+    // line: the last ones found are kept.
+    struct Chords {
+        double ratio = -1;
+        double step = 0;
+        double cosines[65] = {};  // cos(k step) while k step < pi, else -2
+    };
+    thread_local Chords chords;
+    const double ratio = r > tol ? tol / r : 2.0;
+    if (ratio != chords.ratio) {
+        chords.ratio = ratio;
+        chords.step = r > tol ? 2 * std::acos(1 - ratio) : kPi;
+        for (int k = 0; k <= 64; ++k)
+            chords.cosines[k] = k * chords.step < kPi ? std::cos(k * chords.step) : -2.0;
+    }
+    int n = 1;
+    while (n < 64 && c < chords.cosines[n])
+        ++n;
     double xy[2 * 66];
     xy[0] = cx;
     xy[1] = cy;
-    for (int i = 0; i <= n; ++i) {
-        const double t = from + sweep * i / n;
-        xy[2 + 2 * i] = cx + r * std::cos(t);
-        xy[3 + 2 * i] = cy + r * std::sin(t);
+    xy[2] = cx + n0x;
+    xy[3] = cy + n0y;
+    if (n > 1) {
+        double cd, sd;
+        if (n == 2) {
+            cd = std::sqrt((1 + c) / 2);
+            sd = std::sqrt(std::max(0.0, (1 - c) / 2));
+        } else {
+            const double a = std::acos(c) / n;
+            cd = std::cos(a);
+            sd = std::sin(a);
+        }
+        sd *= turn;
+        double px = n0x, py = n0y;
+        for (int i = 1; i < n; ++i) {
+            const double qx = px * cd - py * sd, qy = px * sd + py * cd;
+            px = qx;
+            py = qy;
+            xy[2 + 2 * i] = cx + px;
+            xy[3 + 2 * i] = cy + py;
+        }
     }
+    xy[2 + 2 * n] = cx + n1x;
+    xy[3 + 2 * n] = cy + n1y;
     polygon(ras, xy, n + 2, style, xf);
 }
 
 void Stroker::circle(Rasterizer& ras, double cx, double cy, double r, int style, const Matrix* xf)
 {
-    int n = 8;
+    // As many sides as keep the polygon within a twentieth of a pixel of the circle.
+    const RoundTables& t = RoundTables::get();
+    int n = RoundTables::kMinSides;
     const double unit = xf ? 1 / std::max(xf->maxScale(), 1e-9) : 1.0;
     if (r > 0.5 * unit) {
-        double a = std::acos(std::max(-1.0, 1 - 0.05 * unit / r));
-        n = static_cast<int>(std::clamp(std::ceil(kPi / a), 8.0, 128.0));
+        const double limit = std::max(-1.0, 1 - 0.05 * unit / r);
+        while (n < RoundTables::kMaxSides && t.cosHalfStep[n] < limit)
+            ++n;
     }
     // Vertices slightly outside the circle so the polygon's area matches it:
     // an inscribed polygon makes round caps and joins visibly thin.
-    const double rr = r * (1 + 1 / std::cos(kPi / n)) / 2;
-    double xy[256];
+    const double rr = r * t.grow[n];
+    double xy[2 * RoundTables::kMaxSides];
+    const double* cs = t.cosines.data() + t.first[n];
+    const double* sn = t.sines.data() + t.first[n];
     for (int i = 0; i < n; ++i) {
-        double t = 2 * kPi * i / n;
-        xy[2 * i] = cx + rr * std::cos(t);
-        xy[2 * i + 1] = cy + rr * std::sin(t);
+        xy[2 * i] = cx + rr * cs[i];
+        xy[2 * i + 1] = cy + rr * sn[i];
     }
     polygon(ras, xy, n, style, xf);
 }
@@ -111,8 +191,9 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
     if (count == 0 || !(hw > 0))
         return;
     // Drop repeated points so every segment has a direction.
-    std::vector<double> p;
-    p.reserve(count * 2);
+    thread_local std::vector<double> scratch;
+    std::vector<double>& p = scratch;
+    p.clear();
     for (size_t i = 0; i < count; ++i) {
         double x = pts[2 * i], y = pts[2 * i + 1];
         if (!p.empty() && std::fabs(p[p.size() - 2] - x) < 1e-6 && std::fabs(p.back() - y) < 1e-6)
@@ -184,7 +265,7 @@ void Stroker::stroke(Rasterizer& ras, const float* pts, size_t count, bool close
                 double t[6] = { px, py, px + n0x, py + n0y, px + n1x, py + n1y };
                 polygon(ras, t, 3, style, xf);
             } else {
-                arcFan(ras, px, py, hw, std::atan2(n0y, n0x), std::atan2(n1y, n1x), style, xf);
+                arcFan(ras, px, py, hw, n0x, n0y, n1x, n1y, style, xf);
             }
             continue;
         }

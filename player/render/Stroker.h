@@ -23,9 +23,10 @@ public:
 private:
     static void polygon(Rasterizer& ras, const double* xy, int n, int style, const Matrix* xf = nullptr);
     static void circle(Rasterizer& ras, double cx, double cy, double r, int style, const Matrix* xf = nullptr);
-    /// A fan from the centre over the arc between two angles (radians), the shorter way.
-    static void arcFan(Rasterizer& ras, double cx, double cy, double r, double from, double to, int style,
-        const Matrix* xf = nullptr);
+    /// A fan from the centre over the arc from centre + n0 to centre + n1 (both `r`
+    /// long), the shorter way.
+    static void arcFan(Rasterizer& ras, double cx, double cy, double r, double n0x, double n0y, double n1x,
+        double n1y, int style, const Matrix* xf = nullptr);
 };
 
 }  // namespace player

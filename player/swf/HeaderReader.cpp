@@ -1,5 +1,7 @@
 #include "player/swf/HeaderReader.h"
 
+#include "player/swf/LocalFile.h"
+
 #include <lzma.h>
 #include <zlib.h>
 
@@ -258,7 +260,7 @@ bool ReadHeaderFacts(const uint8_t* data, size_t size, HeaderFacts& out)
 
 bool ReadHeaderFactsFromFile(const std::string& path, HeaderFacts& out)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openRegularFile(path);
     if (fd < 0)
         return false;
     HeaderDecoder decoder;

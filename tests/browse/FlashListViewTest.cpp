@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -210,6 +211,41 @@ TEST_F(ListTest, ScrollingToTheEndAndBackKeepsThePoolRules)
     paint();
     expectPlayersOnVisibleRowsOnly("top");
     EXPECT_EQ(list->thumbnailPool.Count(), 20);
+}
+
+TEST_F(ListTest, ScrollRoundTripsKeepThePoolAndGiveFreedMemoryBackAtRest)
+{
+    // Three trips to the end and back: the pool holds as many windows after each
+    // as after the first, only the rows on screen hold players, and once the list
+    // rests the memory the departed movies left is given back, once per rest.
+    listMovies(60);
+    showCells(4, 3);
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    int windowsAfterFirst = -1;
+    for (int trip = 0; trip < 3; ++trip) {
+        const int returnsBefore = list->thumbnailPool.memoryReturns;
+        for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
+            bar->setValue(v);
+            paint();
+        }
+        for (int v = bar->maximum(); v >= 0; v -= bar->pageStep()) {
+            bar->setValue(v);
+            paint();
+        }
+        bar->setValue(0);
+        paint();
+        expectPlayersOnVisibleRowsOnly("back at the top");
+        QElapsedTimer rest;
+        rest.start();
+        while (list->thumbnailPool.memoryReturns == returnsBefore && rest.elapsed() < ThumbnailPool::settleMs * 3)
+            pump(50);
+        EXPECT_EQ(list->thumbnailPool.memoryReturns, returnsBefore + 1) << "at rest";
+        if (windowsAfterFirst < 0)
+            windowsAfterFirst = list->thumbnailPool.Count();
+        EXPECT_EQ(list->thumbnailPool.Count(), windowsAfterFirst) << "trip " << trip;
+    }
+    EXPECT_LE(windowsAfterFirst, 12 + 2 * ThumbnailPool::growStep);
 }
 
 TEST_F(ListTest, ReleasedPlayersPlayTheBlankMovieHiddenOutsideTheCorner)
@@ -622,3 +658,36 @@ TEST_F(ListTest, RowsArePaintedInTheColoursOfTheirState)
 }
 
 } // namespace
+
+TEST_F(ListTest, AFolderOfHostileEntriesOpensAndTheOtherThumbnailsPlay)
+{
+    // Four good movies, a pipe named like a movie (opening it for reading
+    // would wait for ever), and a movie whose script never ends.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(browsetest::writeMovingSquare(QStringLiteral("%1/good%2.swf").arg(folder).arg(i).toStdString()));
+    ASSERT_EQ(::mkfifo((folder + QStringLiteral("/pipe.swf")).toLocal8Bit().constData(), 0600), 0);
+    swfwriter::SwfWriter w(6, { 0, 2000, 0, 2000 }, 24);
+    w.doAction(swfwriter::Bytes { 0x99, 0x02, 0x00, 0xFB, 0xFF });  // a jump to itself
+    w.showFrame();
+    w.showFrame();
+    w.end();
+    swfwriter::writeFile((folder + QStringLiteral("/endless.swf")).toStdString(), w.finish());
+
+    listFolder(folder);
+    list->SortBy(1);
+    EXPECT_TRUE(names().contains(QStringLiteral("pipe.swf"))) << names().join(QLatin1Char(',')).toStdString();
+    showCells(3, 2);
+    int good = 0;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        CFlashWnd* wnd = list->Thumbnail(r);
+        if (!wnd || !list->GetItemText(r, 0).startsWith(QLatin1String("good")))
+            continue;
+        ++good;
+        QElapsedTimer clock;
+        clock.start();
+        while (!(wnd->player && wnd->player->hasFrame()) && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(wnd->player && wnd->player->hasFrame()) << list->GetItemText(r, 0).toStdString();
+    }
+    EXPECT_EQ(good, 4);
+}

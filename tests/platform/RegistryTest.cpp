@@ -3,6 +3,8 @@
 #include "platform/RegistryFile.h"
 #include "tests/support/FoundationSandbox.h"
 
+#include <algorithm>
+#include <chrono>
 #include <sys/wait.h>
 
 using namespace platform;
@@ -210,6 +212,24 @@ TEST_F(RegistryStoreTest, WritesLeaveNoTemporaryFiles)
     EXPECT_EQ(names, std::vector<std::string>{"machine.reg"});
 }
 
+TEST_F(RegistryStoreTest, TemporaryLeftByAKilledWriterIsRemovedByTheNextWrite)
+{
+    ASSERT_EQ(setText("a", "b"), ERROR_SUCCESS);
+    const std::string left = configFile(".machine.reg.q7Z0kP");
+    writeText(left, "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\DRAVIK\\Kel");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    std::filesystem::last_write_time(left, old);
+    // A write of the other root leaves this root's temporaries alone.
+    ASSERT_EQ(setText("a", "b", HKEY_CURRENT_USER), ERROR_SUCCESS);
+    EXPECT_TRUE(std::filesystem::exists(left));
+    ASSERT_EQ(setText("c", "d"), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path("config")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"machine.reg", "user.reg"}));
+}
+
 TEST_F(RegistryStoreTest, SettingsFolderIsCreatedOnTheFirstWrite)
 {
     ::setenv("KELVANE_CONFIG_DIR", path("new/deeper").c_str(), 1);
@@ -226,6 +246,44 @@ TEST_F(RegistryStoreTest, WriteThatCannotBeStoredFailsAndChangesNothing)
     std::string text;
     EXPECT_EQ(queryText("a", text), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(readText(path("blocked")), "");
+}
+
+TEST_F(RegistryStoreTest, ChangeThatWouldMakeAnUnreadableFileFailsAndKeepsTheFile)
+{
+    ASSERT_EQ(setText("kept", "yes"), ERROR_SUCCESS);
+    const std::string before = readText(configFile("machine.reg"));
+    // A text value adds its line, "big"="...", to the file.
+    const size_t room = RegistryFile::kMaxFileSize - before.size() - std::string("\"big\"=\"\"\n").size();
+    EXPECT_EQ(setText("big", std::string(room + 1, 'a')), ERROR_WRITE_FAULT);
+    EXPECT_EQ(readText(configFile("machine.reg")), before);
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kKey, KEY_WRITE, &key), ERROR_SUCCESS);
+    // Bytes are written as a hex list of three characters each: a third of
+    // the limit in bytes is already too long.
+    const std::string bytes(RegistryFile::kMaxFileSize / 3 + 1, '\x7f');
+    EXPECT_EQ(RegSetValueEx(key, "blob", REG_BINARY, reinterpret_cast<const uint8_t*>(bytes.data()),
+                  static_cast<DWORD>(bytes.size())),
+        ERROR_WRITE_FAULT);
+    const std::string whole(RegistryFile::kMaxFileSize + 1, 'b');
+    EXPECT_EQ(RegSetValueEx(key, "blob", REG_BINARY, reinterpret_cast<const uint8_t*>(whole.data()),
+                  static_cast<DWORD>(whole.size())),
+        ERROR_WRITE_FAULT);
+    RegCloseKey(key);
+    EXPECT_EQ(readText(configFile("machine.reg")), before);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path("config")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"machine.reg"});
+
+    // Up to the limit itself the file is written and read back whole.
+    ASSERT_EQ(setText("big", std::string(room, 'a')), ERROR_SUCCESS);
+    EXPECT_EQ(std::filesystem::file_size(configFile("machine.reg")), RegistryFile::kMaxFileSize);
+    std::string text;
+    EXPECT_EQ(queryText("kept", text), ERROR_SUCCESS);
+    EXPECT_EQ(text, "yes");
+    EXPECT_EQ(queryText("big", text), ERROR_SUCCESS);
+    EXPECT_EQ(text.size(), room);
 }
 
 TEST_F(RegistryStoreTest, UnreadableFileIsRefusedAndNotOverwritten)

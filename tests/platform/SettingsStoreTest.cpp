@@ -184,6 +184,19 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReportedAndReadsStayMissing)
     EXPECT_EQ(store.GetLastDirectory(), "");
 }
 
+TEST_F(SettingsStoreTest, ASettingTooLongForTheFileFailsAndLosesNoOther)
+{
+    SettingsStore store;
+    ASSERT_EQ(store.SetAutoPlay(2), ERROR_SUCCESS);
+    ASSERT_EQ(store.SetLastDirectory("/movies"), ERROR_SUCCESS);
+    EXPECT_EQ(store.SetLastDirectory(std::string(RegistryFile::kMaxFileSize, 'x')), ERROR_WRITE_FAULT);
+    // As after a fresh start: the file is still read, with every value in it.
+    SettingsStore later;
+    EXPECT_EQ(later.GetAutoPlay(), 2);
+    EXPECT_EQ(later.GetLastDirectory(), "/movies");
+    EXPECT_FALSE(std::filesystem::exists(configFile("machine.reg.damaged")));
+}
+
 TEST_F(SettingsStoreTest, ReadAccessRefusedCountsAsMissing)
 {
     SettingsStore store;
@@ -203,6 +216,40 @@ TEST_F(SettingsStoreTest, AnotherKeyIsAnotherPlace)
     ASSERT_EQ(other.SetAutoPlay(4), ERROR_SUCCESS);
     EXPECT_EQ(program.GetAutoPlay(), -1);
     EXPECT_EQ(other.GetAutoPlay(), 4);
+}
+
+TEST_F(SettingsStoreTest, RecentFoldersKeepTheirOrderAndAnyCharacter)
+{
+    SettingsStore store;
+    EXPECT_TRUE(store.GetRecentFolders().empty()) << "nothing stored yet";
+    const std::vector<std::string> folders = { "/home/u/films", "/media/cd/with blank & \"quote\"",
+        "/home/u/line\nbreak", "/home/u/caf\xC3\xA9", "/" };
+    ASSERT_EQ(store.SetRecentFolders(folders), ERROR_SUCCESS);
+    EXPECT_EQ(SettingsStore().GetRecentFolders(), folders);
+    // One value of its own; the other settings are untouched.
+    EXPECT_EQ(store.GetLastDirectory(), "");
+    ASSERT_EQ(store.SetRecentFolders({}), ERROR_SUCCESS);
+    EXPECT_TRUE(store.GetRecentFolders().empty());
+}
+
+TEST_F(SettingsStoreTest, RecentFoldersReadFromWhateverIsStored)
+{
+    const struct {
+        DWORD type;
+        std::string bytes;
+        std::vector<std::string> folders;
+    } cases[] = {
+        { 7, std::string("/a\0/b\0\0", 7), { "/a", "/b" } },
+        { 7, std::string("/a\0\0/b\0\0", 8), { "/a", "/b" } }, // an empty entry is left out
+        { 7, std::string("/a\0/b", 5), { "/a", "/b" } }, // no final NULs
+        { REG_SZ, std::string("/only\0", 6), { "/only" } },
+        { REG_DWORD, std::string("\x01\0\0\0", 4), { "\x01" } },
+        { 7, std::string(), {} },
+    };
+    for (const auto& c : cases) {
+        storeRaw("RecentFolders", c.type, c.bytes);
+        EXPECT_EQ(SettingsStore().GetRecentFolders(), c.folders) << c.bytes.size();
+    }
 }
 
 }  // namespace

@@ -236,9 +236,11 @@ TEST_F(SwfHeaderTest, ReadsAgainAndFromStreams)
     EXPECT_FALSE(h.Read(stream));
     std::fclose(stream);
 
-    // A pipe holding the whole declared length.
-    const std::string fifo = path("home/pipe").string();
+    // A pipe named like a movie is refused by name at once (opening it would
+    // wait for a writer); its bytes handed over as a stream are read through.
+    const std::string fifo = path("home/pipe.swf").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(h.Read(fifo));
     pid_t child = ::fork();
     if (child == 0) {
         std::FILE* out = std::fopen(fifo.c_str(), "wb");
@@ -246,7 +248,11 @@ TEST_F(SwfHeaderTest, ReadsAgainAndFromStreams)
         std::fclose(out);
         ::_exit(0);
     }
-    EXPECT_TRUE(h.Read(fifo));
+    stream = std::fopen(fifo.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(h.Read(stream));
+    std::fclose(stream);
+    EXPECT_EQ(h.width, 550);
     ::waitpid(child, nullptr, 0);
 }
 

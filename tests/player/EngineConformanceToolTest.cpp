@@ -89,7 +89,8 @@ TEST(EngineConformanceTool, OutliersCountChannelValues)
 
 TEST(EngineConformanceTool, ScriptTimeLimitComesFromTheCaseAndStopsAnEndlessLoop)
 {
-    // Frame 1 loops for ever; frame 2 traces. The case allows a tenth of a second.
+    // Frame 1 loops for ever; frame 2 would trace, but the movie's scripts stop
+    // for good at the limit. The case allows a tenth of a second.
     swfwriter::SwfWriter w(8, {0, 2000, 0, 2000}, 24);
     swfwriter::ActionAssembler loop;
     loop.op(0x99, {0xFB, 0xFF});  // Jump -5: back onto itself
@@ -103,7 +104,7 @@ TEST(EngineConformanceTool, ScriptTimeLimitComesFromTheCaseAndStopsAnEndlessLoop
     const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kelvane-conformance-time-limit";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "test.swf", std::ios::binary).write(reinterpret_cast<const char*>(swf.data()), swf.size());
-    std::ofstream(dir / "output.txt") << "after\n";
+    std::ofstream(dir / "output.txt") << "";
     std::ofstream(dir / "test.toml") << "num_frames = 2\n[player_options]\n"
                                         "max_execution_duration = { secs = 0, nanos = 100000000 }\n";
     ConformanceCase c;
@@ -111,5 +112,32 @@ TEST(EngineConformanceTool, ScriptTimeLimitComesFromTheCaseAndStopsAnEndlessLoop
     EXPECT_DOUBLE_EQ(c.maxSeconds, 0.1);
     tools::CaseResult r = c.run(0);
     EXPECT_EQ(r.status, tools::CaseResult::Passed) << r.detail;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EngineConformanceTool, FontMatchingRulesOfTheCaseNameTheFamilyEachFontStandsFor)
+{
+    // A case recorded with fontconfig rules: a named family and the generic
+    // serif both stand for the case's own font; a rule on anything but the
+    // family is not a family rule.
+    const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "kelvane-conformance-fonts-conf";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "test.toml") << "num_frames = 1\n[fonts.own]\nfamily = \"Own Face\"\npath = \"own.ttf\"\n";
+    std::ofstream(dir / "fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+           "  <match target=\"pattern\">\n    <test name=\"family\">\n      <string>serif</string>\n    </test>\n"
+           "    <edit name=\"family\" mode=\"assign\" binding=\"strong\">\n      <string>Own Face</string>\n    </edit>\n"
+           "  </match>\n"
+           "  <match target=\"pattern\"><test name=\"family\"><string>Old Roman</string></test>"
+           "<edit name=\"family\" mode=\"assign\"><string>Own Face</string></edit></match>\n"
+           "  <match target=\"pattern\"><test name=\"weight\"><string>bold</string></test>"
+           "<edit name=\"family\" mode=\"assign\"><string>Other</string></edit></match>\n"
+           "</fontconfig>\n";
+    ConformanceCase c;
+    ASSERT_TRUE(c.read(dir.string()));
+    const std::vector<std::pair<std::string, std::string>> want = { { "_serif", "Own Face" }, { "Old Roman", "Own Face" } };
+    EXPECT_EQ(c.genericFonts, want);
+    ASSERT_EQ(c.fonts.size(), 1u);
+    EXPECT_EQ(c.fonts[0].family, "Own Face");
     std::filesystem::remove_all(dir);
 }

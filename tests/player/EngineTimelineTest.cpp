@@ -395,6 +395,32 @@ TEST(EngineTimeline, MorphRatioInterpolates)
     EXPECT_TRUE(near(e.at(50, 50), kWhite));
 }
 
+TEST(EngineTimeline, MorphColoursAreCutToWholeValues)
+{
+    // Red turning into blue: just past a third and two thirds of the way the
+    // channels are cut down (169.996 shows as 169, 84.996 as 84), not rounded.
+    const std::vector<std::pair<uint16_t, Rgba>> cases = {
+        { 21846, { 169, 0, 85, 255 } },
+        { 43691, { 84, 0, 170, 255 } },
+        { 65535, kBlue },
+    };
+    for (const auto& [ratio, colour] : cases) {
+        auto w = stage100();
+        uint16_t id = defineMorphRect(w, { 0, 2000, 0, 2000 }, kRed, { 0, 2000, 0, 2000 }, kBlue);
+        swfwriter::TagList::Place pl;
+        pl.depth = 1;
+        pl.character = id;
+        pl.ratio = ratio;
+        w.placeObject2(pl);
+        w.showFrame();
+        Bytes movie = w.finish();
+        player::Player p;
+        ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+        Picture pic = render(p, 100, 100);
+        EXPECT_TRUE(near(pic.at(50, 50), colour, 0)) << ratio << ": " << str(pic.at(50, 50));
+    }
+}
+
 TEST(EngineTimeline, MorphBoundsAreThoseOfItsLastDrawing)
 {
     // A 25 px wide square that morphs into a 50 px wide one.

@@ -27,3 +27,5 @@ printf '#include \"player/display/Movie.h\"\\n' > $t/player/render/Bad.h && \
 printf '#include \"player/render/Bad.h\"\\n' > $t/player/display/Good.h && \
 out=$(${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/check-layering.py $t); rc=$?; rm -rf $t; \
 echo \"$out\"; [ $rc -eq 1 ] && echo \"$out\" | grep -q 'player/render/Bad.h:1' && ! echo \"$out\" | grep -q ${CMAKE_CURRENT_LIST_DIR}/Good.h")
+kelvane_add_test(player_guard_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlayerGuardTest.cpp LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(player_script_limits_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlayerScriptLimitsTest.cpp LIBS kelvane_player kelvane_swfwriter)

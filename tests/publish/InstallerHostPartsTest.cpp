@@ -5,6 +5,7 @@
 #include "programs/CInstallerDlg.h"
 #include "programs/DesktopPage.h"
 #include "programs/InstallerPackage.h"
+#include "programs/MovieView.h"
 #include "programs/PackageInstall.h"
 #include "programs/SaverPreviewDialog.h"
 #include "programs/ScreenSaverWindow.h"
@@ -17,6 +18,7 @@
 #include "publish/SfxPackage.h"
 #include "tests/support/PubToolsSandbox.h"
 #include "tests/support/WidgetSandbox.h"
+#include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -501,4 +503,30 @@ TEST_F(HostParts, MovieFsCommandsReachThePlayerWindow)
             QStringLiteral("quit ") }));
     EXPECT_TRUE(wasFullScreen) << "fullscreen was obeyed before the next command";
     EXPECT_EQ(window.View()->GetFit(), MovieView::Fit::NoScale);
+}
+
+TEST_F(HostParts, AHugeStageIsDrawnNoLargerThanTheWindowCanShow)
+{
+    // A damaged header asking for an 8000 x 8000 pixel stage, shown at its own size.
+    swfwriter::SwfWriter w(8, { 0, 8000 * 20, 0, 8000 * 20 }, 12);
+    w.setBackground({ 0, 0, 255, 255 });
+    w.showFrame();
+    w.end();
+    const swfwriter::Bytes bytes = w.finish();
+    MovieView view;
+    view.resize(200, 150);
+    ASSERT_TRUE(view.LoadMovie(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
+    view.SetFit(MovieView::Fit::NoScale);
+    view.show();
+    (void)view.grab();
+    const double ratio = view.devicePixelRatioF();
+    ASSERT_FALSE(view.DrawnSize().isEmpty());
+    EXPECT_LE(view.DrawnSize().width(), int(400 * ratio) + 1);
+    EXPECT_LE(view.DrawnSize().height(), int(300 * ratio) + 1);
+    // A stage that fits is drawn at its own size.
+    view.resize(9000, 9000);
+    view.SetFit(MovieView::Fit::ShowAll);
+    view.resize(300, 300);
+    (void)view.grab();
+    EXPECT_EQ(view.DrawnSize(), QSize(int(300 * ratio), int(300 * ratio)));
 }

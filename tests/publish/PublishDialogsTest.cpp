@@ -186,8 +186,28 @@ TEST_F(PublishDialogs, StandAloneCommandWithDefaultsWritesBesideTheMovie)
         EXPECT_EQ(FindById<QLineEdit>(dialog, CStandAloneDlg::IDC_NAME)->text(), QStringLiteral("intro"));
         FindById<QPushButton>(dialog, CStandAloneDlg::IDOK)->click();
     });
-    publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
+    const publish::PublishReport report
+        = publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
     EXPECT_TRUE(fs::exists(box.path("films/intro.exe")));
+    EXPECT_TRUE(report.written);
+    EXPECT_EQ(
+        report.text, QString::fromStdString("Stand-alone player written: " + box.path("films/intro.exe")));
+}
+
+TEST_F(PublishDialogs, StandAloneCommandThatCannotWriteSaysSo)
+{
+    Sandbox box;
+    WriteBytes(box.path("films/intro.swf"), Pattern(64, 1));
+    const QString missing = QString::fromStdString(box.path("nowhere/"));
+    WhenModal([missing](QWidget* w) {
+        FindById<QLineEdit>(w, CStandAloneDlg::IDC_DIRECTORY)->setText(missing);
+        FindById<QPushButton>(w, CStandAloneDlg::IDOK)->click();
+    });
+    const publish::PublishReport report
+        = publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
+    EXPECT_FALSE(report.written);
+    EXPECT_EQ(
+        report.text, QStringLiteral("The stand-alone player could not be written: ") + missing + "intro.exe");
 }
 
 TEST_F(PublishDialogs, StandAloneCommandCancelledWritesNothing)
@@ -195,7 +215,10 @@ TEST_F(PublishDialogs, StandAloneCommandCancelledWritesNothing)
     Sandbox box;
     WriteBytes(box.path("films/intro.swf"), Pattern(64, 1));
     WhenModal([](QWidget* w) { FindById<QPushButton>(w, CStandAloneDlg::IDCANCEL)->click(); });
-    publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
+    EXPECT_TRUE(
+        publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")))
+            .empty())
+        << "nothing to report after Cancel";
     WhenModal([](QWidget* w) { w->close(); });
     publish::RunCreateStandAlonePlayer(nullptr, QString::fromStdString(box.path("films/intro.swf")));
     EXPECT_FALSE(fs::exists(box.path("films/intro.exe")));
@@ -239,9 +262,13 @@ TEST_F(PublishDialogs, AutorunCommandWritesTheThreeFiles)
     Sandbox box;
     WriteBytes(box.path("films/intro.swf"), Pattern(64, 1));
     WhenModal([](QWidget* w) { FindById<QPushButton>(w, CAutorunDlg::IDOK)->click(); });
-    publish::RunCreateAutorun(nullptr, QString::fromStdString(box.path("films/intro.swf")));
+    const publish::PublishReport report
+        = publish::RunCreateAutorun(nullptr, QString::fromStdString(box.path("films/intro.swf")));
     for (const char* name : { "films/intro.exe", "films/Autorun.ico", "films/Autorun.inf" })
         EXPECT_TRUE(fs::exists(box.path(name))) << name;
+    EXPECT_EQ(report.text,
+        QString::fromStdString(
+            "Autorun files written in " + box.path("films/") + ": intro.exe, Autorun.ico, Autorun.inf"));
 }
 
 // ---- the wizard -----------------------------------------------------------------
@@ -464,8 +491,11 @@ TEST_F(PublishDialogs, ScreenSaverCommandThroughTheInstallerPages)
         sheet->button(QWizard::FinishButton)->click();
     });
     int started = 0;
-    publish::RunCreateScreenSaver(nullptr, QString::fromStdString(box.path("films/intro.swf")),
-        [&](const std::string&, const std::vector<std::string>&) { return ++started, true; });
+    const publish::PublishReport report
+        = publish::RunCreateScreenSaver(nullptr, QString::fromStdString(box.path("films/intro.swf")),
+            [&](const std::string&, const std::vector<std::string>&) { return ++started, true; });
+    EXPECT_EQ(report.text,
+        QString::fromStdString("Screen saver installer written: " + box.path("films/Install.exe")));
     const pubtools::PackageView package(box.path("films/Install.exe"));
     ASSERT_TRUE(package.contents.ok) << package.contents.error;
     EXPECT_EQ(package.Names(), (std::vector<std::string> { "intro.swf", "Install.ini" }));
@@ -474,6 +504,32 @@ TEST_F(PublishDialogs, ScreenSaverCommandThroughTheInstallerPages)
     EXPECT_EQ(package.settings.name, "intro");
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(box.TempNames().empty()) << "no settings file or host copy is left";
+}
+
+TEST_F(PublishDialogs, DesktopCommandInstalledHereSaysWhere)
+{
+    Sandbox box;
+    WriteBytes(
+        box.path("films/intro.swf"), pubtools::PackedStageMovie(100, 80, swfwriter::Compression::Zlib));
+    WhenModal([](QWidget* w) {
+        auto* sheet = qobject_cast<CPropertySheetEnh*>(w);
+        ASSERT_NE(sheet, nullptr);
+        FindById<QRadioButton>(sheet->currentPage(), CDecisionPage::IDC_LOCAL_INSTALL)->click();
+        while (!sheet->button(QWizard::FinishButton)->isVisible())
+            sheet->next();
+        sheet->button(QWizard::FinishButton)->click();
+    });
+    const publish::PublishReport report
+        = publish::RunCreateDesktop(nullptr, QString::fromStdString(box.path("films/intro.swf")),
+            [](const std::string&, const std::vector<std::string>&) { return true; });
+    const std::string wallpaper = box.system() + "/Web/Wallpaper/";
+    ASSERT_TRUE(fs::exists(wallpaper + "intro.htm"));
+    EXPECT_TRUE(report.written);
+    EXPECT_EQ(report.text,
+        QString::fromStdString("Desktop installed: " + wallpaper + "intro.htm, with its movie and picture in "
+            + wallpaper + "intro/"));
+    EXPECT_NE(pubtools::ReadText(wallpaper + "intro.htm").find("width=\"100\""), std::string::npos)
+        << "the compressed movie's stage";
 }
 
 TEST_F(PublishDialogs, DesktopCommandCancelledWritesNothing)
@@ -489,8 +545,10 @@ TEST_F(PublishDialogs, DesktopCommandCancelledWritesNothing)
         sheet->button(QWizard::CancelButton)->click();
     });
     int started = 0;
-    publish::RunCreateDesktop(nullptr, QString::fromStdString(box.path("films/intro.swf")),
-        [&](const std::string&, const std::vector<std::string>&) { return ++started, true; });
+    EXPECT_TRUE(publish::RunCreateDesktop(nullptr, QString::fromStdString(box.path("films/intro.swf")),
+        [&](const std::string&, const std::vector<std::string>&) {
+            return ++started, true;
+        }).empty());
     EXPECT_FALSE(fs::exists(box.path("films/Install.exe")));
     EXPECT_FALSE(fs::exists(box.system() + "/Web"));
     EXPECT_TRUE(box.TempNames().empty());

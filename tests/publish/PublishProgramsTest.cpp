@@ -215,12 +215,64 @@ TEST_F(InstallerHost, ListsThePackedFiles)
     EXPECT_EQ(run.out, expected);
 }
 
+TEST_F(InstallerHost, ListsNamesWithControlBytesAsOnePrintableLineEach)
+{
+    const std::vector<std::string> names
+        = { "red\x1B[31m.swf", "two\nlines\r.txt", "bell\x07\x7F", "caf\xE9.jpg", "\xC2\x9B" "2J" };
+    publish::CSfxPackage package;
+    fs::create_directory(temp.path("odd"));
+    for (const std::string& name : names) {
+        WriteBytes(temp.path("odd/" + name), Pattern(10, 7));
+        ASSERT_TRUE(package.AddFile(temp.path("odd/" + name)));
+    }
+    const std::string host = resources::ExtractResource(170, "EXE", "", "");
+    ASSERT_FALSE(host.empty());
+    const std::string oddPackage = temp.path("Odd.exe");
+    ASSERT_EQ(package.Build(host, oddPackage), publish::SFX_SUCCESS);
+    fs::remove(host);
+
+    const std::vector<std::string> shown
+        = { "red\\x1B[31m.swf", "two\\x0Alines\\x0D.txt", "bell\\x07\\x7F", "caf\\xE9.jpg", "\\xC2\\x9B2J" };
+    ProgramRun run = RunProgram(oddPackage, { "--list" }, temp);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::size_t h = resources::FindEmbeddedFile("EXE", 170)->size();
+    std::string expected = "5 packed files\n";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%10zu %10u %s\n", h + 10 * i, 10u, shown[i].c_str());
+        expected += line;
+    }
+    EXPECT_EQ(run.out, expected);
+
+    // Extracting gives the files their real names and shows them escaped.
+    run = RunProgram(oddPackage, { "--extract", temp.path("out") }, temp);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    expected.clear();
+    for (const std::string& line : shown)
+        expected += line + "\n";
+    EXPECT_EQ(run.out, expected);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadBytes(temp.path("out/" + name)), Pattern(10, 7));
+}
+
 TEST_F(InstallerHost, ExtractsThePackedFilesIntoAFolder)
 {
     const ProgramRun run = RunProgram(packagePath, { "--extract", temp.path("out") }, temp);
     EXPECT_EQ(run.exitCode, 0) << run.out;
     for (const auto& [name, body] : files)
         EXPECT_EQ(ReadBytes(temp.path("out/" + name)), body) << name;
+}
+
+TEST_F(InstallerHost, ExtractingReplacesAHardLinkInsteadOfWritingThroughIt)
+{
+    fs::create_directory(temp.path("out"));
+    WriteText(temp.path("victim"), "keep");
+    fs::create_hard_link(temp.path("victim"), temp.path("out/movie.swf"));
+    const ProgramRun run = RunProgram(packagePath, { "--extract", temp.path("out") }, temp);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(ReadBytes(temp.path("victim")), Bytes({ 'k', 'e', 'e', 'p' }));
+    EXPECT_EQ(ReadBytes(temp.path("out/movie.swf")), files[0].second);
+    EXPECT_EQ(fs::hard_link_count(temp.path("out/movie.swf")), 1u);
 }
 
 TEST_F(InstallerHost, ReadOnlyTargetFolderGivesAMessage)

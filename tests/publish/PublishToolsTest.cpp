@@ -243,6 +243,30 @@ TEST(PreviewPageFile, UnreadableHeaderStillGivesAPage)
     EXPECT_NE(page.find("width=\"0\""), std::string::npos);
 }
 
+TEST(PreviewPageFile, CompressedMoviesGetTheirStageSize)
+{
+    Sandbox box;
+    const struct {
+        swfwriter::Compression compression;
+        const char* signature;
+        int width, height;
+    } cases[] = { { swfwriter::Compression::Zlib, "CWS", 640, 360 },
+        { swfwriter::Compression::Lzma, "ZWS", 300, 700 } };
+    QString previewPagePath;
+    for (const auto& k : cases) {
+        const Bytes packed = pubtools::PackedStageMovie(k.width, k.height, k.compression);
+        ASSERT_EQ(std::string(packed.begin(), packed.begin() + 3), k.signature);
+        const std::string movie = box.path("films/packed.swf");
+        WriteBytes(movie, packed);
+        ASSERT_TRUE(publish::WritePreviewPage(movie, previewPagePath));
+        const Bytes bytes = ReadBytes(box.tmp() + "packed.htm");
+        const std::string page(bytes.begin(), bytes.end());
+        EXPECT_NE(page.find("width=\"" + std::to_string(k.width) + "\""), std::string::npos) << k.signature;
+        EXPECT_NE(page.find("height=\"" + std::to_string(k.height) + "\">"), std::string::npos)
+            << k.signature;
+    }
+}
+
 TEST(PreviewPageFile, PageThatCannotBeWrittenKeepsTheNewPath)
 {
     Sandbox box;

@@ -4,6 +4,7 @@
 #include "publish/DesktopTool.h"
 #include "publish/DesktopWallpaper.h"
 #include "publish/LocalInstallPlaces.h"
+#include "publish/PreviewPage.h"
 #include "publish/ScreenSaverTool.h"
 #include "resources/EmbeddedFiles.h"
 #include "resources/ResourceIds.h"
@@ -259,7 +260,7 @@ TEST_F(Tools, DesktopInstallerWithAndWithoutSplash)
     }
 }
 
-TEST_F(Tools, DesktopPageNameTakenInTheTemporaryFolder)
+TEST_F(Tools, DesktopWhosePageNameIsTakenInTheTemporaryFolder)
 {
     WriteText(box.tmp() + "Sea.htm", "someone else's");
     for (const int type : { 0, 1 }) {
@@ -267,12 +268,60 @@ TEST_F(Tools, DesktopPageNameTakenInTheTemporaryFolder)
         c.installType = type;
         c.location = box.path("films/");
         c.name = "Sea";
-        EXPECT_FALSE(publish::CreateDesktop(movie, c, started.starter()));
+        EXPECT_TRUE(publish::CreateDesktop(movie, c, started.starter())) << type;
     }
-    EXPECT_EQ(Text(box.tmp() + "Sea.htm"), "someone else's");
-    EXPECT_EQ(box.TempNames(), std::vector<std::string> { "Sea.htm" }) << "the Dsk page is deleted";
-    EXPECT_FALSE(fs::exists(box.path("films/Install.exe")));
-    EXPECT_FALSE(fs::exists(box.system() + "/Web"));
+    EXPECT_EQ(Text(box.tmp() + "Sea.htm"), "someone else's") << "the other file is not touched";
+    EXPECT_EQ(box.TempNames(), std::vector<std::string> { "Sea.htm" })
+        << "the page and its folder are deleted";
+    const PackageView package(box.path("films/Install.exe"));
+    ASSERT_TRUE(package.contents.ok) << package.contents.error;
+    ASSERT_EQ(package.Names().size(), 4u);
+    EXPECT_EQ(package.Names()[2], "Sea.htm");
+    EXPECT_NE(package.Text(2).find("value=\"Sea/intro.swf\""), std::string::npos);
+    EXPECT_NE(
+        Text(box.system() + "/Web/Wallpaper/Sea.htm").find("value=\"Sea/intro.swf\""), std::string::npos);
+}
+
+TEST_F(Tools, DesktopAfterABrowserPreviewOfTheSameMovie)
+{
+    for (const int type : { 0, 1 }) {
+        QString previewPagePath;
+        ASSERT_TRUE(publish::WritePreviewPage(movie, previewPagePath));
+        ASSERT_EQ(previewPagePath.toStdString(), box.tmp() + "intro.htm");
+        const std::string preview = Text(box.tmp() + "intro.htm");
+
+        // The wizard names the desktop after the movie: the preview's page name.
+        publish::DesktopChoices c;
+        c.installType = type;
+        c.location = box.path("films/");
+        c.name = "intro";
+        ASSERT_TRUE(publish::CreateDesktop(movie, c, started.starter())) << type;
+        EXPECT_EQ(Text(box.tmp() + "intro.htm"), preview) << "the preview page stays as it was";
+        EXPECT_EQ(box.TempNames(), std::vector<std::string> { "intro.htm" });
+        const std::string page = type == 0 ? PackageView(box.path("films/Install.exe")).Text(2)
+                                           : Text(box.system() + "/Web/Wallpaper/intro.htm");
+        EXPECT_NE(page.find("value=\"intro/intro.swf\""), std::string::npos) << page;
+        EXPECT_NE(page.find("width=\"550\""), std::string::npos);
+    }
+}
+
+TEST_F(Tools, DesktopPageOfACompressedMovieHasItsStageSize)
+{
+    const struct {
+        swfwriter::Compression compression;
+        const char* signature;
+    } cases[] = { { swfwriter::Compression::Zlib, "CWS" }, { swfwriter::Compression::Lzma, "ZWS" } };
+    for (const auto& k : cases) {
+        const Bytes packed = pubtools::PackedStageMovie(640, 360, k.compression);
+        ASSERT_EQ(std::string(packed.begin(), packed.begin() + 3), k.signature);
+        WriteBytes(box.path("films/packed.swf"), packed);
+        publish::DesktopChoices c;
+        c.name = "Packed";
+        const std::optional<std::string> page = publish::MakeDesktopPage(box.path("films/packed.swf"), c);
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->find("width=\"640\""), std::string::npos) << k.signature;
+        EXPECT_NE(page->find("height=\"360\""), std::string::npos) << k.signature;
+    }
 }
 
 TEST_F(Tools, DesktopNamesThatWouldLeaveTheFolderAreRefused)

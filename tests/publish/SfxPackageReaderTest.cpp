@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace publishtest;
 namespace fs = std::filesystem;
@@ -53,6 +56,29 @@ void SetLe32(Bytes& b, std::size_t at, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
+
+// The bytes of a package that stop being readable after `readable` bytes, as
+// a file on a failing disk does.
+class CutShortSource : public publish::ByteSource {
+public:
+    CutShortSource(const Bytes& bytes, std::size_t readable)
+        : bytes_(bytes)
+        , readable_(readable)
+    {
+    }
+    std::uint64_t Size() const override { return bytes_.size(); }
+    bool ReadAt(std::uint64_t offset, void* out, std::size_t count) const override
+    {
+        if (offset > readable_ || count > readable_ - offset)
+            return false;
+        std::memcpy(out, bytes_.data() + offset, count);
+        return true;
+    }
+
+private:
+    const Bytes& bytes_;
+    std::size_t readable_;
+};
 
 const Bytes kHost = Pattern(200, 0x33);
 const std::vector<Packed> kFiles = { { "a.swf", Pattern(100, 1) }, { "Install.ini", Pattern(20, 2) } };
@@ -216,6 +242,52 @@ TEST(SfxExtractor, RefusesToWriteThroughALinkOrOutsideTheFolder)
     EXPECT_FALSE(publish::ExtractSfxFiles(source, { { "big", 300, 0xFFFFFFFFu } }, temp.path("out"), &error));
     EXPECT_NE(error.find("outside"), std::string::npos);
     EXPECT_FALSE(fs::exists(temp.path("out/big")));
+}
+
+TEST(SfxExtractor, HardLinkInPlaceOfAPackedNameIsReplacedNotWrittenThrough)
+{
+    TempFolder temp;
+    fs::create_directory(temp.path("out"));
+    WriteText(temp.path("victim"), "keep");
+    fs::create_hard_link(temp.path("victim"), temp.path("out/a.swf"));
+    ::chmod(temp.path("victim").c_str(), 0640);
+    const Bytes bytes = MakePackage(kHost, kFiles);
+    publish::MemoryByteSource source(bytes);
+    const publish::SfxPackageContents read = publish::ReadSfxPackage(source);
+    ASSERT_TRUE(read.ok);
+    std::string error;
+    ASSERT_TRUE(publish::ExtractSfxFiles(source, read.files, temp.path("out"), &error)) << error;
+    EXPECT_EQ(ReadBytes(temp.path("victim")), Bytes({ 'k', 'e', 'e', 'p' }));
+    EXPECT_EQ(fs::hard_link_count(temp.path("victim")), 1u);
+    EXPECT_EQ(fs::status(temp.path("victim")).permissions(), fs::perms(0640));
+    EXPECT_EQ(ReadBytes(temp.path("out/a.swf")), kFiles[0].body);
+    EXPECT_EQ(fs::hard_link_count(temp.path("out/a.swf")), 1u);
+    // Nothing but the packed files is left in the folder.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path("out")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "Install.ini", "a.swf" }));
+}
+
+TEST(SfxExtractor, FailedFileLeavesTheOldOneAndNoTemporary)
+{
+    TempFolder temp;
+    fs::create_directory(temp.path("out"));
+    WriteText(temp.path("out/a.swf"), "older");
+    const Bytes bytes = MakePackage(kHost, kFiles);
+    publish::MemoryByteSource whole(bytes);
+    const publish::SfxPackageContents read = publish::ReadSfxPackage(whole);
+    ASSERT_TRUE(read.ok);
+    const CutShortSource source(bytes, 250); // halfway through the first body
+    std::string error;
+    EXPECT_FALSE(publish::ExtractSfxFiles(source, read.files, temp.path("out"), &error));
+    EXPECT_NE(error.find("cannot read \"a.swf\""), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(temp.path("out/a.swf")), Bytes({ 'o', 'l', 'd', 'e', 'r' }));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path("out")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string> { "a.swf" }));
 }
 
 TEST(SfxExtractor, FolderThatCannotBeWrittenGivesAMessage)

@@ -10,6 +10,8 @@ add_dependencies(ResourcesTest kelvane_blank_movie)
 
 kelvane_add_test(SfxPackageTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/SfxPackageTest.cpp LIBS kelvane_publish)
 kelvane_add_test(SfxPackageReaderTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/SfxPackageReaderTest.cpp LIBS kelvane_packformats)
+kelvane_add_test(PrintableNameTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrintableNameTest.cpp LIBS kelvane_packformats)
 kelvane_add_test(PlayerTrailerTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlayerTrailerTest.cpp LIBS kelvane_packformats)
 kelvane_add_test(SettingsFileTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsFileTest.cpp LIBS kelvane_publish)
 kelvane_add_test(PublishProgramsTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/PublishProgramsTest.cpp LIBS kelvane_publish kelvane_swfwriter)
@@ -17,4 +19,5 @@ kelvane_add_test(PublishProgramsTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/PublishPr
 kelvane_add_fuzzer(SfxPackageReaderFuzz SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/SfxPackageReaderFuzz.cpp LIBS kelvane_packformats)
 kelvane_add_fuzzer(PlayerTrailerFuzz
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/PlayerTrailerFuzz.cpp ${PROJECT_SOURCE_DIR}/player/swf/HeaderReader.cpp
+    ${PROJECT_SOURCE_DIR}/player/swf/LocalFile.cpp
   LIBS kelvane_packformats ZLIB::ZLIB LibLZMA::LibLZMA)

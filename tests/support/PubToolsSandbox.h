@@ -69,6 +69,16 @@ inline Bytes StageMovie(int width, int height, swfwriter::Rgba background = { 40
     return movie.finish();
 }
 
+/// The same kind of movie, compressed: zlib ("CWS") or LZMA ("ZWS").
+inline Bytes PackedStageMovie(int width, int height, swfwriter::Compression compression)
+{
+    swfwriter::SwfWriter movie(10, swfwriter::Rect { 0, width * 20, 0, height * 20 }, 24);
+    movie.setBackground({ 10, 120, 60, 255 });
+    movie.showFrame();
+    movie.end();
+    return movie.finish(compression);
+}
+
 /// A package's table and settings, read as the installer host reads them.
 struct PackageView {
     publish::SfxPackageContents contents;

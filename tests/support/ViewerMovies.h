@@ -11,9 +11,10 @@
 namespace viewer_movies {
 
 /// A movie of `frames` frames, 200 x 150 pixels, where frame i shows a 20-pixel
-/// red square with its left edge at i % 180 pixels.
+/// red square with its left edge at i % 180 pixels (`step` pixels a frame; 0: the
+/// square is placed again where it stood, so every frame looks the same).
 inline swfwriter::Bytes MovingSquare(int frames, double frameRate = 12.0, uint8_t version = 6,
-    swfwriter::Compression compression = swfwriter::Compression::None)
+    swfwriter::Compression compression = swfwriter::Compression::None, int step = 1)
 {
     using namespace swfwriter;
     SwfWriter w(version, Rect { 0, 200 * 20, 0, 150 * 20 }, frameRate);
@@ -29,7 +30,7 @@ inline swfwriter::Bytes MovingSquare(int frames, double frameRate = 12.0, uint8_
             place.character = id;
         else
             place.move = true;
-        place.matrix = Matrix::translate((i % 180) * 20, 40 * 20);
+        place.matrix = Matrix::translate(((i * step) % 180) * 20, 40 * 20);
         w.placeObject2(place);
         w.showFrame();
     }
@@ -57,6 +58,20 @@ inline swfwriter::Bytes PushButton(const swfwriter::Bytes& releaseActions = {})
     place.character = button;
     place.matrix = Matrix();
     w.placeObject2(place);
+    w.showFrame();
+    w.end();
+    return w.finish();
+}
+
+/// A two-frame movie whose first frame runs a script that never ends (a jump
+/// to itself); the timeline loops, so it starts again each time round.
+inline swfwriter::Bytes EndlessScript()
+{
+    using namespace swfwriter;
+    SwfWriter w(6, Rect { 0, 100 * 20, 0, 100 * 20 }, 24.0);
+    w.setBackground(Rgba { 0, 128, 0, 255 });
+    w.doAction(Bytes { 0x99, 0x02, 0x00, 0xFB, 0xFF });  // ActionJump -5: to itself
+    w.showFrame();
     w.showFrame();
     w.end();
     return w.finish();

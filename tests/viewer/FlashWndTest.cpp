@@ -225,6 +225,8 @@ TEST_F(FlashWndTest, TransportButtonsDriveThePlayer)
 {
     wnd_->Load(viewer_movies::Write(folder_, "fast.swf", viewer_movies::MovingSquare(300, 60.0)));
     wnd_->transportBar.stopButton->click();
+    // Commands reach the movie on its worker, before its next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd_->player->CommandsPending(); }, 5000));
     const long stopped = wnd_->player->CurrentFrame();
     QTest::qWait(150);
     EXPECT_EQ(wnd_->player->CurrentFrame(), stopped);
@@ -233,6 +235,7 @@ TEST_F(FlashWndTest, TransportButtonsDriveThePlayer)
     EXPECT_LT(wnd_->player->CurrentFrame(), 250);
     EXPECT_TRUE(QTest::qWaitFor([&] { return wnd_->player->CurrentFrame() > 3; }, 5000));
     wnd_->transportBar.stopButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd_->player->CommandsPending(); }, 5000));
     const long again = wnd_->player->CurrentFrame();
     wnd_->transportBar.playButton->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return wnd_->player->CurrentFrame() > again; }, 5000));
@@ -293,10 +296,19 @@ TEST_F(FlashWndTest, ToolButtonsStandAtTheRightEdge)
 class ClickRecorder : public QWidget {
 public:
     std::vector<QPoint> presses;
+    std::vector<quint64> pressTimes;
+    std::vector<Qt::MouseButton> pressButtons;
+    int doubleClicks = 0;
     int wheels = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { presses.push_back(e->position().toPoint()); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        presses.push_back(e->position().toPoint());
+        pressTimes.push_back(e->timestamp());
+        pressButtons.push_back(e->button());
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { ++doubleClicks; }
     void wheelEvent(QWheelEvent*) override { ++wheels; }
 };
 
@@ -326,6 +338,44 @@ TEST_F(FlashWndTest, ClickOnThePlayerIsPassedToTheParent)
     thumb->forwardClicks = false;
     QTest::mouseClick(thumb->player, Qt::LeftButton, Qt::NoModifier, QPoint(15, 25));
     EXPECT_EQ(list.presses.size(), 1u);
+}
+
+TEST_F(FlashWndTest, PassedOnClicksKeepTheirTimeAndRightAndDoubleClicksFollow)
+{
+    ClickRecorder list;
+    CFlashWnd* thumb = ShowThumbnail(list, square300_);
+    ASSERT_NE(thumb, nullptr);
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, quint64 time) {
+        const QPointF at(15, 25);
+        QMouseEvent e(type, at, thumb->player->mapToGlobal(at), button,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : button, {});
+        e.setTimestamp(time);
+        QApplication::sendEvent(thumb->player, &e);
+    };
+    // The window system tells a double click by the time since the last
+    // press: the press the list hears of has the press's own time.
+    send(QEvent::MouseButtonPress, Qt::LeftButton, 4242);
+    ASSERT_EQ(list.pressTimes.size(), 1u);
+    EXPECT_EQ(list.pressTimes[0], 4242u);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, 4250);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, 4300);
+    EXPECT_EQ(list.doubleClicks, 0) << "passed on once the player is done with it";
+    QTest::qWait(20);
+    EXPECT_EQ(list.doubleClicks, 1);
+    // The right button goes to the list alone, after the player's handling too.
+    send(QEvent::MouseButtonPress, Qt::RightButton, 5000);
+    send(QEvent::MouseButtonRelease, Qt::RightButton, 5010);
+    QTest::qWait(20);
+    ASSERT_EQ(list.pressButtons.size(), 2u);
+    EXPECT_EQ(list.pressButtons[1], Qt::RightButton);
+    EXPECT_EQ(list.pressTimes[1], 5000u);
+    // The viewer's own movie keeps its clicks.
+    thumb->forwardClicks = false;
+    send(QEvent::MouseButtonPress, Qt::RightButton, 6000);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, 6100);
+    QTest::qWait(20);
+    EXPECT_EQ(list.pressButtons.size(), 2u);
+    EXPECT_EQ(list.doubleClicks, 1);
 }
 
 TEST_F(FlashWndTest, WheelOverAThumbnailScrollsTheListAndOverTheViewerGoesToTheMovie)
@@ -365,3 +415,17 @@ TEST_F(FlashWndTest, EveryLoadMakesAFreshPlayer)
 }
 
 } // namespace
+
+TEST_F(FlashWndTest, TheViewerSaysWhenAMoviesScriptsWereStopped)
+{
+    wnd_->SetShowsNotices(true);
+    wnd_->SetScriptTimeLimit(0.3);
+    wnd_->Load(viewer_movies::Write(folder_, "endless.swf", viewer_movies::EndlessScript()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wnd_->NoticeText().isEmpty(); }, 5000));
+    EXPECT_EQ(wnd_->NoticeText().toStdString(), "a script ran longer than 0.3 seconds: the movie's scripts were stopped");
+    // A movie that behaves shows no line.
+    wnd_->Load(viewer_movies::Write(folder_, "fine.swf", viewer_movies::MovingSquare(30)));
+    EXPECT_TRUE(wnd_->NoticeText().isEmpty());
+    QTest::qWait(300);
+    EXPECT_TRUE(wnd_->NoticeText().isEmpty());
+}

@@ -6,8 +6,14 @@
 #include "tests/support/ViewerMovies.h"
 #include "tests/support/WidgetSandbox.h"
 #include "viewer/CShockwaveFlash.h"
+#include "viewer/FrameDelivery.h"
 
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <memory>
+#include <thread>
 
 #include <QMouseEvent>
 #include <QTest>
@@ -26,7 +32,8 @@ protected:
         square300_ = viewer_movies::Write(folder_, "square300.swf", viewer_movies::MovingSquare(300));
     }
 
-    // The engine's own picture of `frame` of `path` at w x h.
+    // The engine's own picture of `frame` of `path` at w x h, in the window
+    // system's pixel layout that the control shows.
     static QImage EngineRender(const QString& path, int frame, int w, int h)
     {
         player::Player p;
@@ -34,7 +41,7 @@ protected:
         p.gotoFrame(frame);
         QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
         p.render(image.bits(), w, h, int(image.bytesPerLine()));
-        return image;
+        return image.convertToFormat(QImage::Format_RGB32);
     }
 
     static bool WaitForFrame(CShockwaveFlash& flash, QSize size)
@@ -95,6 +102,7 @@ TEST_F(ShockwaveFlashTest, PlayRunsOnAndStopHalts)
     flash.Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return flash.CurrentFrame() > 12; }, 5000));
     flash.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !flash.CommandsPending(); }, 5000));
     const long stopped = flash.CurrentFrame();
     QTest::qWait(200);
     EXPECT_EQ(flash.CurrentFrame(), stopped);
@@ -126,6 +134,64 @@ TEST_F(ShockwaveFlashTest, PictureIsTheEnginesRenderAtTheWindowSize)
     flash.resize(320, 240);
     ASSERT_TRUE(WaitForFrame(flash, QSize(320, 240)));
     EXPECT_EQ(flash.frame(), EngineRender(square300_, 37, 320, 240));
+}
+
+TEST_F(ShockwaveFlashTest, AFrameThatLooksTheSameIsNotHandedOver)
+{
+    // Thirty frames a second that all show the square where it was: the movie runs,
+    // but after its first picture the window is given no new one.
+    const QString still = viewer_movies::Write(
+        folder_, "still.swf", viewer_movies::MovingSquare(60, 30.0, 6, swfwriter::Compression::None, 0));
+    CShockwaveFlash flash;
+    flash.resize(160, 120);
+    flash.show();
+    flash.SetMovie(still);
+    ASSERT_TRUE(WaitForFrame(flash, QSize(160, 120)));
+    QTest::qWait(100);
+    const qint64 shown = flash.frame().cacheKey();
+    const uint64_t framesBefore = flash.FramesRun();
+    QTest::qWait(600);
+    EXPECT_GE(flash.FramesRun(), framesBefore + 8);
+    EXPECT_EQ(flash.frame().cacheKey(), shown);
+    // A moving square in the same window is handed over as it moves.
+    flash.SetMovie(square300_);
+    ASSERT_TRUE(WaitForFrame(flash, QSize(160, 120)));
+    const qint64 first = flash.frame().cacheKey();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flash.frame().cacheKey() != first; }, 2000));
+}
+
+TEST_F(ShockwaveFlashTest, FramesOfManyPlayersArriveTogether)
+{
+    // Eight squares moving at 60 frames a second: their frames reach the windows
+    // in shared deliveries, a few per display refresh at most, not one per frame.
+    const QString fast = viewer_movies::Write(folder_, "fast.swf", viewer_movies::MovingSquare(300, 60.0));
+    std::vector<std::unique_ptr<CShockwaveFlash>> players;
+    for (int i = 0; i < 8; ++i) {
+        players.push_back(std::make_unique<CShockwaveFlash>());
+        players.back()->resize(80, 60);
+        players.back()->show();
+        players.back()->SetMovie(fast);
+    }
+    for (auto& p : players)
+        ASSERT_TRUE(WaitForFrame(*p, QSize(80, 60)));
+    std::vector<qint64> last(players.size());
+    long taken = 0;
+    const unsigned long deliveriesBefore = viewer::FrameDelivery::deliveries();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (size_t i = 0; i < players.size(); ++i) {
+            const qint64 key = players[i]->frame().cacheKey();
+            if (key != last[i]) {
+                last[i] = key;
+                ++taken;
+            }
+        }
+    }
+    const long deliveries = long(viewer::FrameDelivery::deliveries() - deliveriesBefore);
+    EXPECT_GT(deliveries, 0);
+    EXPECT_GT(taken, 2 * deliveries) << taken << " frames in " << deliveries << " deliveries";
 }
 
 TEST_F(ShockwaveFlashTest, HiddenOrEmptyPlayerIsNotRendered)
@@ -197,6 +263,9 @@ TEST_F(ShockwaveFlashTest, AClickedLinkGoesToTheOpenerAndAThumbnailOpensNothing)
         QTest::mouseMove(&flash, QPoint(50, 50));
         QTest::mousePress(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
         QTest::mouseRelease(&flash, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        // The click reaches the movie on its worker; the page opens on this thread after.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !flash.CommandsPending(); }, 5000));
+        QTest::qWait(50);
         EXPECT_EQ(opened, viewer ? QStringList { QString::fromStdString(url) } : QStringList {}) << viewer;
     }
 }
@@ -241,3 +310,43 @@ TEST_F(ShockwaveFlashTest, PlayersComeAndGoWhileOthersPlay)
 }
 
 } // namespace
+
+TEST_F(ShockwaveFlashTest, AScriptThatNeverEndsLeavesTheWindowAndTheOtherPlayersResponsive)
+{
+    const QString endless = viewer_movies::Write(folder_, "endless.swf", viewer_movies::EndlessScript());
+    auto stuck = std::make_unique<CShockwaveFlash>();
+    stuck->SetScriptTimeLimit(3);
+    stuck->resize(100, 100);
+    stuck->show();
+    stuck->SetMovie(endless);
+    // Let a worker get into the script.
+    QTest::qWait(300);
+
+    CShockwaveFlash other;
+    other.resize(100, 75);
+    other.show();
+    other.SetMovie(square300_);
+
+    // Everything the window asks of the stuck movie returns at once: nothing
+    // here waits for the worker inside the script.
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 20; ++i) {
+        (void)stuck->CurrentFrame();
+        (void)stuck->GetTotalFrames();
+        stuck->GotoFrame(1);
+        stuck->Play();
+        QTest::mouseMove(stuck.get(), QPoint(10 + i, 10));
+        QTest::mouseClick(stuck.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::keyClick(stuck.get(), Qt::Key_A);
+        stuck->SetQuality2(QStringLiteral("Low"));
+    }
+    stuck->SetMovie(endless);
+    stuck.reset();  // closing it does not wait either
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // With a second worker, the other movie plays on meanwhile.
+    if (std::thread::hardware_concurrency() >= 2) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasFrame() && other.CurrentFrame() > 2; }, 2500));
+    }
+}

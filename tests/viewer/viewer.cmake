@@ -6,6 +6,7 @@ kelvane_add_test(ViewerTest QT
     ${CMAKE_CURRENT_LIST_DIR}/ShockwaveFlashTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashWndTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlashControlBarTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FullScreenTest.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/WidgetTestMain.cpp
   LIBS kelvane_viewer kelvane_swfwriter Qt6::Widgets Qt6::Test)
 

@@ -1,8 +1,11 @@
-// Time of a script-heavy frame: loops, calls, objects, arrays and strings.
+// Time of a script-heavy frame: loops, calls, objects, arrays and strings;
+// member reads on clips and text fields.
 #include "player/avm1/Avm1Interpreter.h"
 #include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
 
 #include "player/Player.h"
+#include "player/display/PlayerHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 using namespace player;
 using swfwriter::ActionAssembler;
 using swfwriter::PushValue;
+using swfwriter::SwfWriter;
 
 static void BM_ScriptFrame(benchmark::State& state)
 {
@@ -44,6 +48,78 @@ static void BM_ScriptFrame(benchmark::State& state)
     state.SetLabel("one frame = 2000 calls");
 }
 BENCHMARK(BM_ScriptFrame)->Unit(benchmark::kMillisecond);
+
+// Member reads on a clip, a text field and (for comparison) a plain object:
+// each frame, onEnterFrame reads one member 5000 times from an object held in
+// a register, then traces what it read once (checked before timing).
+static void BM_ClipMemberRead(benchmark::State& state)
+{
+    static const struct {
+        const char* object;
+        const char* member;
+        const char* expected;
+    } kReads[] = {{"mc", "_x", "12"},           {"mc", "_currentframe", "1"}, {"mc", "v", "5"},
+                  {"mc", "child", "_level0.mc.child"}, {"tf", "text", "hello"},     {"mc", "blendMode", "normal"},
+                  {"o", "v", "5"}};
+    const auto& read = kReads[state.range(0)];
+    auto call = [](ActionAssembler& a, const char* object, const char* method,
+                   std::initializer_list<PushValue> argsLastFirst, double count) {
+        a.push(argsLastFirst).push({PushValue::num(count), PushValue::str(object)}).op(0x1C);
+        a.push(method).op(0x52).op(0x17);
+    };
+    auto setMember = [](ActionAssembler& a, const char* object, const char* name, PushValue v) {
+        a.push({PushValue::str(object)}).op(0x1C).push({PushValue::str(name), v}).op(0x4F);
+    };
+    ActionAssembler a;
+    call(a, "_root", "createEmptyMovieClip", {PushValue::num(1), PushValue::str("mc")}, 2);
+    call(a, "mc", "createEmptyMovieClip", {PushValue::num(1), PushValue::str("child")}, 2);
+    call(a, "_root", "createTextField",
+         {PushValue::num(20), PushValue::num(100), PushValue::num(0), PushValue::num(0), PushValue::num(2),
+          PushValue::str("tf")}, 6);
+    setMember(a, "mc", "v", PushValue::num(5));
+    setMember(a, "mc", "_x", PushValue::num(12));
+    setMember(a, "tf", "text", PushValue::str("hello"));
+    a.push({PushValue::str("o"), PushValue::num(0), PushValue::str("Object")}).op(0x40).op(0x1D);
+    setMember(a, "o", "v", PushValue::num(5));
+    a.push("onEnterFrame");
+    a.defineFunction2("", 3, 0, {}, [&](ActionAssembler& b) {
+        b.push({PushValue::str(read.object)}).op(0x1C).storeRegister(2).op(0x17);
+        b.push({PushValue::num(0)}).storeRegister(1).op(0x17);
+        b.label("loop");
+        b.push({PushValue::reg(1), PushValue::num(500)}).op(0x48).op(0x12).branchIfTrue("end");
+        for (int i = 0; i < 10; ++i)
+            b.push({PushValue::reg(2), PushValue::str(read.member)}).op(0x4E).op(0x17);
+        b.push({PushValue::reg(1)}).op(0x50).storeRegister(1).op(0x17);
+        b.jump("loop");
+        b.label("end");
+        b.push({PushValue::reg(2), PushValue::str(read.member)}).op(0x4E).op(0x26);  // Trace
+    });
+    a.op(0x1D);
+    a.op(0x07);  // Stop
+    SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+    w.doAction(a.finish());
+    w.showFrame();
+    const auto swf = w.finish();
+    struct LastTrace : PlayerHost {
+        std::string line;
+        void trace(const std::string& l) override { line = l; }
+    } host;
+    Player p;
+    p.setHost(&host);
+    if (!p.loadBytes(swf.data(), swf.size())) {
+        state.SkipWithError("the movie did not load");
+        return;
+    }
+    p.stepFrame();
+    if (host.line != read.expected) {
+        state.SkipWithError(("read " + host.line + ", expected " + read.expected).c_str());
+        return;
+    }
+    for (auto _ : state)
+        p.stepFrame();
+    state.SetLabel(std::string(read.object) + "." + read.member + ", 5000 reads a frame");
+}
+BENCHMARK(BM_ClipMemberRead)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 // Script-heavy movies: every test.swf under $KELVANE_AVM1_MOVIES, 30 frames each.
 static void BM_MovieSetFrames(benchmark::State& state)

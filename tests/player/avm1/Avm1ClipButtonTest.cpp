@@ -249,3 +249,32 @@ TEST(Avm1ClipButton, APlacementOnAnOccupiedDepthIsRefusedWithAWarning)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines {"Warning: Failed to place object at depth 1.", "first"}));
 }
+
+TEST(Avm1ClipButton, AFieldOfAButtonKeepsItsVariableOnTheClipHoldingTheButton)
+{
+    SwfWriter w(6, {0, 2000, 0, 2000}, 12);
+    swfwriter::EditText e;
+    e.bounds = {0, 2000, 0, 400};
+    e.fontId = swfwriter::defineDeviceFont(w, "_sans");
+    e.variableName = "label";
+    e.initialText = "first";
+    const uint16_t field = swfwriter::defineEditText(w, e);
+    const uint16_t button = defineButton(w, {{0x0F, field, 1}});
+    swfwriter::TagList body;
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = button;
+    p.name = "btn";
+    body.placeObject2(p);
+    body.showFrame();
+    placeNamed(w, w.defineSprite(body), 1, "holder");
+    w.doAction(actions([](ActionAssembler& a) {
+        traceValue(a, "holder.label");
+        traceValue(a, "holder.btn.label");
+        a.push({scripttest::S("holder")}).op(0x1C).push({scripttest::S("label"), scripttest::S("second")}).op(0x4F);
+    }));
+    w.showFrame();
+    w.doAction(actions([](ActionAssembler& a) { traceValue(a, "holder.label"); }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines {"first", "undefined", "second"}));
+}

@@ -164,19 +164,57 @@ TEST(Avm1Interpreter, EndlessRecursionStopsAtTheLimit)
     EXPECT_EQ(m.lines, (Lines{"alive"}));
 }
 
-TEST(Avm1Interpreter, EndlessLoopStopsAtTheTimeBudget)
+TEST(Avm1Interpreter, EndlessLoopStopsAtTheTimeBudgetAndTheScriptsStayStopped)
 {
     Machine m;
     Avm1Limits limits;
     limits.maxRunSeconds = 0.05;
     m.vm.setLimits(limits);
+    ActionAssembler b;
+    b.trace("alive");
+    m.run(b);
     ActionAssembler a;
     a.label("top").jump("top");
     m.run(a);
+    EXPECT_TRUE(m.vm.stopped());
+    EXPECT_EQ(m.vm.stopReason(), "a script ran longer than 0.05 seconds: the movie's scripts were stopped");
+    // As when a Flash Player user stops a slow script: none runs again.
+    m.run(b);
+    EXPECT_EQ(m.lines, (Lines{"alive"}));
+}
+
+TEST(Avm1Interpreter, RunawayRecursionEndsTheRunOnly)
+{
+    Machine m;
+    ActionAssembler a;
+    // function f() { f(); } f();
+    a.defineFunction("f", {}, [](ActionAssembler& b) { b.push({N(0), S("f")}).op(kCallFunction).op(kPop); });
+    a.push({N(0), S("f")}).op(kCallFunction).op(kPop);
+    m.run(a);
+    EXPECT_FALSE(m.vm.stopped());
     ActionAssembler b;
     b.trace("alive");
     m.run(b);
     EXPECT_EQ(m.lines, (Lines{"alive"}));
+}
+
+TEST(Avm1Interpreter, AScriptThatAllocatesWithoutEndIsStoppedAtItsMemoryBudget)
+{
+    Machine m;
+    Avm1Limits limits;
+    limits.maxMemoryBytes = size_t(48) << 20;
+    m.vm.setLimits(limits);
+    ActionAssembler a;
+    // s = "xxxx..." (30 KB); a = []; while (true) a.push(s + a.length);
+    a.push({S("s"), S(std::string(30000, 'x'))}).op(kSetVariable);
+    a.push({S("a"), N(0)}).op(kInitArray).op(kSetVariable);
+    a.label("top");
+    a.push({S("s")}).op(kGetVariable).push({S("a")}).op(kGetVariable).push(std::string("length")).op(kGetMember);
+    a.op(kAdd2).push({N(1), S("a")}).op(kGetVariable).push(std::string("push")).op(kCallMethod).op(kPop);
+    a.jump("top");
+    m.run(a);
+    EXPECT_TRUE(m.vm.stopped());
+    EXPECT_EQ(m.vm.stopReason(), "the movie's scripts took more memory than a movie may have and were stopped");
 }
 
 TEST(Avm1Interpreter, PrototypesAddPropertyAndPropFlags)

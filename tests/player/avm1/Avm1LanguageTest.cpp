@@ -775,3 +775,76 @@ TEST(Avm1Language, ColorTransformFieldsAreNumbersBehindAccessors)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"NaN", "false", "1"}));
 }
+
+TEST(Avm1Language, SetPropFlagsReadsANameObjectAsTextAfterBothFlags)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // names = {toString: function() { trace("names"); return "x,y"; }}, and
+    // flags whose valueOf traces too.
+    a.push({S("names"), S("toString")});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.trace("names"); f.push({S("x,y")}).op(kReturn); });
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    defineNoisyObject(a, "set", N(1));
+    defineNoisyObject(a, "clear", N(0));
+    a.push({S("a"), S("x"), N(1), S("y"), N(2), S("z"), N(3), N(3)}).op(kInitObject).op(kSetVariable);
+    // ASSetPropFlags(a, names, set, clear)
+    a.push({S("clear")}).op(kGetVariable).push({S("set")}).op(kGetVariable).push({S("names")}).op(kGetVariable);
+    a.push({S("a")}).op(kGetVariable).push({N(4), S("ASSetPropFlags")}).op(kCallFunction).op(kPop);
+    traceKeys(a);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"set", "clear", "names", "z,"}));
+}
+
+namespace {
+// _global.Number = function(v) { trace("boxing " + v); }
+void replaceNumberClass(ActionAssembler& a)
+{
+    a.push({S("_global")}).op(kGetVariable).push({S("Number")});
+    a.defineFunction("", {"v"}, [](ActionAssembler& f) {
+        f.push({S("boxing "), S("v")}).op(kGetVariable).op(kAdd2).op(kTrace);
+    });
+    a.op(kSetMember);
+}
+}  // namespace
+
+TEST(Avm1Language, PrimitivesAreBoxedByTheClassScriptsPutInTheBuiltInsPlace)
+{
+    Machine m(8);
+    ActionAssembler a;
+    // With the built-in class a number reads its prototype without boxing.
+    a.push({S("Number")}).op(kGetVariable).push({S("prototype")}).op(kGetMember).push({S("tag"), S("built-in")}).op(kSetMember);
+    a.push({N(7), S("tag")}).op(kGetMember).op(kTrace);
+    replaceNumberClass(a);
+    // (7).tag: the script class makes the object, which has no tag.
+    a.push({N(7), S("tag")}).op(kGetMember).op(kTrace);
+    // f.call(7): `this` is the boxed number.
+    a.push({S("f")});
+    a.defineFunction("", {}, [](ActionAssembler& f) { f.push({S("this")}).op(kGetVariable).op(kTypeOf).op(kTrace); });
+    a.op(kSetVariable);
+    a.push({N(7), N(1), S("f")}).op(kGetVariable).push({S("call")}).op(kCallMethod).op(kPop);
+    // Something that is no function of the movie boxes nothing: members read undefined.
+    a.push({S("_global")}).op(kGetVariable).push({S("Number"), S("text")}).op(kSetMember);
+    a.push({N(7), S("tag")}).op(kGetMember).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"built-in", "boxing 7", "undefined", "boxing 7", "object", "undefined"}));
+}
+
+TEST(Avm1Language, InstanceOfBoxesPrimitiveClassesAndReadsOnlyAnOwnPrototype)
+{
+    Machine m(8);
+    ActionAssembler a;
+    replaceNumberClass(a);
+    a.push({S("o"), N(0)}).op(kInitObject).op(kSetVariable);
+    // o instanceof 5: the class is boxed (and matches nothing).
+    a.push({S("o")}).op(kGetVariable).push({N(5)}).op(0x54).op(kTrace);
+    // 5 instanceof Object: a primitive is no instance and is not boxed.
+    a.push({N(5), S("Object")}).op(kGetVariable).op(0x54).op(kTrace);
+    // o instanceof {__proto__: Object}: an inherited prototype does not count.
+    a.push({S("o")}).op(kGetVariable).push({S("__proto__"), S("Object")}).op(kGetVariable).push({N(1)}).op(kInitObject).op(0x54).op(kTrace);
+    // o instanceof {prototype: Object.prototype}
+    a.push({S("o")}).op(kGetVariable).push({S("prototype"), S("Object")}).op(kGetVariable).push({S("prototype")}).op(kGetMember);
+    a.push({N(1)}).op(kInitObject).op(0x54).op(kTrace);
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"boxing 5", "false", "false", "false", "true"}));
+}

@@ -14,3 +14,8 @@ kelvane_add_test(Avm1ClipValuesTest
 kelvane_add_test(Avm1CallThisTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1CallThisTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# Array sorting: the player's quicksort, the arguments of sort, what sortOn reads.
+kelvane_add_test(Avm1ArraySortTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm1ArraySortTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)

@@ -37,3 +37,17 @@ if(KELVANE_BENCH)
     target_link_libraries(Avm2Benchmark PRIVATE kelvane_avm2 kelvane_swfwriter benchmark::benchmark)
   endif()
 endif()
+
+# The class library: Vector, Date, RegExp, JSON, Dictionary, ByteArray and
+# the flash.utils functions, on scripts the ABC assembler writes.
+kelvane_add_test(Avm2LibraryTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2VectorTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2JsonTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2DictionaryTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2TimerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2ByteArrayTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2DomainTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2StringPatternTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2MultiByteTest.cpp
+  LIBS kelvane_avm2 kelvane_swfwriter)
+
+# Bytes from the fuzzer into ByteArray's AMF, compression and text readers and JSON.parse.
+kelvane_add_fuzzer(Avm2LibraryReadersFuzzer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LibraryReadersFuzzer.cpp
+  LIBS kelvane_avm2)

@@ -12,3 +12,8 @@ kelvane_add_test(StyleSheetParseTest
 kelvane_add_test(TextFieldMetricsTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TextFieldMetricsTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+
+# The kept picture: unchanged frames are not drawn, changed ones only where they changed.
+kelvane_add_test(MoviePictureTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MoviePictureTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)

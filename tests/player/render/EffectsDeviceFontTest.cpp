@@ -6,6 +6,8 @@
 #include "player/display/Movie.h"
 #include "player/display/MovieDef.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
 #include <memory>
 #include "tests/support/EffectsTestMovies.h"
@@ -124,4 +126,67 @@ TEST(EffectsDeviceFont, DesktopFontCharactersAdvanceInWholePixels)
         const double outline = font.advances[prev.glyph] * k;  // twips
         EXPECT_DOUBLE_EQ(glyphs[i].x - prev.x, std::round(outline / 20) * 20) << i;
     }
+}
+
+namespace {
+
+// The file fontconfig picks for a family, empty when none.
+std::string desktopFontFile(const char* family)
+{
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    if (!pat)
+        return {};
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &res);
+    FcPatternDestroy(pat);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+        file = reinterpret_cast<const char*>(path);
+    if (match)
+        FcPatternDestroy(match);
+    return file;
+}
+
+// True when 'i' and 'W' advance alike (a monospaced font).
+bool monospaced(const player::FontCharacter& f)
+{
+    const int i = f.glyphFor('i'), w = f.glyphFor('W');
+    return i >= 0 && w >= 0 && f.advances[i] == f.advances[w];
+}
+
+}  // namespace
+
+TEST(EffectsDeviceFont, AddedFontFilesComeBeforeTheDesktopsFamilies)
+{
+    const std::string mono = desktopFontFile("monospace");
+    player::DeviceFonts plain;
+    const player::FontCharacter* sans = plain.font("_sans", false, false, U"iW");
+    if (mono.empty() || !sans || monospaced(*sans))
+        GTEST_SKIP() << "no proportional and monospaced desktop fonts";
+
+    // A family no desktop font has, given a file: its text uses that file, in any
+    // style asked for, under any spelling of the name.
+    player::DeviceFonts fonts;
+    fonts.addFontFile("Tape Face", mono, false, false);
+    for (const auto& [name, bold] : std::vector<std::pair<std::string, bool>> { { "Tape Face", false }, { "TAPE FACE", true } }) {
+        const player::FontCharacter* f = fonts.font(name, bold, false, U"iW");
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_TRUE(monospaced(*f)) << name;
+    }
+    // "_sans" still maps to the desktop's sans until it is pointed at the family.
+    const player::FontCharacter* before = fonts.font("_sans", false, false, U"iW");
+    ASSERT_NE(before, nullptr);
+    EXPECT_FALSE(monospaced(*before));
+    player::DeviceFonts generic;
+    generic.addFontFile("Tape Face", mono, false, false);
+    generic.setGenericFamily("_sans", "Tape Face");
+    const player::FontCharacter* after = generic.font("_sans", false, false, U"iW");
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(monospaced(*after));
+    const player::FontCharacter* serif = generic.font("_serif", false, false, U"iW");
+    ASSERT_NE(serif, nullptr);
+    EXPECT_FALSE(monospaced(*serif));
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -328,4 +330,61 @@ TEST(EffectsRaster, LowQualityGlyphsFollowTheirCurvesClosely)
     }
     EXPECT_GT(inside, 2500);
     EXPECT_LE(wrong, 1);
+}
+
+TEST(EffectsRaster, OverlappingFillsOfOnePassAddUpWithoutAntialiasing)
+{
+    // Two half-transparent fills of one pass laid over each other: where both
+    // cover a pixel their colours are summed before the pixel is written, as the
+    // anti-aliased sweep does; elsewhere each is written alone.
+    const player::Paint halfRed = player::Paint::solid({ 255, 0, 0, 128 });
+    const player::Paint halfBlue = player::Paint::solid({ 0, 0, 255, 128 });
+    Canvas c(10, 4);
+    c.polygon({ 0, 0, 6, 0, 6, 4, 0, 4 }, 0);
+    c.polygon({ 4, 0, 10, 0, 10, 4, 4, 4 }, 1);
+    c.fill({ halfRed, halfBlue });
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            const uint8_t* p = &c.px[(static_cast<size_t>(y) * 10 + x) * 4];
+            const bool red = x < 6, blue = x >= 4;
+            EXPECT_EQ(p[0], red ? 128 : 0) << x << "," << y;
+            EXPECT_EQ(p[2], blue ? 128 : 0) << x << "," << y;
+            EXPECT_EQ(p[3], red && blue ? 255 : 128) << x << "," << y;
+        }
+    }
+}
+
+TEST(EffectsRaster, APassOverSomeRowsDrawsThemAsTheWholePassDoes)
+{
+    // A slanted star crossing the whole target, drawn once whole and once a band
+    // of rows at a time: the bands put together are the whole, at both qualities.
+    for (bool antialias : { false, true }) {
+        const std::vector<double> star { 1.3, 0.2, 18.7, 13.9, 0.4, 19.6, 9.9, -3.1, 17.2, 21.4 };
+        auto draw = [&](int from, int to, std::vector<uint8_t>& px) {
+            player::Rasterizer ras;
+            ras.begin({ 0, 0, 20, 20 }, antialias, from, to);
+            for (size_t i = 0; i < 5; ++i) {
+                const size_t j = (i + 1) % 5;
+                ras.addLine(star[2 * i], star[2 * i + 1], star[2 * j], star[2 * j + 1], -1, 0);
+            }
+            player::RasterTarget t { px.data(), 20, 20, 80, false };
+            ras.fill(t, { kRed }, true);
+        };
+        std::vector<uint8_t> whole(20 * 20 * 4, 0), bands(20 * 20 * 4, 0);
+        draw(INT_MIN, INT_MAX, whole);
+        for (int y = 0; y < 20; y += 3)
+            draw(y, y + 3, bands);
+        EXPECT_EQ(bands, whole) << (antialias ? "anti-aliased" : "aliased");
+        // A band leaves the rows outside it alone.
+        std::vector<uint8_t> one(20 * 20 * 4, 0);
+        draw(5, 9, one);
+        for (int y = 0; y < 20; ++y) {
+            const bool inside = y >= 5 && y < 9;
+            const auto row = one.begin() + y * 80;
+            if (inside)
+                EXPECT_TRUE(std::equal(row, row + 80, whole.begin() + y * 80)) << y;
+            else
+                EXPECT_TRUE(std::all_of(row, row + 80, [](uint8_t v) { return v == 0; })) << y;
+        }
+    }
 }

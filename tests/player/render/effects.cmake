@@ -17,3 +17,6 @@ kelvane_add_test(effects_glyph_flatten_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/De
 
 # Scroll rectangles and masks set by scripts.
 kelvane_add_test(clip_masking_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClipMaskingTest.cpp LIBS kelvane_player kelvane_swfwriter)
+
+# The renderer's caches within their limits; a kept picture drawn again where it changed.
+kelvane_add_test(render_cache_limit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RenderCacheLimitTest.cpp LIBS kelvane_player)
