@@ -15,6 +15,10 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
 {
     vm_.host = this;
     vm_.limits().maxRunSeconds = movie.scriptTimeLimit();
+    // The movie's memory budget holds for its objects, texts and bitmaps.
+    if (movie.scriptMemoryLimit() > 0)
+        vm_.limits().maxHeapBytes = movie.scriptMemoryLimit();
+    vm_.setStopSink([this](const std::string& why) { movie_.stopScripts(why); });
     vm_.setTraceSink([this](const std::string& line) { movie_.host().trace(line); });
     vm_.setRootTracer([this](Avm2Heap& heap) {
         heap.mark(stage_);
