@@ -216,6 +216,9 @@ void EditTextObject::relayout() const
             double k = f.size / f.font->emSize;
             asc = f.font->ascent * k;
             desc = f.font->descent * k;
+            // Whole twips, then (on whole-pixel metrics) up to a whole pixel.
+            if (f.font->wholePixelAscent)
+                asc = std::ceil(std::floor(asc) / 20) * 20;
             lead = f.font->leading * k;
         } else {
             asc = f.size * 0.8;
