@@ -879,3 +879,27 @@ TEST(Avm1Language, StartDragTakesAnObjectFlagOnlyWhenItsValueIsOne)
         EXPECT_EQ(m.lines, c.expected) << c.name;
     }
 }
+
+TEST(Avm1Language, XmlParseStatusNamesTheFirstFault)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"<a><b/></a>", "0"},
+        {"<a><![CDATA[x", "-2"},
+        {"<?xml version='1.0'", "-3"},
+        {"<!DOCTYPE a", "-4"},
+        {"<a><!-- x", "-5"},
+        {"<a", "-6"},
+        {"<a b='1></a>", "-8"},
+        {"<a><b>", "-9"},       // a start tag without its end tag
+        {"</a>", "-10"},        // an end tag without its start tag
+        {"<a></b></a>", "-10"}, // an end tag that closes nothing open
+    };
+    for (const auto& [text, status] : cases) {
+        Machine m;
+        ActionAssembler a;
+        // trace(new XML(text).status)
+        a.push({S(text), N(1), S("XML")}).op(kNewObject).push({S("status")}).op(kGetMember).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, Lines{status}) << text;
+    }
+}
