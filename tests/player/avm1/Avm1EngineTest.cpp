@@ -589,3 +589,25 @@ TEST(Avm1Engine, ScriptDepthsStayWithinTheFlashPlayersRange)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0.top", "undefined", "_level0.bottom", "undefined", "1"}));
 }
+
+TEST(Avm1Engine, Flash4ScriptsReachNoClipThroughAVariable)
+{
+    // A placed clip "a": from version 5 its name and path are variables that hold
+    // it; a Flash 4 script finds no variable there, while its properties stay
+    // readable by path.
+    for (const int version : {4, 5}) {
+        SwfWriter w(version, {0, 11000, 0, 8000}, 10);
+        TagList empty;
+        empty.showFrame();
+        placeNamed(w, w.defineSprite(empty), 1, "a");
+        w.doAction(actions([](ActionAssembler& a) {
+            a.push({PushValue::str("a")}).op(0x1C).op(0x44).op(0x26);   // trace(typeof a)
+            a.push({PushValue::str("/a")}).op(0x1C).op(0x44).op(0x26);  // trace(typeof eval("/a"))
+            a.push({PushValue::str("/a"), PushValue::num(13)}).op(0x22).op(0x26);  // trace(getProperty("/a", _name))
+            a.op(0x07);
+        }));
+        w.showFrame();
+        const Lines expected = version < 5 ? Lines{"undefined", "undefined", "a"} : Lines{"movieclip", "movieclip", "a"};
+        EXPECT_EQ(run(w.finish(), 1), expected) << version;
+    }
+}
