@@ -106,6 +106,9 @@ public:
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
                                 double h) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
+    bool matrix(Avm1Object* clip, bool concatenated, double* six) override;
+    void setMatrix(Avm1Object* clip, const double* six) override;
+    bool stageBounds(Avm1Object* clip, Avm1Rect& out) override;
     void localToGlobal(Avm1Object* clip, double& x, double& y) override;
     void globalToLocal(Avm1Object* clip, double& x, double& y) override;
     bool hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFlag) override;

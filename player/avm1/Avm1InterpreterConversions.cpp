@@ -70,7 +70,7 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
 bool Avm1Interpreter::callThroughSuper(Avm1Object* super, const char* name, Avm1Value& result)
 {
     auto* sup = static_cast<Avm1SuperObject*>(super);
-    Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
+    Avm1Object* startAt = sup->lookupStart();
     Avm1Value fn;
     if (!startAt || !startAt->tryGet(*this, name, fn) || !fn.asObject() || !fn.asObject()->isCallable())
         return false;

@@ -224,15 +224,15 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
     }
     case 0x27: {  // StartDrag
         Avm1Value tv = act.pop();
-        // The target is named first; the flags of objects are read as numbers.
+        // The target is named first; an object as a flag counts only when its
+        // value is the number one (it is compared with true).
         Avm1Object* t = tv.asObject();
         if (!t || !isClipKind(t))
             t = resolvePathFrom(f, toString(tv));
         auto flag = [&](const Avm1Value& v) {
             if (!v.isObject())
                 return toBoolean(v);
-            double n = toNumber(v);
-            return n != 0 && !std::isnan(n);
+            return toNumber(v) == 1;
         };
         bool lock = flag(act.pop());
         bool constrain = flag(act.pop());

@@ -226,6 +226,9 @@ void EditTextObject::relayout() const
             double k = f.size / f.font->emSize;
             asc = std::floor(f.font->ascent * k);
             desc = std::floor(f.font->descent * k);
+            // On whole-pixel metrics the ascent goes up to a whole pixel.
+            if (f.font->wholePixelAscent)
+                asc = std::ceil(asc / 20) * 20;
             lead = f.font->leading * k;
         } else {
             asc = f.size * 0.8;

@@ -178,3 +178,100 @@ TEST(Avm1ClipValues, PrintJobPageSizesReadZeroAndCannotBeChanged)
                                                "paperHeight"};
     EXPECT_EQ(lines, expected);
 }
+
+namespace {
+
+// name = new flash.geom.<cls>(args...)
+void newGeom(ActionAssembler& a, const char* name, const char* cls, const std::vector<double>& args)
+{
+    a.push({PushValue::str(name)});
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({PushValue::num(*it)});
+    a.push({PushValue::num(static_cast<double>(args.size())), PushValue::str("flash")}).op(kGetVar);
+    a.push("geom").op(kGetMember).push(cls).op(0x53).op(kSetVar);
+}
+
+// name.member = (variable) value
+void setMemberTo(ActionAssembler& a, const char* name, const char* member, const char* value)
+{
+    a.push({PushValue::str(name)}).op(kGetVar).push({PushValue::str(member), PushValue::str(value)}).op(kGetVar);
+    a.op(kSetMember);
+}
+
+}  // namespace
+
+TEST(Avm1ClipValues, TransformIsALiveViewOfTheClipsMatrixAndColours)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // c = _root.createEmptyMovieClip("c", 1); c._x = 10; c._xscale = 200; _root._xscale = 50
+        a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                PushValue::str("_root")}).op(kGetVar);
+        a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+        a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("_x"), PushValue::num(10)}).op(kSetMember);
+        a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("_xscale"), PushValue::num(200)}).op(kSetMember);
+        setProperty(a, 2, PushValue::num(50));
+        // t = c.transform
+        a.push({PushValue::str("t"), PushValue::str("c")}).op(kGetVar).push("transform").op(kGetMember).op(kSetVar);
+        traceMember(a, "t", "matrix");
+        traceMember(a, "t", "concatenatedMatrix");
+        // A Matrix moves the clip; a plain object with the same fields does nothing.
+        newGeom(a, "m", "Matrix", {1, 0, 0, 1, 30, 40});
+        setMemberTo(a, "t", "matrix", "m");
+        traceMember(a, "c", "_x");
+        a.push({PushValue::str("o"), PushValue::str("tx"), PushValue::num(99), PushValue::num(1)}).op(kInitObject).op(kSetVar);
+        setMemberTo(a, "t", "matrix", "o");
+        traceMember(a, "c", "_x");
+        // Colours: set, read back, and over the parent's.
+        newGeom(a, "k", "ColorTransform", {0.5, 1, 1, 1, 10, 0, 0, 0});
+        setMemberTo(a, "t", "colorTransform", "k");
+        traceMember(a, "t", "colorTransform");
+        newGeom(a, "p", "ColorTransform", {0.5, 1, 1, 1, 4, 0, 0, 0});
+        a.push({PushValue::str("_root")}).op(kGetVar).push("transform").op(kGetMember);
+        a.push({PushValue::str("colorTransform"), PushValue::str("p")}).op(kGetVar).op(kSetMember);
+        traceMember(a, "t", "concatenatedColorTransform");
+        // Each read is a new object; a Transform needs a clip.
+        a.push({PushValue::str("c")}).op(kGetVar).push("transform").op(kGetMember);
+        a.push({PushValue::str("c")}).op(kGetVar).push("transform").op(kGetMember).op(0x49).op(kTrace);
+        newGeom(a, "n", "Transform", {});
+        a.push({PushValue::str("n")}).op(kGetVar).op(kTrace);
+    });
+    const std::vector<std::string> expected = {
+        "(a=2, b=0, c=0, d=1, tx=10, ty=0)",
+        "(a=1, b=0, c=0, d=1, tx=5, ty=0)",
+        "30",
+        "30",
+        "(redMultiplier=0.5, greenMultiplier=1, blueMultiplier=1, alphaMultiplier=1, redOffset=10, greenOffset=0, "
+        "blueOffset=0, alphaOffset=0)",
+        "(redMultiplier=0.25, greenMultiplier=1, blueMultiplier=1, alphaMultiplier=1, redOffset=9, greenOffset=0, "
+        "blueOffset=0, alphaOffset=0)",
+        "false",
+        "undefined",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Avm1ClipValues, ClipsHaveATransformFromVersionEight)
+{
+    for (int version : {7, 8}) {
+        auto lines = scripttest::runScript(version, [](ActionAssembler& a) {
+            a.push({PushValue::str("_root")}).op(kGetVar).push("transform").op(kGetMember).op(0x44).op(kTrace);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{version >= 8 ? "object" : "undefined"}) << version;
+    }
+}
+
+TEST(Avm1ClipValues, TextRendererHoldsSettingsAndMakesNoInstances)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        auto renderer = [&a]() {
+            a.push({PushValue::str("flash")}).op(kGetVar).push("text").op(kGetMember).push("TextRenderer").op(kGetMember);
+        };
+        renderer();
+        a.op(0x44).op(kTrace);  // typeof
+        renderer();
+        a.push("maxLevel").op(kGetMember).op(kTrace);
+        a.push({PushValue::num(0), PushValue::str("flash")}).op(kGetVar).push("text").op(kGetMember);
+        a.push("TextRenderer").op(0x53).op(kTrace);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"function", "4", "undefined"}));
+}

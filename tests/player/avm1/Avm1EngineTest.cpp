@@ -4,6 +4,8 @@
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pthread.h>
 #include <stdlib.h>
 
@@ -126,6 +128,40 @@ TEST(Avm1Engine, IntervalsFollowTheFrameClock)
     w.showFrame();
     // 10 frames a second: frames 1-6 cover 600 ms, enough for two ticks of 250 ms.
     EXPECT_EQ(run(w.finish(), 6), (Lines{"tick", "tick"}));
+}
+
+TEST(Avm1Engine, IntervalsOnARemovedClipCallTheClipNowAtItsPath)
+{
+    for (const bool replaced : {true, false}) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+        w.doAction(actions([replaced](ActionAssembler& a) {
+            // c = createEmptyMovieClip("c", 1); c.foo = function() { trace(<what>) }
+            auto makeClip = [&a](const char* says) {
+                a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                        PushValue::str("this")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
+                a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("foo")});
+                a.defineFunction("", {}, [says](ActionAssembler& b) { b.trace(says); });
+                a.op(0x4F);
+            };
+            makeClip("removed clip");
+            // setInterval(c, "foo", 80); c.removeMovieClip()
+            a.push({PushValue::num(80), PushValue::str("foo"), PushValue::str("c")}).op(0x1C);
+            a.push({PushValue::num(3), PushValue::str("setInterval")}).op(0x3D).op(0x17);
+            a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("removeMovieClip")}).op(0x52).op(0x17);
+            if (replaced)
+                makeClip("clip now there");
+            a.op(0x07);
+        }));
+        w.showFrame();
+        // However often the interval came due, each call found the clip at the path (or nothing).
+        const Lines got = run(w.finish(), 3);
+        if (replaced) {
+            EXPECT_FALSE(got.empty());
+            EXPECT_EQ(std::count(got.begin(), got.end(), "clip now there"), static_cast<long>(got.size()));
+        } else {
+            EXPECT_TRUE(got.empty());
+        }
+    }
 }
 
 namespace {
@@ -552,4 +588,26 @@ TEST(Avm1Engine, ScriptDepthsStayWithinTheFlashPlayersRange)
     }));
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0.top", "undefined", "_level0.bottom", "undefined", "1"}));
+}
+
+TEST(Avm1Engine, Flash4ScriptsReachNoClipThroughAVariable)
+{
+    // A placed clip "a": from version 5 its name and path are variables that hold
+    // it; a Flash 4 script finds no variable there, while its properties stay
+    // readable by path.
+    for (const int version : {4, 5}) {
+        SwfWriter w(version, {0, 11000, 0, 8000}, 10);
+        TagList empty;
+        empty.showFrame();
+        placeNamed(w, w.defineSprite(empty), 1, "a");
+        w.doAction(actions([](ActionAssembler& a) {
+            a.push({PushValue::str("a")}).op(0x1C).op(0x44).op(0x26);   // trace(typeof a)
+            a.push({PushValue::str("/a")}).op(0x1C).op(0x44).op(0x26);  // trace(typeof eval("/a"))
+            a.push({PushValue::str("/a"), PushValue::num(13)}).op(0x22).op(0x26);  // trace(getProperty("/a", _name))
+            a.op(0x07);
+        }));
+        w.showFrame();
+        const Lines expected = version < 5 ? Lines{"undefined", "undefined", "a"} : Lines{"movieclip", "movieclip", "a"};
+        EXPECT_EQ(run(w.finish(), 1), expected) << version;
+    }
 }
