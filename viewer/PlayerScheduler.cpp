@@ -124,6 +124,12 @@ void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
     changed_.notify_one();
 }
 
+int PlayerScheduler::workerCount()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return int(workers_.size());
+}
+
 bool PlayerScheduler::takeFrame(PlayerSlot& slot, QImage& frame)
 {
     std::lock_guard<std::mutex> guard(slot.frameLock);
@@ -207,7 +213,10 @@ Clock::time_point PlayerScheduler::tick(const std::shared_ptr<PlayerSlot>& slotP
     slot.clockRunning = true;
     elapsed = std::clamp(elapsed, 0.0, kLongestStep);
 
+    const uint64_t framesBefore = player.framesRun();
     const bool changed = player.advance(elapsed);
+    if (player.framesRun() != framesBefore)
+        ++slot.framesReached;
     slot.publish();
     const int w = slot.width;
     const int h = slot.height;

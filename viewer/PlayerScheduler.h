@@ -68,6 +68,10 @@ struct PlayerSlot {
     std::atomic<int> currentFrame { 0 };
     /// Frames the movie has run (for measuring how well it keeps its rate).
     std::atomic<uint64_t> framesRun { 0 };
+    /// Ticks that brought the movie to a new frame since it was set: the frames
+    /// a viewer saw arrive (a late tick that catches up on several counts once),
+    /// for measuring whether the workers keep each movie at its rate.
+    std::atomic<uint64_t> framesReached { 0 };
     /// Scripts stopped for good (too slow, too much memory, a fault), and why
     /// (guarded by `commandLock`).
     std::atomic<bool> scriptsStopped { false };
@@ -122,6 +126,9 @@ public:
 
     /// Takes the newest finished frame of `slot`, if any, into `frame`.
     static bool takeFrame(PlayerSlot& slot, QImage& frame);
+
+    /// Worker threads running (0 before the first player).
+    int workerCount();
 
 private:
     PlayerScheduler() = default;
