@@ -515,8 +515,9 @@ int main(int argc, char** argv)
         std::printf("resident memory: playing %.1f MB, after the first trip %.1f MB, after %d trips %.1f MB (%+.1f MB "
                     "since the first)\n",
             rssPlaying / 1024.0, first / 1024.0, trips, last / 1024.0, (last - first) / 1024.0);
-        std::printf("pool after the trips: %d windows, %d in use; memory given back %d times\n",
-            list.thumbnailPool.Count(), list.thumbnailPool.InUseCount(), list.thumbnailPool.memoryReturns);
+        std::printf("pool after the trips: %d windows, %d in use; memory asked back %d times, given back %d times\n",
+            list.thumbnailPool.Count(), list.thumbnailPool.InUseCount(), list.thumbnailPool.memoryReturns,
+            viewer::PlayerScheduler::instance().memoryReturns());
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "viewer/PlayerScheduler.h"
 
+#include "platform/FreeMemory.h"
 #include "viewer/FrameDelivery.h"
 
 #include <QMetaObject>
@@ -89,6 +90,8 @@ void PlayerScheduler::startWorkers()
 {
     if (!workers_.empty())
         return;
+    // Before the workers allocate: their arenas then give large free spaces back.
+    platform::FixAllocatorThresholds();
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned count = std::clamp(cores, 1u, 4u);
     for (unsigned i = 0; i < count; ++i)
@@ -124,6 +127,22 @@ void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
     changed_.notify_one();
 }
 
+void PlayerScheduler::returnFreeMemoryWhenIdle()
+{
+    bool now = false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        now = workers_.empty();  // no movie was ever played: nothing waits
+        returnWanted_ = !now;
+    }
+    if (now) {
+        platform::ReturnFreeMemory();
+        ++memoryReturns_;
+        return;
+    }
+    changed_.notify_one();
+}
+
 int PlayerScheduler::workerCount()
 {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -155,6 +174,18 @@ void PlayerScheduler::workerLoop()
                 next = slot;
         }
         const Clock::time_point now = Clock::now();
+        if (returnWanted_ && std::none_of(slots_.begin(), slots_.end(), [](const auto& slot) {
+                return slot->commandsPending.load();
+            })) {
+            // Every command handed over has run, so every movie let go has been
+            // dropped: what they left is given back, once.
+            returnWanted_ = false;
+            guard.unlock();
+            platform::ReturnFreeMemory();
+            ++memoryReturns_;
+            guard.lock();
+            continue;
+        }
         if (!next || (next->due > now && !next->commandsPending)) {
             // One worker sleeps until the soonest movie is due; the others until
             // they are called.

@@ -127,6 +127,13 @@ public:
     /// Takes the newest finished frame of `slot`, if any, into `frame`.
     static bool takeFrame(PlayerSlot& slot, QImage& frame);
 
+    /// Gives the memory that departed movies left back to the system once the
+    /// workers have run every command handed to them so far (players are
+    /// replaced and dropped by those commands, on the workers, some time after
+    /// their windows let them go). Any thread; returns at once.
+    void returnFreeMemoryWhenIdle();
+    /// Times the memory was given back that way.
+    int memoryReturns() const { return memoryReturns_; }
     /// Worker threads running (0 before the first player).
     int workerCount();
 
@@ -144,6 +151,8 @@ private:
     bool stopping_ = false;
     bool clockWatched_ = false;  // a worker sleeps until the soonest movie is due
     int idle_ = 0;               // workers sleeping without a time
+    bool returnWanted_ = false;  // memory to give back when no command waits
+    std::atomic<int> memoryReturns_ { 0 };
 };
 
 } // namespace viewer
