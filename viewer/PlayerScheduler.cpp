@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace viewer {
 
 namespace {
@@ -19,6 +23,24 @@ constexpr double kLongestWait = 0.25;
 // Elapsed time handed to the engine in one tick; a longer pause (a stall, the
 // window just shown) is not caught up.
 constexpr double kLongestStep = 0.25;
+// Workers: one per core the program may run on, at most four (a thumbnail's
+// frame takes well under a millisecond; more threads would only wait on each
+// other), at least two so that a movie whose script runs to its time limit
+// does not hold up the rest.
+constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kFewestWorkers = 2;
+
+// The cores this process may run on (its affinity, when the system says).
+unsigned usableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 }
 
 void PlayerSlot::post(Command command, int expectedFrame)
@@ -92,8 +114,7 @@ void PlayerScheduler::startWorkers()
         return;
     // Before the workers allocate: their arenas then give large free spaces back.
     platform::FixAllocatorThresholds();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned count = std::clamp(cores, 1u, 4u);
+    const unsigned count = std::clamp(usableCores(), kFewestWorkers, kMostWorkers);
     for (unsigned i = 0; i < count; ++i)
         workers_.emplace_back([this] { workerLoop(); });
 }

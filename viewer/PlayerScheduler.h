@@ -134,7 +134,8 @@ public:
     void returnFreeMemoryWhenIdle();
     /// Times the memory was given back that way.
     int memoryReturns() const { return memoryReturns_; }
-    /// Worker threads running (0 before the first player).
+    /// Worker threads running (at most four, no more than the cores the
+    /// program may run on; 0 before the first player).
     int workerCount();
 
 private:
