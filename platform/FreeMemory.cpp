@@ -1,6 +1,6 @@
 #include "platform/FreeMemory.h"
 
-#include <cstdlib>  // defines __GLIBC__ with the GNU C library
+#include <cstdlib> // defines __GLIBC__ with the GNU C library
 #include <mutex>
 
 #if defined(__GLIBC__)
@@ -42,4 +42,4 @@ void FixAllocatorThresholds()
 #endif
 }
 
-}  // namespace platform
+} // namespace platform

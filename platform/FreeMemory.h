@@ -19,4 +19,4 @@ void ReturnFreeMemory();
 /// when freed and an arena's free top is given back as soon as it is large.
 void FixAllocatorThresholds();
 
-}  // namespace platform
+} // namespace platform

@@ -119,13 +119,16 @@ void printMemoryDetail(const char* when)
             char perms[8] = {};
             unsigned long offset = 0, inode = 0;
             char dev[16] = {}, name[400] = {};
-            if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %399[^\n]", &from, &to, perms, &offset, dev, &inode, name) >= 6) {
+            if (std::sscanf(
+                    line, "%lx-%lx %7s %lx %15s %lu %399[^\n]", &from, &to, perms, &offset, dev, &inode, name)
+                >= 6) {
                 const std::string n = name;
                 if (n == "[heap]")
                     kind = "main heap";
                 else if (n.empty())
                     kind = "anonymous";
-                else if (n.find("SYSV") != std::string::npos || n.find("/dev/shm") != std::string::npos || n.find("memfd") != std::string::npos)
+                else if (n.find("SYSV") != std::string::npos || n.find("/dev/shm") != std::string::npos
+                    || n.find("memfd") != std::string::npos)
                     kind = "shared memory";
                 else if (n[0] == '[')
                     kind = "stacks and others";
@@ -474,7 +477,8 @@ int main(int argc, char** argv)
         counted ? ratioSum / counted : 0.0);
     std::printf("tile updates per second %.1f\n", shownTotal);
     std::printf("cores busy over %.1f s: %.3f%s (%.3f ms of processor per tile update)\n", elapsed, cpu,
-        pinned ? qPrintable(QStringLiteral(" of %1").arg(pinned)) : "", shownTotal > 0 ? cpu * 1000.0 / shownTotal : 0.0);
+        pinned ? qPrintable(QStringLiteral(" of %1").arg(pinned)) : "",
+        shownTotal > 0 ? cpu * 1000.0 / shownTotal : 0.0);
     std::printf("resident memory playing: %.1f MB\n", rssPlaying / 1024.0);
     printHeap("playing");
     if (memoryDetail)

@@ -62,9 +62,9 @@ TEST_F(FreeMemoryTest, AnArenasLargeFreeTopGoesBackWhenFreed)
     // 60 MB free at the top of an arena; fixed, it keeps no more than a megabyte.
     touchAndFree(30u << 20);
     std::vector<char*> blocks;
-    blocks.reserve(200);  // nothing of the test's own between the blocks
+    blocks.reserve(200); // nothing of the test's own between the blocks
     const size_t before = mallinfo2().arena;
-    for (int i = 0; i < 200; ++i) {  // 200 x 200 KB = 40 MB, each in the arena
+    for (int i = 0; i < 200; ++i) { // 200 x 200 KB = 40 MB, each in the arena
         blocks.push_back(static_cast<char*>(std::malloc(200u << 10)));
         ASSERT_NE(blocks.back(), nullptr);
         std::memset(blocks.back(), 1, 200u << 10);
@@ -95,12 +95,13 @@ TEST_F(FreeMemoryTest, HolesInTheMiddleOfAnArenaAreNotResidentOnceGivenBack)
     auto residentPages = [&] {
         int resident = 0;
         for (char* hole : holes) {
-            const auto start = (reinterpret_cast<uintptr_t>(hole) + 2 * uintptr_t(page)) & ~uintptr_t(page - 1);
+            const auto start
+                = (reinterpret_cast<uintptr_t>(hole) + 2 * uintptr_t(page)) & ~uintptr_t(page - 1);
             const size_t length = 8 * size_t(page);
             unsigned char state[8] = {};
             if (mincore(reinterpret_cast<void*>(start), length, state) != 0) {
                 if (errno == ENOMEM)
-                    continue;  // no longer mapped at all: the arena shrank over it
+                    continue; // no longer mapped at all: the arena shrank over it
                 return -1;
             }
             for (unsigned char s : state)
@@ -118,7 +119,7 @@ TEST_F(FreeMemoryTest, HolesInTheMiddleOfAnArenaAreNotResidentOnceGivenBack)
         std::free(k);
 }
 
-}  // namespace
+} // namespace
 
 #else
 
