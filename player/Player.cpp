@@ -65,10 +65,11 @@ bool Player::load(const std::string& path, Start when)
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    return loadBytes(bytes.data(), bytes.size(), folder, when);
+    return loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
 }
 
-bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when)
+bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when,
+                       const std::string& fileName)
 {
     movie_.reset();
     halted_ = false;
@@ -77,7 +78,7 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
         return false;
     bool made = false;
     // A movie that cannot be built (a fault while reading it) is no movie at all.
-    if (!guard([&] { made = build(data, size, baseFolder); }) || !made) {
+    if (!guard([&] { made = build(data, size, baseFolder, fileName); }) || !made) {
         movie_.reset();
         halted_ = false;
         failure_.clear();
@@ -89,12 +90,13 @@ bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& base
     return true;
 }
 
-bool Player::build(const uint8_t* data, size_t size, const std::string& baseFolder)
+bool Player::build(const uint8_t* data, size_t size, const std::string& baseFolder, const std::string& fileName)
 {
     auto def = std::make_shared<MovieDef>();
     if (!def->load(data, size))
         return false;
     def->baseFolder = baseFolder;
+    def->fileName = fileName;
     def->resolveImports();
     Quality q = quality_;
     movie_ = std::make_unique<Movie>(def);

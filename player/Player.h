@@ -43,7 +43,9 @@ public:
     /// loaded shows nothing and reports 0 frames; returns false then.
     bool load(const std::string& path, Start when = Start::Now);
     /// Loads a movie from bytes; `baseFolder` resolves its relative file loads.
-    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, Start when = Start::Now);
+    /// `fileName` is the movie's own file name in `baseFolder` (its scripts see it in their URL).
+    bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, Start when = Start::Now,
+                   const std::string& fileName = {});
     bool loaded() const;
     /// Runs the first frame of a movie loaded with Start::Later; nothing otherwise.
     void start();
@@ -152,7 +154,7 @@ private:
     /// (with a reason) instead of leaving the engine. False when it threw.
     template <class F>
     bool guard(F&& work);
-    bool build(const uint8_t* data, size_t size, const std::string& baseFolder);
+    bool build(const uint8_t* data, size_t size, const std::string& baseFolder, const std::string& fileName);
     bool advanceMovie(double seconds);
     /// A movie is loaded and nothing inside the player has failed on it.
     bool live() const { return movie_ && failure_.empty(); }

@@ -1,6 +1,7 @@
 #include "tools/ConformanceCase.h"
 
 #include "player/Player.h"
+#include "player/display/MovieDef.h"
 #include "player/display/ScriptHost.h"
 #include "tools/ConformanceNavigator.h"
 #include "tools/JsonLite.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>

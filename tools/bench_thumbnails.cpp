@@ -22,6 +22,8 @@
 //                                                temporary folder
 //   bench_thumbnails FOLDER --make-movies M      writes M different animated
 //                                                movies into FOLDER and ends
+//   --as3                                        the movies made are ActionScript 3
+//                                                ones (a document class moving sprites)
 //
 // --pin C runs the whole program (every thread it starts) on C of the cores it
 // may use, as on a C-core machine; cores busy are then out of C. The display
@@ -32,6 +34,9 @@
 // The display must be large enough for the window (for 120 thumbnails about
 // 2200 x 1900: `xvfb-run -s "-screen 0 2400x2000x24"`). Settings go to a
 // temporary folder; the real ones are never touched.
+
+// Before Qt: the ABC assembler has a member that Qt's "emit" keyword would hide.
+#include "tools/AbcMovie.h"
 
 #include "browse/CFlashListView.h"
 #include "browse/FolderNode.h"
@@ -237,12 +242,62 @@ swfwriter::Bytes benchMovie(int i)
     return w.finish();
 }
 
-bool makeMovies(const QString& folder, int count)
+// Movie i of an ActionScript 3 set: a document class draws three squares
+// with Graphics into sprites of its own and moves them each enterFrame, at
+// one of a few common rates, with its own sizes and colours.
+swfwriter::Bytes benchAs3Movie(int i)
+{
+    using namespace swfwriter;
+    static const double rates[] = { 12, 15, 18, 24, 30 };
+    As3MovieOptions options;
+    options.documentClass = true;
+    options.frameRate = rates[i % 5];
+    const int width = 160 + (i * 13) % 240, height = 120 + (i * 17) % 180;
+    options.stage = Rect { 0, width * 20, 0, height * 20 };
+    const int side = std::min(width, height) / 3;
+    AbcAssembler abc;
+    // function (e) { for each child c of e.currentTarget: c.x = (c.x + step) % width; c.rotation += step }
+    AbcCode onFrame(abc);
+    onFrame.text("getlocal1\ngetproperty currentTarget\nsetlocal2\n");
+    for (int k = 0; k < 3; ++k) {
+        const std::string step = std::to_string(2 + k * 2);
+        onFrame.text("getlocal2\npushbyte " + std::to_string(k) + "\ncallproperty getChildAt, 1\nsetlocal3\n"
+            "getlocal3\ngetlocal3\ngetproperty x\npushbyte " + step + "\nadd\npushint " + std::to_string(width)
+            + "\nmodulo\nsetproperty x\n"
+              "getlocal3\ngetlocal3\ngetproperty rotation\npushbyte " + step + "\nadd\nsetproperty rotation\n");
+    }
+    onFrame.text("returnvoid\n");
+    const uint32_t listener = abc.method({ .params = { 0 } }, onFrame);
+    addDocumentClass(
+        abc,
+        [&](AbcCode& c) {
+            for (int k = 0; k < 3; ++k) {
+                const int s = side / (k + 1);
+                const uint32_t rgb = uint32_t(40 + (i * 3 + k) * 97 % 200) << 16 | uint32_t(40 + (i * 3 + k) * 57 % 200) << 8
+                    | uint32_t(40 + (i * 3 + k) * 151 % 200);
+                c.text("findpropstrict flash.display::Sprite\nconstructprop flash.display::Sprite, 0\nsetlocal1\n"
+                       "getlocal1\ngetproperty graphics\npushint " + std::to_string(rgb)
+                    + "\ncallpropvoid beginFill, 1\n"
+                      "getlocal1\ngetproperty graphics\npushint " + std::to_string(-s / 2) + "\npushint "
+                    + std::to_string(-s / 2) + "\npushint " + std::to_string(s) + "\npushint " + std::to_string(s)
+                    + "\ncallpropvoid drawRect, 4\n"
+                      "getlocal1\npushint " + std::to_string((k * width) / 3) + "\nsetproperty x\n"
+                      "getlocal1\npushint " + std::to_string(height / 2) + "\nsetproperty y\n"
+                      "getlocal0\ngetlocal1\ncallpropvoid addChild, 1\n");
+            }
+            c.text("getlocal0\npushstring \"enterFrame\"\nnewfunction " + std::to_string(listener)
+                + "\ncallpropvoid addEventListener, 2\n");
+        },
+        options);
+    return as3Movie(abc.finish(), options.className, options);
+}
+
+bool makeMovies(const QString& folder, int count, bool as3)
 {
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         const QString path = QStringLiteral("%1/movie %2.swf").arg(folder).arg(i + 1, 4, 10, QLatin1Char('0'));
-        if (!swfwriter::writeFile(QFile::encodeName(path).toStdString(), benchMovie(i)))
+        if (!swfwriter::writeFile(QFile::encodeName(path).toStdString(), as3 ? benchAs3Movie(i) : benchMovie(i)))
             return false;
     }
     return true;
@@ -319,7 +374,7 @@ int main(int argc, char** argv)
     QString folder, screenshot, quality = QStringLiteral("Low");
     QStringList gather;
     int seconds = 20, trips = 3, make = 0, made = 0, thumbnails = 60;
-    bool memoryDetail = false;
+    bool memoryDetail = false, as3 = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
@@ -333,6 +388,8 @@ int main(int argc, char** argv)
             make = args[++i].toInt();
         else if (args[i] == QLatin1String("--made") && hasValue)
             made = args[++i].toInt();
+        else if (args[i] == QLatin1String("--as3"))
+            as3 = true;
         else if (args[i] == QLatin1String("--thumbnails") && hasValue)
             thumbnails = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--pin") && hasValue)
@@ -349,7 +406,7 @@ int main(int argc, char** argv)
     QTemporaryDir madeFolder;
     if (made > 0) {
         folder = madeFolder.path();
-        if (!makeMovies(folder, made))
+        if (!makeMovies(folder, made, as3))
             return 1;
     }
     if (!gather.isEmpty()) {
@@ -363,13 +420,13 @@ int main(int argc, char** argv)
     }
     if (folder.isEmpty()) {
         std::fprintf(stderr,
-            "usage: bench_thumbnails FOLDER|--made M|--gather DIR... [--thumbnails N] [--quality Q] [--seconds S] "
-            "[--trips T] [--pin C] [--memory-detail] [--screenshot FILE]\n"
-            "       bench_thumbnails FOLDER --make-movies M\n");
+            "usage: bench_thumbnails FOLDER|--made M [--as3]|--gather DIR... [--thumbnails N] [--quality Q] "
+            "[--seconds S] [--trips T] [--pin C] [--memory-detail] [--screenshot FILE]\n"
+            "       bench_thumbnails FOLDER --make-movies M [--as3]\n");
         return 2;
     }
     if (make > 0)
-        return makeMovies(folder, make) ? 0 : 1;
+        return makeMovies(folder, make, as3) ? 0 : 1;
 
     CFlashListView list;
     list.setWindowTitle(QStringLiteral("Kelvane - ") + folder);

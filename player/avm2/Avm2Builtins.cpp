@@ -50,10 +50,7 @@ void Avm2Vm::installBuiltins()
     installMultiByteFunctions(*this);
     installDescribeType(*this);
     installGlobalFunctions(*this);
-    installGeomClasses(*this);
-    installSystemClasses(*this);
     installDisplayClasses(*this);
-    installTimerClass(*this);  // an EventDispatcher
 }
 
 Avm2ClassObject* Avm2Vm::newNativeClass(Avm2String* n, const Avm2Namespace* ns, Avm2ClassObject* base, bool dynamic,

@@ -52,13 +52,10 @@ void cancelCall(Avm2Vm& vm, uint32_t id);
 /// The frame clock the timers last ran at (milliseconds since the movie started).
 double frameClock(Avm2Vm& vm);
 void installGlobalFunctions(Avm2Vm& vm);
-void installGeomClasses(Avm2Vm& vm);
 void installSystemClasses(Avm2Vm& vm);
 void installDisplayClasses(Avm2Vm& vm);
 void installEventClasses(Avm2Vm& vm);
 void installEventSubclasses(Avm2Vm& vm);
-/// getBounds, localToGlobal, hitTestPoint ... and the size setters of DisplayObject.
-void addDisplayGeometry(class Avm2ClassBuilder& b);
 void installGraphicsClass(Avm2Vm& vm);
 
 class Avm2DisplayObject;

@@ -1,43 +1,83 @@
 #pragma once
-// The script object of a display object (DisplayObject and its subclasses
-// up to MovieClip, and the Stage): the object on the display list it stands
-// for (nullptr once that is gone), whether its constructor ran, the frame
-// scripts a MovieClip registered and the listeners of its EventDispatcher
-// part (EventDispatcher objects that are no display objects use the same).
+// The script object of a display object (DisplayObject and its subclasses,
+// and the Stage): the object it shows on the display list, which it owns
+// while the object is on no list, whether its constructor ran, the frame
+// scripts a MovieClip registered and the objects of its properties
+// (graphics, transform, filters ...).
+//
+// The two point at each other (DisplayObject::scriptObject); whichever goes
+// first clears the other's pointer. A collection keeps the script objects of
+// a tree together: each marks the script objects of its parent and children.
 
-#include "player/avm2/Avm2Object.h"
+#include "player/avm2/Avm2DispatcherObject.h"
 
 #include <map>
-#include <string>
-#include <vector>
+#include <memory>
 
 namespace player {
 
 class DisplayObject;
 
-class Avm2DisplayObject : public Avm2Object {
+class Avm2DisplayObject : public Avm2DispatcherObject {
 public:
-    Avm2DisplayObject(const Avm2Traits* traits, Avm2Object* proto) : Avm2Object(traits, proto, Avm2ObjectKind::Display) { }
+    Avm2DisplayObject(const Avm2Traits* traits, Avm2Object* proto) : Avm2DispatcherObject(traits, proto, avm2kind::Display)
+    {
+    }
+    ~Avm2DisplayObject() override;
 
+    /// The object on the display list (nullptr: none yet, or gone).
     DisplayObject* display = nullptr;
+    /// The object while it is on no list (made by a script, or taken off one).
+    std::unique_ptr<DisplayObject> owned;
+    /// The object's constructor ran (or runs now); timeline objects wait for it.
     bool constructed = false;
+    /// The stage: its display is the clip holding the stage's children after the root.
     bool isStage = false;
-    // InteractiveObject / Sprite settings the mouse picking reads.
-    bool mouseEnabled = true, mouseChildren = true, doubleClickEnabled = false, buttonMode = false;
-    /// Its Graphics object, made on first use.
-    Avm2Object* graphics = nullptr;
     /// addFrameScript: function per frame (0-based).
     std::map<int, Avm2Value> frameScripts;
-    struct Listener {
-        Avm2Value fn;
-        bool useCapture = false;
-        int priority = 0;
-    };
-    /// addEventListener: listeners by event type, highest priority first, then in the order added.
-    std::map<std::u16string, std::vector<Listener>> listeners;
+    /// A frame was entered whose frame script has not run yet.
+    bool frameScriptDue = false;
+    /// Objects of properties (Graphics, Transform ... made on first use), by number.
+    enum Part { GraphicsPart, FiltersPart, MaskPart, LoaderInfoPart, HitAreaPart, ContextMenuPart, FocusRectPart,
+        AccessibilityPart, SoundTransformPart, ExtraPart, StyledTextPart, PartCount };
+    Avm2Value parts[PartCount] = {};
+    // InteractiveObject, DisplayObjectContainer and Sprite settings.
+    bool mouseEnabled = true, mouseChildren = true, doubleClickEnabled = false, tabChildren = true;
+    bool buttonMode = false, useHandCursor = true, enabled = true, trackAsMenu = false;
+    int8_t tabEnabled = -1;  // -1: not set (buttons and clips in button mode count as tab stops)
+    int32_t tabIndex = -1;
+    // Properties the display list does not keep: 3D placement and the like.
+    double z = 0, scaleZ = 1, rotationX = 0, rotationY = 0, rotationZ = 0;
+
+    /// Binds to a display object (both directions).
+    void bind(DisplayObject* obj);
+    /// Takes ownership of the object it shows (it is on no list now).
+    void adopt(std::unique_ptr<DisplayObject> obj);
+
+    Avm2DispatcherObject* eventParent(Avm2Vm& vm) override;
 
     void trace(Avm2Heap& heap) const override;
-    size_t cellBytes() const override { return sizeof(*this) + frameScripts.size() * 64 + listeners.size() * 96; }
+    size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + sizeof(*this) + frameScripts.size() * 64; }
 };
+
+inline Avm2DisplayObject* asDisplay(const Avm2Value& v)
+{
+    Avm2Object* o = v.objectOrNull();
+    return o && o->kind() == avm2kind::Display ? static_cast<Avm2DisplayObject*>(o) : nullptr;
+}
+
+/// The script object a display object has, or nullptr.
+inline Avm2DisplayObject* scriptOf(const DisplayObject* d);
+
+}  // namespace player
+
+#include "player/display/DisplayObject.h"
+
+namespace player {
+
+inline Avm2DisplayObject* scriptOf(const DisplayObject* d)
+{
+    return d ? static_cast<Avm2DisplayObject*>(d->scriptObject) : nullptr;
+}
 
 }  // namespace player

@@ -1,12 +1,25 @@
 #pragma once
-// The ActionScript 3 engine of a movie (a ScriptHost): loads the ABC files of
-// the main timeline's frames as the playhead first reaches them, gives every
-// display object its script object (of the class SymbolClass links to its
-// character, the document class for the root), runs their constructors, runs
-// the frame scripts clips registered with addFrameScript, broadcasts the
-// frame events, and keeps the scripts within the movie's time limit and
-// memory budget. A frame goes: enterFrame, construction of new objects,
-// frameConstructed, frame scripts, exitFrame.
+// The ActionScript 3 engine of a movie (a ScriptHost that runs the frames).
+//
+// A frame, as the Flash Player runs it (Avm2EngineFrame.cpp):
+//  1. enter frame: the ABC of a main-timeline frame reached for the first
+//     time runs, every clip's playhead moves (children before parents), the
+//     timeline places and removes objects (placed objects get their script
+//     object, not yet constructed; removed ones hear "removed");
+//  2. "enterFrame" goes to every display object listening;
+//  3. construct frame: objects the timeline placed are constructed in the
+//     order they are drawn (a clip's own children during its super() call),
+//     each then hears "added" and "addedToStage";
+//  4. "frameConstructed" goes to every listener;
+//  5. frame scripts (addFrameScript) of clips that entered a frame, parents first;
+//  6. "exitFrame" goes to every listener.
+// A goto from a script (SWF 10 and later) runs steps 3-6 at once; in SWF 9
+// the frame scripts it makes due run later in the same step 5.
+//
+// Script objects of display objects (Avm2EngineObjects.cpp): every timeline
+// clip, button and text field gets one when placed; shapes and static texts
+// get one when a script first reaches them. The Stage is the root's parent;
+// its other children live in a clip of the engine drawn above the root.
 
 #include "player/avm2/Avm2Vm.h"
 #include "player/display/ScriptHost.h"
@@ -16,16 +29,23 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace player {
 
 class Avm2ClassObject;
+class Avm2DispatcherObject;
+class Avm2LoaderInfoObject;
+class ButtonObject;
+class EditTextObject;
 class Avm2DisplayObject;
 class DisplayObject;
 class Movie;
 class MovieClip;
+class MovieDef;
 
 class Avm2Engine : public ScriptHost {
 public:
@@ -36,100 +56,193 @@ public:
     Movie& movie() { return movie_; }
 
     // --- the timeline's seam
-    void beginTick() override;
-    void endTick() override;
     void frameEntered(MovieClip& clip, int frame) override;
     void objectPlaced(DisplayObject& obj) override;
     void objectRemoved(DisplayObject& obj) override;
+    void releaseRemoved(std::unique_ptr<DisplayObject> obj) override;
+    void objectDestroyed(DisplayObject& obj) override;
+    void framesApplied(MovieClip& clip) override;
+    bool runsFrames() const override { return true; }
+    void runFrame() override;
+    // --- input (Avm2EngineInput.cpp)
     void mouseEvent(uint32_t kind, double x, double y) override;
     void mouseWheel(int lines, double x, double y) override;
     void buttonKeyState(int keyCode, bool down) override;
+    void keyEvent(bool down, int keyCode, int charCode) override;
+    void focusKey(int keyCode) override;
+    void textInput(uint32_t codepoint) override;
+    void textControl(TextControl command) override;
+    bool focusHighlight(Rect& bounds) override;
 
-    /// The script object of a display object, made on first use (its
-    /// constructor has not run yet); nullptr for none.
+    // --- script objects of display objects (Avm2EngineObjects.cpp)
+    /// The script object of a display object, made on first use (an instance
+    /// of its linked class or of the class that fits it, not yet constructed).
     Avm2DisplayObject* objectFor(DisplayObject* obj);
-    /// The display object a script value stands for (nullptr: none, or gone).
-    DisplayObject* displayOf(const Avm2Value& v);
-    /// Runs the constructor of a display object's script object once.
-    void construct(DisplayObject* obj);
-    /// The native part of a display object's construction (its super() chain):
-    /// named children become the parent's properties, then they are constructed.
-    void constructChildren(DisplayObject* parent);
-    /// A new, empty display object for a script-made instance (new Sprite()),
-    /// owned by the engine while it is on no display list.
-    DisplayObject* makeDisplay(Avm2DisplayObject* script);
-    /// Puts a child into a container at a child index (-1: on top); false when not possible.
-    bool addChild(DisplayObject* parent, DisplayObject* child, int index);
-    /// Takes a child off its container; it lives on for the scripts.
-    void removeChild(DisplayObject* child);
-    /// The children of a container in display order.
-    std::vector<DisplayObject*> childrenOf(DisplayObject* parent);
-    /// The Stage object.
-    Avm2DisplayObject* stage();
-    /// Whether a display object is on the stage (the root or below it).
-    bool onStage(DisplayObject* obj);
-    /// A dispatcher listens for a broadcast event (enterFrame, frameConstructed, exitFrame ...).
-    void listenBroadcast(Avm2DisplayObject* dispatcher, const std::u16string& type);
-    /// A clip's frame script became due.
-    void queueFrameScript(Avm2DisplayObject* clip, int frame);
+    /// The Stage object and the clip of its children after the root.
+    Avm2DisplayObject* stageObject();
+    MovieClip& stageClip();
+    /// The script object of an object's parent (the stage for the root); nullptr for none.
+    Avm2DisplayObject* parentOf(DisplayObject* obj);
+    /// A timeline object placed but not constructed yet (scripts see null for it).
+    bool waitsForConstruction(const DisplayObject* obj) const;
+    /// Whether an object is on the stage (the root or the stage clip is above it).
+    bool onStage(const DisplayObject* obj);
+    /// The class linked to a character id of a movie (SymbolClass; the main movie when `def`
+    /// is null), or nullptr.
+    Avm2ClassObject* symbolClass(uint16_t id, const MovieDef* def = nullptr);
+    /// The movie whose dictionary an object comes from.
+    const MovieDef& definitionOf(const DisplayObject* obj);
+    /// The character linked to the nearest class of `cls` (or a base) that has one; -1 for none.
+    int symbolIdOf(Avm2ClassObject* cls);
+    /// The display object a script's `new C()` shows (a symbol's instance when
+    /// C or a base is linked to one); called by the display classes' constructors.
+    void makeDisplay(Avm2DisplayObject* self);
+    /// Constructs a clip's timeline children that wait for it (in its super() call).
+    void constructChildren(Avm2DisplayObject* container);
+    /// Runs the constructor of a timeline object, then sends it "added" / "addedToStage".
+    void construct(Avm2DisplayObject* o);
+    /// Sets the parent's property named after a child to the child (or null).
+    void setChildProperty(DisplayObject* child, bool present);
+    /// Moves a clip's playhead (gotoFrame, nextFrame ...) and sends the events of what the
+    /// timeline removed while the clip still shows its old frame.
+    void moveTimeline(MovieClip& clip, int frame, bool play);
+    /// The state objects of a timeline button, made from its records (Avm2EngineButtons.cpp).
+    void buildButtonStates(ButtonObject& button);
+    /// Constructs the state objects of a button that wait for it.
+    void constructButtonStates(ButtonObject& button);
+    /// The objects inside an object: a clip's children, a button's state objects.
+    static void childrenOf(const DisplayObject* obj, std::vector<DisplayObject*>& out);
+    /// Loads the ABC of a movie's main-timeline frames up to `frame` (0-based) not loaded yet.
+    void loadFramesUpTo(int frame, const MovieDef* def = nullptr);
+    /// The root of a movie: the main timeline, or the clip a Loader shows a loaded movie in.
+    bool isMovieRoot(const MovieClip& clip) const;
+
+    // --- events (Avm2EngineFrame.cpp)
+    /// "added" (bubbling) to an object a script or the timeline put on a list,
+    /// then "addedToStage" when it is on the stage now: to everything in it
+    /// (`deep`, a script's addChild) or to itself (its children heard theirs).
+    void sendAdded(DisplayObject* obj, bool deep);
+    /// "removed" and "removedFromStage" before an object leaves its parent.
+    void sendRemoved(DisplayObject* obj);
+    /// Sends an event to every display object listening to it (no capture, no bubbling).
+    void broadcast(std::string_view type);
+    /// After a goto of a script: the new frame's objects are constructed and,
+    /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
+    void afterGoto(MovieClip& clip);
+
+    // --- loading (Avm2EngineLoads.cpp)
+    /// The address of the movie as scripts see it ("file:///name.swf").
+    std::string movieUrl() const;
+    /// The main movie's LoaderInfo (made on first use).
+    Avm2Value rootLoaderInfo();
+    /// A Loader's load: the file is read now and handed over at the next frame.
+    void queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
+                   std::string bytes);
+    void unloadLoader(Avm2DisplayObject* loader);
+    /// A file of the movie's folder (or the host navigator's answer); false when there is none.
+    bool readFile(const std::string& url, std::string& out);
+
+    /// A SoundChannel playing a voice (it hears soundComplete when the voice ends).
+    void noteChannel(Avm2DispatcherObject* channel, int voice);
+    void stopChannel(int voice);
+
+    enum class Phase { Idle, Enter, Construct, FrameScripts, Exit };
+    Phase phase() const { return phase_; }
 
 private:
-    void loadFrame(int frame);
-    Avm2ClassObject* classFor(DisplayObject* obj);
-    void broadcast(const char16_t* type);
-    void runQueue();
-    void forgetSubtree(DisplayObject* obj);
-    void bind(DisplayObject* obj, Avm2DisplayObject* script);
-    /// The character a script class (or its base) is linked to by SymbolClass; 0 for none.
-    uint16_t symbolOf(Avm2ClassObject* cls);
-    /// Dispatches a plain Event of a type to a display object's script object.
-    void dispatchSimple(DisplayObject* obj, const char16_t* type, bool bubbles);
-    /// added, then addedToStage for the object and everything in it when it is on the stage.
-    void announceAdded(DisplayObject* obj);
-    /// What the mouse hits in a container: the object that takes it, or only
-    /// whether something there was hit (x, y in its twips, sx, sy on the stage).
+    void loadFrame(const MovieDef& def, int frame);
+    void linkSymbols(const MovieDef& def, const std::vector<std::pair<uint16_t, std::string>>& classes);
+    void constructDocument();
+    void enterFrames(DisplayObject* obj, uint64_t now);
+    void constructTree(DisplayObject* obj);
+    bool runFrameScripts(DisplayObject* obj, int& budget);
+    void runAllFrameScripts();
+    void flushRemoved();
+    void runLoads();
+    static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
+    void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
+    bool interactive(Avm2DisplayObject* o);
+    /// What the mouse hits in a clip at a stage point (twips): the interactive
+    /// object that takes it, or only whether anything there was hit.
     struct Pick {
-        DisplayObject* target;
+        Avm2DisplayObject* target;
         bool hit;
     };
-    Pick pick(DisplayObject* container, double x, double y, double sx, double sy);
-    /// The interactive object under a stage point (twips); nullptr for the Stage.
-    DisplayObject* mouseTarget(double sx, double sy);
-    /// Dispatches a MouseEvent to an object (nullptr: the Stage).
-    void dispatchMouse(DisplayObject* target, const char16_t* type, double sx, double sy, DisplayObject* related,
-                       bool bubbles, int delta = 0);
-    /// Whether an object's script object is an InteractiveObject.
-    bool isInteractive(DisplayObject* d);
-    /// Drops a display object that goes away from the mouse's memory.
-    void forgetMouse(DisplayObject* obj);
+    Pick pickIn(MovieClip* clip, double x, double y);
+    /// The same among some children of a clip (nullptr: the stage's).
+    Pick pickAmong(MovieClip* clip, const std::vector<DisplayObject*>& kids, double x, double y);
+    Avm2DisplayObject* targetAt(double x, double y);
+    void sendMouse(Avm2DisplayObject* target, const char* type, double x, double y, Avm2DisplayObject* related = nullptr,
+                   int delta = 0);
+    void updateHover(Avm2DisplayObject* target, double x, double y);
+    Avm2DisplayObject* focusTarget();
+    void changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode);
+    void focusByMouse(Avm2DisplayObject* target);
+    bool tabStop(Avm2DisplayObject* o);
+    void collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out);
+    EditTextObject* focusedInput();
+    static Avm2Value focusHook(Avm2Vm& vm);
+    static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
+    void noteListener(Avm2DispatcherObject* d, Avm2String* type);
+    static void noteListenerHook(Avm2Vm& vm, Avm2DispatcherObject* d, Avm2String* type);
 
     Movie& movie_;
     Avm2Vm vm_;
-    std::set<int> loadedFrames_;
-    std::unordered_map<DisplayObject*, Avm2DisplayObject*> objects_;
-    std::map<DisplayObject*, std::unique_ptr<DisplayObject>> orphans_;
-    std::map<uint16_t, std::u16string> symbolClasses_;
-    std::u16string documentClass_;
-    std::vector<DisplayObject*> pending_;
-    std::map<std::u16string, std::vector<Avm2DisplayObject*>> broadcasters_;
+    std::set<std::pair<const MovieDef*, int>> loadedFrames_;
+    std::map<std::pair<const MovieDef*, uint16_t>, std::u16string> symbolNames_;
+    std::map<std::pair<const MovieDef*, uint16_t>, Avm2ClassObject*> symbolCache_;
     Avm2DisplayObject* stage_ = nullptr;
-    struct Due {
-        Avm2DisplayObject* clip;
-        int frame;
+    MovieClip* stageClip_ = nullptr;
+    bool started_ = false;
+    bool documentLinked_ = false;
+    Phase phase_ = Phase::Idle;
+    int gotoDepth_ = 0;
+    /// The clip whose frame script runs now, and a goto of its own waiting for the script's end.
+    Avm2DisplayObject* scriptRunning_ = nullptr;
+    bool cycleDue_ = false;
+    void runGotoCycle(MovieClip& clip);
+    /// The clip whose timeline the engine is moving (its removals are told when it settles).
+    MovieClip* timelineClip_ = nullptr;
+    /// Display objects listening to each broadcast event, in the order they started.
+    struct Broadcast {
+        Avm2String* type;
+        std::vector<Avm2DispatcherObject*> targets;
     };
-    std::deque<Due> queue_;
-    bool running_ = false;
-    bool rootConstructed_ = false;
-    double frameClockMs_ = 0;
-    // The mouse: where it is, what it is over and what a press started on.
-    double mouseX_ = 0, mouseY_ = 0;
-    bool buttonDown_ = false, pressedOnStage_ = false;
-    DisplayObject* over_ = nullptr;
-    DisplayObject* pressed_ = nullptr;
-    DisplayObject* otherPressed_ = nullptr;
-    DisplayObject* lastClick_ = nullptr;
-    uint64_t lastClickTick_ = 0;
-    Avm2ClassObject* interactiveClass_ = nullptr;
+    std::vector<Broadcast> broadcasts_;
+    /// Objects the timeline removed whose "removed" is still to be sent, with their old parents.
+    struct Removed {
+        Avm2DisplayObject* obj;
+        Avm2DisplayObject* parent;
+        bool wasOnStage;
+        std::string name;
+    };
+    std::vector<Removed> removed_;
+    struct PendingLoad {
+        Avm2DisplayObject* loader;  // nullptr: a URLLoader's load
+        Avm2DispatcherObject* info;
+        std::string url;
+        std::string bytes;
+        bool fromBytes = false;
+        bool ok = false;
+    };
+    std::vector<PendingLoad> loads_;
+    void runUrlLoad(PendingLoad& p);
+    Avm2LoaderInfoObject* rootInfo_ = nullptr;
+    std::map<int, Avm2DispatcherObject*> channels_;  // playing voices of SoundChannels
+    void runChannels();
+    // Input: the objects under the mouse, pressed, clicked last, with the focus.
+    Avm2DisplayObject* hover_ = nullptr;
+    Avm2DisplayObject* pressed_ = nullptr;
+    Avm2DisplayObject* rightPressed_ = nullptr;
+    Avm2DisplayObject* middlePressed_ = nullptr;
+    Avm2DisplayObject* lastClick_ = nullptr;
+    double lastClickMs_ = -1e9;
+    bool mouseDown_ = false;
+    Avm2DisplayObject* focus_ = nullptr;
+    bool highlight_ = false;
+    bool shiftDown_ = false;
+    /// Creation numbers of objects the timeline placed that wait for the construct step.
+    std::unordered_set<uint64_t> placed_;
 };
 
 }  // namespace player

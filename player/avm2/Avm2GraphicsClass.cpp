@@ -1,17 +1,19 @@
-// flash.display.Graphics: the drawing API of Sprite and Shape (lineStyle,
-// fills, pen moves, rectangles, circles, ellipses and rounded rectangles),
-// drawn into the display object's Drawing in twips.
+// flash.display.Graphics: the drawing methods of a Sprite or Shape over
+// the engine's Drawing (player/render/Drawing.h): line styles, solid,
+// gradient and bitmap fills, pen moves, curves, and the shapes drawRect,
+// drawRoundRect, drawCircle, drawEllipse and drawPath make of them.
 
-#include "player/avm2/Avm2Builtins.h"
+#include "player/avm2/Avm2FlashClasses.h"
 
 #include "player/avm2/Avm2ArrayObject.h"
+#include "player/avm2/Avm2Builtins.h"
 #include "player/avm2/Avm2ClassBuilder.h"
-#include "player/avm2/Avm2DisplayObject.h"
-#include "player/avm2/Avm2Engine.h"
+#include "player/avm2/Avm2ClassObject.h"
+#include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2String.h"
-#include "player/avm2/Avm2Vm.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
+#include "player/render/Drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,242 +22,543 @@ namespace player {
 
 namespace {
 
-class GraphicsObject : public Avm2Object {
+constexpr double kPi = 3.14159265358979323846;
+
+class Avm2GraphicsObject : public Avm2Object {
 public:
-    GraphicsObject(const Avm2Traits* t, Avm2Object* proto) : Avm2Object(t, proto, Avm2ObjectKind::Native) { }
-    Avm2DisplayObject* owner = nullptr;
+    Avm2GraphicsObject(const Avm2Traits* t, Avm2Object* proto) : Avm2Object(t, proto, avm2kind::Graphics) { }
+    Avm2Value owner = Avm2Value::null();
     void trace(Avm2Heap& heap) const override
     {
         Avm2Object::trace(heap);
-        heap.mark(owner);
+        heap.markValue(owner);
     }
     size_t cellBytes() const override { return sizeof(*this); }
 };
 
-Avm2Object* makeGraphics(Avm2Vm& vm, Avm2ClassObject* cls)
+Avm2Object* makeGraphicsInstance(Avm2Vm& vm, Avm2ClassObject* cls)
 {
-    return vm.heap().make<GraphicsObject>(cls->instanceTraits.get(), cls->prototype);
+    return vm.heap().make<Avm2GraphicsObject>(cls->instanceTraits.get(), cls->prototype);
 }
 
-Drawing* drawingOf(const Avm2Value& self)
+Avm2GraphicsObject* thisGraphics(Avm2Vm& vm, const Avm2Value& self)
 {
     Avm2Object* o = self.objectOrNull();
-    auto* g = dynamic_cast<GraphicsObject*>(o);
-    if (!g || !g->owner || !g->owner->display || g->owner->display->type() != DisplayObject::Type::Sprite)
+    if (!o || o->kind() != avm2kind::Graphics)
+        vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(self), u"flash.display.Graphics" });
+    return static_cast<Avm2GraphicsObject*>(o);
+}
+
+/// The drawing a Graphics object paints (nullptr: its owner draws nothing).
+Drawing* drawingOf(Avm2Vm& vm, const Avm2Value& self)
+{
+    Avm2DisplayObject* d = asDisplay(thisGraphics(vm, self)->owner);
+    if (!d || !d->display || d->display->type() != DisplayObject::Type::Sprite)
         return nullptr;
-    auto* clip = static_cast<MovieClip*>(g->owner->display);
-    clip->movie().invalidate();
-    return &clip->drawing();
+    return &static_cast<MovieClip*>(d->display)->drawing();
 }
 
-double num(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t i, double dflt = 0)
+void changed(Avm2Vm& vm, const Avm2Value& self)
 {
-    if (i >= argc || args[i].isUndefined())
-        return dflt;
-    double d = vm.toNumber(args[i]);
-    return std::isfinite(d) ? d : dflt;
+    Avm2DisplayObject* d = asDisplay(thisGraphics(vm, self)->owner);
+    if (d && d->display)
+        d->display->movie().invalidate();
 }
 
-Rgba colorOf(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t colorAt, uint32_t alphaAt)
+double numArg(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, uint32_t i, double def)
 {
-    uint32_t c = colorAt < argc ? vm.toUint32(args[colorAt]) : 0;
-    double a = std::clamp(num(vm, args, argc, alphaAt, 1.0), 0.0, 1.0);
-    return Rgba { static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c),
-        static_cast<uint8_t>(std::lround(a * 255)) };
+    return i < argc && !args[i].isUndefined() ? vm.toNumber(args[i]) : def;
 }
 
-Avm2Value gClear(Avm2Vm&, const Avm2Value& s, const Avm2Value*, uint32_t)
+/// A pixel coordinate to twips (NaN and endless values to 0, as the player keeps them).
+double tw(double px)
 {
-    if (Drawing* d = drawingOf(s))
+    double t = px * 20;
+    return std::isfinite(t) ? std::clamp(t, -1e9, 1e9) : 0;
+}
+
+Rgba colorOf(uint32_t rgb, double alpha)
+{
+    alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    return { uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), uint8_t(std::lround(alpha * 255)) };
+}
+
+Avm2Value gClear(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    if (Drawing* d = drawingOf(vm, self)) {
         d->clear();
-    return Avm2Value();
-}
-
-Avm2Value gBeginFill(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
-{
-    if (Drawing* d = drawingOf(s)) {
-        FillStyle f;
-        f.kind = FillStyle::Solid;
-        f.color = colorOf(vm, args, argc, 0, 1);
-        d->beginFill(f);
+        changed(vm, self);
     }
     return Avm2Value();
 }
 
-Avm2Value gBeginGradientFill(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Value gBeginFill(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    // Gradients show as their first colour for now.
-    if (Drawing* d = drawingOf(s)) {
-        FillStyle f;
-        f.kind = FillStyle::Solid;
-        Avm2ArrayObject* colors = asArray(argAt(args, argc, 1));
-        Avm2ArrayObject* alphas = asArray(argAt(args, argc, 2));
-        Avm2Value c[2] = { colors && colors->length() ? colors->get(0) : Avm2Value::fromInt(0),
-            alphas && alphas->length() ? alphas->get(0) : Avm2Value::fromInt(1) };
-        f.color = colorOf(vm, c, 2, 0, 1);
+    Drawing* d = drawingOf(vm, self);
+    FillStyle f;
+    f.color = colorOf(vm.toUint32(argAt(args, argc, 0)), numArg(vm, args, argc, 1, 1));
+    if (d) {
         d->beginFill(f);
+        changed(vm, self);
     }
     return Avm2Value();
 }
 
-Avm2Value gEndFill(Avm2Vm&, const Avm2Value& s, const Avm2Value*, uint32_t)
+bool gradientFill(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, FillStyle& f)
 {
-    if (Drawing* d = drawingOf(s))
+    std::string type = vm.toString(argAt(args, argc, 0))->utf8();
+    if (type != "linear" && type != "radial")
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"type" });
+    Avm2ArrayObject* colors = asArray(argAt(args, argc, 1));
+    Avm2ArrayObject* alphas = asArray(argAt(args, argc, 2));
+    Avm2ArrayObject* ratios = asArray(argAt(args, argc, 3));
+    if (!colors || !alphas || !ratios)
+        return false;
+    f.kind = type == "linear" ? FillStyle::Linear : FillStyle::Radial;
+    Matrix m;
+    if (readMatrix(vm, argAt(args, argc, 4), m))
+        f.matrix = Matrix { m.a, m.b, m.c, m.d, m.tx, m.ty };
+    else
+        f.matrix = Matrix {};
+    uint32_t n = std::min({ colors->length(), alphas->length(), ratios->length(), 16u });
+    for (uint32_t i = 0; i < n; ++i) {
+        GradientStop s;
+        double r = vm.toNumber(ratios->get(i));
+        s.ratio = static_cast<uint8_t>(std::isfinite(r) ? std::clamp(r, 0.0, 255.0) : 0);
+        s.color = colorOf(vm.toUint32(colors->get(i)), vm.toNumber(alphas->get(i)));
+        f.gradient.stops.push_back(s);
+    }
+    if (f.gradient.stops.empty())
+        return false;
+    std::string spread = argc > 5 && !args[5].isNullish() ? vm.toString(args[5])->utf8() : "pad";
+    f.gradient.spread = spread == "reflect" ? Gradient::Reflect : spread == "repeat" ? Gradient::Repeat : Gradient::Pad;
+    f.gradient.linearRgb = argc > 6 && !args[6].isNullish() && vm.toString(args[6])->utf8() == "linearRGB";
+    double focal = numArg(vm, args, argc, 7, 0);
+    if (f.kind == FillStyle::Radial && std::isfinite(focal) && focal != 0) {
+        f.kind = FillStyle::Focal;
+        f.gradient.focal = std::clamp(focal, -1.0, 1.0);
+    }
+    return true;
+}
+
+Avm2Value gBeginGradientFill(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Drawing* d = drawingOf(vm, self);
+    FillStyle f;
+    bool ok = gradientFill(vm, args, argc, f);
+    if (d) {
+        if (ok)
+            d->beginFill(f);
+        else
+            d->endFill();
+        changed(vm, self);
+    }
+    return Avm2Value();
+}
+
+bool bitmapFill(Avm2Vm& vm, Drawing* d, const Avm2Value* args, uint32_t argc, FillStyle& f)
+{
+    Avm2FlashClasses& fc = flashClasses(vm);
+    std::shared_ptr<BitmapSurface> surface = fc.surfaceOf ? fc.surfaceOf(vm, argAt(args, argc, 0)) : nullptr;
+    if (!surface)
+        return false;
+    Matrix m;
+    if (!readMatrix(vm, argAt(args, argc, 1), m))
+        m = Matrix {};
+    f.kind = FillStyle::Bitmap;
+    f.matrix = Matrix { m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx, m.ty };
+    f.repeat = argc > 2 ? vm.toBoolean(args[2]) : true;
+    f.smoothed = argc > 3 && vm.toBoolean(args[3]);
+    if (d)
+        d->setFillBitmap(surface);
+    return true;
+}
+
+Avm2Value gBeginBitmapFill(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (argAt(args, argc, 0).isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"bitmap" });
+    Drawing* d = drawingOf(vm, self);
+    FillStyle f;
+    bool ok = bitmapFill(vm, d, args, argc, f);
+    if (d) {
+        if (ok)
+            d->beginFill(f);
+        else
+            d->endFill();
+        changed(vm, self);
+    }
+    return Avm2Value();
+}
+
+Avm2Value gEndFill(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    if (Drawing* d = drawingOf(vm, self)) {
         d->endFill();
+        changed(vm, self);
+    }
     return Avm2Value();
 }
 
-Avm2Value gLineStyle(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Value gLineStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Drawing* d = drawingOf(s);
+    Drawing* d = drawingOf(vm, self);
+    double w = numArg(vm, args, argc, 0, NAN);
+    if (!std::isfinite(w)) {
+        if (d)
+            d->lineStyle(std::nullopt);
+        return Avm2Value();
+    }
+    LineStyle s;
+    s.width = std::clamp(w, 0.0, 255.0) * 20;
+    s.color = colorOf(vm.toUint32(argAt(args, argc, 1)), numArg(vm, args, argc, 2, 1));
+    s.pixelHinting = argc > 3 && vm.toBoolean(args[3]);
+    std::string scale = argc > 4 && !args[4].isNullish() ? vm.toString(args[4])->utf8() : "normal";
+    s.noHScale = scale == "none" || scale == "vertical";
+    s.noVScale = scale == "none" || scale == "horizontal";
+    std::string caps = argc > 5 && !args[5].isNullish() ? vm.toString(args[5])->utf8() : "round";
+    s.startCap = s.endCap = caps == "none" ? LineStyle::NoCap : caps == "square" ? LineStyle::SquareCap : LineStyle::RoundCap;
+    std::string joint = argc > 6 && !args[6].isNullish() ? vm.toString(args[6])->utf8() : "round";
+    s.join = joint == "miter" ? LineStyle::MiterJoin : joint == "bevel" ? LineStyle::BevelJoin : LineStyle::RoundJoin;
+    double miter = numArg(vm, args, argc, 7, 3);
+    s.miterLimit = std::isfinite(miter) ? std::clamp(miter, 1.0, 255.0) : 3;
+    if (d)
+        d->lineStyle(s);
+    return Avm2Value();
+}
+
+Avm2Value gLineGradientStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    // Lines keep their solid colour; the gradient's arguments are checked as the player checks them.
+    thisGraphics(vm, self);
+    FillStyle f;
+    gradientFill(vm, args, argc, f);
+    return Avm2Value();
+}
+
+Avm2Value gMoveTo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (Drawing* d = drawingOf(vm, self))
+        d->moveTo(tw(vm.toNumber(argAt(args, argc, 0))), tw(vm.toNumber(argAt(args, argc, 1))));
+    return Avm2Value();
+}
+
+Avm2Value gLineTo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (Drawing* d = drawingOf(vm, self)) {
+        d->lineTo(tw(vm.toNumber(argAt(args, argc, 0))), tw(vm.toNumber(argAt(args, argc, 1))));
+        changed(vm, self);
+    }
+    return Avm2Value();
+}
+
+Avm2Value gCurveTo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (Drawing* d = drawingOf(vm, self)) {
+        d->curveTo(tw(vm.toNumber(argAt(args, argc, 0))), tw(vm.toNumber(argAt(args, argc, 1))),
+            tw(vm.toNumber(argAt(args, argc, 2))), tw(vm.toNumber(argAt(args, argc, 3))));
+        changed(vm, self);
+    }
+    return Avm2Value();
+}
+
+/// A cubic curve from the pen as quadratic pieces.
+void cubicTo(Drawing& d, double x0, double y0, double c1x, double c1y, double c2x, double c2y, double x, double y)
+{
+    constexpr int kPieces = 8;
+    auto at = [&](double t, double a, double b, double c, double e) {
+        double u = 1 - t;
+        return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * e;
+    };
+    auto slope = [&](double t, double a, double b, double c, double e) {
+        double u = 1 - t;
+        return 3 * u * u * (b - a) + 6 * u * t * (c - b) + 3 * t * t * (e - c);
+    };
+    double px = x0, py = y0;
+    for (int i = 1; i <= kPieces; ++i) {
+        double t0 = double(i - 1) / kPieces, t1 = double(i) / kPieces;
+        double ex = at(t1, x0, c1x, c2x, x), ey = at(t1, y0, c1y, c2y, y);
+        // The control point where the tangents at both ends meet (the midpoint when they are parallel).
+        double dx0 = slope(t0, x0, c1x, c2x, x), dy0 = slope(t0, y0, c1y, c2y, y);
+        double dx1 = slope(t1, x0, c1x, c2x, x), dy1 = slope(t1, y0, c1y, c2y, y);
+        double den = dx0 * dy1 - dy0 * dx1;
+        double cx = (px + ex) / 2, cy = (py + ey) / 2;
+        if (std::fabs(den) > 1e-9) {
+            double s = ((ex - px) * dy1 - (ey - py) * dx1) / den;
+            cx = px + s * dx0;
+            cy = py + s * dy0;
+        }
+        d.curveTo(cx, cy, ex, ey);
+        px = ex;
+        py = ey;
+    }
+}
+
+Avm2Value gCubicCurveTo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Drawing* d = drawingOf(vm, self);
     if (!d)
         return Avm2Value();
-    if (argc == 0 || args[0].isUndefined() || (args[0].isNumber() && std::isnan(args[0].numberValue()))) {
-        d->lineStyle(std::nullopt);
-        return Avm2Value();
+    double v[6];
+    for (uint32_t i = 0; i < 6; ++i)
+        v[i] = tw(vm.toNumber(argAt(args, argc, i)));
+    cubicTo(*d, d->penX(), d->penY(), v[0], v[1], v[2], v[3], v[4], v[5]);
+    changed(vm, self);
+    return Avm2Value();
+}
+
+void ellipse(Drawing& d, double cx, double cy, double rx, double ry)
+{
+    // Eight quadratic pieces, as the player draws circles.
+    const double k = 1 / std::cos(kPi / 8);
+    d.moveTo(cx + rx, cy);
+    for (int i = 1; i <= 8; ++i) {
+        double a0 = (i - 0.5) * kPi / 4, a1 = i * kPi / 4;
+        d.curveTo(cx + rx * k * std::cos(a0), cy + ry * k * std::sin(a0), cx + rx * std::cos(a1), cy + ry * std::sin(a1));
     }
-    LineStyle l;
-    l.width = std::clamp(num(vm, args, argc, 0), 0.0, 255.0) * 20;
-    l.color = colorOf(vm, args, argc, 1, 2);
-    l.pixelHinting = vm.toBoolean(argAt(args, argc, 3));
-    if (argc > 5 && args[5].isString()) {
-        std::u16string_view cap = args[5].asString()->view();
-        l.startCap = l.endCap = cap == u"none" ? LineStyle::NoCap : cap == u"square" ? LineStyle::SquareCap : LineStyle::RoundCap;
+}
+
+Avm2Value gDrawCircle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (Drawing* d = drawingOf(vm, self)) {
+        double r = tw(vm.toNumber(argAt(args, argc, 2)));
+        ellipse(*d, tw(vm.toNumber(argAt(args, argc, 0))), tw(vm.toNumber(argAt(args, argc, 1))), r, r);
+        changed(vm, self);
     }
-    if (argc > 6 && args[6].isString()) {
-        std::u16string_view join = args[6].asString()->view();
-        l.join = join == u"bevel" ? LineStyle::BevelJoin : join == u"miter" ? LineStyle::MiterJoin : LineStyle::RoundJoin;
+    return Avm2Value();
+}
+
+Avm2Value gDrawEllipse(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    if (Drawing* d = drawingOf(vm, self)) {
+        double x = tw(vm.toNumber(argAt(args, argc, 0))), y = tw(vm.toNumber(argAt(args, argc, 1)));
+        double w = tw(vm.toNumber(argAt(args, argc, 2))), h = tw(vm.toNumber(argAt(args, argc, 3)));
+        ellipse(*d, x + w / 2, y + h / 2, w / 2, h / 2);
+        changed(vm, self);
     }
-    l.miterLimit = num(vm, args, argc, 7, 3);
-    d->lineStyle(l);
     return Avm2Value();
 }
 
-Avm2Value gMoveTo(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Value gDrawRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    if (Drawing* d = drawingOf(s))
-        d->moveTo(num(vm, args, argc, 0) * 20, num(vm, args, argc, 1) * 20);
-    return Avm2Value();
-}
-
-Avm2Value gLineTo(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
-{
-    if (Drawing* d = drawingOf(s))
-        d->lineTo(num(vm, args, argc, 0) * 20, num(vm, args, argc, 1) * 20);
-    return Avm2Value();
-}
-
-Avm2Value gCurveTo(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
-{
-    if (Drawing* d = drawingOf(s))
-        d->curveTo(num(vm, args, argc, 0) * 20, num(vm, args, argc, 1) * 20, num(vm, args, argc, 2) * 20,
-            num(vm, args, argc, 3) * 20);
-    return Avm2Value();
-}
-
-Avm2Value gDrawRect(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
-{
-    if (Drawing* d = drawingOf(s)) {
-        double x = num(vm, args, argc, 0) * 20, y = num(vm, args, argc, 1) * 20;
-        double w = num(vm, args, argc, 2) * 20, h = num(vm, args, argc, 3) * 20;
+    if (Drawing* d = drawingOf(vm, self)) {
+        double x = tw(vm.toNumber(argAt(args, argc, 0))), y = tw(vm.toNumber(argAt(args, argc, 1)));
+        double w = tw(vm.toNumber(argAt(args, argc, 2))), h = tw(vm.toNumber(argAt(args, argc, 3)));
         d->moveTo(x, y);
         d->lineTo(x + w, y);
         d->lineTo(x + w, y + h);
         d->lineTo(x, y + h);
         d->lineTo(x, y);
+        changed(vm, self);
     }
     return Avm2Value();
 }
 
-/// An ellipse as eight quadratic curves, starting and ending at its right end.
-void ellipse(Drawing* d, double cx, double cy, double rx, double ry)
+void roundRect(Drawing& d, double x, double y, double w, double h, double rtl, double rtr, double rbl, double rbr,
+               double ry)
 {
-    // Each control point lies on the tangents of its arc's ends.
-    const double r = 1 / std::cos(M_PI / 8);
-    d->moveTo(cx + rx, cy);
-    for (int i = 0; i < 8; ++i) {
-        double a0 = i * M_PI / 4, a1 = (i + 1) * M_PI / 4, am = (a0 + a1) / 2;
-        d->curveTo(cx + std::cos(am) * rx * r, cy + std::sin(am) * ry * r, cx + std::cos(a1) * rx, cy + std::sin(a1) * ry);
-    }
+    // Corner radii (horizontal; vertical ones scale by ry), each at most half a side.
+    auto fit = [&](double r, double side) { return std::clamp(r, 0.0, std::fabs(side) / 2); };
+    double tl = fit(rtl, w), tr = fit(rtr, w), bl = fit(rbl, w), br = fit(rbr, w);
+    double tlv = fit(rtl * ry, h), trv = fit(rtr * ry, h), blv = fit(rbl * ry, h), brv = fit(rbr * ry, h);
+    auto quarter = [&](double cx, double cy, double rx, double rv, double startAngle) {
+        // Two quadratic pieces per quarter circle around centre (cx, cy).
+        const double kk = 1 / std::cos(kPi / 8);
+        for (int i = 1; i <= 2; ++i) {
+            double a0 = startAngle + (i - 0.5) * kPi / 4, a1 = startAngle + i * kPi / 4;
+            d.curveTo(cx + rx * kk * std::cos(a0), cy + rv * kk * std::sin(a0), cx + rx * std::cos(a1), cy + rv * std::sin(a1));
+        }
+    };
+    d.moveTo(x + w, y + h - brv);
+    quarter(x + w - br, y + h - brv, br, brv, 0);
+    d.lineTo(x + bl, y + h);
+    quarter(x + bl, y + h - blv, bl, blv, kPi / 2);
+    d.lineTo(x, y + tlv);
+    quarter(x + tl, y + tlv, tl, tlv, kPi);
+    d.lineTo(x + w - tr, y);
+    quarter(x + w - tr, y + trv, tr, trv, 3 * kPi / 2);
+    d.lineTo(x + w, y + h - brv);
 }
 
-Avm2Value gDrawCircle(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Value gDrawRoundRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    if (Drawing* d = drawingOf(s)) {
-        double r = num(vm, args, argc, 2) * 20;
-        ellipse(d, num(vm, args, argc, 0) * 20, num(vm, args, argc, 1) * 20, r, r);
+    if (Drawing* d = drawingOf(vm, self)) {
+        double x = tw(vm.toNumber(argAt(args, argc, 0))), y = tw(vm.toNumber(argAt(args, argc, 1)));
+        double w = tw(vm.toNumber(argAt(args, argc, 2))), h = tw(vm.toNumber(argAt(args, argc, 3)));
+        double ew = tw(vm.toNumber(argAt(args, argc, 4)));
+        double eh = argc > 5 && !std::isnan(vm.toNumber(args[5])) ? tw(vm.toNumber(args[5])) : ew;
+        double r = ew / 2, ratio = ew != 0 ? eh / ew : 1;
+        if (r <= 0 || eh <= 0) {
+            d->moveTo(x, y);
+            d->lineTo(x + w, y);
+            d->lineTo(x + w, y + h);
+            d->lineTo(x, y + h);
+            d->lineTo(x, y);
+        } else {
+            roundRect(*d, x, y, w, h, r, r, r, r, ratio);
+        }
+        changed(vm, self);
     }
     return Avm2Value();
 }
 
-Avm2Value gDrawEllipse(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Value gDrawRoundRectComplex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    if (Drawing* d = drawingOf(s)) {
-        double w = num(vm, args, argc, 2) * 20, h = num(vm, args, argc, 3) * 20;
-        ellipse(d, num(vm, args, argc, 0) * 20 + w / 2, num(vm, args, argc, 1) * 20 + h / 2, w / 2, h / 2);
+    if (Drawing* d = drawingOf(vm, self)) {
+        double v[8];
+        for (uint32_t i = 0; i < 8; ++i)
+            v[i] = tw(vm.toNumber(argAt(args, argc, i)));
+        roundRect(*d, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], 1);
+        changed(vm, self);
     }
     return Avm2Value();
 }
 
-Avm2Value gDrawRoundRect(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
+Avm2Value gDrawPath(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    Drawing* d = drawingOf(s);
+    Drawing* d = drawingOf(vm, self);
+    const Avm2Value& cmds = argAt(args, argc, 0);
+    const Avm2Value& data = argAt(args, argc, 1);
+    if (cmds.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"commands" });
+    if (data.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"data" });
     if (!d)
         return Avm2Value();
-    double x = num(vm, args, argc, 0) * 20, y = num(vm, args, argc, 1) * 20;
-    double w = num(vm, args, argc, 2) * 20, h = num(vm, args, argc, 3) * 20;
-    double ew = std::min(num(vm, args, argc, 4) * 20, w), eh = std::min(num(vm, args, argc, 5, num(vm, args, argc, 4)) * 20, h);
-    double rx = ew / 2, ry = eh / 2;
-    d->moveTo(x + rx, y);
-    d->lineTo(x + w - rx, y);
-    d->curveTo(x + w, y, x + w, y + ry);
-    d->lineTo(x + w, y + h - ry);
-    d->curveTo(x + w, y + h, x + w - rx, y + h);
-    d->lineTo(x + rx, y + h);
-    d->curveTo(x, y + h, x, y + h - ry);
-    d->lineTo(x, y + ry);
-    d->curveTo(x, y, x + rx, y);
+    uint32_t nc = vm.toUint32(vm.getPublic(cmds, "length")), nd = vm.toUint32(vm.getPublic(data, "length"));
+    uint32_t at = 0;
+    auto next = [&]() { return at < nd ? tw(vm.toNumber(vm.getIndex(data, at++))) : 0.0; };
+    double penX = 0, penY = 0;
+    for (uint32_t i = 0; i < nc; ++i) {
+        int c = vm.toInt32(vm.getIndex(cmds, i));
+        switch (c) {
+        case 1: {  // moveTo
+            double x = next(), y = next();
+            d->moveTo(x, y);
+            penX = x;
+            penY = y;
+            break;
+        }
+        case 2: {  // lineTo
+            double x = next(), y = next();
+            d->lineTo(x, y);
+            penX = x;
+            penY = y;
+            break;
+        }
+        case 3: {  // curveTo
+            double cx = next(), cy = next(), x = next(), y = next();
+            d->curveTo(cx, cy, x, y);
+            penX = x;
+            penY = y;
+            break;
+        }
+        case 4: {  // wideMoveTo
+            next();
+            next();
+            double x = next(), y = next();
+            d->moveTo(x, y);
+            penX = x;
+            penY = y;
+            break;
+        }
+        case 5: {  // wideLineTo
+            next();
+            next();
+            double x = next(), y = next();
+            d->lineTo(x, y);
+            penX = x;
+            penY = y;
+            break;
+        }
+        case 6: {  // cubicCurveTo
+            double c1x = next(), c1y = next(), c2x = next(), c2y = next(), x = next(), y = next();
+            cubicTo(*d, penX, penY, c1x, c1y, c2x, c2y, x, y);
+            penX = x;
+            penY = y;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    changed(vm, self);
     return Avm2Value();
 }
 
-Avm2Value gNothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
+Avm2Value gCopyFrom(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
+    Avm2GraphicsObject* me = thisGraphics(vm, self);
+    Avm2GraphicsObject* from = thisGraphics(vm, argAt(args, argc, 0));
+    Avm2DisplayObject* a = asDisplay(me->owner);
+    Avm2DisplayObject* b = asDisplay(from->owner);
+    if (a && b && a->display && b->display && a->display->type() == DisplayObject::Type::Sprite
+        && b->display->type() == DisplayObject::Type::Sprite) {
+        static_cast<MovieClip*>(a->display)->copyDrawing(static_cast<MovieClip*>(b->display)->drawingIfAny());
+    }
     return Avm2Value();
+}
+
+Avm2Value gIgnore(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisGraphics(vm, self);
+    return Avm2Value();
+}
+
+Avm2Value gInit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    vm.throwError(Avm2ErrorKind::ArgumentError, 2012, { u"Graphics$" });
+}
+
+Avm2Value makeGraphics(Avm2Vm& vm, Avm2Object* owner)
+{
+    auto* g = static_cast<Avm2GraphicsObject*>(vm.createInstance(flashClasses(vm).graphics));
+    g->owner = Avm2Value::object(owner);
+    return Avm2Value::object(g);
 }
 
 }  // namespace
 
-Avm2Value graphicsFor(Avm2Vm& vm, Avm2DisplayObject* owner)
-{
-    if (owner->graphics)
-        return Avm2Value::object(owner->graphics);
-    Avm2Value cls = vm.getDefinition(u"flash.display::Graphics");
-    auto* g = static_cast<GraphicsObject*>(vm.createInstance(static_cast<Avm2ClassObject*>(cls.asObject())));
-    g->owner = owner;
-    owner->graphics = g;
-    return Avm2Value::object(g);
-}
-
 void installGraphicsClass(Avm2Vm& vm)
 {
+    Avm2FlashClasses& fc = flashClasses(vm);
     Avm2ClassBuilder b(vm, "flash.display::Graphics", vm.builtins().objectClass, false, true);
-    b.factory(makeGraphics)
+    b.factory(makeGraphicsInstance)
+        .init(gInit)
         .method("clear", gClear, 0)
-        .method("beginFill", gBeginFill, 2).needs(1)
-        .method("beginGradientFill", gBeginGradientFill, 8).needs(4)
-        .method("beginBitmapFill", gNothing, 4).needs(1)
+        .method("beginFill", gBeginFill, 1)
+        .method("beginGradientFill", gBeginGradientFill, 4)
+        .method("beginBitmapFill", gBeginBitmapFill, 1)
         .method("endFill", gEndFill, 0)
-        .method("lineStyle", gLineStyle, 8)
-        .method("lineGradientStyle", gNothing, 8).needs(4)
-        .method("lineBitmapStyle", gNothing, 4).needs(1)
-        .method("moveTo", gMoveTo, 2).needs(2)
-        .method("lineTo", gLineTo, 2).needs(2)
-        .method("curveTo", gCurveTo, 4).needs(4)
-        .method("drawRect", gDrawRect, 4).needs(4)
-        .method("drawCircle", gDrawCircle, 3).needs(3)
-        .method("drawEllipse", gDrawEllipse, 4).needs(4)
-        .method("drawRoundRect", gDrawRoundRect, 6).needs(5);
-    b.done();
+        .method("lineStyle", gLineStyle, 0)
+        .method("lineGradientStyle", gLineGradientStyle, 4)
+        .method("lineBitmapStyle", gIgnore, 1)
+        .method("moveTo", gMoveTo, 2)
+        .needs(2)
+        .method("lineTo", gLineTo, 2)
+        .needs(2)
+        .method("curveTo", gCurveTo, 4)
+        .needs(4)
+        .method("cubicCurveTo", gCubicCurveTo, 6)
+        .needs(6)
+        .method("drawCircle", gDrawCircle, 3)
+        .needs(3)
+        .method("drawEllipse", gDrawEllipse, 4)
+        .needs(4)
+        .method("drawRect", gDrawRect, 4)
+        .needs(4)
+        .method("drawRoundRect", gDrawRoundRect, 5)
+        .needs(5)
+        .method("drawRoundRectComplex", gDrawRoundRectComplex, 8)
+        .needs(8)
+        .method("drawPath", gDrawPath, 2)
+        .needs(2)
+        .method("drawTriangles", gIgnore, 1)
+        .method("drawGraphicsData", gIgnore, 1)
+        .method("copyFrom", gCopyFrom, 1)
+        .needs(1);
+    fc.graphics = b.done();
+    fc.makeGraphics = makeGraphics;
 }
 
 }  // namespace player

@@ -1,159 +1,227 @@
-// flash.system: Capabilities (what the player reports about itself),
-// System (memory figures, gc, setClipboard, exit) and Security (the sandbox
-// a local movie runs in, and the domain permissions it may ask for).
+// flash.system: System (memory, gc, clipboard), Capabilities (what the
+// player says of itself), Security (accepted, with the sandbox of a local
+// movie), SecurityDomain, LoaderContext, JPEGLoaderContext and IME.
+
+#include "player/avm2/Avm2FlashClasses.h"
 
 #include "player/avm2/Avm2Builtins.h"
-
 #include "player/avm2/Avm2ClassBuilder.h"
-#include "player/avm2/Avm2Engine.h"
+#include "player/avm2/Avm2ClassObject.h"
+#include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Vm.h"
 #include "player/display/Movie.h"
-#include "player/display/MovieDef.h"
 
 namespace player {
 
 namespace {
 
-template <const char* Text>
-Avm2Value text(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return vm.str(Text);
-}
-
-template <int N>
-Avm2Value number(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(N);
-}
-
-template <bool B>
-Avm2Value flag(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::boolean(B);
-}
-
-Avm2Value nothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
-{
-    return Avm2Value();
-}
-
-constexpr char kPlayerType[] = "StandAlone";
-constexpr char kVersion[] = "LNX 32,0,0,465";
-constexpr char kOs[] = "Linux";
-constexpr char kManufacturer[] = "Adobe Linux";
-constexpr char kLanguage[] = "en";
-constexpr char kCpu[] = "x86";
-constexpr char kEmpty[] = "";
-constexpr char kNone[] = "none";
-constexpr char kLevel[] = "5.1";
+Avm2Value nothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
+Avm2Value yes(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::boolean(true); }
+Avm2Value no(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::boolean(false); }
+Avm2Value nullValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::null(); }
 
 // --- System
 
-Avm2Value sysTotalMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+Avm2Value sysMemory(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     return Avm2Value::numberOrInt(static_cast<double>(vm.heap().bytesInUse()));
 }
 
+Avm2Value sysFreeMemory(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(1 << 20); }
+
 Avm2Value sysGc(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    return Avm2Value();  // collection runs between frames
+    // A collection needs every native frame gone; it happens after this run.
+    return Avm2Value();
 }
 
+Avm2Value sysSetClipboard(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    const Avm2Value& v = argAt(args, argc, 0);
+    if (v.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"string" });
+    if (Avm2Engine* e = engineOf(vm))
+        e->movie().setClipboard(vm.toString(v)->utf8());
+    return Avm2Value();
+}
+
+/// A movie that is not a trusted local file may not close the player.
 Avm2Value sysExit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     vm.throwError(Avm2ErrorKind::SecurityError, 2017);
 }
 
-Avm2Value sysSetClipboard(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+Avm2Value sysUseCodePage(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::boolean(false); }
+
+// --- Capabilities
+
+Avm2Value capVersion(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("LNX 32,0,0,465"); }
+Avm2Value capOs(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("Linux"); }
+Avm2Value capPlayerType(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("StandAlone"); }
+Avm2Value capLanguage(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("en"); }
+Avm2Value capManufacturer(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("Adobe Linux"); }
+Avm2Value capCpu(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("x86"); }
+Avm2Value capColor(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("color"); }
+Avm2Value capResX(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(1536); }
+Avm2Value capResY(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(864); }
+Avm2Value capDpi(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(72); }
+Avm2Value capOne(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(1); }
+Avm2Value capMaxLevel(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(0); }
+Avm2Value capServerString(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    if (argAt(args, argc, 0).isNullish())
-        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"text" });
-    return Avm2Value();
+    return vm.str("A=t&SA=t&SV=t&EV=t&MP3=t&AE=t&VE=t&ACC=f&PR=t&SP=t&SB=f&DEB=t&V=LNX%2032%2C0%2C0%2C465&M=Adobe%20Linux"
+                  "&R=1536x864&COL=color&AR=1.0&OS=Linux&ARCH=x86&L=en&IME=t&PR32=t&PR64=t&LS=en-US&PT=StandAlone&AVD=f"
+                  "&LFD=f&WD=f&TLS=t&ML=5.1&DP=72");
 }
 
 // --- Security
 
 Avm2Value secSandboxType(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    // A movie from the disk: with the network when its FileAttributes ask for it.
-    auto* engine = static_cast<Avm2Engine*>(vm.host);
-    bool network = engine && engine->movie().def().useNetwork;
+    Avm2Engine* e = engineOf(vm);
+    bool network = e && e->movie().def().useNetwork;
     return vm.str(network ? "localWithNetwork" : "localWithFile");
+}
+
+// --- LoaderContext (checkPolicyFile, applicationDomain, securityDomain)
+
+Avm2Value lcInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    vm.setPublic(self, "checkPolicyFile", Avm2Value::boolean(vm.toBoolean(argAt(args, argc, 0))));
+    vm.setPublic(self, "applicationDomain", argAt(args, argc, 1).isUndefined() ? Avm2Value::null() : args[1]);
+    vm.setPublic(self, "securityDomain", argAt(args, argc, 2).isUndefined() ? Avm2Value::null() : args[2]);
+    return Avm2Value();
+}
+
+Avm2Value jlcInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    vm.setPublic(self, "deblockingFilter", Avm2Value::numberOrInt(vm.toNumber(argAt(args, argc, 0))));
+    Avm2Value rest[3] = { argAt(args, argc, 1), argAt(args, argc, 2), argAt(args, argc, 3) };
+    return lcInit(vm, self, rest, 3);
+}
+
+Avm2Value sdCurrent(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::object(vm.createInstance(flashClasses(vm).securityDomain));
+}
+
+Avm2Value sdInit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    vm.throwError(Avm2ErrorKind::ArgumentError, 2012, { u"SecurityDomain$" });
 }
 
 }  // namespace
 
 void installSystemClasses(Avm2Vm& vm)
 {
+    Avm2FlashClasses& fc = flashClasses(vm);
     Avm2ClassObject* object = vm.builtins().objectClass;
-    Avm2ClassBuilder cb(vm, "flash.system::Capabilities", object, false, true);
-    cb.staticGetter("playerType", text<kPlayerType>)
-        .staticGetter("version", text<kVersion>)
-        .staticGetter("os", text<kOs>)
-        .staticGetter("manufacturer", text<kManufacturer>)
-        .staticGetter("language", text<kLanguage>)
-        .staticGetter("cpuArchitecture", text<kCpu>)
-        .staticGetter("serverString", text<kEmpty>)
-        .staticGetter("touchscreenType", text<kNone>)
-        .staticGetter("maxLevelIDC", text<kLevel>)
-        .staticGetter("screenResolutionX", number<1024>)
-        .staticGetter("screenResolutionY", number<768>)
-        .staticGetter("screenDPI", number<72>)
-        .staticGetter("pixelAspectRatio", number<1>)
-        .staticGetter("screenColor", [](Avm2Vm& v, const Avm2Value&, const Avm2Value*, uint32_t) { return v.str("color"); })
-        .staticGetter("isDebugger", flag<false>)
-        .staticGetter("isEmbeddedInAcrobat", flag<false>)
-        .staticGetter("localFileReadDisable", flag<false>)
-        .staticGetter("avHardwareDisable", flag<true>)
-        .staticGetter("hasAccessibility", flag<false>)
-        .staticGetter("hasAudio", flag<true>)
-        .staticGetter("hasAudioEncoder", flag<false>)
-        .staticGetter("hasEmbeddedVideo", flag<true>)
-        .staticGetter("hasIME", flag<false>)
-        .staticGetter("hasMP3", flag<true>)
-        .staticGetter("hasPrinting", flag<false>)
-        .staticGetter("hasScreenBroadcast", flag<false>)
-        .staticGetter("hasScreenPlayback", flag<false>)
-        .staticGetter("hasStreamingAudio", flag<true>)
-        .staticGetter("hasStreamingVideo", flag<false>)
-        .staticGetter("hasTLS", flag<true>)
-        .staticGetter("hasVideoEncoder", flag<false>)
-        .staticGetter("supports32BitProcesses", flag<true>)
-        .staticGetter("supports64BitProcesses", flag<true>);
-    cb.done();
 
-    Avm2ClassBuilder sb(vm, "flash.system::System", object, false, true);
-    sb.staticGetter("totalMemory", sysTotalMemory)
-        .staticGetter("totalMemoryNumber", sysTotalMemory)
-        .staticGetter("privateMemory", sysTotalMemory)
-        .staticGetter("freeMemory", number<0>)
-        .staticGetter("ime", [](Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::null(); })
-        .staticVar("useCodePage", Avm2Value::boolean(false), Avm2Coercion::Boolean)
+    Avm2ClassBuilder sys(vm, "flash.system::System", object, false, true);
+    sys.staticGetter("totalMemory", sysMemory)
+        .staticGetter("totalMemoryNumber", sysMemory)
+        .staticGetter("privateMemory", sysMemory)
+        .staticGetter("freeMemory", sysFreeMemory)
+        .staticGetter("processCPUUsage", capMaxLevel)
+        .staticGetter("useCodePage", sysUseCodePage)
+        .staticSetter("useCodePage", nothing)
+        .staticGetter("ime", nullValue)
         .staticMethod("gc", sysGc, 0)
         .staticMethod("pause", nothing, 0)
         .staticMethod("resume", nothing, 0)
-        .staticMethod("pauseForGCIfCollectionImminent", nothing, 1)
-        .staticMethod("disposeXML", nothing, 1)
         .staticMethod("exit", sysExit, 1)
-        .staticMethod("setClipboard", sysSetClipboard, 1);
-    sb.done();
+        .staticMethod("setClipboard", sysSetClipboard, 1)
+        .staticMethod("pauseForGCIfCollectionImminent", nothing, 0)
+        .staticMethod("disposeXML", nothing, 1);
+    sys.done();
 
-    Avm2ClassBuilder secb(vm, "flash.system::Security", object, false, true);
-    secb.staticGetter("sandboxType", secSandboxType)
-        .staticVar("exactSettings", Avm2Value::boolean(true), Avm2Coercion::Boolean)
-        .staticVar("disableAVM1Loading", Avm2Value::boolean(false), Avm2Coercion::Boolean)
-        .staticGetter("pageDomain", [](Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::null(); })
+    Avm2ClassBuilder cap(vm, "flash.system::Capabilities", object, false, true);
+    cap.staticGetter("version", capVersion)
+        .staticGetter("os", capOs)
+        .staticGetter("playerType", capPlayerType)
+        .staticGetter("language", capLanguage)
+        .staticGetter("manufacturer", capManufacturer)
+        .staticGetter("cpuArchitecture", capCpu)
+        .staticGetter("screenColor", capColor)
+        .staticGetter("screenResolutionX", capResX)
+        .staticGetter("screenResolutionY", capResY)
+        .staticGetter("screenDPI", capDpi)
+        .staticGetter("pixelAspectRatio", capOne)
+        .staticGetter("maxLevelIDC", capMaxLevel)
+        .staticGetter("serverString", capServerString)
+        .staticGetter("isDebugger", yes)
+        .staticGetter("isEmbeddedInAcrobat", no)
+        .staticGetter("localFileReadDisable", no)
+        .staticGetter("avHardwareDisable", no)
+        .staticGetter("hasAccessibility", no)
+        .staticGetter("hasAudio", yes)
+        .staticGetter("hasAudioEncoder", yes)
+        .staticGetter("hasEmbeddedVideo", yes)
+        .staticGetter("hasIME", yes)
+        .staticGetter("hasMP3", yes)
+        .staticGetter("hasPrinting", yes)
+        .staticGetter("hasScreenBroadcast", no)
+        .staticGetter("hasScreenPlayback", no)
+        .staticGetter("hasStreamingAudio", yes)
+        .staticGetter("hasStreamingVideo", yes)
+        .staticGetter("hasTLS", yes)
+        .staticGetter("hasVideoEncoder", yes)
+        .staticGetter("supports32BitProcesses", yes)
+        .staticGetter("supports64BitProcesses", yes)
+        .staticGetter("touchscreenType", capColor)
+        .staticMethod("hasMultiChannelAudio", no, 1);
+    cap.done();
+
+    Avm2ClassBuilder sec(vm, "flash.system::Security", object, false, true);
+    sec.staticGetter("sandboxType", secSandboxType)
+        .staticGetter("exactSettings", yes)
+        .staticSetter("exactSettings", nothing)
+        .staticGetter("disableAVM1Loading", no)
+        .staticSetter("disableAVM1Loading", nothing)
+        .staticGetter("pageDomain", nullValue)
         .staticMethod("allowDomain", nothing, 0)
         .staticMethod("allowInsecureDomain", nothing, 0)
         .staticMethod("loadPolicyFile", nothing, 1)
-        .staticMethod("showSettings", nothing, 1)
-        .staticConst("REMOTE", vm.str("remote"))
+        .staticMethod("showSettings", nothing, 0)
+        .staticConst("APPLICATION", vm.str("application"))
+        .staticConst("LOCAL_TRUSTED", vm.str("localTrusted"))
         .staticConst("LOCAL_WITH_FILE", vm.str("localWithFile"))
         .staticConst("LOCAL_WITH_NETWORK", vm.str("localWithNetwork"))
-        .staticConst("LOCAL_TRUSTED", vm.str("localTrusted"))
-        .staticConst("APPLICATION", vm.str("application"));
-    secb.done();
+        .staticConst("REMOTE", vm.str("remote"));
+    sec.done();
+
+    Avm2ClassBuilder sd(vm, "flash.system::SecurityDomain", object, false, true);
+    sd.init(sdInit).staticGetter("currentDomain", sdCurrent).getter("domainID", capVersion);
+    fc.securityDomain = sd.done();
+
+    Avm2ClassBuilder lc(vm, "flash.system::LoaderContext", object);
+    lc.init(lcInit)
+        .slot("checkPolicyFile", Avm2Value::boolean(false), Avm2Coercion::Boolean)
+        .slot("applicationDomain", Avm2Value::null())
+        .slot("securityDomain", Avm2Value::null())
+        .slot("allowCodeImport", Avm2Value::boolean(true), Avm2Coercion::Boolean)
+        .slot("allowLoadBytesCodeExecution", Avm2Value::boolean(true), Avm2Coercion::Boolean)
+        .slot("imageDecodingPolicy", vm.str("onDemand"))
+        .slot("parameters", Avm2Value::null())
+        .slot("requestedContentParent", Avm2Value::null());
+    Avm2ClassObject* loaderContext = lc.done();
+
+    Avm2ClassBuilder jlc(vm, "flash.system::JPEGLoaderContext", loaderContext);
+    jlc.init(jlcInit).slot("deblockingFilter", Avm2Value::fromInt(0), Avm2Coercion::Number);
+    jlc.done();
+
+    Avm2ClassBuilder ime(vm, "flash.system::IME", fc.eventDispatcher, false, true);
+    ime.staticGetter("enabled", no)
+        .staticSetter("enabled", nothing)
+        .staticGetter("conversionMode", capColor)
+        .staticSetter("conversionMode", nothing)
+        .staticGetter("isSupported", no)
+        .staticMethod("compositionAbandoned", nothing, 0)
+        .staticMethod("compositionSelectionChanged", nothing, 2)
+        .staticMethod("doConversion", nothing, 0)
+        .staticMethod("setCompositionString", nothing, 1);
+    ime.done();
 }
 
 }  // namespace player

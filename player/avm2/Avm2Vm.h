@@ -42,6 +42,8 @@ struct Avm2Exception {
 /// A run stopped for good (time limit, memory budget); scripts cannot catch it.
 struct Avm2Abort {
     std::string message;  // the line the player prints
+    /// Past the run's time or the movie's memory: its scripts stop for good.
+    bool final = true;
 };
 
 /// The error classes the machine itself throws.
@@ -128,11 +130,17 @@ public:
     Avm2Limits& limits() { return limits_; }
     /// Where trace() lines go.
     void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
+    /// Told once, with the reason, when a run goes past the time or memory
+    /// limit; from then on no script of the movie runs again.
+    void setStopSink(std::function<void(const std::string&)> sink) { stopSink_ = std::move(sink); }
+    bool stopped() const { return stopped_; }
     void trace(const std::string& line);
     /// Extra roots (the engine's objects): called at each collection.
     void setRootTracer(std::function<void(Avm2Heap&)> t) { rootTracer_ = std::move(t); }
     /// The object the embedding engine hangs on the machine (display bindings reach it).
     void* host = nullptr;
+    /// What the flash.* classes keep per machine (their classes, for the instances they make).
+    std::shared_ptr<void> flashState;
     /// Hooks the XML classes install: `a + b` of two XML values (false: not theirs) and
     /// equality of XML, QName and Namespace values (-1: not theirs, else 0 or 1).
     bool (*xmlAddHook_)(Avm2Vm&, const Avm2Value&, const Avm2Value&, Avm2Value&) = nullptr;
@@ -390,6 +398,9 @@ private:
     Avm2Limits limits_;
     Avm2Builtins builtins_;
     std::function<void(const std::string&)> traceSink_;
+    std::function<void(const std::string&)> stopSink_;
+    bool stopped_ = false;
+    void stopForGood(const Avm2Abort& abort);
     std::function<void(Avm2Heap&)> rootTracer_;
 
     // Interned strings: a weak table (unreferenced names go at each collection).
@@ -423,7 +434,7 @@ private:
     Avm2Value* stackBase_ = nullptr;
     Avm2Value* stackTop_ = nullptr;
     Avm2Value* stackEnd_ = nullptr;
-    std::vector<uint8_t> scopeWith_;  // a with-scope flag per stack value
+    uint8_t* scopeWith_ = nullptr;  // a with-scope flag per stack value (zeroed, untouched until used)
     std::vector<Avm2CallFrame> frames_;
     int nativeDepth_ = 0;
     int typeNameDepth_ = 0;

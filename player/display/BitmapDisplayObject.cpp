@@ -9,6 +9,22 @@ BitmapDisplayObject::BitmapDisplayObject(Movie& movie, std::shared_ptr<BitmapSur
 {
 }
 
+void BitmapDisplayObject::setSurface(std::shared_ptr<BitmapSurface> surface)
+{
+    surface_ = std::move(surface);
+    shape_.reset();
+    movie_.invalidate();
+}
+
+void BitmapDisplayObject::setSmoothing(bool on)
+{
+    if (on == smoothing_)
+        return;
+    smoothing_ = on;
+    shape_.reset();
+    movie_.invalidate();
+}
+
 Rect BitmapDisplayObject::localBounds() const
 {
     if (!surface_ || surface_->pixels.empty())

@@ -16,6 +16,11 @@ public:
     bool hitTest(double x, double y) const override;
     /// Asks for a redraw when a script changed the pixels since the last one.
     void tick() override;
+    /// The pixels shown (shared with the BitmapData they belong to); nullptr for none.
+    const std::shared_ptr<BitmapSurface>& surface() const { return surface_; }
+    void setSurface(std::shared_ptr<BitmapSurface> surface);
+    bool smoothing() const { return smoothing_; }
+    void setSmoothing(bool on);
 
 private:
     std::shared_ptr<BitmapSurface> surface_;

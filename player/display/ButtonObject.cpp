@@ -83,8 +83,31 @@ void ButtonObject::build(State s)
     movie_.invalidate();
 }
 
+std::unique_ptr<DisplayObject> ButtonObject::setStateObject(int state, std::unique_ptr<DisplayObject> obj)
+{
+    if (state < 0 || state > 3)
+        return obj;
+    if (obj)
+        obj->parent = this;
+    std::unique_ptr<DisplayObject> old = std::move(states_[state]);
+    if (old)
+        old->parent = nullptr;
+    states_[state] = std::move(obj);
+    movie_.invalidate();
+    return old;
+}
+
 void ButtonObject::setState(State s)
 {
+    if (stateMode_) {
+        if (s != state_) {
+            const State from = state_;
+            state_ = s;
+            movie_.invalidate();
+            movie_.sound().buttonStateChanged(*this, int(from), int(s));
+        }
+        return;
+    }
     if (built_ && s == state_)
         return;
     const State from = state_;
@@ -96,6 +119,11 @@ void ButtonObject::setState(State s)
 
 void ButtonObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
 {
+    if (stateMode_) {
+        if (DisplayObject* c = shownState(); c && (c->visible || rc.maskMode))
+            c->render(rc, m * c->matrix, cx * c->cxform);
+        return;
+    }
     if (!built_)
         build(state_);
     const ColorTransform bcx = def_->version == 1 ? cx * def_->cxform : cx;
@@ -108,6 +136,10 @@ void ButtonObject::render(RenderContext& rc, const Matrix& m, const ColorTransfo
 
 Rect ButtonObject::localBounds() const
 {
+    if (stateMode_) {
+        const DisplayObject* c = shownState();
+        return c ? c->shownBoundsIn(c->matrix) : Rect {};
+    }
     Rect r;
     for (const auto& [d, c] : children_)
         r = Rect::unite(r, c->matrix.mapRect(c->shownBounds()));
@@ -116,6 +148,13 @@ Rect ButtonObject::localBounds() const
 
 bool ButtonObject::hitTest(double x, double y) const
 {
+    if (stateMode_) {
+        const DisplayObject* h = states_[3].get();
+        if (!h)
+            return false;
+        Matrix inv = h->matrix.inverted();
+        return h->hitTest(inv.mapX(x, y), inv.mapY(x, y));
+    }
     if (hit_.empty()) {
         auto* self = const_cast<ButtonObject*>(this);
         for (size_t i = 0; i < def_->records.size(); ++i) {
@@ -142,6 +181,11 @@ bool ButtonObject::hitTest(double x, double y) const
 
 void ButtonObject::tick()
 {
+    if (stateMode_) {
+        if (DisplayObject* c = shownState(); c && c->bornTick != movie_.tickCount())
+            c->tick();
+        return;
+    }
     if (!built_)
         build(state_);
     const uint64_t now = movie_.tickCount();

@@ -29,6 +29,14 @@ public:
     /// Objects of the current state, by depth.
     const std::map<int, std::unique_ptr<DisplayObject>>& children() const { return children_; }
 
+    // ActionScript 3 buttons show one object per state (0 up, 1 over, 2 down,
+    // 3 hit test) instead of the records' objects; scripts may replace them.
+    void useStateObjects() { stateMode_ = true; }
+    bool usesStateObjects() const { return stateMode_; }
+    DisplayObject* stateObject(int state) const { return state >= 0 && state < 4 ? states_[state].get() : nullptr; }
+    /// Puts an object in a state (nullptr empties it); returns the one it held.
+    std::unique_ptr<DisplayObject> setStateObject(int state, std::unique_ptr<DisplayObject> obj);
+
 private:
     void build(State s);
     std::shared_ptr<const ButtonCharacter> def_;
@@ -37,6 +45,9 @@ private:
     std::map<int, std::unique_ptr<DisplayObject>> children_;
     std::map<int, size_t> childRecord_;  // depth → record index
     std::vector<std::pair<size_t, std::unique_ptr<DisplayObject>>> hit_;
+    bool stateMode_ = false;
+    std::unique_ptr<DisplayObject> states_[4];
+    DisplayObject* shownState() const { return states_[static_cast<int>(state_)].get(); }
 };
 
 }  // namespace player

@@ -97,6 +97,8 @@ public:
     uint64_t bornTick = 0;
     /// Creation number within the movie: clips run their frames newest first.
     uint64_t serial = 0;
+    /// The script engine's object for this one (an ActionScript 3 DisplayObject), or nullptr.
+    void* scriptObject = nullptr;
 
     /// Sets the matrix from the timeline (forgets the scale and rotation a script set).
     void setTimelineMatrix(const Matrix& m)

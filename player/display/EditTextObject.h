@@ -14,6 +14,7 @@
 #include "player/display/TextFormat.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace player {
@@ -33,6 +34,10 @@ public:
     std::string htmlText() const;
     /// Replaces the text with parsed HTML (plain text when the field is not an HTML field).
     void setHtmlText(const std::string& html);
+    /// While set, HTML is read with a style sheet: the format of a selector
+    /// ("p", ".name" for a class attribute) applies to its elements, and
+    /// elements of other names take their styles too.
+    std::function<std::optional<TextFormat>(const std::string& selector)> styles;
     bool isHtml() const { return html_; }
     void setHtml(bool on);
     /// The variable the field shows ("" for none); a path like "clip.name" or "/clip:name".
@@ -96,6 +101,8 @@ public:
     /// Lines laid out, and the last line fully shown when `first` (from 1) is at the top.
     int lineCount() const;
     int bottomLine(int first) const;
+    /// The highest first line scrolling can show (maxScrollV).
+    int maxScroll() const;
     /// Where the field's position is in its own twips: the corner of its box
     /// (where autosize has put it); for a field made by a script, the corner's
     /// move by autosize only.
@@ -133,6 +140,32 @@ public:
     int characterIndexAt(double x, double y) const;
     /// Number of characters (code points) in the text.
     int characterCount() const;
+
+    /// A laid-out line: its characters (offset, length, the paragraph end
+    /// included) and its box in field twips (x and width of its text, the top
+    /// of the line, ascent, descent and the paragraph's leading).
+    struct LineMetrics {
+        int offset, length;
+        double x, width, top, ascent, descent, leading;
+    };
+    std::vector<LineMetrics> lineMetrics() const;
+    /// The box of a character in field twips (its line's top and height); false
+    /// for characters laid out nowhere (line ends, indexes outside the text).
+    bool characterBox(int index, Rect& box) const;
+    /// The line at a height in the field (twips), or -1 below or above the lines.
+    int lineAtY(double y) const;
+    /// The character under a point (twips), or -1 where there is none.
+    int characterUnder(double x, double y) const;
+    /// Characters sharing one format, in order: begin, end (exclusive), format.
+    struct FormatRun {
+        int begin, end;
+        TextFormat format;
+    };
+    std::vector<FormatRun> formatRuns() const;
+    /// Where the field's own coordinates start in its layout (twips): a field
+    /// made by a script lays out from the corner of its box.
+    double originX() const { return def_->madeByScript ? bounds_.xmin : 0; }
+    double originY() const { return def_->madeByScript ? bounds_.ymin : 0; }
 
     /// One laid-out glyph, in field twips.
     struct PlacedGlyph {
@@ -223,6 +256,11 @@ private:
         size_t line;
     };
     mutable std::vector<CharBox> charBoxes_;  // every laid-out character
+    struct LineInfo {
+        int start;  // index of its first character
+        double x, width, leading;  // twips
+    };
+    mutable std::vector<LineInfo> lineInfo_;  // of each line
     int anchor_ = 0, caret_ = 0;
 };
 

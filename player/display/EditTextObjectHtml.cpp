@@ -181,13 +181,19 @@ void EditTextObject::parseHtml(const std::string& s)
         std::string tag;
         TextFormat format;
         bool ended = false;  // a paragraph inside it has ended its line
+        // With a style sheet: its text is not shown (display: none), or its
+        // end ends a line (an element of a name of its own, shown as a block).
+        bool hidden = false, block = false;
     };
     std::vector<Open> stack { { "", newFormat_ } };
     std::u32string pending;
     // The font of the element closed last: a paragraph's line end takes its
     // face, size, colour, spacing and kerning (text in between does not count).
     std::optional<TextFormat> closedFont;
-    auto put = [&](char32_t c) { pending += c; };
+    auto put = [&](char32_t c) {
+        if (!stack.back().hidden)
+            pending += c;
+    };
     auto flush = [&]() {
         if (pending.empty())
             return;
@@ -250,6 +256,12 @@ void EditTextObject::parseHtml(const std::string& s)
                 flush();
                 if (name != "p" && name != "li")
                     closedFont = stack[k - 1].format;
+                // A block ends its line in its own format (blocks that end together end one line).
+                const bool lineJustEnded = !runs_.empty() && runs_.back().text.back() == U'\r';
+                if (stack[k - 1].block && !lineJustEnded) {
+                    runs_.push_back(Run { U"\r", stack[k - 1].format });
+                    closedFont.reset();
+                }
                 stack.resize(k - 1);
                 continue;
             }
@@ -318,11 +330,32 @@ void EditTextObject::parseHtml(const std::string& s)
                     }
                     f.tabStops = stops;
                 }
-            } else {
+            } else if (!styles) {
                 continue;  // unknown tags are ignored
+            }
+            bool hidden = stack.back().hidden, block = false;
+            if (styles) {
+                static const char* const kTags[] = { "b", "i", "u", "font", "a", "p", "li", "textformat", "span", "img" };
+                const bool known = std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags);
+                // Styles by element name reach paragraphs, list items, links and
+                // elements of names of their own, not the character tags.
+                static const char* const kUnstyled[] = { "b", "i", "u", "font", "textformat", "img" };
+                const bool styled = std::find(std::begin(kUnstyled), std::end(kUnstyled), name) == std::end(kUnstyled);
+                std::optional<TextFormat> tagStyle = styled ? styles(name) : std::nullopt, classStyle;
+                if (tagStyle)
+                    f.apply(*tagStyle);
+                std::string cls = attribute(tag, "class");
+                if (!cls.empty())
+                    if ((classStyle = styles("." + cls)))
+                        f.apply(*classStyle);
+                const std::optional<TextFormat>& shown = classStyle ? classStyle : tagStyle;
+                hidden = hidden || (shown && shown->display == "none");
+                block = !known && tagStyle && tagStyle->display != "inline";
             }
             flush();
             stack.push_back(Open { name, f });
+            stack.back().hidden = hidden;
+            stack.back().block = block;
             continue;
         }
         if (s[i] == '&') {

@@ -138,7 +138,9 @@ void EditTextObject::parse() const
         Format f = formatFor(r.format);
         size_t p = 0;
         while (p <= r.text.size()) {
-            if (paragraphStart) {
+            // A paragraph takes the format of its first character (a run that
+            // ends with a paragraph end starts no paragraph).
+            if (paragraphStart && p < r.text.size()) {
                 para = f;
                 paragraphStart = false;
             }
@@ -160,6 +162,12 @@ void EditTextObject::parse() const
             paragraphStart = true;
             p = q + 1;
         }
+    }
+    // The empty line after a last paragraph end has the format of that end.
+    if (!runs_.empty() && !runs_.back().text.empty() && runs_.back().text.back() == U'\r') {
+        Piece tail;
+        tail.fmt = formatFor(runs_.back().format);
+        pieces_.push_back(tail);
     }
     if (pieces_.empty()) {
         Piece empty;
@@ -195,6 +203,7 @@ void EditTextObject::relayout() const
     charBoxes_.clear();
     lines_.clear();
     baselines_.clear();
+    lineInfo_.clear();
     Rect b = bounds_;
     double left = b.xmin + kGutter;
     double right = b.xmax - kGutter;
@@ -213,9 +222,10 @@ void EditTextObject::relayout() const
     bool anyText = false;  // a line with characters on it
     auto metrics = [](const Format& f, double& asc, double& desc, double& lead) {
         if (f.font && f.font->hasLayout && f.font->emSize > 0) {
+            // Whole twips, as the reference measures lines.
             double k = f.size / f.font->emSize;
-            asc = f.font->ascent * k;
-            desc = f.font->descent * k;
+            asc = std::floor(f.font->ascent * k);
+            desc = std::floor(f.font->descent * k);
             lead = f.font->leading * k;
         } else {
             asc = f.size * 0.8;
@@ -225,7 +235,8 @@ void EditTextObject::relayout() const
     };
     Format lastFmt = pieces_.front().fmt;
     double lineAsc = 0, lineDesc = 0;
-    auto finishLine = [&](bool paragraphEnd) {
+    // endIndex: where the text is when the line has no characters.
+    auto finishLine = [&](bool paragraphEnd, int endIndex) {
         double asc = lineAsc, desc = lineDesc;
         if (line.empty()) {
             double l;
@@ -262,6 +273,8 @@ void EditTextObject::relayout() const
             maxRight = std::max(maxRight, (trimmed ? width : fullWidth) + shift);
             minLeft = std::min(minLeft, start + shift);
         }
+        lineInfo_.push_back({ line.empty() ? endIndex : line.front().index, start + shift,
+            line.empty() ? 0 : std::max(0.0, width - start), leading });
         lines_.emplace_back(y, baseline + desc);
         baselines_.push_back(baseline);
         y = baseline + desc + leading;
@@ -324,7 +337,7 @@ void EditTextObject::relayout() const
                     word.assign(line.begin() + static_cast<long>(wordStart), line.end());
                     line.resize(wordStart);
                 }
-                finishLine(false);
+                finishLine(false, line.empty() ? pieceStart + static_cast<int>(ci) : line.front().index);
                 x = left;
                 double wx0 = word.empty() ? 0 : word.front().g.x;
                 for (LineGlyph& lg : word) {
@@ -342,11 +355,11 @@ void EditTextObject::relayout() const
             x += adv;
         }
         if (p.paragraphEnd) {
-            finishLine(true);
+            finishLine(true, pieceStart + static_cast<int>(p.text.size()));
             x = left + p.fmt.indent;
         }
     }
-    finishLine(true);
+    finishLine(true, nextIndex);
     textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
     textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
     // A lone line counts its leading too.

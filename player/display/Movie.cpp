@@ -49,9 +49,13 @@ void Movie::start()
     if (started_)
         return;
     started_ = true;
-    script_->beginTick();
-    root_->enterFirstFrame();
-    script_->endTick();
+    if (script_->runsFrames()) {
+        script_->runFrame();
+    } else {
+        script_->beginTick();
+        root_->enterFirstFrame();
+        script_->endTick();
+    }
     dirty_ = true;
 }
 
@@ -62,6 +66,12 @@ void Movie::tick()
         return;
     }
     ++ticks_;
+    if (script_->runsFrames()) {
+        script_->runFrame();
+        if (mouseX_ > -1e8)
+            ButtonInput::mouse(*this, mouseX_, mouseY_, mouseDown_, false, hover_, pressed_, pressedInside_, true);
+        return;
+    }
     script_->beginTick();
     // Every clip runs its frame, newest first: children before their parents,
     // later siblings before earlier ones. Objects removed during the pass are
@@ -148,6 +158,7 @@ uint64_t Movie::objectCreated(DisplayObject* obj)
 
 void Movie::objectDestroyed(DisplayObject* obj)
 {
+    script_->objectDestroyed(*obj);
     --objects_;
     live_.erase(obj->serial);
     forget(obj);  // also objects going away with a removed parent

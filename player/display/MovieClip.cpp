@@ -6,6 +6,7 @@
 #include "player/display/ShapeObject.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace player {
 
@@ -44,8 +45,13 @@ struct MovieClip::DepthState {
     uint64_t order = 0;             // frame and command of the placing tag (new objects appear in tag order)
 };
 
+namespace {
+// Keys of an ordered list are this far apart after renumbering.
+constexpr int kKeySpacing = 1024;
+}  // namespace
+
 MovieClip::MovieClip(Movie& movie, const Timeline* timeline)
-    : DisplayObject(Type::Sprite, movie), timeline_(timeline)
+    : DisplayObject(Type::Sprite, movie), timeline_(timeline), ordered_(movie.def().usesAs3)
 {
 }
 
@@ -102,10 +108,14 @@ void MovieClip::advance()
                 return;  // waits on its last frame
             next = 0;  // loop: rebuilds from the first frame
         }
-        if (next == 0)
+        if (next == 0) {
+            // ActionScript 3 scripts see the first frame already while its objects go.
+            if (ordered_)
+                current_ = 0;
             applyFrames(0, 0, true);
-        else
+        } else {
             applyFrames(current_ + 1, next, false);
+        }
         current_ = next;
         movie_.sound().frameEntered(*this, current_, false);
     }
@@ -138,8 +148,12 @@ void MovieClip::gotoFrame(int frame, bool play)
     frame = std::clamp(frame, 0, n - 1);
     if (frame == current_)
         return;
-    if (frame > current_)
-        applyFrames(current_ + 1, frame, false);
+    const int from = current_;
+    // ActionScript 3 scripts that hear of the objects a goto back removes see the frame it goes to.
+    if (ordered_ && frame < from)
+        current_ = frame;
+    if (frame > from)
+        applyFrames(from + 1, frame, false);
     else
         applyFrames(0, frame, true);
     current_ = frame;
@@ -171,7 +185,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
             DepthState s;
             s.object = c.get();
             s.rec.characterId = c->characterId;
-            state[d] = std::move(s);
+            state[c->depth] = std::move(s);
         }
     }
     for (int f = from; f <= to; ++f) {
@@ -219,8 +233,9 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
     for (auto it = children_.begin(); it != children_.end();) {
         DisplayObject* obj = it->second.get();
         // Going back clears the timeline's depths (below script depth 0) of
-        // everything, script objects too; those at script depths stay.
-        if (obj->scriptCreated && !(rebuild && it->first < kScriptDepthBase)) {
+        // everything, script objects too; those at script depths stay. In an
+        // ordered list the timeline never removes what scripts put there.
+        if (obj->scriptCreated && (ordered_ || !(rebuild && it->first < kScriptDepthBase))) {
             ++it;
             continue;
         }
@@ -230,7 +245,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
             it = next;
             continue;
         }
-        auto st = state.find(it->first);
+        auto st = state.find(obj->depth);
         bool keep = false;
         if (st != state.end()) {
             if (!rebuild) {
@@ -270,11 +285,16 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
                 fresh->clipDepth = old->clipDepth;
                 fresh->depth = depth;
                 applyRecord(*fresh, s.rec, false);
-                auto it = children_.find(depth);
-                if (it != children_.end())
+                auto it = timelineChild(depth);
+                int key = depth;
+                if (it != children_.end()) {
+                    key = it->first;
                     removeObject(it);
+                } else if (ordered_) {
+                    key = timelineKey(depth);
+                }
                 DisplayObject* raw = fresh.get();
-                children_[depth] = std::move(fresh);
+                children_[key] = std::move(fresh);
                 movie_.script().objectPlaced(*raw);
             }
             continue;
@@ -305,7 +325,7 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         if (order >= actionsAt)
             announce(order);
         DepthState& s = state[depth];
-        auto it = children_.find(depth);
+        auto it = timelineChild(depth);
         if (it != children_.end()) {
             if (it->second->scriptCreated)
                 continue;  // a script object holds the depth
@@ -317,13 +337,14 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         obj->depth = depth;
         applyRecord(*obj, s.rec, true);
         DisplayObject* raw = obj.get();
-        children_[depth] = std::move(obj);
+        children_[ordered_ ? timelineKey(depth) : depth] = std::move(obj);
         movie_.invalidate();
         movie_.script().objectPlaced(*raw);
         if (raw->type() == Type::Sprite)
             static_cast<MovieClip*>(raw)->enterFirstFrame();
     }
     announce(UINT64_MAX);
+    movie_.script().framesApplied(*this);
 }
 
 std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
@@ -335,15 +356,13 @@ std::unique_ptr<DisplayObject> MovieClip::instantiate(const PlaceRecord& rec)
         return nullptr;
     obj->parent = this;
     obj->bornTick = movie_.tickCount();
-    if (movie_.def().usesAs3) {
-        // AS3: every display object takes the next number; a placed name replaces it.
-        std::string numbered = "instance" + std::to_string(movie_.nextInstanceNumber());
-        obj->generatedName = !rec.name;
-        obj->name = rec.name ? *rec.name : numbered;
-    } else if (rec.name)
+    if (rec.name) {
         obj->name = *rec.name;
-    else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText)
+    } else if (obj->type() == Type::Sprite || obj->type() == Type::Button || obj->type() == Type::EditText || ordered_
+               || movie_.def().usesAs3) {
         obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());  // unnamed: Flash's numbering
+        obj->generatedName = true;
+    }
     if (rec.clipDepth)
         obj->clipDepth = *rec.clipDepth;
     obj->clipActions = rec.clipActions;
@@ -401,6 +420,156 @@ void MovieClip::removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iter
     children_.erase(it);
     movie_.script().objectRemoved(*obj);
     movie_.forget(obj.get());
+    movie_.invalidate();
+    // A script engine may keep the object for the scripts that still refer to it.
+    obj->parent = nullptr;
+    movie_.script().releaseRemoved(std::move(obj));
+}
+
+MovieClip::ChildIt MovieClip::timelineChild(int depth)
+{
+    if (!ordered_)
+        return children_.find(depth);
+    for (auto it = children_.begin(); it != children_.end(); ++it)
+        if (it->second->depth == depth && !it->second->scriptCreated)
+            return it;
+    return children_.end();
+}
+
+int MovieClip::timelineKey(int depth)
+{
+    // Before the timeline's object of the next higher depth; last when none.
+    ChildIt above = children_.end();
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        const DisplayObject& c = *it->second;
+        if (!c.scriptCreated && c.depth > depth && (above == children_.end() || c.depth < above->second->depth))
+            above = it;
+    }
+    return keyBefore(above);
+}
+
+int MovieClip::keyBefore(ChildIt pos)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (children_.empty())
+            return kKeySpacing;
+        long long hi, lo;
+        if (pos == children_.end()) {
+            lo = children_.rbegin()->first;
+            hi = lo + 2LL * kKeySpacing;
+        } else {
+            hi = pos->first;
+            lo = pos == children_.begin() ? hi - 2LL * kKeySpacing : std::prev(pos)->first;
+        }
+        if (hi - lo >= 2 && lo + (hi - lo) / 2 < INT32_MAX / 2 && lo + (hi - lo) / 2 > INT32_MIN / 2)
+            return static_cast<int>(lo + (hi - lo) / 2);
+        // No room: spread the keys out again and look once more.
+        DisplayObject* at = pos == children_.end() ? nullptr : pos->second.get();
+        renumber();
+        pos = children_.end();
+        if (at)
+            for (auto it = children_.begin(); it != children_.end(); ++it)
+                if (it->second.get() == at)
+                    pos = it;
+    }
+    return children_.empty() ? kKeySpacing : children_.rbegin()->first + 1;
+}
+
+void MovieClip::renumber()
+{
+    std::map<int, std::unique_ptr<DisplayObject>> fresh;
+    int key = kKeySpacing;
+    for (auto& [k, c] : children_) {
+        fresh[key] = std::move(c);
+        key += kKeySpacing;
+    }
+    children_ = std::move(fresh);
+}
+
+DisplayObject* MovieClip::childAt(size_t index) const
+{
+    if (index >= children_.size())
+        return nullptr;
+    auto it = children_.begin();
+    std::advance(it, static_cast<ptrdiff_t>(index));
+    return it->second.get();
+}
+
+int MovieClip::indexOf(const DisplayObject* child) const
+{
+    int i = 0;
+    for (const auto& [k, c] : children_) {
+        if (c.get() == child)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+DisplayObject* MovieClip::insertChild(std::unique_ptr<DisplayObject> obj, size_t index)
+{
+    if (!obj)
+        return nullptr;
+    index = std::min(index, children_.size());
+    auto pos = children_.begin();
+    std::advance(pos, static_cast<ptrdiff_t>(index));
+    int key = keyBefore(pos);
+    obj->parent = this;
+    obj->scriptCreated = true;
+    obj->depth = kListDepth;
+    obj->bornTick = movie_.tickCount();
+    DisplayObject* raw = obj.get();
+    children_[key] = std::move(obj);
+    movie_.invalidate();
+    return raw;
+}
+
+std::unique_ptr<DisplayObject> MovieClip::takeChild(DisplayObject* child)
+{
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->second.get() == child) {
+            std::unique_ptr<DisplayObject> obj = std::move(it->second);
+            children_.erase(it);
+            movie_.forget(obj.get());
+            obj->parent = nullptr;
+            movie_.invalidate();
+            return obj;
+        }
+    }
+    return nullptr;
+}
+
+void MovieClip::moveChild(DisplayObject* child, size_t index)
+{
+    std::unique_ptr<DisplayObject> obj;
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->second.get() == child) {
+            obj = std::move(it->second);
+            children_.erase(it);
+            break;
+        }
+    }
+    if (!obj)
+        return;
+    index = std::min(index, children_.size());
+    auto pos = children_.begin();
+    std::advance(pos, static_cast<ptrdiff_t>(index));
+    children_[keyBefore(pos)] = std::move(obj);
+    movie_.invalidate();
+}
+
+void MovieClip::swapChildren(DisplayObject* a, DisplayObject* b)
+{
+    ChildIt ia = children_.end(), ib = children_.end();
+    for (auto it = children_.begin(); it != children_.end(); ++it) {
+        if (it->second.get() == a)
+            ia = it;
+        if (it->second.get() == b)
+            ib = it;
+    }
+    if (ia == children_.end() || ib == children_.end() || ia == ib)
+        return;
+    std::swap(ia->second, ib->second);
     movie_.invalidate();
 }
 
@@ -510,7 +679,8 @@ void MovieClip::render(RenderContext& rc, const Matrix& m, const ColorTransform&
         }
     }
     std::vector<int> maskEnds;
-    for (auto& [depth, child] : children_) {
+    for (auto& [key, child] : children_) {
+        const int depth = child->depth;
         while (!maskEnds.empty() && depth > maskEnds.back()) {
             rc.list->push(DrawItem::MaskPop);
             maskEnds.pop_back();

@@ -15,6 +15,8 @@ namespace player {
 
 /// Depth from which objects made by scripts live (below it: the timeline's).
 constexpr int kScriptDepthBase = 16384;
+/// The depth of objects scripts put on an ordered (ActionScript 3) list: above every timeline depth.
+constexpr int kListDepth = 1 << 30;
 
 class MovieClip : public DisplayObject {
 public:
@@ -45,6 +47,7 @@ public:
     void tick() override;
     /// This clip's own part of a frame: its enterFrame, then the playhead step.
     void advance();
+
     /// Goes to a 0-based frame (clamped) and plays or stops there; the target frame's
     /// actions are handed to the script host.
     void gotoFrame(int frame, bool play);
@@ -70,6 +73,28 @@ public:
     /// Highest depth in use + 1 (at least kScriptDepthBase).
     int nextHighestDepth() const;
 
+    // ActionScript 3 child lists ---------------------------------------------
+    // In a movie of ActionScript 3 the children are a list in drawing order
+    // (the keys of children() only keep that order). Timeline objects keep
+    // their depth in `depth`: the timeline finds them by it and puts a new one
+    // before the child of the next higher depth (at the end when none). Objects
+    // a script put on the list are scriptCreated; the timeline leaves them alone.
+    bool orderedList() const { return ordered_; }
+    size_t childCount() const { return children_.size(); }
+    /// The child at an index of the list, or nullptr.
+    DisplayObject* childAt(size_t index) const;
+    /// The index of a child, or -1.
+    int indexOf(const DisplayObject* child) const;
+    /// Puts an object at an index (clamped to the list); it becomes this clip's
+    /// child, scriptCreated at depth kListDepth.
+    DisplayObject* insertChild(std::unique_ptr<DisplayObject> obj, size_t index);
+    /// Takes a child off the list without destroying it; nullptr when it is not a child.
+    std::unique_ptr<DisplayObject> takeChild(DisplayObject* child);
+    /// Moves a child to another index of the list.
+    void moveChild(DisplayObject* child, size_t index);
+    /// Exchanges the places of two children.
+    void swapChildren(DisplayObject* a, DisplayObject* b);
+
     /// What scripts drew into the clip (made on first use); drawn below the children.
     Drawing& drawing();
     const Drawing* drawingIfAny() const { return drawing_.get(); }
@@ -90,6 +115,14 @@ private:
     std::unique_ptr<DisplayObject> instantiate(const PlaceRecord& rec);
     void applyRecord(DisplayObject& obj, const PlaceRecord& rec, bool fresh);
     void removeObject(std::map<int, std::unique_ptr<DisplayObject>>::iterator it);
+    using ChildIt = std::map<int, std::unique_ptr<DisplayObject>>::iterator;
+    /// The timeline's object at a depth (the key itself unless the list is ordered).
+    ChildIt timelineChild(int depth);
+    /// The key a new timeline object at `depth` takes.
+    int timelineKey(int depth);
+    /// A key between the children before and at `pos` (renumbering when none is free).
+    int keyBefore(ChildIt pos);
+    void renumber();
 
     const Timeline* timeline_;
     std::shared_ptr<const MovieDef> loaded_;
@@ -97,6 +130,8 @@ private:
     std::unique_ptr<Drawing> drawing_;
     int current_ = -1;
     bool playing_ = true;
+    bool ordered_ = false;
+
     std::map<int, std::unique_ptr<DisplayObject>> children_;
 };
 

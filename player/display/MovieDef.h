@@ -50,6 +50,7 @@ public:
     Timeline timeline;
     std::map<std::string, uint16_t> exports;  // ExportAssets names → ids
     std::string baseFolder;
+    std::string fileName;     // the file's own name in baseFolder when the player opened it from disk
 
     /// One ImportAssets tag: characters another file exports, taken in under ids of this one.
     struct Import {

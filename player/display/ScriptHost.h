@@ -16,7 +16,10 @@
 //    initActions() while that frame is applied.
 //  - objectPlaced(obj) / objectRemoved(obj): an object was put on or taken off a
 //    display list by the timeline; clip actions (obj.clipActions) and events
-//    such as load/unload/construct hang on these.
+//    such as load/unload/construct hang on these. releaseRemoved(obj) then
+//    hands the removed object over (a host may keep it alive), and
+//    objectDestroyed(obj) tells of every object that goes away.
+//  - runsFrames()/runFrame(): a host may run whole frames in its own order.
 //  - buttonEvent(button, condition, actions): a button's state change matched an
 //    action condition (DefineButton2 condition bits, see ButtonCharacter); a
 //    change that no action record matches comes once with no actions, so that
@@ -75,6 +78,20 @@ public:
     virtual void clipFrameStarted(MovieClip& /*clip*/) { }
     virtual void objectPlaced(DisplayObject& /*obj*/) { }
     virtual void objectRemoved(DisplayObject& /*obj*/) { }
+    /// The timeline dropped an object it removed (after objectRemoved): a host
+    /// whose scripts still refer to it may keep it; otherwise it goes now.
+    virtual void releaseRemoved(std::unique_ptr<DisplayObject> /*obj*/) { }
+    /// A clip's timeline finished placing and removing the objects of a frame
+    /// change; its playhead still shows the frame it came from. Scripts may
+    /// run here (the events of removed objects).
+    virtual void framesApplied(MovieClip& /*clip*/) { }
+    /// An object is being destroyed (any object, also ones inside a removed clip).
+    virtual void objectDestroyed(DisplayObject& /*obj*/) { }
+    /// A host that runs the frames itself (ActionScript 3: enter frame,
+    /// construct, frame scripts, exit frame) says so; Movie::start and
+    /// Movie::tick then call runFrame() instead of stepping the clips.
+    virtual bool runsFrames() const { return false; }
+    virtual void runFrame() { }
     virtual void buttonEvent(ButtonObject& /*button*/, uint32_t /*condition*/, const std::vector<uint8_t>& /*actions*/) { }
     /// Mouse event at stage twips; `kind` is a clipevent flag (MouseMove, MouseDown, MouseUp).
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }

@@ -175,6 +175,12 @@ void SoundSystem::stopSound(int soundId)
         voices_.end());
 }
 
+void SoundSystem::stopVoice(int voiceId)
+{
+    voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const auto& v) { return v->id == voiceId; }),
+        voices_.end());
+}
+
 void SoundSystem::stopOwner(const DisplayObject* owner)
 {
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const auto& v) { return v->owner == owner; }),

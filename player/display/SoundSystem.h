@@ -70,6 +70,8 @@ public:
     /// The DefineSound or loaded sound of an id; nullptr when there is none.
     const SoundCharacter* soundById(int id) const;
     void stopOwner(const DisplayObject* owner);
+    /// Stops one playing voice (by the id startSound gave).
+    void stopVoice(int voiceId);
     void stopAll();
     /// Sound of an outside stream (a script's NetStream), keyed by its owner: one
     /// FLV sound tag body (format byte first); `restart` forgets what was queued.

@@ -30,6 +30,9 @@ public:
     void moveTo(double x, double y);
     void lineTo(double x, double y);
     void curveTo(double cx, double cy, double x, double y);
+    /// Where the pen is (twips).
+    double penX() const { return penX_; }
+    double penY() const { return penY_; }
 
     /// The script-made bitmap that bitmap fills show (beginBitmapFill); one per drawing.
     void setFillBitmap(std::shared_ptr<BitmapSurface> surface) { fillBitmap_ = std::move(surface); }

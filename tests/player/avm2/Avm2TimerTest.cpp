@@ -2,6 +2,7 @@
 // the engine hands to runDueTimers.
 
 #include "player/avm2/Avm2Builtins.h"
+#include "player/avm2/Avm2FlashClasses.h"
 #include "tests/support/As3ScriptRun.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,12 @@ TEST(Avm2Timers, TimerObjectsTickAndComplete)
         10,
         [&](player::Avm2Vm& vm) {
             vm.setTraceSink([&](const std::string& l) { seen.push_back(l); });
-            for (double t : { 50.0, 100.0, 150.0, 200.0, 300.0, 400.0 })
+            // Timer objects tick on the movie's clock, which the engine moves on a frame at a time.
+            for (double t : { 50.0, 100.0, 150.0, 200.0, 300.0, 400.0 }) {
+                player::flashClasses(vm).clockMs = t;
+                player::runTimers(vm);
                 player::runDueTimers(vm, t);
+            }
         });
     EXPECT_EQ(ids, std::vector<std::string> { "1" });
     std::vector<std::string> want = { "timer 1 true", "timer 2 true", "timerComplete 2 false" };

@@ -1,0 +1,97 @@
+// The state objects of ActionScript 3 buttons: made from the records of a
+// timeline button (per state a Sprite that holds the state's objects, or the
+// one object when there is only one) and constructed with the button.
+
+#include "player/avm2/Avm2Engine.h"
+
+#include "player/avm2/Avm2DisplayObject.h"
+#include "player/avm2/Avm2FlashClasses.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/Movie.h"
+#include "player/display/MovieClip.h"
+
+namespace player {
+
+void Avm2Engine::childrenOf(const DisplayObject* obj, std::vector<DisplayObject*>& out)
+{
+    if (!obj)
+        return;
+    if (obj->type() == DisplayObject::Type::Sprite) {
+        for (const auto& [k, c] : static_cast<const MovieClip*>(obj)->children())
+            out.push_back(c.get());
+    } else if (obj->type() == DisplayObject::Type::Button) {
+        auto* b = static_cast<const ButtonObject*>(obj);
+        for (int i = 0; i < 4; ++i)
+            if (DisplayObject* s = b->stateObject(i))
+                out.push_back(s);
+    }
+}
+
+void Avm2Engine::buildButtonStates(ButtonObject& button)
+{
+    if (button.usesStateObjects())
+        return;
+    button.useStateObjects();
+    const ButtonCharacter& def = button.definition();
+    static const uint8_t bits[4] = { ButtonRecord::Up, ButtonRecord::Over, ButtonRecord::Down, ButtonRecord::HitTest };
+    for (int s = 0; s < 4; ++s) {
+        auto holder = std::make_unique<MovieClip>(movie_, nullptr);
+        holder->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+        holder->bornTick = movie_.tickCount();
+        std::vector<std::unique_ptr<DisplayObject>> objs;
+        for (const ButtonRecord& r : def.records) {
+            if (!(r.states & bits[s]))
+                continue;
+            auto obj = movie_.instantiate(r.characterId, holder.get());
+            if (!obj)
+                continue;
+            obj->depth = r.depth;
+            obj->setTimelineMatrix(r.matrix);
+            obj->cxform = r.cxform;
+            obj->blendMode = r.blendMode;
+            obj->filters = r.filters;
+            obj->bornTick = movie_.tickCount();
+            if (obj->type() == DisplayObject::Type::Sprite || obj->type() == DisplayObject::Type::Button
+                || obj->type() == DisplayObject::Type::EditText)
+                obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            objs.push_back(std::move(obj));
+        }
+        std::unique_ptr<DisplayObject> state;
+        if (objs.size() == 1) {
+            state = std::move(objs.front());
+        } else {
+            for (auto& o : objs) {
+                DisplayObject* raw = holder->insertChild(std::move(o), holder->childCount());
+                raw->scriptCreated = false;
+            }
+            // The state is a Sprite holding the state's objects.
+            Avm2FlashClasses& fc = flashClasses(vm_);
+            if (auto* so = asDisplay(Avm2Value::object(vm_.createInstance(fc.sprite))))
+                so->bind(holder.get());
+            state = std::move(holder);
+        }
+        DisplayObject* raw = state.get();
+        button.setStateObject(s, std::move(state));
+        std::vector<DisplayObject*> inside { raw };
+        childrenOf(raw, inside);
+        for (DisplayObject* o : inside) {
+            objectPlaced(*o);
+            if (o->type() == DisplayObject::Type::Sprite)
+                moveTimeline(*static_cast<MovieClip*>(o), -2, true);
+        }
+    }
+}
+
+void Avm2Engine::constructButtonStates(ButtonObject& button)
+{
+    for (int s = 0; s < 4; ++s) {
+        DisplayObject* state = button.stateObject(s);
+        if (!state)
+            continue;
+        placed_.erase(state->serial);
+        if (Avm2DisplayObject* o = objectFor(state))
+            construct(o);
+    }
+}
+
+}  // namespace player

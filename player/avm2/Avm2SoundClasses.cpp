@@ -1,0 +1,444 @@
+// flash.media: Sound (a class linked to a sound symbol plays it through the
+// movie's mixer), SoundChannel (position, stop, soundComplete when the voice
+// ends), SoundTransform, SoundMixer, ID3Info, SoundLoaderContext, and the
+// objects of video and devices accepted (Video, Camera, Microphone).
+
+#include "player/avm2/Avm2FlashClasses.h"
+
+#include "player/avm2/Avm2Builtins.h"
+#include "player/avm2/Avm2ByteArrayObject.h"
+#include "player/avm2/Avm2ClassBuilder.h"
+#include "player/avm2/Avm2ClassObject.h"
+#include "player/avm2/Avm2DisplayAccess.h"
+#include "player/avm2/Avm2Events.h"
+#include "player/avm2/Avm2String.h"
+#include "player/display/Movie.h"
+#include "player/display/SoundCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace player {
+
+namespace {
+
+class Avm2SoundObject : public Avm2DispatcherObject {
+public:
+    Avm2SoundObject(const Avm2Traits* t, Avm2Object* proto) : Avm2DispatcherObject(t, proto) { }
+    int soundId = 0;  // DefineSound id (0: none)
+    size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 16; }
+};
+
+class Avm2ChannelObject : public Avm2DispatcherObject {
+public:
+    Avm2ChannelObject(const Avm2Traits* t, Avm2Object* proto) : Avm2DispatcherObject(t, proto) { }
+    int voice = 0;
+    double stoppedAt = 0;  // ms, once stopped or ended
+    bool playing = false;
+    Avm2Value transform = Avm2Value::null();
+    void trace(Avm2Heap& heap) const override
+    {
+        Avm2DispatcherObject::trace(heap);
+        heap.markValue(transform);
+    }
+    size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 32; }
+};
+
+template <class T>
+T* as(const Avm2Value& v)
+{
+    Avm2Object* o = v.objectOrNull();
+    return o && o->kind() == avm2kind::Dispatcher ? dynamic_cast<T*>(o) : nullptr;
+}
+
+Avm2Object* makeSound(Avm2Vm& vm, Avm2ClassObject* cls)
+{
+    return vm.heap().make<Avm2SoundObject>(cls->instanceTraits.get(), cls->prototype);
+}
+
+Avm2Object* makeChannel(Avm2Vm& vm, Avm2ClassObject* cls)
+{
+    return vm.heap().make<Avm2ChannelObject>(cls->instanceTraits.get(), cls->prototype);
+}
+
+Avm2SoundObject* thisSound(Avm2Vm& vm, const Avm2Value& self)
+{
+    auto* s = as<Avm2SoundObject>(self);
+    if (!s)
+        vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(self), u"flash.media.Sound" });
+    return s;
+}
+
+Avm2ChannelObject* thisChannel(Avm2Vm& vm, const Avm2Value& self)
+{
+    auto* c = as<Avm2ChannelObject>(self);
+    if (!c)
+        vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(self), u"flash.media.SoundChannel" });
+    return c;
+}
+
+const SoundCharacter* soundOf(Avm2Vm& vm, Avm2SoundObject* s)
+{
+    Avm2Engine* e = engineOf(vm);
+    return e && s->soundId ? e->movie().sound().soundById(s->soundId) : nullptr;
+}
+
+Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    auto* s = as<Avm2SoundObject>(self);
+    Avm2Engine* e = engineOf(vm);
+    if (s && e) {
+        int id = e->symbolIdOf(s->instanceClass());
+        const Character* c = id > 0 ? e->movie().def().character(static_cast<uint16_t>(id)) : nullptr;
+        if (c && c->kind == Character::Kind::Sound)
+            s->soundId = id;
+    }
+    return Avm2Value();
+}
+
+Avm2Value soundLength(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    const SoundCharacter* c = soundOf(vm, thisSound(vm, self));
+    return Avm2Value::numberOrInt(c ? c->duration() * 1000 : 0);
+}
+
+Avm2Value soundBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    const SoundCharacter* c = soundOf(vm, thisSound(vm, self));
+    return Avm2Value::fromUint(c ? static_cast<uint32_t>(c->data.size()) : 0);
+}
+
+Avm2Value soundUrl(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisSound(vm, self);
+    return Avm2Value::null();
+}
+
+Avm2Value soundFalse(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisSound(vm, self);
+    return Avm2Value::boolean(false);
+}
+
+Avm2Value soundId3(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisSound(vm, self);
+    return vm.constructClass(flashClasses(vm).id3Info, nullptr, 0);
+}
+
+Avm2Value soundPlay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2SoundObject* s = thisSound(vm, self);
+    Avm2Engine* e = engineOf(vm);
+    const SoundCharacter* c = soundOf(vm, s);
+    if (!e || !c)
+        return Avm2Value::null();
+    double start = std::max(0.0, vm.toNumber(argAt(args, argc, 0)));
+    if (!std::isfinite(start))
+        start = 0;
+    int loops = std::clamp(vm.toInt32(argAt(args, argc, 1)), 0, 65535);
+    SoundInfo info;
+    info.loops = static_cast<uint16_t>(std::max(loops, 1));
+    Avm2FlashClasses& fc = flashClasses(vm);
+    auto* ch = static_cast<Avm2ChannelObject*>(vm.createInstance(fc.soundChannel));
+    Avm2Value chv = Avm2Value::object(ch);
+    Avm2Vm::Root keep(vm, chv);
+    ch->voice = e->movie().sound().startSound(s->soundId, info, nullptr, start / 1000.0);
+    ch->playing = ch->voice != 0;
+    ch->stoppedAt = start;
+    if (argc > 2 && !args[2].isNullish())
+        ch->transform = args[2];
+    if (ch->playing)
+        e->noteChannel(ch, ch->voice);
+    return chv;
+}
+
+Avm2Value soundClose(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisSound(vm, self);
+    return Avm2Value();
+}
+
+Avm2Value soundLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    thisSound(vm, self);
+    if (argAt(args, argc, 0).isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"stream" });
+    return Avm2Value();
+}
+
+Avm2Value soundExtract(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisSound(vm, self);
+    return Avm2Value::fromInt(0);
+}
+
+// --- SoundChannel
+
+Avm2Value chPosition(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2ChannelObject* c = thisChannel(vm, self);
+    Avm2Engine* e = engineOf(vm);
+    if (c->playing && e)
+        if (const SoundVoice* v = e->movie().sound().voice(c->voice))
+            return Avm2Value::numberOrInt(v->position44() / 44.1);
+    return Avm2Value::numberOrInt(c->stoppedAt);
+}
+
+Avm2Value chStop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2ChannelObject* c = thisChannel(vm, self);
+    Avm2Engine* e = engineOf(vm);
+    if (c->playing && e) {
+        if (const SoundVoice* v = e->movie().sound().voice(c->voice))
+            c->stoppedAt = v->position44() / 44.1;
+        e->stopChannel(c->voice);
+    }
+    c->playing = false;
+    return Avm2Value();
+}
+
+Avm2Value chPeak(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    thisChannel(vm, self);
+    return Avm2Value::fromInt(0);
+}
+
+Avm2Value chTransform(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2ChannelObject* c = thisChannel(vm, self);
+    if (!c->transform.isObject())
+        c->transform = vm.constructClass(flashClasses(vm).soundTransform, nullptr, 0);
+    return c->transform;
+}
+
+Avm2Value chSetTransform(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2ChannelObject* c = thisChannel(vm, self);
+    const Avm2Value& v = argAt(args, argc, 0);
+    if (v.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sndTransform" });
+    c->transform = v;
+    return Avm2Value();
+}
+
+Avm2Value chInit(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
+
+// --- SoundTransform: volume, pan and the four channel levels as public fields
+
+Avm2Value stInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    double vol = argc > 0 ? vm.toNumber(args[0]) : 1, pan = argc > 1 ? vm.toNumber(args[1]) : 0;
+    vm.setPublic(self, "volume", Avm2Value::numberOrInt(vol));
+    vm.setPublic(self, "pan", Avm2Value::numberOrInt(pan));
+    return Avm2Value();
+}
+
+double slotNum(Avm2Vm& vm, const Avm2Value& self, uint32_t i)
+{
+    Avm2Object* o = self.objectOrNull();
+    return o && o->slotCount() > i ? vm.toNumber(o->slot(i)) : 0;
+}
+
+void setSlot(const Avm2Value& self, uint32_t i, double v)
+{
+    if (Avm2Object* o = self.objectOrNull(); o && o->slotCount() > i)
+        o->slot(i) = Avm2Value::numberOrInt(v);
+}
+
+// Slots: 0 volume, 1 leftToLeft, 2 leftToRight, 3 rightToLeft, 4 rightToRight.
+Avm2Value stPan(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    double ll = slotNum(vm, self, 1), rr = slotNum(vm, self, 4);
+    return Avm2Value::numberOrInt((rr * rr - ll * ll) / 2);
+}
+
+Avm2Value stSetPan(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    double p = vm.toNumber(argAt(args, argc, 0));
+    // Levels that keep the power the same across the pan (their squares add up to 2).
+    if (!std::isfinite(p))
+        p = 0;
+    p = std::clamp(p, -1.0, 1.0);
+    setSlot(self, 1, std::sqrt(1 - p));
+    setSlot(self, 2, 0);
+    setSlot(self, 3, 0);
+    setSlot(self, 4, std::sqrt(1 + p));
+    return Avm2Value();
+}
+
+// --- SoundMixer
+
+Avm2Value mixerStopAll(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    if (Avm2Engine* e = engineOf(vm))
+        e->movie().sound().stopAll();
+    return Avm2Value();
+}
+
+Avm2Value mixerTransform(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    Avm2Engine* e = engineOf(vm);
+    Avm2Value t = vm.constructClass(flashClasses(vm).soundTransform, nullptr, 0);
+    if (e) {
+        SoundTransform& st = e->movie().sound().transform(nullptr);
+        setSlot(t, 0, st.volume);
+        setSlot(t, 1, st.ll);
+        setSlot(t, 2, st.lr);
+        setSlot(t, 3, st.rl);
+        setSlot(t, 4, st.rr);
+    }
+    return t;
+}
+
+Avm2Value mixerSetTransform(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    const Avm2Value& t = argAt(args, argc, 0);
+    if (t.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sndTransform" });
+    if (Avm2Engine* e = engineOf(vm)) {
+        SoundTransform& st = e->movie().sound().transform(nullptr);
+        st.volume = static_cast<float>(slotNum(vm, t, 0));
+        st.ll = static_cast<float>(slotNum(vm, t, 1));
+        st.lr = static_cast<float>(slotNum(vm, t, 2));
+        st.rl = static_cast<float>(slotNum(vm, t, 3));
+        st.rr = static_cast<float>(slotNum(vm, t, 4));
+    }
+    return Avm2Value();
+}
+
+Avm2Value mixerSpectrum(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Object* o = argAt(args, argc, 0).objectOrNull();
+    if (!o || o->kind() != Avm2ObjectKind::ByteArray)
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"outputArray" });
+    auto* b = static_cast<Avm2ByteArrayObject*>(o);
+    b->bytes().assign(2048, 0);
+    b->position = 0;
+    return Avm2Value();
+}
+
+Avm2Value mixerFalse(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::boolean(false); }
+Avm2Value mixerBufferTime(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::fromInt(flashClasses(vm).bufferTime);
+}
+Avm2Value mixerSetBufferTime(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    flashClasses(vm).bufferTime = vm.toInt32(argAt(args, argc, 0));
+    return Avm2Value();
+}
+
+Avm2Value nothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
+Avm2Value zeroValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(0); }
+Avm2Value nullValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::null(); }
+
+Avm2Value slcInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    vm.setPublic(self, "bufferTime", Avm2Value::numberOrInt(argc > 0 ? vm.toNumber(args[0]) : 1000));
+    vm.setPublic(self, "checkPolicyFile", Avm2Value::boolean(argc > 1 && vm.toBoolean(args[1])));
+    return Avm2Value();
+}
+
+}  // namespace
+
+void soundChannelEnded(Avm2Vm& vm, Avm2DispatcherObject* channel)
+{
+    auto* c = dynamic_cast<Avm2ChannelObject*>(channel);
+    if (!c)
+        return;
+    if (Avm2Engine* e = engineOf(vm))
+        if (const SoundVoice* v = e->movie().sound().voice(c->voice))
+            c->stoppedAt = v->position44() / 44.1;
+    c->playing = false;
+    Avm2Events::dispatch(vm, c, Avm2Events::make(vm, "soundComplete"));
+}
+
+void installSoundClasses(Avm2Vm& vm)
+{
+    Avm2FlashClasses& fc = flashClasses(vm);
+    Avm2ClassObject* object = vm.builtins().objectClass;
+
+    Avm2ClassBuilder id3(vm, "flash.media::ID3Info", object, true, true);
+    for (const char* n : { "album", "artist", "comment", "genre", "songName", "track", "year" })
+        id3.slot(n, Avm2Value::null());
+    fc.id3Info = id3.done();
+
+    Avm2ClassBuilder stb(vm, "flash.media::SoundTransform", object, false, true);
+    stb.init(stInit)
+        .slot("volume", Avm2Value::fromInt(1), Avm2Coercion::Number)
+        .slot("leftToLeft", Avm2Value::fromInt(1), Avm2Coercion::Number)
+        .slot("leftToRight", Avm2Value::fromInt(0), Avm2Coercion::Number)
+        .slot("rightToLeft", Avm2Value::fromInt(0), Avm2Coercion::Number)
+        .slot("rightToRight", Avm2Value::fromInt(1), Avm2Coercion::Number)
+        .getter("pan", stPan)
+        .setter("pan", stSetPan);
+    fc.soundTransform = stb.done();
+
+    Avm2ClassBuilder sb(vm, "flash.media::Sound", fc.eventDispatcher);
+    sb.factory(makeSound)
+        .init(soundInit)
+        .getter("length", soundLength)
+        .getter("bytesLoaded", soundBytes)
+        .getter("bytesTotal", soundBytes)
+        .getter("url", soundUrl)
+        .getter("isBuffering", soundFalse)
+        .getter("isURLInaccessible", soundFalse)
+        .getter("id3", soundId3)
+        .method("play", soundPlay, 0)
+        .method("load", soundLoad, 1)
+        .method("close", soundClose, 0)
+        .method("extract", soundExtract, 2)
+        .method("loadCompressedDataFromByteArray", soundClose, 2)
+        .method("loadPCMFromByteArray", soundClose, 2);
+    fc.sound = sb.done();
+
+    Avm2ClassBuilder cb(vm, "flash.media::SoundChannel", fc.eventDispatcher, false, true);
+    cb.factory(makeChannel)
+        .init(chInit)
+        .getter("position", chPosition)
+        .getter("leftPeak", chPeak)
+        .getter("rightPeak", chPeak)
+        .getter("soundTransform", chTransform)
+        .setter("soundTransform", chSetTransform)
+        .method("stop", chStop, 0);
+    fc.soundChannel = cb.done();
+
+    Avm2ClassBuilder mb(vm, "flash.media::SoundMixer", object, false, true);
+    mb.staticMethod("stopAll", mixerStopAll, 0)
+        .staticMethod("computeSpectrum", mixerSpectrum, 1)
+        .staticMethod("areSoundsInaccessible", mixerFalse, 0)
+        .staticGetter("soundTransform", mixerTransform)
+        .staticSetter("soundTransform", mixerSetTransform)
+        .staticGetter("bufferTime", mixerBufferTime)
+        .staticSetter("bufferTime", mixerSetBufferTime)
+        .staticGetter("audioPlaybackMode", mixerBufferTime)
+        .staticSetter("audioPlaybackMode", nothing)
+        .staticGetter("useSpeakerphoneForVoice", mixerFalse)
+        .staticSetter("useSpeakerphoneForVoice", nothing);
+    mb.done();
+
+    Avm2ClassBuilder slc(vm, "flash.media::SoundLoaderContext", object);
+    slc.init(slcInit).slot("bufferTime", Avm2Value::fromInt(1000), Avm2Coercion::Number).slot("checkPolicyFile",
+        Avm2Value::boolean(false), Avm2Coercion::Boolean);
+    slc.done();
+
+    Avm2ClassBuilder vb(vm, "flash.media::Video", fc.displayObject);
+    vb.slot("deblocking", Avm2Value::fromInt(0), Avm2Coercion::Int)
+        .slot("smoothing", Avm2Value::boolean(false), Avm2Coercion::Boolean)
+        .getter("videoWidth", zeroValue)
+        .getter("videoHeight", zeroValue)
+        .method("attachNetStream", nothing, 1)
+        .method("attachCamera", nothing, 1)
+        .method("clear", nothing, 0);
+    fc.video = vb.done();
+
+    Avm2ClassBuilder cam(vm, "flash.media::Camera", fc.eventDispatcher, false, true);
+    cam.staticMethod("getCamera", nullValue, 0).staticGetter("isSupported", mixerFalse);
+    cam.done();
+    Avm2ClassBuilder mic(vm, "flash.media::Microphone", fc.eventDispatcher, false, true);
+    mic.staticMethod("getMicrophone", nullValue, 0).staticGetter("isSupported", mixerFalse);
+    mic.done();
+}
+
+}  // namespace player

@@ -1,0 +1,109 @@
+// BitmapData's pixels as numbers in the ActionScript 3 engine: noise from the
+// minimal standard generator, threshold counts and colours, hitTest against a
+// point, and getPixels / getVector in row order.
+
+#include "tests/support/As3TestScript.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An opaque 2 x 2 bitmap `bd`.
+const char* const kBitmap = R"(findproperty bd
+findpropstrict flash.display::BitmapData
+pushbyte 2
+pushbyte 2
+pushfalse
+pushint 0
+constructprop flash.display::BitmapData, 4
+setproperty bd
+)";
+
+std::string traceExpr(const std::string& expr) { return "findpropstrict trace\n" + expr + "callpropvoid trace, 1\n"; }
+
+// The generator the player's noise uses, for the expected colours.
+uint32_t noiseWord(uint64_t& state)
+{
+    uint32_t c[3];
+    for (uint32_t& v : c) {
+        state = state * 16807 % 2147483647;
+        v = static_cast<uint32_t>(state % 256);
+    }
+    return 0xFF000000u | (c[0] << 16) | (c[1] << 8) | c[2];
+}
+
+}  // namespace
+
+TEST(Avm2BitmapData, NoiseDrawsColoursFromTheMinimalStandardGenerator)
+{
+    as3test::Script s;
+    std::string body = std::string(kBitmap) + "getlex bd\npushbyte 5\ncallpropvoid noise, 1\n"
+        + traceExpr("getlex bd\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n")
+        + traceExpr("getlex bd\npushbyte 1\npushbyte 0\ncallproperty getPixel32, 2\n");
+    uint64_t state = 5;
+    const uint32_t first = noiseWord(state), second = noiseWord(state);
+    std::vector<std::string> want = { std::to_string(first), std::to_string(second) };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2BitmapData, ThresholdCountsAndColoursThePixelsThatPass)
+{
+    as3test::Script s;
+    std::string body = std::string(kBitmap) + R"(getlex bd
+pushbyte 1
+pushbyte 0
+pushuint 0xFF112233
+callpropvoid setPixel32, 3
+findpropstrict trace
+getlex bd
+getlex bd
+getlex bd
+getproperty rect
+findpropstrict flash.geom::Point
+constructprop flash.geom::Point, 0
+pushstring "=="
+pushuint 0xFF000000
+pushuint 0xFF00FF00
+callproperty threshold, 6
+callpropvoid trace, 1
+)" + traceExpr("getlex bd\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n")
+        + traceExpr("getlex bd\npushbyte 1\npushbyte 0\ncallproperty getPixel32, 2\n");
+    // Three pixels are 0xFF000000 and turn green; the fourth keeps its colour.
+    std::vector<std::string> want = { "3", std::to_string(0xFF00FF00u), std::to_string(0xFF112233u) };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2BitmapData, PixelsReadInRowOrderAndHitTestsByAlpha)
+{
+    as3test::Script s;
+    std::string body = std::string(kBitmap) + R"(getlex bd
+pushbyte 1
+pushbyte 0
+pushuint 0xFF0000FF
+callpropvoid setPixel32, 3
+findproperty v
+getlex bd
+getlex bd
+getproperty rect
+callproperty getVector, 1
+setproperty v
+)" + traceExpr("getlex v\ngetproperty length\n") + traceExpr("getlex v\ncallproperty shift, 0\n")
+        + traceExpr("getlex v\ncallproperty shift, 0\n")
+        + R"(findproperty ba
+getlex bd
+getlex bd
+getproperty rect
+callproperty getPixels, 1
+setproperty ba
+getlex ba
+pushbyte 4
+setproperty position
+)" + traceExpr("getlex ba\ncallproperty readUnsignedInt, 0\n")
+        + traceExpr("getlex bd\nfindpropstrict flash.geom::Point\nconstructprop flash.geom::Point, 0\npushbyte 255\n"
+                    "findpropstrict flash.geom::Point\npushbyte 1\npushbyte 1\nconstructprop flash.geom::Point, 2\n"
+                    "callproperty hitTest, 3\n");
+    std::vector<std::string> want = { "4", std::to_string(0xFF000000u), std::to_string(0xFF0000FFu),
+        std::to_string(0xFF0000FFu), "true" };
+    EXPECT_EQ(s.run(body), want);
+}

@@ -1,0 +1,180 @@
+// flash.text.TextField's line, paragraph and character queries in the
+// ActionScript 3 engine: lines split at paragraph ends, the paragraph around a
+// character, the runs of one format, and the errors for lines that are not there.
+
+#include "tests/support/As3TestScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A multiline field `tf` holding "ab", "cd" and an empty last line.
+const char* const kField = R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+pushtrue
+setproperty multiline
+getlex tf
+pushstring "ab\ncd\n"
+setproperty text
+)";
+
+struct Query {
+    const char* code;  // leaves one value on the stack
+    const char* traced;
+};
+
+class Avm2TextFieldLines : public ::testing::TestWithParam<Query> { };
+
+TEST_P(Avm2TextFieldLines, AnswerAsThePlayer)
+{
+    as3test::Script s;
+    std::string body = std::string(kField) + "findpropstrict trace\n" + GetParam().code + "\ncallpropvoid trace, 1\n";
+    std::vector<std::string> lines = s.run(body);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')), GetParam().traced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Avm2TextFieldLines,
+    ::testing::Values(Query { "getlex tf\ngetproperty numLines", "3" },
+        Query { "getlex tf\npushbyte 1\ncallproperty getLineOffset, 1", "3" },
+        Query { "getlex tf\npushbyte 1\ncallproperty getLineLength, 1", "3" },
+        Query { "getlex tf\npushbyte 1\ncallproperty getLineText, 1\npushbyte 0\npushbyte 2\ncallproperty substr, 2",
+            "cd" },
+        Query { "getlex tf\npushbyte 0\ncallproperty getLineText, 1\ngetproperty length", "3" },
+        Query { "getlex tf\npushbyte 2\ncallproperty getLineLength, 1", "0" },
+        Query { "getlex tf\npushbyte 4\ncallproperty getLineIndexOfChar, 1", "1" },
+        Query { "getlex tf\npushbyte 6\ncallproperty getLineIndexOfChar, 1", "-1" },
+        Query { "getlex tf\npushbyte 4\ncallproperty getFirstCharInParagraph, 1", "3" },
+        Query { "getlex tf\npushbyte 4\ncallproperty getParagraphLength, 1", "3" },
+        Query { "getlex tf\npushbyte 6\ncallproperty getParagraphLength, 1", "1" },
+        Query { "getlex tf\npushbyte 7\ncallproperty getFirstCharInParagraph, 1", "-1" },
+        Query { "getlex tf\npushbyte 2\ncallproperty getCharBoundaries, 1", "null" },
+        Query { "getlex tf\npushbyte 3\ncallproperty getLineLength, 1",
+            "RangeError: Error #2006: The supplied index is out of bounds." },
+        Query { "getlex tf\npushbyte -1\ncallproperty getLineMetrics, 1",
+            "RangeError: Error #2006: The supplied index is out of bounds." }));
+
+TEST(Avm2TextField, TextRunsSplitWhereTheFormatChanges)
+{
+    as3test::Script s;
+    std::string body = std::string(kField) + R"(getlex tf
+pushstring "<b>x</b>yz"
+setproperty htmlText
+findproperty runs
+getlex tf
+callproperty getTextRuns, 0
+setproperty runs
+findpropstrict trace
+getlex runs
+getproperty length
+callpropvoid trace, 1
+findproperty last
+getlex runs
+callproperty pop, 0
+setproperty last
+findpropstrict trace
+getlex last
+getproperty beginIndex
+getlex last
+getproperty endIndex
+add
+callpropvoid trace, 1
+findpropstrict trace
+getlex runs
+callproperty shift, 0
+getproperty textFormat
+getproperty bold
+callpropvoid trace, 1
+)";
+    std::vector<std::string> want = { "2", "4", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+}  // namespace
+
+namespace {
+
+// A StyleSheet `ss` with "p, .red { color: #FF0000; font-size: 20px }" parsed.
+const char* const kSheet = R"(findproperty ss
+findpropstrict flash.text::StyleSheet
+constructprop flash.text::StyleSheet, 0
+setproperty ss
+getlex ss
+pushstring "p, .red { color: #FF0000; font-size: 20px }"
+callpropvoid parseCSS, 1
+)";
+
+}  // namespace
+
+TEST(Avm2TextField, StyleSheetsReadCssAndMakeFormats)
+{
+    as3test::Script s;
+    std::string body = std::string(kSheet) + R"(findpropstrict trace
+getlex ss
+getproperty styleNames
+getproperty length
+callpropvoid trace, 1
+findpropstrict trace
+getlex ss
+pushstring ".RED"
+callproperty getStyle, 1
+getproperty fontSize
+callpropvoid trace, 1
+findpropstrict trace
+getlex ss
+getlex ss
+pushstring "p"
+callproperty getStyle, 1
+callproperty transform, 1
+getproperty color
+callpropvoid trace, 1
+getlex ss
+pushstring "p { color: blue; }; not css"
+callpropvoid parseCSS, 1
+findpropstrict trace
+getlex ss
+pushstring "p"
+callproperty getStyle, 1
+getproperty color
+callpropvoid trace, 1
+)";
+    // A last value keeps the blank before "}"; text that is no CSS changes no style.
+    std::vector<std::string> want = { "2", "20px ", "16711680", "#FF0000" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2TextField, AStyleSheetFormatsTheHtmlOfItsField)
+{
+    as3test::Script s;
+    std::string body = std::string(kField) + kSheet + R"(getlex tf
+getlex ss
+setproperty styleSheet
+getlex tf
+pushstring "<span class='red'>x</span>y"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+pushbyte 0
+pushbyte 1
+callproperty getTextFormat, 2
+getproperty color
+callpropvoid trace, 1
+findpropstrict trace
+getlex tf
+pushbyte 1
+pushbyte 2
+callproperty getTextFormat, 2
+getproperty color
+callpropvoid trace, 1
+findpropstrict trace
+getlex tf
+getproperty htmlText
+callpropvoid trace, 1
+)";
+    // The field keeps the HTML it was given while it has the sheet.
+    std::vector<std::string> want = { "16711680", "0", "<span class='red'>x</span>y" };
+    EXPECT_EQ(s.run(body), want);
+}

@@ -1,0 +1,15 @@
+# Tests of the flash.* classes of the ActionScript 3 engine (events, the
+# display list, the frame, input, geometry, text, media) on movies the
+# tests write with the ABC assembler.
+kelvane_add_test(Avm2EventsTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2EventsTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2DisplayTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2DisplayTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2TextFieldTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextFieldTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2BitmapDataTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2BitmapDataTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
