@@ -529,7 +529,8 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("tiles %zu, at >= 90%% of their rate %d of %d (%.0f %%; of the animated %d of %d), mean ratio %.3f\n",
+    std::printf("tiles %zu, at >= 90%% of their rate %d of %d (%.0f %%; of those with more than one frame %d of %d), "
+                "mean ratio %.3f\n",
         tiles.size(), keptUp, counted, counted ? 100.0 * keptUp / counted : 0.0, animatedKeptUp, animated,
         counted ? ratioSum / counted : 0.0);
     std::printf("tile updates per second %.1f\n", shownTotal);
