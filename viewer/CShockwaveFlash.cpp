@@ -263,6 +263,7 @@ void CShockwaveFlash::SetMovie(const QString& path)
         s.loaded = loaded;
         s.clockRunning = false;
         s.renderedWidth = s.renderedHeight = 0;
+        s.framesReached = 0;
         {
             std::lock_guard<std::mutex> guard(s.commandLock);
             s.scriptsStopped = false;
@@ -309,6 +310,8 @@ void CShockwaveFlash::GotoFrame(long frame)
 long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
 
 uint64_t CShockwaveFlash::FramesRun() const { return slot_->framesRun; }
+
+uint64_t CShockwaveFlash::FramesReached() const { return slot_->framesReached; }
 
 bool CShockwaveFlash::ScriptsStopped() const { return slot_->scriptsStopped; }
 

@@ -41,6 +41,9 @@ public:
     long CurrentFrame();
     /// Frames the movie has run since it was set (for measuring its pace).
     uint64_t FramesRun() const;
+    /// Times the movie moved on to a new frame since it was set; below
+    /// FramesRun() when late ticks had to run several frames at once.
+    uint64_t FramesReached() const;
     /// "Best", "High", "Medium" or "Low".
     void SetQuality2(const QString& quality);
     /// The quality rendered with: "Low", "Medium", "High" or "Best".
