@@ -12,7 +12,16 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__GLIBC__)
+// Under the address sanitizer, its own allocator stands in for the C library's.
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVANE_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVANE_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(KELVANE_OWN_ALLOCATOR)
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -123,7 +132,7 @@ TEST_F(FreeMemoryTest, HolesInTheMiddleOfAnArenaAreNotResidentOnceGivenBack)
 
 #else
 
-TEST(FreeMemoryTest, DoesNothingWithoutTheGnuAllocator)
+TEST(FreeMemoryTest, DoesNothingHarmfulWithAnotherAllocator)
 {
     platform::FixAllocatorThresholds();
     platform::ReturnFreeMemory();
