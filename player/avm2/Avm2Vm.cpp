@@ -9,6 +9,7 @@
 #include "player/avm2/Avm2Utf.h"
 
 #include <algorithm>
+#include <sys/mman.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,15 +20,20 @@ Avm2Vm::Avm2Vm(int swfVersion) : swfVersion_(swfVersion)
 {
     started_ = std::chrono::steady_clock::now();
     runStart_ = started_;
-    // Zeroed memory is a stack of undefined values; pages never touched cost nothing.
-    // The with-scope flags likewise: one byte a stack value.
-    stackBase_ = static_cast<Avm2Value*>(std::calloc(limits_.stackValues, sizeof(Avm2Value)));
-    scopeWith_ = static_cast<uint8_t*>(std::calloc(limits_.stackValues, 1));
-    if (!stackBase_ || !scopeWith_) {
-        std::free(stackBase_);
-        std::free(scopeWith_);
+    // Zeroed memory is a stack of undefined values, and the with-scope flags
+    // (a byte a stack value) likewise. Mapped of its own, neither takes memory
+    // until it is used: from the allocator, freed room it hands out again
+    // would be zeroed and so made resident.
+    const size_t values = limits_.stackValues;
+    stackBytes_ = values * sizeof(Avm2Value) + values;
+    void* block = ::mmap(nullptr, stackBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) {
         stackBase_ = nullptr;
         scopeWith_ = nullptr;
+        stackBytes_ = 0;
+    } else {
+        stackBase_ = static_cast<Avm2Value*>(block);
+        scopeWith_ = reinterpret_cast<uint8_t*>(stackBase_ + values);
     }
     stackTop_ = stackBase_;
     stackEnd_ = stackBase_ + (stackBase_ ? limits_.stackValues : 0);
@@ -42,8 +48,8 @@ Avm2Vm::Avm2Vm(int swfVersion) : swfVersion_(swfVersion)
 
 Avm2Vm::~Avm2Vm()
 {
-    std::free(stackBase_);
-    std::free(scopeWith_);
+    if (stackBase_)
+        ::munmap(stackBase_, stackBytes_);
 }
 
 void Avm2Vm::trace(const std::string& line)

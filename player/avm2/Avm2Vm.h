@@ -435,6 +435,7 @@ private:
     Avm2Value* stackTop_ = nullptr;
     Avm2Value* stackEnd_ = nullptr;
     uint8_t* scopeWith_ = nullptr;  // a with-scope flag per stack value (zeroed, untouched until used)
+    size_t stackBytes_ = 0;  // the mapping that holds the stack and the flags
     std::vector<Avm2CallFrame> frames_;
     int nativeDepth_ = 0;
     int typeNameDepth_ = 0;
