@@ -558,15 +558,18 @@ std::u16string Avm2Xml::toString(Avm2Vm& vm, const Avm2XmlObject* x)
 
 std::u16string Avm2Xml::toString(Avm2Vm& vm, const Avm2XmlListObject* l)
 {
-    bool simple = true;
-    for (const auto* x : l->items)
-        simple = simple && x->node != Avm2XmlObject::Node::Comment && x->node != Avm2XmlObject::Node::Instruction
-            && x->hasSimpleContent();
+    // A list of one node has that node's content; a longer one is simple
+    // when it holds no element.
+    bool simple = l->items.size() == 1 ? l->items[0]->hasSimpleContent() : true;
+    if (l->items.size() != 1)
+        for (const auto* x : l->items)
+            simple = simple && !x->isElement();
     if (!simple)
         return toXmlString(vm, l);
     std::u16string out;
     for (const auto* x : l->items)
-        out += toString(vm, x);
+        if (x->node != Avm2XmlObject::Node::Comment && x->node != Avm2XmlObject::Node::Instruction)
+            out += toString(vm, x);
     return out;
 }
 

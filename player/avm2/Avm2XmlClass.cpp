@@ -53,7 +53,13 @@ Avm2Multiname nameArg(Avm2Vm& vm, const Avm2Value& v, bool attribute)
             mn.flags |= Avm2Multiname::AnyNs;
         return mn;
     }
-    Avm2String* s = vm.intern(vm.toString(v));
+    std::u16string text(vm.toString(v)->view());
+    if (!text.empty() && text[0] == u'@') {  // "@name" names attributes
+        text.erase(0, 1);
+        attribute = true;
+        mn.flags |= Avm2Multiname::Attribute;
+    }
+    Avm2String* s = vm.intern(text);
     if (s->view() == u"*") {
         mn.flags |= Avm2Multiname::AnyName | Avm2Multiname::AnyNs;
         return mn;
@@ -295,6 +301,14 @@ Avm2Value xChild(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t
         return listValue(l);
     }
     Avm2Multiname mn = nameArg(vm, n, false);
+    if (mn.isAttribute()) {
+        Avm2XmlListObject* l = Avm2Xml::list(vm);
+        l->target = x;
+        for (auto* a : x->attributes)
+            if (a->matches(vm, mn))
+                l->items.push_back(a);
+        return listValue(l);
+    }
     return listValue(childrenWhere(vm, x, [&](Avm2XmlObject* c) { return c->matches(vm, mn); }));
 }
 Avm2Value xAttribute(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)

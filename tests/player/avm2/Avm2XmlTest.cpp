@@ -1,0 +1,54 @@
+// E4X: XML and XMLList methods and conversions on documents the tests parse,
+// each case a chain of calls on new XML(text) whose result is traced.
+
+#include "tests/support/As3ScriptRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* xml;    // the document
+    const char* calls;  // instructions run on it, in the assembler's text form
+    const char* want;   // the traced result
+};
+
+std::string traced(const Case& c)
+{
+    std::string text = "findpropstrict trace\ngetlex XML\npushstring \"" + std::string(c.xml)
+        + "\"\nconstruct 1\n" + c.calls + "\ncallpropvoid trace, 1\n";
+    auto lines = as3run::runText(text);
+    std::string out;
+    for (const auto& l : lines) {
+        if (!out.empty())
+            out += '|';
+        out += l;
+    }
+    return out;
+}
+
+void expectAll(std::initializer_list<Case> cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(traced(c), c.want) << c.xml << " / " << c.calls;
+}
+
+}  // namespace
+
+TEST(Avm2Xml, ListsPrintTheirContentOrTheirMarkup)
+{
+    expectAll({
+        // several elements: the markup, one a line
+        { "<r><b>1</b><b>2</b></r>", "getproperty b", "<b>1</b>\n<b>2</b>" },
+        // one element of simple content: its text
+        { "<r><b>1</b></r>", "getproperty b", "1" },
+        // attributes only: their values joined
+        { "<r x='1' y='2'/>", "pushstring \"@*\"\ncallproperty child, 1", "12" },
+        { "<r x='1' y='2'/>", "pushstring \"@y\"\ncallproperty child, 1", "2" },
+        // the child of each element of a list
+        { "<r><a><b>1</b></a><a><b>2</b></a></r>", "getproperty a\npushstring \"b\"\ncallproperty child, 1",
+            "<b>1</b>\n<b>2</b>" },
+        // text nodes and comments: the text only
+        { "<r>a<!--c-->b</r>", "callproperty children, 0", "ab" },
+    });
+}
