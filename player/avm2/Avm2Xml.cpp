@@ -535,7 +535,7 @@ std::u16string Avm2Xml::toXmlString(Avm2Vm& vm, const Avm2XmlListObject* l)
 {
     std::u16string out;
     for (size_t i = 0; i < l->items.size(); ++i) {
-        if (i > 0 && vm.xmlSettings.prettyPrinting)
+        if (i > 0)
             out += u"\n";
         out += toXmlString(vm, l->items[i]);
     }

@@ -48,6 +48,10 @@ TEST(Avm2Xml, ListsPrintTheirContentOrTheirMarkup)
         // the child of each element of a list
         { "<r><a><b>1</b></a><a><b>2</b></a></r>", "getproperty a\npushstring \"b\"\ncallproperty child, 1",
             "<b>1</b>\n<b>2</b>" },
+        // a list's markup puts each node on a line of its own even without pretty printing
+        { "<r><b>1</b><b>2</b></r>",
+            "getlex XML\npushfalse\nsetproperty prettyPrinting\ngetproperty b\ncallproperty toXMLString, 0",
+            "<b>1</b>\n<b>2</b>" },
         // text nodes and comments: the text only
         { "<r>a<!--c-->b</r>", "callproperty children, 0", "ab" },
     });
