@@ -398,12 +398,30 @@ Avm2Value xAppend(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_
 {
     Avm2XmlObject* x = xmlOf(vm, s, "appendChild");
     const Avm2Value& v = argAt(args, argc, 0);
-    if (v.isString()) {
-        // A string child is XML text to read (or a text node when it is no markup).
-        Avm2Value parsed = Avm2Value::object(Avm2Xml::toXml(vm, v));
-        return insertAt(vm, x, x->children.size(), parsed);
+    Avm2Object* o = v.objectOrNull();
+    bool markup = o && (o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList);
+    Avm2Value child = v;
+    if (vm.swfVersion() < 10) {
+        // Before Flash Player 10 a string child is XML text to read, anything else text.
+        if (v.isString())
+            child = Avm2Value::object(Avm2Xml::toXml(vm, v));
+        return insertAt(vm, x, x->children.size(), child);
     }
-    return insertAt(vm, x, x->children.size(), v);
+    if (!markup && x->isElement() && !x->children.empty() && x->children.back()->isElement()) {
+        // A value after an element becomes another element of that name holding its text.
+        Avm2XmlObject* last = x->children.back();
+        Avm2XmlObject* e = Avm2Xml::node(vm, Node::Element);
+        Avm2Value keep = Avm2Value::object(e);
+        e->ns = last->ns;
+        e->prefix = last->prefix;
+        e->name = last->name;
+        Avm2XmlObject* t = Avm2Xml::node(vm, Node::Text);
+        t->value = vm.toString(v);
+        t->parent = e;
+        e->children.push_back(t);
+        return insertAt(vm, x, x->children.size(), keep);
+    }
+    return insertAt(vm, x, x->children.size(), child);
 }
 Avm2Value xPrepend(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {

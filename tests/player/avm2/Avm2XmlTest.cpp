@@ -11,13 +11,15 @@ struct Case {
     const char* xml;    // the document
     const char* calls;  // instructions run on it, in the assembler's text form
     const char* want;   // the traced result
+    int swfVersion = 10;
 };
 
 std::string traced(const Case& c)
 {
-    std::string text = "findpropstrict trace\ngetlex XML\npushstring \"" + std::string(c.xml)
+    // (printed without pretty printing)
+    std::string text = "getlex XML\npushfalse\nsetproperty prettyPrinting\nfindpropstrict trace\ngetlex XML\npushstring \"" + std::string(c.xml)
         + "\"\nconstruct 1\n" + c.calls + "\ncallpropvoid trace, 1\n";
-    auto lines = as3run::runText(text);
+    auto lines = as3run::runText(text, c.swfVersion);
     std::string out;
     for (const auto& l : lines) {
         if (!out.empty())
@@ -49,10 +51,25 @@ TEST(Avm2Xml, ListsPrintTheirContentOrTheirMarkup)
         { "<r><a><b>1</b></a><a><b>2</b></a></r>", "getproperty a\npushstring \"b\"\ncallproperty child, 1",
             "<b>1</b>\n<b>2</b>" },
         // a list's markup puts each node on a line of its own even without pretty printing
-        { "<r><b>1</b><b>2</b></r>",
-            "getlex XML\npushfalse\nsetproperty prettyPrinting\ngetproperty b\ncallproperty toXMLString, 0",
-            "<b>1</b>\n<b>2</b>" },
+        { "<r><b>1</b><b>2</b></r>", "getproperty b\ncallproperty toXMLString, 0", "<b>1</b>\n<b>2</b>" },
         // text nodes and comments: the text only
         { "<r>a<!--c-->b</r>", "callproperty children, 0", "ab" },
+    });
+}
+
+TEST(Avm2Xml, AppendChildTakesValuesAsTheFilesVersionDoes)
+{
+    const char* append = "pushstring \"<c>x</c>\"\ncallproperty appendChild, 1\ncallproperty toXMLString, 0";
+    const char* appendNumber = "pushbyte 5\ncallproperty appendChild, 1\ncallproperty toXMLString, 0";
+    expectAll({
+        // after an element a value becomes another element of its name
+        { "<r><b/></r>", append, "<r><b/><b>&lt;c&gt;x&lt;/c&gt;</b></r>" },
+        { "<r><b/></r>", appendNumber, "<r><b/><b>5</b></r>" },
+        // after text, or in an empty element, it is text
+        { "<r>t</r>", append, "<r>t&lt;c&gt;x&lt;/c&gt;</r>" },
+        { "<r/>", appendNumber, "<r>5</r>" },
+        // files before version 10 read strings as XML and add other values as text
+        { "<r><b/></r>", append, "<r><b/><c>x</c></r>", 9 },
+        { "<r><b/></r>", appendNumber, "<r><b/>5</r>", 9 },
     });
 }
