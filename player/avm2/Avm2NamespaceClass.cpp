@@ -191,6 +191,8 @@ bool qnameName(Avm2Vm& vm, const Avm2Value& v, Avm2Multiname& out)
     out.nsSet = nullptr;
     if (!q->ns)
         out.flags |= Avm2Multiname::AnyNs;
+    if (q->attribute)
+        out.flags |= Avm2Multiname::Attribute;
     return true;
 }
 

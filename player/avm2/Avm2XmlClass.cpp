@@ -51,6 +51,8 @@ Avm2Multiname nameArg(Avm2Vm& vm, const Avm2Value& v, bool attribute)
         mn.ns = q->ns;
         if (!q->ns)
             mn.flags |= Avm2Multiname::AnyNs;
+        if (q->attribute)
+            mn.flags |= Avm2Multiname::Attribute;
         return mn;
     }
     std::u16string text(vm.toString(v)->view());
@@ -238,7 +240,10 @@ Avm2Value xName(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
     if (!x->name)
         return Avm2Value::null();
     Avm2Value a[2] = { vm.namespaceValue(x->ns ? x->ns : vm.publicNs()), Avm2Value::string(x->name) };
-    return vm.construct(vm.getDefinition(u"QName"), a, 2);
+    Avm2Value q = vm.construct(vm.getDefinition(u"QName"), a, 2);
+    if (Avm2Object* o = q.objectOrNull(); o && o->kind() == Avm2ObjectKind::QName)
+        static_cast<Avm2QNameObject*>(o)->attribute = x->node == Node::Attribute;
+    return q;
 }
 Avm2Value xNamespace(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {

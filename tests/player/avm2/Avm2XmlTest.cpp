@@ -16,10 +16,18 @@ struct Case {
 
 std::string traced(const Case& c)
 {
-    // (printed without pretty printing)
-    std::string text = "getlex XML\npushfalse\nsetproperty prettyPrinting\nfindpropstrict trace\ngetlex XML\npushstring \"" + std::string(c.xml)
-        + "\"\nconstruct 1\n" + c.calls + "\ncallpropvoid trace, 1\n";
-    auto lines = as3run::runText(text, c.swfVersion);
+    auto lines = as3run::run([&](as3run::AbcAssembler& a, as3run::AbcCode& code) {
+        // "L" in the calls stands for a runtime name in the public namespace.
+        std::string calls = c.calls, L = "#";
+        L += std::to_string(a.multinameL(a.nsSet({ a.packageNs() })));
+        for (size_t at; (at = calls.find(" L")) != std::string::npos;)
+            calls.replace(at + 1, 1, L);
+        // (printed without pretty printing)
+        std::string text = "getlex XML\npushfalse\nsetproperty prettyPrinting\nfindpropstrict trace\ngetlex XML\n";
+        text.append("pushstring \"").append(c.xml).append("\"\nconstruct 1\n");
+        text.append(calls).append("\ncallpropvoid trace, 1\n");
+        code.text(text);
+    }, c.swfVersion);
     std::string out;
     for (const auto& l : lines) {
         if (!out.empty())
@@ -71,5 +79,23 @@ TEST(Avm2Xml, AppendChildTakesValuesAsTheFilesVersionDoes)
         // files before version 10 read strings as XML and add other values as text
         { "<r><b/></r>", append, "<r><b/><c>x</c></r>", 9 },
         { "<r><b/></r>", appendNumber, "<r><b/>5</r>", 9 },
+    });
+}
+
+TEST(Avm2Xml, RuntimeNamesOfAttributes)
+{
+    expectAll({
+        // "@name" and "@*" read attributes
+        { "<r b='1'><b>2</b></r>", "pushstring \"@b\"\ngetproperty L", "1" },
+        { "<r b='1' c='3'/>", "pushstring \"@*\"\ngetproperty L", "13" },
+        { "<r b='1'><b>2</b></r>", "pushstring \"b\"\ngetproperty L", "2" },
+        // the name() of an attribute names the attribute
+        { "<r b='1'><b>2</b></r>", "dup\ngetproperty b\ncallproperty name, 0\ngetproperty L", "2" },
+        { "<r b='1'><b>2</b></r>", "dup\npushstring \"@b\"\ngetproperty L\ncallproperty name, 0\ngetproperty L", "1" },
+        // writing through one sets the attribute
+        { "<r b='1'/>", "dup\npushstring \"@b\"\npushstring \"x\"\nsetproperty L\ncallproperty toXMLString, 0",
+            "<r b=\"x\"/>" },
+        { "<r/>", "dup\ndup\npushstring \"@c\"\npushstring \"y\"\nsetproperty L\npushstring \"@c\"\n"
+            "deleteproperty L\npop\ncallproperty toXMLString, 0", "<r/>" },
     });
 }
