@@ -208,12 +208,24 @@ Avm2Value xmlSetSettings(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, ui
 
 // --- XML methods
 
+/// Whether a receiver is the prototype object of XML or XMLList (whose text is empty).
+bool isXmlPrototype(Avm2Vm& vm, const Avm2Value& s)
+{
+    Avm2Object* o = s.objectOrNull();
+    const Avm2Builtins& b = vm.builtins();
+    return o && ((b.xmlClass && o == b.xmlClass->prototype) || (b.xmlListClass && o == b.xmlListClass->prototype));
+}
+
 Avm2Value xToString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toString(vm, xmlOf(vm, s, "toString"))));
 }
 Avm2Value xToXmlString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toXmlString(vm, xmlOf(vm, s, "toXMLString"))));
 }
 Avm2Value xValueOf(Avm2Vm&, const Avm2Value& s, const Avm2Value*, uint32_t)
@@ -627,10 +639,14 @@ Avm2Value lLength(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 }
 Avm2Value lToString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toString(vm, listOf(vm, s))));
 }
 Avm2Value lToXmlString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toXmlString(vm, listOf(vm, s))));
 }
 Avm2Value lCopy(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)

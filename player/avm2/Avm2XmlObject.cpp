@@ -7,6 +7,7 @@
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2Heap.h"
 #include "player/avm2/Avm2String.h"
+#include "player/avm2/Avm2Traits.h"
 #include "player/avm2/Avm2Vm.h"
 #include "player/avm2/Avm2Xml.h"
 
@@ -68,6 +69,13 @@ Avm2Multiname xmlName(Avm2Vm& vm, const Avm2Multiname& mn)
     return out;
 }
 
+/// A name outside the public namespace that one of the class's methods has
+/// (x.AS3::name) reads that method instead of children.
+bool namesTrait(const Avm2Object* o, const Avm2Multiname& mn)
+{
+    return !mn.isAttribute() && mn.name && !mn.hasPublicNs() && o->traits() && o->traits()->find(mn).found();
+}
+
 }  // namespace
 
 bool Avm2XmlObject::hasSimpleContent() const
@@ -115,6 +123,8 @@ int Avm2XmlObject::indexInParent() const
 bool Avm2XmlObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&, Avm2Value& out)
 {
     const Avm2Multiname mn = xmlName(vm, given);
+    if (namesTrait(this, mn))
+        return false;
     uint32_t index;
     if (nameIsIndex(mn, index)) {
         out = index == 0 ? Avm2Value::object(this) : Avm2Value();
@@ -290,6 +300,8 @@ void Avm2XmlObject::trace(Avm2Heap& heap) const
 bool Avm2XmlListObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&, Avm2Value& out)
 {
     const Avm2Multiname mn = xmlName(vm, given);
+    if (namesTrait(this, mn))
+        return false;
     uint32_t index;
     if (nameIsIndex(mn, index)) {
         out = index < items.size() ? Avm2Value::object(items[index]) : Avm2Value();

@@ -22,6 +22,12 @@ std::string traced(const Case& c)
         L += std::to_string(a.multinameL(a.nsSet({ a.packageNs() })));
         for (size_t at; (at = calls.find(" L")) != std::string::npos;)
             calls.replace(at + 1, 1, L);
+        // "AS3::name" is the name in the AS3 namespace.
+        for (size_t at; (at = calls.find("AS3::name")) != std::string::npos;) {
+            std::string q = "#";
+            q += std::to_string(a.qname(a.ns(swfwriter::AbcNs::Namespace, "http://adobe.com/AS3/2006/builtin"), "name"));
+            calls.replace(at, 9, q);
+        }
         // (printed without pretty printing)
         std::string text = "getlex XML\npushfalse\nsetproperty prettyPrinting\nfindpropstrict trace\ngetlex XML\n";
         text.append("pushstring \"").append(c.xml).append("\"\nconstruct 1\n");
@@ -97,5 +103,35 @@ TEST(Avm2Xml, RuntimeNamesOfAttributes)
             "<r b=\"x\"/>" },
         { "<r/>", "dup\ndup\npushstring \"@c\"\npushstring \"y\"\nsetproperty L\npushstring \"@c\"\n"
             "deleteproperty L\npop\ncallproperty toXMLString, 0", "<r/>" },
+    });
+}
+
+TEST(Avm2Xml, ReadsAndPrintsMarkupAsWritten)
+{
+    const char* markup = "callproperty toXMLString, 0";
+    expectAll({
+        // CDATA sections stay CDATA sections, whitespace and all; their text is the content
+        { "<r><![CDATA[a<b]]></r>", markup, "<r><![CDATA[a<b]]></r>" },
+        { "<r><![CDATA[ ]]></r>", markup, "<r><![CDATA[ ]]></r>" },
+        { "<r><![CDATA[a<b]]></r>", "callproperty toString, 0", "a<b" },
+        { "<r><![CDATA[a<b]]></r>", "callproperty copy, 0\ncallproperty toXMLString, 0", "<r><![CDATA[a<b]]></r>" },
+        // the declaration and a document type with an internal subset are skipped
+        { "<?xml version='1.0'?> <!DOCTYPE r [<!ELEMENT r (#PCDATA)> ]> <r>t</r>", markup, "<r>t</r>" },
+        // an instruction keeps the space at the end of its data
+        { "<r><?pi data ?></r>", "getlex XML\npushfalse\nsetproperty ignoreProcessingInstructions\npop\n"
+            "getlex XML\npushstring \"<r><?pi data ?></r>\"\nconstruct 1\n" "callproperty toXMLString, 0",
+            "<r><?pi data ?></r>" },
+    });
+}
+
+TEST(Avm2Xml, MethodsAndPrototypes)
+{
+    expectAll({
+        // a name in the AS3 namespace reads the method, not children of that name
+        { "<r><name>n</name></r>", "getproperty AS3::name\ntypeof", "function" },
+        { "<r><name>n</name></r>", "getproperty name", "n" },
+        // the prototypes print as empty text
+        { "<r/>", "pop\ngetlex XML\ngetproperty prototype\ncallproperty toString, 0", "" },
+        { "<r/>", "pop\ngetlex XMLList\ngetproperty prototype\ncallproperty toXMLString, 0", "" },
     });
 }
