@@ -79,7 +79,16 @@ public:
         idMap_ = vm.getPublic(d, "idMap");
     }
 
+    /// Reads the text into the document, then links every element read once.
     void read()
+    {
+        readNodes();
+        for (auto* e : elements_)
+            Avm2XmlNodeClass::sync(vm_, e);
+    }
+
+private:
+    void readNodes()
     {
         std::vector<Avm2XmlNodeObject*> open { doc_ };
         while (p_ < s_.size()) {
@@ -140,7 +149,6 @@ public:
         }
     }
 
-private:
     bool starts(std::u16string_view w) const { return s_.substr(p_, w.size()) == w; }
     bool skipPast(std::u16string_view w)
     {
@@ -157,7 +165,7 @@ private:
     void addText(Avm2XmlNodeObject* at, std::u16string text)
     {
         Avm2XmlNodeObject* t = Avm2XmlNodeClass::make(vm_, kText, Avm2Value::string(vm_.newString(std::move(text))));
-        Avm2XmlNodeClass::insert(vm_, at, t, nullptr);
+        Avm2XmlNodeClass::insert(vm_, at, t, nullptr, false);
     }
     std::u16string_view name()
     {
@@ -181,7 +189,8 @@ private:
         if (tag.empty())
             return nullptr;
         Avm2XmlNodeObject* e = Avm2XmlNodeClass::make(vm_, kElement, Avm2Value::string(vm_.newString(std::u16string(tag))));
-        Avm2XmlNodeClass::insert(vm_, at, e, nullptr);
+        Avm2XmlNodeClass::insert(vm_, at, e, nullptr, false);
+        elements_.push_back(e);
         while (true) {
             space();
             if (p_ >= s_.size())
@@ -220,17 +229,23 @@ private:
     size_t p_ = 0;
     bool ignoreWhite_ = false;
     Avm2Value idMap_;
+    std::vector<Avm2XmlNodeObject*> elements_ { doc_ };
 };
 
 Avm2Value docParseXml(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2XmlNodeObject* doc = Avm2XmlNodeClass::of(vm, self);
-    while (!doc->children.empty())
-        Avm2XmlNodeClass::remove(vm, doc->children.back());
+    for (auto* c : doc->children) {
+        c->parent = nullptr;
+        Avm2Value old = Avm2Value::object(c);
+        for (const char* field : { "parentNode", "previousSibling", "nextSibling" })
+            vm.setPublic(old, field, Avm2Value::null());
+    }
+    doc->children.clear();
+    Avm2XmlNodeClass::sync(vm, doc);
     vm.setPublic(self, "xmlDecl", Avm2Value::null());
     vm.setPublic(self, "docTypeDecl", Avm2Value::null());
     Avm2String* text = vm.toString(argAt(args, argc, 0));
-    Avm2Value keep = Avm2Value::string(text);
     Reader(vm, doc, text->view()).read();
     return Avm2Value();
 }

@@ -22,7 +22,6 @@ constexpr int kElement = 1;
 Avm2Object* makeNode(Avm2Vm& vm, Avm2ClassObject* cls)
 {
     auto* n = vm.heap().make<Avm2XmlNodeObject>(cls->instanceTraits.get(), cls->prototype);
-    Avm2Value keep = Avm2Value::object(n);
     n->childArray = vm.newArray();
     n->attributes = Avm2Value::object(vm.newObject());
     return n;
@@ -280,7 +279,8 @@ void Avm2XmlNodeClass::remove(Avm2Vm& vm, Avm2XmlNodeObject* child)
     sync(vm, p);
 }
 
-void Avm2XmlNodeClass::insert(Avm2Vm& vm, Avm2XmlNodeObject* parent, Avm2XmlNodeObject* child, Avm2XmlNodeObject* before)
+void Avm2XmlNodeClass::insert(Avm2Vm& vm, Avm2XmlNodeObject* parent, Avm2XmlNodeObject* child, Avm2XmlNodeObject* before,
+                              bool link)
 {
     // A node never goes inside itself.
     for (Avm2XmlNodeObject* p = parent; p; p = p->parent)
@@ -293,7 +293,8 @@ void Avm2XmlNodeClass::insert(Avm2Vm& vm, Avm2XmlNodeObject* parent, Avm2XmlNode
             at = i;
     parent->children.insert(parent->children.begin() + static_cast<ptrdiff_t>(at), child);
     child->parent = parent;
-    sync(vm, parent);
+    if (link)
+        sync(vm, parent);
 }
 
 Avm2XmlNodeObject* Avm2XmlNodeClass::make(Avm2Vm& vm, int type, const Avm2Value& value)

@@ -20,7 +20,9 @@ public:
     /// A new XMLNode of a type and its name (elements) or value.
     static Avm2XmlNodeObject* make(Avm2Vm& vm, int type, const Avm2Value& value);
     /// Puts child into parent before `before` (at the end when null or not a child).
-    static void insert(Avm2Vm& vm, Avm2XmlNodeObject* parent, Avm2XmlNodeObject* child, Avm2XmlNodeObject* before);
+    /// `link` false leaves the variables to a sync() of the parent later (a reader adding many).
+    static void insert(Avm2Vm& vm, Avm2XmlNodeObject* parent, Avm2XmlNodeObject* child, Avm2XmlNodeObject* before,
+                       bool link = true);
     static void remove(Avm2Vm& vm, Avm2XmlNodeObject* child);
     /// Sets childNodes, firstChild, lastChild and the children's links from the children.
     static void sync(Avm2Vm& vm, Avm2XmlNodeObject* n);
