@@ -134,6 +134,8 @@ Avm2Value qnConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, u
             q->ns = nullptr;
         else if (Avm2NamespaceObject* n = nsOf(args[0]))
             q->ns = n->ns;
+        else if (Avm2QNameObject* from = qnameOf(args[0]))  // a QName gives its namespace
+            q->ns = from->ns;
         else
             q->ns = vm.internNs(Avm2NsKind::Public, vm.toString(args[0]));
     } else if (!q->localName) {

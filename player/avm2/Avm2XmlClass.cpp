@@ -187,10 +187,12 @@ Avm2Value xmlDefaultSettings(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uin
 Avm2Value xmlSetSettings(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& o = argAt(args, argc, 0);
-    if (!o.isObject()) {
+    if (o.isNullish()) {  // null and undefined restore the defaults; other values change nothing
         vm.xmlSettings = Avm2Vm::XmlSettings {};
         return Avm2Value();
     }
+    if (!o.isObject())
+        return Avm2Value();
     auto flag = [&](const char* n, bool& into) {
         Avm2Value v = vm.getPublic(o, n);
         if (v.isBool())
@@ -791,6 +793,9 @@ void installXmlClasses(Avm2Vm& vm)
         .staticMethod("settings", xmlSettings, 0)
         .staticMethod("setSettings", xmlSetSettings, 1)
         .staticMethod("defaultSettings", xmlDefaultSettings, 0)
+        .staticMethod("settings", xmlSettings, 0, vm.as3Ns())
+        .staticMethod("setSettings", xmlSetSettings, 1, vm.as3Ns())
+        .staticMethod("defaultSettings", xmlDefaultSettings, 0, vm.as3Ns())
         .staticConst("length", Avm2Value::fromInt(1))
         .as3Method("toString", xToString, 0).as3Method("toXMLString", xToXmlString, 0)
         .as3Method("valueOf", xValueOf, 0).as3Method("length", xLength, 0)

@@ -96,7 +96,8 @@ bool Avm2XmlObject::matches(Avm2Vm& vm, const Avm2Multiname& mn) const
         return !mn.isAttribute() && mn.isAnyName();
     if (!mn.isAnyName() && !(mn.name && name && mn.name->equals(name)))
         return false;
-    if (mn.isAnyNs())
+    // "*" written without a namespace (x.*, x.@*) names every namespace.
+    if (mn.isAnyNs() || (mn.isAnyName() && mn.nsSet && mn.hasPublicNs()))
         return true;
     Avm2String* uri = ns ? ns->uri : vm.emptyString();
     for (size_t i = 0, n = mn.nsCount(); i < n; ++i) {

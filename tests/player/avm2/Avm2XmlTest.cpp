@@ -22,12 +22,21 @@ std::string traced(const Case& c)
         L += std::to_string(a.multinameL(a.nsSet({ a.packageNs() })));
         for (size_t at; (at = calls.find(" L")) != std::string::npos;)
             calls.replace(at + 1, 1, L);
-        // "AS3::name" is the name in the AS3 namespace.
-        for (size_t at; (at = calls.find("AS3::name")) != std::string::npos;) {
-            std::string q = "#";
-            q += std::to_string(a.qname(a.ns(swfwriter::AbcNs::Namespace, "http://adobe.com/AS3/2006/builtin"), "name"));
-            calls.replace(at, 9, q);
-        }
+        // "AS3::name" and "AS3::settings" are names in the AS3 namespace, "AnyName" is * as an
+        // unqualified name, "EmptyNs" * in the namespace of no URI.
+        uint32_t as3 = a.ns(swfwriter::AbcNs::Namespace, "http://adobe.com/AS3/2006/builtin");
+        const std::pair<const char*, uint32_t> names[] = {
+            { "AS3::name", a.qname(as3, "name") },
+            { "AS3::settings", a.qname(as3, "settings") },
+            { "AnyName", a.multiname({ swfwriter::AbcNameKind::Multiname, 0, 0, a.nsSet({ a.packageNs() }) }) },
+            { "EmptyNs", a.multiname({ swfwriter::AbcNameKind::QName, a.ns(swfwriter::AbcNs::Namespace, ""), 0 }) },
+        };
+        for (const auto& [text, index] : names)
+            for (size_t at; (at = calls.find(text)) != std::string::npos;) {
+                std::string q = "#";
+                q += std::to_string(index);
+                calls.replace(at, std::string_view(text).size(), q);
+            }
         // (printed without pretty printing)
         std::string text = "getlex XML\npushfalse\nsetproperty prettyPrinting\nfindpropstrict trace\ngetlex XML\n";
         text.append("pushstring \"").append(c.xml).append("\"\nconstruct 1\n");
@@ -133,5 +142,24 @@ TEST(Avm2Xml, MethodsAndPrototypes)
         // the prototypes print as empty text
         { "<r/>", "pop\ngetlex XML\ngetproperty prototype\ncallproperty toString, 0", "" },
         { "<r/>", "pop\ngetlex XMLList\ngetproperty prototype\ncallproperty toXMLString, 0", "" },
+    });
+}
+
+TEST(Avm2Xml, SettingsAndQualifiedNames)
+{
+    const char* xml = "<r xmlns:n='u' a='1' n:b='2'><c/><n:c/></r>";
+    expectAll({
+        // settings() in the AS3 namespace too; setSettings of a value that is no object changes nothing
+        { "<r/>", "pop\ngetlex XML\ncallproperty AS3::settings, 0\ngetproperty prettyIndent", "2" },
+        { "<r/>", "pop\ngetlex XML\npushbyte 5\ncallpropvoid setSettings, 1\ngetlex XML\ngetproperty prettyPrinting",
+            "false" },
+        // "*" without a namespace names attributes and children of every namespace, n::* only those of n
+        { xml, "pushstring \"@*\"\ncallproperty child, 1\ncallproperty length, 0", "2" },
+        { xml, "callproperty toXMLString, 0", "<r xmlns:n=\"u\" a=\"1\" n:b=\"2\"><c/><n:c/></r>" },
+        { xml, "getproperty AnyName\ncallproperty length, 0", "2" },
+        { xml, "getproperty EmptyNs\ncallproperty length, 0", "1" },
+        // new QName(aQName, name) takes the namespace of the QName
+        { "<r/>", "pop\ngetlex QName\ngetlex QName\npushstring \"u\"\npushstring \"a\"\nconstruct 2\n"
+            "pushstring \"b\"\nconstruct 2\ncallproperty toString, 0", "u::b" },
     });
 }
