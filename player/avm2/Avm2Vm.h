@@ -392,6 +392,7 @@ private:
     void addTraits(Avm2Traits& t, Avm2AbcUnit* unit, const std::vector<Avm2AbcTrait>& traits, Avm2ScopeChain* scope,
                    bool isStatic, Avm2Object* holder);
     void addInterfaceAliases(Avm2ClassObject* cls);
+    Avm2ClassObject* interfaceOfUnit(Avm2AbcUnit* unit, uint32_t mnIndex, Avm2ScopeChain* scope);
 
     int swfVersion_;
     Avm2Heap heap_;
