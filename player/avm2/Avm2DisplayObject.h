@@ -31,6 +31,9 @@ public:
     std::unique_ptr<DisplayObject> owned;
     /// The object's constructor ran (or runs now); timeline objects wait for it.
     bool constructed = false;
+    /// The constructor of its built-in class ran (a script constructor reached super()):
+    /// only then are the timeline's children of a clip constructed and named in it.
+    bool initialized = false;
     /// The stage: its display is the clip holding the stage's children after the root.
     bool isStage = false;
     /// addFrameScript: function per frame (0-based).

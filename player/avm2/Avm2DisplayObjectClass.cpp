@@ -644,6 +644,7 @@ Avm2Value doInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
         break;
     }
     o->constructed = true;
+    o->initialized = true;
     Avm2Engine* engine = engineOf(vm);
     if (!engine)
         return Avm2Value();

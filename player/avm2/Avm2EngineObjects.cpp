@@ -45,6 +45,7 @@ Avm2DisplayObject* Avm2Engine::stageObject()
     stage_ = s;
     s->isStage = true;
     s->constructed = true;
+    s->initialized = true;
     s->bind(&stageClip());
     return s;
 }
@@ -134,8 +135,10 @@ Avm2DisplayObject* Avm2Engine::objectFor(DisplayObject* obj)
         return nullptr;
     d->bind(obj);
     // Objects a script reaches after the timeline placed them count as constructed.
-    if (!placed_.count(obj->serial) && obj != &movie_.root())
+    if (!placed_.count(obj->serial) && obj != &movie_.root()) {
         d->constructed = true;
+        d->initialized = true;
+    }
     return d;
 }
 
@@ -161,6 +164,12 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     std::unique_ptr<DisplayObject> obj;
     if (id > 0)
         obj = movie_.instantiate(static_cast<uint16_t>(id), nullptr);
+    // A class linked to a shape, a morph or a static text starts empty when a
+    // script makes it: only the timeline's instances show the symbol's drawing.
+    if (obj
+        && (obj->type() == DisplayObject::Type::Shape || obj->type() == DisplayObject::Type::Morph
+            || obj->type() == DisplayObject::Type::Text))
+        obj.reset();
     Avm2ClassObject* base = nativeBase(cls);
     if (!obj) {
         if (derives(base, fc.simpleButton)) {
@@ -191,7 +200,8 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
 void Avm2Engine::constructChildren(Avm2DisplayObject* container)
 {
     DisplayObject* d = container->display;
-    if (!d || d->type() != DisplayObject::Type::Sprite)
+    // A clip whose constructor never called super() keeps its children waiting.
+    if (!d || d->type() != DisplayObject::Type::Sprite || !container->initialized)
         return;
     auto* clip = static_cast<MovieClip*>(d);
     std::vector<DisplayObject*> kids;

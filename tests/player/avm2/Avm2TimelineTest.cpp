@@ -1,0 +1,184 @@
+// Timeline symbols and their ActionScript 3 classes: what a symbol's class
+// shows when the timeline places it and when a script makes it, and when a
+// clip's timeline children are constructed and named in it.
+
+#include "tests/support/ScriptTestSupport.h"
+#include "tools/AbcMovie.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using swfwriter::AbcAssembler;
+using swfwriter::AbcCode;
+using swfwriter::AbcTrait;
+using swfwriter::Bytes;
+
+const std::vector<std::string> kObjectChain { "Object", "flash.events::EventDispatcher", "flash.display::DisplayObject" };
+
+std::vector<std::string> chainTo(const std::string& base)
+{
+    std::vector<std::string> chain = kObjectChain;
+    if (base == "flash.display::Shape")
+        return chain;
+    chain.insert(chain.end(), { "flash.display::InteractiveObject", "flash.display::DisplayObjectContainer" });
+    if (base == "flash.display::Sprite")
+        return chain;
+    chain.push_back("flash.display::Sprite");
+    return chain;
+}
+
+/// A class of the public package extending `base` (a flash.display class):
+/// its constructor calls super() when `callsSuper`, then runs `body`
+/// (assembler text); `vars` are public variables of its instances.
+void addClass(AbcAssembler& abc, const std::string& name, const std::string& base, const std::string& body,
+    bool callsSuper = true, const std::vector<std::string>& vars = {})
+{
+    std::vector<std::string> chain = chainTo(base);
+    const auto scopes = static_cast<uint32_t>(1 + chain.size() + 1);
+    AbcCode ctor(abc);
+    ctor.getlocal_0().pushscope();
+    if (callsSuper)
+        ctor.getlocal_0().constructsuper(0);
+    ctor.text(body).returnvoid();
+    const uint32_t iinit = abc.method({}, ctor, { .initScopeDepth = scopes + 1 });
+    AbcCode cinitCode(abc);
+    cinitCode.getlocal_0().pushscope().returnvoid();
+    const uint32_t cinit = abc.method({}, cinitCode, { .initScopeDepth = scopes });
+    std::vector<AbcTrait> traits;
+    for (const std::string& v : vars)
+        traits.push_back(AbcTrait::slot(abc.qname(v)));
+    const uint32_t qn = abc.qname(name);
+    swfwriter::AbcInstanceInfo instance;
+    instance.name = qn;
+    instance.superName = abc.qname(base);
+    instance.flags = swfwriter::abcinstance::Sealed;
+    instance.protectedNs = abc.ns(swfwriter::AbcNs::Protected, name);
+    instance.iinit = iinit;
+    instance.traits = traits;
+    const uint32_t index = abc.defineClass(instance, { .cinit = cinit });
+    chain.push_back(base);
+    AbcCode init(abc);
+    init.getlocal_0().pushscope().getscopeobject(0);
+    for (const std::string& ancestor : chain)
+        init.getlex(abc.qname(ancestor)).pushscope();
+    init.getlex(abc.qname(base)).newclass(index);
+    for (size_t i = 0; i < chain.size(); ++i)
+        init.popscope();
+    init.initproperty(qn).returnvoid();
+    abc.script({ .init = abc.method({}, init), .traits = { AbcTrait::classTrait(qn, index, 1) } });
+}
+
+std::string traceWidth(const std::string& what) { return "findpropstrict trace\n" + what + "getproperty width\ncallpropvoid trace, 1\n"; }
+
+uint16_t box(swfwriter::SwfWriter& swf, int32_t width)
+{
+    swfwriter::Rect r { 0, width, 0, 200 };
+    swfwriter::ShapeBuilder sb;
+    sb.rect(r, 1);
+    return swf.defineShape(1, r, { swfwriter::FillStyle::solid({ 0, 0, 255, 255 }) }, {}, sb);
+}
+
+swfwriter::TagList::Place place(uint16_t character, const std::string& name = {})
+{
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = character;
+    if (!name.empty())
+        p.name = name;
+    return p;
+}
+
+struct LinkedSymbol {
+    const char* what;
+    bool clip;           // the symbol is a clip holding the shape, or the shape itself
+    const char* base;    // the linked class's base
+    const char* made;    // the width of a script's instance, in its constructor and after
+};
+
+void PrintTo(const LinkedSymbol& p, std::ostream* os) { *os << p.what; }
+
+class Avm2LinkedSymbols : public ::testing::TestWithParam<LinkedSymbol> { };
+
+TEST_P(Avm2LinkedSymbols, ShowTheirContentWhereThePlayerGivesIt)
+{
+    const LinkedSymbol& p = GetParam();
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    uint16_t shape = box(swf, 800);  // 40 pixels wide
+    uint16_t symbol = shape;
+    if (p.clip) {
+        swfwriter::TagList inner;
+        inner.placeObject2(place(shape));
+        inner.showFrame();
+        symbol = swf.defineSprite(inner);
+    }
+    swf.placeObject2(place(symbol));
+    AbcAssembler abc;
+    addClass(abc, "Linked", p.base, traceWidth("getlocal0\n"));
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findpropstrict Linked\nconstructprop Linked, 0\nsetlocal1\n" + traceWidth("getlocal1\n"));
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { symbol, "Linked" }, { 0, "Main" } });
+    swf.showFrame();
+    // The timeline's instance is constructed in Main's super() call, before Main's code.
+    std::vector<std::string> want { "40", p.made, p.made };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Avm2LinkedSymbols,
+    ::testing::Values(LinkedSymbol { "a shape's class starts empty when a script makes it", false,
+                          "flash.display::Shape", "0" },
+        LinkedSymbol { "a clip's class shows the clip's content", true, "flash.display::MovieClip", "40" }));
+
+struct ChildNaming {
+    const char* what;
+    bool callsSuper;
+    std::vector<std::string> want;
+};
+
+void PrintTo(const ChildNaming& p, std::ostream* os) { *os << p.what; }
+
+class Avm2TimelineChildren : public ::testing::TestWithParam<ChildNaming> { };
+
+TEST_P(Avm2TimelineChildren, AreNamedInTheirParentOnlyAfterSuper)
+{
+    const ChildNaming& p = GetParam();
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t clip = swf.defineSprite(empty);
+    swf.placeObject2(place(clip, "kid"));
+    AbcAssembler abc;
+    AbcCode listener(abc);
+    listener.getlocal_0().pushscope().text(R"(findpropstrict trace
+getlex main
+getproperty kid
+callpropvoid trace, 1
+)").returnvoid();
+    swfwriter::AbcMethodInfo info;
+    info.params.assign(1, 0);
+    const uint32_t fn = abc.method(info, listener);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\ngetlocal0\npushstring \"frameConstructed\"\nnewfunction "
+            + std::to_string(fn) + "\ncallpropvoid addEventListener, 2\n",
+        p.callsSuper, { "kid" });
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    swf.showFrame();
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), p.want) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Constructors, Avm2TimelineChildren,
+    ::testing::Values(
+        ChildNaming { "super() constructs the child and names it", true, { "[object MovieClip]", "[object MovieClip]" } },
+        // The child waits for a super() call that never comes, in the next frames too.
+        ChildNaming { "without super() the child is never named", false, { "undefined", "undefined" } }));
+
+}  // namespace
