@@ -40,6 +40,8 @@ public:
     std::map<int, Avm2Value> frameScripts;
     /// A frame was entered whose frame script has not run yet.
     bool frameScriptDue = false;
+    /// The movie tick in which the clip last entered a frame.
+    uint64_t enteredTick = ~uint64_t { 0 };
     /// Objects of properties (Graphics, Transform ... made on first use), by number.
     enum Part { GraphicsPart, FiltersPart, MaskPart, LoaderInfoPart, HitAreaPart, ContextMenuPart, FocusRectPart,
         AccessibilityPart, SoundTransformPart, ExtraPart, StyledTextPart, PartCount };

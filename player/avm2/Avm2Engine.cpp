@@ -1,5 +1,6 @@
 #include "player/avm2/Avm2Engine.h"
 
+#include "player/avm2/Avm2ArrayObject.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2FlashClasses.h"
@@ -33,6 +34,7 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
             heap.mark(l.info);
         }
         heap.mark(rootInfo_);
+        heap.mark(frameQueue_);
         for (const auto& [v, c] : channels_)
             heap.mark(c);
         for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_, scriptRunning_ })
@@ -134,8 +136,10 @@ void Avm2Engine::frameEntered(MovieClip& clip, int frame)
 {
     if (isMovieRoot(clip))
         loadFramesUpTo(frame, &clip.definition());
-    if (Avm2DisplayObject* o = scriptOf(&clip))
+    if (Avm2DisplayObject* o = scriptOf(&clip)) {
         o->frameScriptDue = true;
+        o->enteredTick = movie_.tickCount();
+    }
 }
 
 void Avm2Engine::objectPlaced(DisplayObject& obj)

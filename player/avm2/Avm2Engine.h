@@ -36,6 +36,7 @@
 
 namespace player {
 
+class Avm2ArrayObject;
 class Avm2ClassObject;
 class Avm2DispatcherObject;
 class Avm2LoaderInfoObject;
@@ -129,6 +130,9 @@ public:
     /// After a goto of a script: the new frame's objects are constructed and,
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);
+    /// addFrameScript of a clip: a script given while the frame scripts run, for the frame
+    /// the clip entered and has not run a script of yet, runs after those queued before it.
+    void frameScriptAdded(Avm2DisplayObject* clip, int frame);
 
     // --- loading (Avm2EngineLoads.cpp)
     /// The address of the movie as scripts see it ("file:///name.swf").
@@ -200,6 +204,8 @@ private:
     /// The clip whose frame script runs now, and a goto of its own waiting for the script's end.
     Avm2DisplayObject* scriptRunning_ = nullptr;
     bool cycleDue_ = false;
+    /// The clips whose frame scripts run in this pass, in order (while the pass runs).
+    Avm2ArrayObject* frameQueue_ = nullptr;
     void runGotoCycle(MovieClip& clip);
     /// The clip whose timeline the engine is moving (its removals are told when it settles).
     MovieClip* timelineClip_ = nullptr;

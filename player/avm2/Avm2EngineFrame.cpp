@@ -151,11 +151,28 @@ void Avm2Engine::runAllFrameScripts()
     for (int pass = 0; pass < 64 && budget > 0; ++pass) {
         bool ran = false;
         vm_.runTopLevel([&] {
+            // The clips due with a script, parents first; scripts added for a
+            // due frame while these run queue after them.
+            Avm2ArrayObject* tree = vm_.newArray();
+            Avm2Vm::Root keepTree(vm_, Avm2Value::object(tree));
+            collectScripts(vm_, &movie_.root(), tree);
+            if (stageClip_)
+                collectScripts(vm_, stageClip_, tree);
             Avm2ArrayObject* all = vm_.newArray();
             Avm2Vm::Root keep(vm_, Avm2Value::object(all));
-            collectScripts(vm_, &movie_.root(), all);
-            if (stageClip_)
-                collectScripts(vm_, stageClip_, all);
+            for (uint32_t i = 0; i < tree->length(); ++i) {
+                auto* o = static_cast<Avm2DisplayObject*>(tree->get(i).asObject());
+                if (o->frameScriptDue && o->display && o->display->type() == DisplayObject::Type::Sprite
+                    && o->frameScripts.count(static_cast<MovieClip*>(o->display)->currentFrame()))
+                    all->push(vm_, Avm2Value::object(o));
+            }
+            Avm2ArrayObject* outerQueue = frameQueue_;
+            frameQueue_ = all;
+            struct Restore {
+                Avm2ArrayObject*& slot;
+                Avm2ArrayObject* was;
+                ~Restore() { slot = was; }
+            } restore { frameQueue_, outerQueue };
             for (uint32_t i = 0; i < all->length() && budget > 0; ++i) {
                 auto* o = static_cast<Avm2DisplayObject*>(all->get(i).asObject());
                 if (!o->frameScriptDue || !o->display || o->display->type() != DisplayObject::Type::Sprite)
@@ -297,6 +314,22 @@ void Avm2Engine::flushRemoved()
             }
         }
     });
+}
+
+void Avm2Engine::frameScriptAdded(Avm2DisplayObject* clip, int frame)
+{
+    if (!frameQueue_ || clip->enteredTick != movie_.tickCount() || !clip->display
+        || clip->display->type() != DisplayObject::Type::Sprite
+        || static_cast<MovieClip*>(clip->display)->currentFrame() != frame)
+        return;
+    // Still to run in this pass: it runs the new script then.
+    if (clip->frameScriptDue)
+        for (uint32_t i = 0; i < frameQueue_->length(); ++i)
+            if (frameQueue_->get(i).asObject() == clip)
+                return;
+    // A clip whose script for this frame ran already runs the new one too.
+    clip->frameScriptDue = true;
+    frameQueue_->push(vm_, Avm2Value::object(clip));
 }
 
 void Avm2Engine::afterGoto(MovieClip& clip)

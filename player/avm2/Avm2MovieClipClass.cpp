@@ -298,6 +298,8 @@ Avm2Value mcAddFrameScript(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* a
             d->frameScripts.erase(frame);
         else
             d->frameScripts[frame] = args[i + 1];
+        if (Avm2Engine* engine = engineOf(vm); engine && !args[i + 1].isNullish())
+            engine->frameScriptAdded(d, frame);
     }
     return Avm2Value();
 }

@@ -181,4 +181,49 @@ INSTANTIATE_TEST_SUITE_P(Constructors, Avm2TimelineChildren,
         // The child waits for a super() call that never comes, in the next frames too.
         ChildNaming { "without super() the child is never named", false, { "undefined", "undefined" } }));
 
+/// A function of no arguments running `text`; its method index.
+uint32_t function(AbcAssembler& abc, const std::string& text)
+{
+    AbcCode code(abc);
+    code.getlocal_0().pushscope().text(text).returnvoid();
+    return abc.method({}, code);
+}
+
+std::string traceText(const std::string& line) { return "findpropstrict trace\npushstring \"" + line + "\"\ncallpropvoid trace, 1\n"; }
+
+/// Code that gives the clip on the stack top a script for frame 1.
+std::string addScript(const std::string& clip, uint32_t fn)
+{
+    return clip + "\npushbyte 0\nnewfunction " + std::to_string(fn) + "\ncallpropvoid addFrameScript, 2\n";
+}
+
+TEST(Avm2FrameScripts, ScriptsAddedWhileTheyRunQueueInTheOrderGiven)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t clip = swf.defineSprite(empty);
+    swfwriter::TagList::Place second = place(clip);
+    second.depth = 2;
+    swf.placeObject2(place(clip));
+    swf.placeObject2(second);
+    AbcAssembler abc;
+    // The second child's script for the frame is replaced after it ran: the new one runs too, last.
+    const uint32_t b2 = function(abc, traceText("second again"));
+    const uint32_t b = function(abc, traceText("second"));
+    const uint32_t a = function(abc, traceText("first") + addScript("getlex second", b2));
+    const uint32_t main = function(abc, traceText("main") + addScript("getlex second", b) + addScript("getlex first", a));
+    std::string store;
+    for (int i = 0; i < 2; ++i)
+        store += std::string("findproperty ") + (i ? "second" : "first") + "\ngetlocal0\npushbyte " + std::to_string(i)
+            + "\ncallproperty getChildAt, 1\nsetproperty " + (i ? "second" : "first") + "\n";
+    addClass(abc, "Main", "flash.display::MovieClip", store + addScript("getlocal0", main));
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> want { "main", "second", "first", "second again" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
+}
+
 }  // namespace
