@@ -247,6 +247,10 @@ private:
     Avm2DisplayObject* focus_ = nullptr;
     bool highlight_ = false;
     bool shiftDown_ = false;
+    /// Clips scripts made: while on no list (and alive) their timelines still play and
+    /// their frame scripts run, after those of the stage's tree.
+    std::vector<uint64_t> orphans_;
+    std::vector<MovieClip*> liveOrphans();
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
 };

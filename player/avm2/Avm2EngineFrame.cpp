@@ -61,6 +61,13 @@ void Avm2Engine::runFrame()
     }
     flushRemoved();
     broadcast("enterFrame");
+    // Clips on no list move on after the broadcast (their listeners saw the old frame).
+    if (!first) {
+        for (MovieClip* orphan : liveOrphans())
+            if (movie_.liveObject(orphan->serial) == orphan && !orphan->parent)
+                enterFrames(orphan, movie_.tickCount());
+        flushRemoved();
+    }
     phase_ = Phase::Construct;
     if (Avm2DisplayObject* r = scriptOf(&root); first || (r && !r->constructed))
         constructDocument();
@@ -68,6 +75,9 @@ void Avm2Engine::runFrame()
         constructTree(&root);
         if (stageClip_)
             constructTree(stageClip_);
+        for (MovieClip* orphan : liveOrphans())
+            if (movie_.liveObject(orphan->serial) == orphan && !orphan->parent)
+                constructTree(orphan);
     });
     broadcast("frameConstructed");
     phase_ = Phase::FrameScripts;
@@ -158,6 +168,8 @@ void Avm2Engine::runAllFrameScripts()
             collectScripts(vm_, &movie_.root(), tree);
             if (stageClip_)
                 collectScripts(vm_, stageClip_, tree);
+            for (MovieClip* orphan : liveOrphans())
+                collectScripts(vm_, orphan, tree);
             Avm2ArrayObject* all = vm_.newArray();
             Avm2Vm::Root keep(vm_, Avm2Value::object(all));
             for (uint32_t i = 0; i < tree->length(); ++i) {

@@ -193,8 +193,27 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     obj->bornTick = movie_.tickCount();
     DisplayObject* raw = obj.get();
     self->adopt(std::move(obj));
-    if (raw->type() == DisplayObject::Type::Sprite)
+    if (raw->type() == DisplayObject::Type::Sprite) {
+        if (orphans_.size() < 65536)
+            orphans_.push_back(raw->serial);
         moveTimeline(*static_cast<MovieClip*>(raw), -2, true);
+    }
+}
+
+std::vector<MovieClip*> Avm2Engine::liveOrphans()
+{
+    std::vector<MovieClip*> out;
+    size_t kept = 0;
+    for (uint64_t serial : orphans_) {
+        DisplayObject* d = movie_.liveObject(serial);
+        if (!d)
+            continue;
+        orphans_[kept++] = serial;
+        if (!d->parent && d->type() == DisplayObject::Type::Sprite && d != &movie_.root() && d != stageClip_)
+            out.push_back(static_cast<MovieClip*>(d));
+    }
+    orphans_.resize(kept);
+    return out;
 }
 
 void Avm2Engine::constructChildren(Avm2DisplayObject* container)

@@ -226,4 +226,41 @@ TEST(Avm2FrameScripts, ScriptsAddedWhileTheyRunQueueInTheOrderGiven)
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
 
+TEST(Avm2FrameScripts, ClipsOnNoListPlayAfterTheEnterFrameBroadcast)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList frames;
+    for (int i = 0; i < 3; ++i)
+        frames.showFrame();
+    uint16_t clip = swf.defineSprite(frames);
+    AbcAssembler abc;
+    const uint32_t first = function(abc, traceText("script 1"));
+    const uint32_t second = function(abc, traceText("script 2"));
+    AbcCode enter(abc);
+    enter.getlocal_0().pushscope().text(R"(findpropstrict trace
+pushstring "enterFrame "
+getlex orphan
+getproperty currentFrame
+add
+callpropvoid trace, 1
+)").returnvoid();
+    swfwriter::AbcMethodInfo oneArg;
+    oneArg.params.assign(1, 0);
+    const uint32_t onEnter = abc.method(oneArg, enter);
+    addClass(abc, "Player3", "flash.display::MovieClip", "");
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty orphan\nfindpropstrict Player3\nconstructprop Player3, 0\nsetproperty orphan\n"
+        "getlex orphan\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
+            + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n"
+            "getlex orphan\npushstring \"enterFrame\"\nnewfunction " + std::to_string(onEnter)
+            + "\ncallpropvoid addEventListener, 2\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { clip, "Player3" }, { 0, "Main" } });
+    swf.showFrame();
+    // The clip is made in the first frame; its listeners see the frame it leaves.
+    std::vector<std::string> want { "script 1", "enterFrame 1", "script 2", "enterFrame 2" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
+}
+
 }  // namespace
