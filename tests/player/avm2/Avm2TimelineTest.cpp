@@ -263,4 +263,75 @@ callpropvoid trace, 1
     EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
 }
 
+void encodedU32(Bytes& out, uint32_t v)
+{
+    do {
+        uint8_t b = v & 0x7F;
+        v >>= 7;
+        out.push_back(static_cast<uint8_t>(v ? b | 0x80 : b));
+    } while (v);
+}
+
+void text(Bytes& out, const std::string& s)
+{
+    out.insert(out.end(), s.begin(), s.end());
+    out.push_back(0);
+}
+
+struct SceneGoto {
+    const char* what;
+    std::string code;  // run on the main timeline, which is then traced
+    std::string want;  // scene and frame in it
+};
+
+void PrintTo(const SceneGoto& p, std::ostream* os) { *os << p.what; }
+
+class Avm2SceneGotos : public ::testing::TestWithParam<SceneGoto> { };
+
+TEST_P(Avm2SceneGotos, FindTheFrameThePlayerFinds)
+{
+    const SceneGoto& p = GetParam();
+    // Scenes A, B and C of two frames each; B's second frame is labelled "1.5", C's second "1".
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    Bytes scenes;
+    encodedU32(scenes, 3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        encodedU32(scenes, i * 2);
+        text(scenes, std::string(1, static_cast<char>('A' + i)));
+    }
+    encodedU32(scenes, 2);
+    encodedU32(scenes, 3);
+    text(scenes, "1.5");
+    encodedU32(scenes, 5);
+    text(scenes, "1");
+    swf.tag(86, scenes);
+    AbcAssembler abc;
+    addClass(abc, "Main", "flash.display::MovieClip",
+        p.code + "findpropstrict trace\ngetlocal0\ngetproperty currentScene\ngetproperty name\npushstring \" \"\nadd\n"
+                 "getlocal0\ngetproperty currentFrame\nadd\ncallpropvoid trace, 1\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    for (int f = 0; f < 6; ++f) {
+        if (f == 3)
+            swf.frameLabel("1.5");
+        if (f == 5)
+            swf.frameLabel("1");
+        swf.showFrame();
+    }
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), std::vector<std::string> { p.want }) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, Avm2SceneGotos,
+    ::testing::Values(
+        SceneGoto { "a number with a fraction is a label", "getlocal0\npushdouble 1.5\npushstring \"B\"\ncallpropvoid gotoAndStop, 2\n", "B 2" },
+        SceneGoto { "text of a whole number is a frame number", "getlocal0\npushstring \"1\"\npushstring \"C\"\ncallpropvoid gotoAndStop, 2\n", "C 1" },
+        SceneGoto { "a label is found by its text", "getlocal0\npushstring \"1.5\"\ncallpropvoid gotoAndStop, 1\n", "B 2" },
+        SceneGoto { "nextScene in the last scene plays it from its start",
+            "getlocal0\npushbyte 2\npushstring \"C\"\ncallpropvoid gotoAndStop, 2\ngetlocal0\ncallpropvoid nextScene, 0\n", "C 1" },
+        SceneGoto { "prevScene in the first scene plays it from its start",
+            "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid prevScene, 0\n", "A 1" },
+        SceneGoto { "nextScene goes to the next scene's first frame",
+            "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid nextScene, 0\n", "B 1" }));
+
 }  // namespace
