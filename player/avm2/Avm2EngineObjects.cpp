@@ -235,6 +235,9 @@ void Avm2Engine::constructChildren(Avm2DisplayObject* container)
             construct(o);
             continue;
         }
+        // A named shape, text or video still becomes its parent's property.
+        if (!c->name.empty() && !c->generatedName && objectFor(c))
+            setChildProperty(c, true);
         // Objects of no class of their own only hear "added" (when someone listens).
         Avm2String* added = vm_.name("added");
         bool heard = false;

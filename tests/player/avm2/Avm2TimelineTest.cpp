@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Avm2LinkedSymbols,
 struct ChildNaming {
     const char* what;
     bool callsSuper;
+    bool shape;  // the child is a shape, or a clip
     std::vector<std::string> want;
 };
 
@@ -150,10 +151,13 @@ TEST_P(Avm2TimelineChildren, AreNamedInTheirParentOnlyAfterSuper)
     const ChildNaming& p = GetParam();
     swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
     swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
-    swfwriter::TagList empty;
-    empty.showFrame();
-    uint16_t clip = swf.defineSprite(empty);
-    swf.placeObject2(place(clip, "kid"));
+    uint16_t kid = box(swf, 400);
+    if (!p.shape) {
+        swfwriter::TagList empty;
+        empty.showFrame();
+        kid = swf.defineSprite(empty);
+    }
+    swf.placeObject2(place(kid, "kid"));
     AbcAssembler abc;
     AbcCode listener(abc);
     listener.getlocal_0().pushscope().text(R"(findpropstrict trace
@@ -177,9 +181,11 @@ callpropvoid trace, 1
 
 INSTANTIATE_TEST_SUITE_P(Constructors, Avm2TimelineChildren,
     ::testing::Values(
-        ChildNaming { "super() constructs the child and names it", true, { "[object MovieClip]", "[object MovieClip]" } },
+        ChildNaming { "super() constructs the child and names it", true, false, { "[object MovieClip]", "[object MovieClip]" } },
+        ChildNaming { "a named shape is named too", true, true, { "[object Shape]", "[object Shape]" } },
         // The child waits for a super() call that never comes, in the next frames too.
-        ChildNaming { "without super() the child is never named", false, { "undefined", "undefined" } }));
+        ChildNaming { "without super() the child is never named", false, false, { "undefined", "undefined" } },
+        ChildNaming { "without super() a shape is never named either", false, true, { "undefined", "undefined" } }));
 
 /// A function of no arguments running `text`; its method index.
 uint32_t function(AbcAssembler& abc, const std::string& text)
