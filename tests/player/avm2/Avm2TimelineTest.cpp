@@ -2,6 +2,7 @@
 // shows when the timeline places it and when a script makes it, and when a
 // clip's timeline children are constructed and named in it.
 
+#include "tests/support/As3TestScript.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tools/AbcMovie.h"
 
@@ -339,5 +340,103 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Avm2SceneGotos,
             "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid prevScene, 0\n", "A 1" },
         SceneGoto { "nextScene goes to the next scene's first frame",
             "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid nextScene, 0\n", "B 1" }));
+
+struct TimelineLock {
+    const char* what;
+    std::string code;  // run by the main timeline's constructor
+    std::vector<std::string> want;
+};
+
+void PrintTo(const TimelineLock& p, std::ostream* os) { *os << p.what; }
+
+class Avm2TimelineLocks : public ::testing::TestWithParam<TimelineLock> { };
+
+TEST_P(Avm2TimelineLocks, KeepChildrenAScriptMoved)
+{
+    const TimelineLock& p = GetParam();
+    // Two clips; the second frame removes the one at depth 1, the third places a new one there.
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t clip = swf.defineSprite(empty);
+    swfwriter::TagList::Place second = place(clip);
+    second.depth = 2;
+    swf.placeObject2(place(clip));
+    swf.placeObject2(second);
+    AbcAssembler abc;
+    const uint32_t report = function(abc, R"(findpropstrict trace
+getlex main
+getproperty numChildren
+pushstring " "
+add
+getlex main
+pushbyte 0
+callproperty getChildAt, 1
+getlex first
+strictequals
+add
+callpropvoid trace, 1
+)");
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty first\ngetlocal0\npushbyte 0\n"
+        "callproperty getChildAt, 1\nsetproperty first\n" + p.code + "getlocal0\npushbyte 1\nnewfunction "
+            + std::to_string(report) + "\npushbyte 2\nnewfunction " + std::to_string(report)
+            + "\ncallpropvoid addFrameScript, 4\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    swf.removeObject2(1);
+    swf.showFrame();
+    swf.placeObject2(place(clip));
+    swf.showFrame();
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), p.want) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, Avm2TimelineLocks,
+    ::testing::Values(TimelineLock { "the timeline removes and places its own children", "", { "1 false", "2 false" } },
+        TimelineLock { "addChildAt to the same place keeps the child from the timeline",
+            "getlocal0\ngetlex first\npushbyte 0\ncallpropvoid addChildAt, 2\n", { "2 true", "3 true" } },
+        TimelineLock { "addChild keeps it too, on top",
+            "getlocal0\ngetlex first\ncallpropvoid addChild, 1\n", { "2 false", "3 false" } }));
+
+struct RemoveChildren {
+    const char* what;
+    int children;
+    std::string args;  // pushes and the argument count
+    std::string want;  // numChildren after, or the error
+};
+
+void PrintTo(const RemoveChildren& p, std::ostream* os) { *os << p.what; }
+
+class Avm2RemoveChildren : public ::testing::TestWithParam<RemoveChildren> { };
+
+TEST_P(Avm2RemoveChildren, TakeTheRangeThePlayerTakes)
+{
+    const RemoveChildren& p = GetParam();
+    std::string body = "findproperty box\nfindpropstrict flash.display::Sprite\nconstructprop flash.display::Sprite, 0\n"
+                       "setproperty box\n";
+    for (int i = 0; i < p.children; ++i)
+        body += "getlex box\nfindpropstrict flash.display::Sprite\nconstructprop flash.display::Sprite, 0\n"
+                "callpropvoid addChild, 1\n";
+    body += "getlex box\n" + p.args + "\nfindpropstrict trace\ngetlex box\ngetproperty numChildren\ncallpropvoid trace, 1\n";
+    as3test::Script s;
+    std::vector<std::string> lines = s.run(body);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')), p.want) << p.what;
+}
+
+const char* const kRangeError = "RangeError: Error #2006: The supplied index is out of bounds.";
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Avm2RemoveChildren,
+    ::testing::Values(RemoveChildren { "all", 2, "callpropvoid removeChildren, 0", "0" },
+        RemoveChildren { "from the second on", 2, "pushbyte 1\ncallpropvoid removeChildren, 1", "1" },
+        RemoveChildren { "from past the last removes nothing", 1, "pushbyte 1\ncallpropvoid removeChildren, 1", "1" },
+        RemoveChildren { "from far past the last removes nothing", 1, "pushbyte 100\ncallpropvoid removeChildren, 1", "1" },
+        RemoveChildren { "up to the greatest int is up to the last", 2,
+            "pushbyte 0\npushint 2147483647\ncallpropvoid removeChildren, 2", "0" },
+        RemoveChildren { "all of none", 0, "callpropvoid removeChildren, 0", "0" },
+        RemoveChildren { "an end past the last", 1, "pushbyte 0\npushbyte 1\ncallpropvoid removeChildren, 2", kRangeError },
+        RemoveChildren { "the first of none", 0, "pushbyte 0\npushbyte 0\ncallpropvoid removeChildren, 2", kRangeError }));
 
 }  // namespace
