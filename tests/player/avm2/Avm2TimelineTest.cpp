@@ -400,6 +400,44 @@ INSTANTIATE_TEST_SUITE_P(Moves, Avm2TimelineLocks,
         TimelineLock { "addChild keeps it too, on top",
             "getlocal0\ngetlex first\ncallpropvoid addChild, 1\n", { "2 false", "3 false" } }));
 
+TEST(Avm2TimelineShapes, AMoveWithAnotherShapeKeepsTheObject)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    uint16_t narrow = box(swf, 400);
+    uint16_t wide = box(swf, 1200);
+    swf.placeObject2(place(narrow));
+    AbcAssembler abc;
+    const uint32_t report = function(abc, R"(findpropstrict trace
+getlex main
+pushbyte 0
+callproperty getChildAt, 1
+getlex first
+strictequals
+pushstring " "
+add
+getlex main
+pushbyte 0
+callproperty getChildAt, 1
+getproperty width
+add
+callpropvoid trace, 1
+)");
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty first\ngetlocal0\npushbyte 0\n"
+        "callproperty getChildAt, 1\nsetproperty first\ngetlocal0\npushbyte 0\nnewfunction " + std::to_string(report)
+            + "\npushbyte 1\nnewfunction " + std::to_string(report) + "\ncallpropvoid addFrameScript, 4\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    swfwriter::TagList::Place swap = place(wide);
+    swap.move = true;
+    swf.placeObject2(swap);
+    swf.showFrame();
+    std::vector<std::string> want { "true 20", "true 60" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), want);
+}
+
 struct RemoveChildren {
     const char* what;
     int children;
