@@ -145,6 +145,7 @@ void Avm2Engine::frameEntered(MovieClip& clip, int frame)
 void Avm2Engine::objectPlaced(DisplayObject& obj)
 {
     placed_.insert(obj.serial);
+    timelineMade_.insert(obj.serial);
     // Clips, buttons and text fields get their script object at once (their
     // construction waits for the construct step or their parent's super()).
     switch (obj.type()) {
@@ -180,10 +181,20 @@ void Avm2Engine::releaseRemoved(std::unique_ptr<DisplayObject> obj)
 void Avm2Engine::objectDestroyed(DisplayObject& obj)
 {
     placed_.erase(obj.serial);
+    timelineMade_.erase(obj.serial);
     if (Avm2DisplayObject* o = scriptOf(&obj)) {
         o->display = nullptr;
         obj.scriptObject = nullptr;
     }
+}
+
+bool Avm2Engine::madeByTimeline(const DisplayObject* obj) const
+{
+    if (!obj)
+        return false;
+    if (obj->type() == DisplayObject::Type::Sprite && isMovieRoot(*static_cast<const MovieClip*>(obj)))
+        return true;
+    return timelineMade_.count(obj->serial) > 0;
 }
 
 bool Avm2Engine::waitsForConstruction(const DisplayObject* obj) const

@@ -86,6 +86,8 @@ public:
     Avm2DisplayObject* parentOf(DisplayObject* obj);
     /// A timeline object placed but not constructed yet (scripts see null for it).
     bool waitsForConstruction(const DisplayObject* obj) const;
+    /// An object the timeline made (wherever it is now), or the root of a movie.
+    bool madeByTimeline(const DisplayObject* obj) const;
     /// Whether an object is on the stage (the root or the stage clip is above it).
     bool onStage(const DisplayObject* obj);
     /// The class linked to a character id of a movie (SymbolClass; the main movie when `def`
@@ -253,6 +255,8 @@ private:
     std::vector<MovieClip*> liveOrphans();
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
+    /// Creation numbers of the live objects the timeline made.
+    std::unordered_set<uint64_t> timelineMade_;
 };
 
 }  // namespace player

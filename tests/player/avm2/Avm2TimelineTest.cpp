@@ -438,6 +438,51 @@ callpropvoid trace, 1
     EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), want);
 }
 
+struct NameChange {
+    const char* what;
+    std::string target;  // code that pushes the object whose name is set
+    bool refused;
+};
+
+void PrintTo(const NameChange& p, std::ostream* os) { *os << p.what; }
+
+class Avm2NameChanges : public ::testing::TestWithParam<NameChange> { };
+
+TEST_P(Avm2NameChanges, AreRefusedForWhatTheTimelineMade)
+{
+    const NameChange& p = GetParam();
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    swf.placeObject2(place(swf.defineSprite(empty), "kid"));
+    AbcAssembler abc;
+    addClass(abc, "Main", "flash.display::MovieClip",
+        p.target + "\npushstring \"renamed\"\nsetproperty name\nfindpropstrict trace\npushstring \"renamed\"\n"
+                   "callpropvoid trace, 1\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish());
+    ASSERT_FALSE(lines.empty());
+    if (p.refused)
+        EXPECT_NE(lines.front().find("Error #2078: The name property of a Timeline-placed object cannot be modified."),
+            std::string::npos) << p.what << ": " << lines.front();
+    else
+        EXPECT_EQ(lines.front(), "renamed") << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, Avm2NameChanges,
+    ::testing::Values(NameChange { "a timeline child", "getlocal0\npushbyte 0\ncallproperty getChildAt, 1", true },
+        NameChange { "a timeline child a script took off", "getlocal0\ngetlocal0\npushbyte 0\ncallproperty getChildAt, 1\n"
+                                                            "callproperty removeChild, 1", true },
+        NameChange { "a timeline child a script added again",
+            "getlocal0\ngetlocal0\ngetlocal0\npushbyte 0\ncallproperty getChildAt, 1\ncallproperty removeChild, 1\n"
+            "callproperty addChild, 1", true },
+        NameChange { "the main timeline", "getlocal0", true },
+        NameChange { "a clip a script made", "findpropstrict flash.display::MovieClip\nconstructprop flash.display::MovieClip, 0",
+            false }));
+
 struct RemoveChildren {
     const char* what;
     int children;
