@@ -237,7 +237,8 @@ Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
 
 void setSize(DisplayObject* d, double px, bool width)
 {
-    if (!std::isfinite(px))
+    // A size below zero changes nothing.
+    if (!std::isfinite(px) || px < 0)
         return;
     Rect local = d->shownBounds();
     if (local.empty())

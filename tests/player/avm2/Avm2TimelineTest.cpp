@@ -483,6 +483,33 @@ INSTANTIATE_TEST_SUITE_P(Objects, Avm2NameChanges,
         NameChange { "a clip a script made", "findpropstrict flash.display::MovieClip\nconstructprop flash.display::MovieClip, 0",
             false }));
 
+TEST(Avm2DisplaySizes, ASizeBelowZeroChangesNothing)
+{
+    std::string body = R"(findproperty box
+findpropstrict flash.display::Sprite
+constructprop flash.display::Sprite, 0
+setproperty box
+getlex box
+getproperty graphics
+pushbyte 0
+callpropvoid beginFill, 1
+getlex box
+getproperty graphics
+pushbyte 0
+pushbyte 0
+pushbyte 100
+pushbyte 10
+callpropvoid drawRect, 4
+)";
+    for (const char* size : { "-50", "50", "-1" })
+        for (const char* what : { "width", "height" })
+            body += std::string("getlex box\npushint ") + size + "\nsetproperty " + what
+                + "\nfindpropstrict trace\ngetlex box\ngetproperty " + what + "\ncallpropvoid trace, 1\n";
+    as3test::Script s;
+    std::vector<std::string> want { "100", "10", "50", "50", "50", "50" };
+    EXPECT_EQ(s.run(body), want);
+}
+
 struct RemoveChildren {
     const char* what;
     int children;
