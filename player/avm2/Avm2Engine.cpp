@@ -167,6 +167,16 @@ void Avm2Engine::objectRemoved(DisplayObject& obj)
     const bool unconstructed = waitsForConstruction(&obj);
     placed_.erase(obj.serial);
     Avm2DisplayObject* o = scriptOf(&obj);
+    if (!o && !unconstructed && obj.parent) {
+        // An object of no script object yet still tells its parents that listen.
+        Avm2String* removed = vm_.name("removed");
+        int n = 0;
+        for (Avm2DispatcherObject* p = scriptOf(obj.parent); p && n < 4096; p = p->eventParent(vm_), ++n)
+            if (p->hasListeners(removed)) {
+                o = objectFor(&obj);
+                break;
+            }
+    }
     if (!o || unconstructed)
         return;
     removed_.push_back({ o, parentOf(&obj), onStage(obj.parent), obj.name });

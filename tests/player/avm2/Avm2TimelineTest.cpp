@@ -510,6 +510,36 @@ callpropvoid drawRect, 4
     EXPECT_EQ(s.run(body), want);
 }
 
+TEST(Avm2TimelineShapes, AShapeTheTimelineRemovesTellsItsListeningParent)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swf.placeObject2(place(box(swf, 400)));
+    AbcAssembler abc;
+    AbcCode heard(abc);
+    heard.getlocal_0().pushscope().text(R"(findpropstrict trace
+getlocal1
+getproperty type
+pushstring " "
+add
+getlocal1
+getproperty target
+add
+callpropvoid trace, 1
+)").returnvoid();
+    swfwriter::AbcMethodInfo oneArg;
+    oneArg.params.assign(1, 0);
+    const uint32_t fn = abc.method(oneArg, heard);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "getlocal0\npushstring \"removed\"\nnewfunction " + std::to_string(fn) + "\ncallpropvoid addEventListener, 2\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    swf.removeObject2(1);
+    swf.showFrame();
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), std::vector<std::string> { "removed [object Shape]" });
+}
+
 struct RemoveChildren {
     const char* what;
     int children;
