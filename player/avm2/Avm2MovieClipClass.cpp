@@ -301,11 +301,14 @@ Avm2Value mcAddFrameScript(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* a
         int frame = vm.toInt32(args[i]);
         if (frame < 0)
             continue;
-        if (args[i + 1].isNullish())
+        // Anything but a function takes the frame's script away.
+        const Avm2Value& fn = args[i + 1];
+        if (!fn.isObject() || fn.asObject()->kind() != Avm2ObjectKind::Function) {
             d->frameScripts.erase(frame);
-        else
-            d->frameScripts[frame] = args[i + 1];
-        if (Avm2Engine* engine = engineOf(vm); engine && !args[i + 1].isNullish())
+            continue;
+        }
+        d->frameScripts[frame] = fn;
+        if (Avm2Engine* engine = engineOf(vm))
             engine->frameScriptAdded(d, frame);
     }
     return Avm2Value();

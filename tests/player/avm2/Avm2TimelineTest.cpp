@@ -233,6 +233,27 @@ TEST(Avm2FrameScripts, ScriptsAddedWhileTheyRunQueueInTheOrderGiven)
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
 
+TEST(Avm2FrameScripts, AnythingButAFunctionTakesTheScriptAway)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    const uint32_t first = function(abc, traceText("frame 1"));
+    const uint32_t second = function(abc, traceText("frame 2"));
+    const uint32_t third = function(abc, traceText("frame 3"));
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "getlocal0\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
+            + std::to_string(second) + "\npushbyte 1\npushstring \"text\"\npushbyte 2\nnewfunction "
+            + std::to_string(third) + "\npushbyte 2\npushnull\ncallpropvoid addFrameScript, 10\n"
+            "findpropstrict trace\npushstring \"given\"\ncallpropvoid trace, 1\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    for (int i = 0; i < 3; ++i)
+        swf.showFrame();
+    std::vector<std::string> want { "given", "frame 1" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
+}
+
 TEST(Avm2FrameScripts, ClipsOnNoListPlayAfterTheEnterFrameBroadcast)
 {
     swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
