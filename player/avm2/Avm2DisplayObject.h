@@ -40,6 +40,11 @@ public:
     std::map<int, Avm2Value> frameScripts;
     /// A frame was entered whose frame script has not run yet.
     bool frameScriptDue = false;
+    /// Frame scripts of this clip running now (a goto of the clip waits for them).
+    int scriptsRunning = 0;
+    /// The goto that waits for the clip's frame script to end (-1: none); the last one asked wins.
+    int pendingGoto = -1;
+    bool pendingPlay = false;
     /// The movie tick in which the clip last entered a frame.
     uint64_t enteredTick = ~uint64_t { 0 };
     /// Objects of properties (Graphics, Transform ... made on first use), by number.

@@ -132,6 +132,9 @@ public:
     /// After a goto of a script: the new frame's objects are constructed and,
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);
+    /// A goto of a script (gotoAndPlay, nextFrame ...): a clip whose own frame script runs
+    /// goes there once the script ends (the last goto asked wins); others go at once.
+    void scriptGoto(MovieClip& clip, int frame, bool play);
     /// addFrameScript of a clip: a script given while the frame scripts run, for the frame
     /// the clip entered and has not run a script of yet, runs after those queued before it.
     void frameScriptAdded(Avm2DisplayObject* clip, int frame);

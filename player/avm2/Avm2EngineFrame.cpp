@@ -200,13 +200,34 @@ void Avm2Engine::runAllFrameScripts()
                 Avm2Vm::Root f(vm_, fn);
                 Avm2DisplayObject* outer = scriptRunning_;
                 scriptRunning_ = o;
-                try {
-                    vm_.call(fn, Avm2Value::object(o), nullptr, 0);
-                } catch (const Avm2Exception& e) {
-                    Avm2Vm::Root k(vm_, e.value);
-                    vm_.trace(vm_.uncaughtText(e.value));
+                struct Running {
+                    Avm2DisplayObject* clip;
+                    explicit Running(Avm2DisplayObject* c) : clip(c) { ++clip->scriptsRunning; }
+                    ~Running() { --clip->scriptsRunning; }
+                };
+                {
+                    Running running(o);
+                    try {
+                        vm_.call(fn, Avm2Value::object(o), nullptr, 0);
+                    } catch (const Avm2Exception& e) {
+                        Avm2Vm::Root k(vm_, e.value);
+                        vm_.trace(vm_.uncaughtText(e.value));
+                    }
                 }
                 scriptRunning_ = outer;
+                // The goto the script asked for of its own clip, now that it ended.
+                if (o->scriptsRunning == 0 && o->pendingGoto >= 0) {
+                    const int to = o->pendingGoto;
+                    o->pendingGoto = -1;
+                    if (o->display && o->display->type() == DisplayObject::Type::Sprite) {
+                        try {
+                            scriptGoto(*static_cast<MovieClip*>(o->display), to, o->pendingPlay);
+                        } catch (const Avm2Exception& e) {
+                            Avm2Vm::Root k(vm_, e.value);
+                            vm_.trace(vm_.uncaughtText(e.value));
+                        }
+                    }
+                }
                 if (cycleDue_ && o->display && o->display->type() == DisplayObject::Type::Sprite && !outer) {
                     cycleDue_ = false;
                     runGotoCycle(*static_cast<MovieClip*>(o->display));
@@ -326,6 +347,20 @@ void Avm2Engine::flushRemoved()
             }
         }
     });
+}
+
+void Avm2Engine::scriptGoto(MovieClip& clip, int frame, bool play)
+{
+    if (Avm2DisplayObject* self = scriptOf(&clip); self && self->scriptsRunning > 0) {
+        self->pendingGoto = frame;
+        self->pendingPlay = play;
+        return;
+    }
+    if (isMovieRoot(clip))
+        loadFramesUpTo(frame, &clip.definition());
+    moveTimeline(clip, frame, play);
+    // Even a goto to the frame shown runs what a goto runs.
+    afterGoto(clip);
 }
 
 void Avm2Engine::frameScriptAdded(Avm2DisplayObject* clip, int frame)

@@ -108,15 +108,10 @@ void go(Avm2Vm& vm, MovieClip* c, int frame, bool play)
         return;
     }
     frame = std::clamp(frame, 0, n - 1);
-    if (engine && engine->isMovieRoot(*c))
-        engine->loadFramesUpTo(frame, &c->definition());
     if (engine)
-        engine->moveTimeline(*c, frame, play);
+        engine->scriptGoto(*c, frame, play);
     else
         c->gotoFrame(frame, play);
-    // Even a goto to the frame shown runs what a goto runs.
-    if (engine)
-        engine->afterGoto(*c);
 }
 
 void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, const Avm2Value& sceneArg, bool play)

@@ -254,6 +254,29 @@ TEST(Avm2FrameScripts, AnythingButAFunctionTakesTheScriptAway)
     EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
 }
 
+TEST(Avm2FrameScripts, AGotoOfTheClipWhoseScriptRunsWaitsForItsEnd)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    const std::string traceFrame = "findpropstrict trace\ngetlex main\ngetproperty currentFrame\ncallpropvoid trace, 1\n";
+    const uint32_t first = function(abc, "getlex main\npushbyte 2\ncallpropvoid gotoAndStop, 1\n" + traceFrame
+            + "getlex main\npushbyte 3\ncallpropvoid gotoAndStop, 1\n" + traceFrame);
+    const uint32_t second = function(abc, traceText("frame 2"));
+    const uint32_t third = function(abc, traceText("frame 3") + traceFrame);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\ngetlocal0\npushbyte 0\nnewfunction " + std::to_string(first)
+            + "\npushbyte 1\nnewfunction " + std::to_string(second) + "\npushbyte 2\nnewfunction "
+            + std::to_string(third) + "\ncallpropvoid addFrameScript, 6\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    for (int i = 0; i < 3; ++i)
+        swf.showFrame();
+    // The second goto takes the place of the first; the frame between never runs.
+    std::vector<std::string> want { "1", "1", "frame 3", "3" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
+}
+
 TEST(Avm2FrameScripts, ClipsOnNoListPlayAfterTheEnterFrameBroadcast)
 {
     swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
