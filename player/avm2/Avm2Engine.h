@@ -206,9 +206,8 @@ private:
     bool documentLinked_ = false;
     Phase phase_ = Phase::Idle;
     int gotoDepth_ = 0;
-    /// The clip whose frame script runs now, and a goto of its own waiting for the script's end.
+    /// The clip whose frame script runs now.
     Avm2DisplayObject* scriptRunning_ = nullptr;
-    bool cycleDue_ = false;
     /// The clips whose frame scripts run in this pass, in order (while the pass runs).
     Avm2ArrayObject* frameQueue_ = nullptr;
     void runGotoCycle(MovieClip& clip);

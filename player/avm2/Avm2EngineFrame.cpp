@@ -228,10 +228,6 @@ void Avm2Engine::runAllFrameScripts()
                         }
                     }
                 }
-                if (cycleDue_ && o->display && o->display->type() == DisplayObject::Type::Sprite && !outer) {
-                    cycleDue_ = false;
-                    runGotoCycle(*static_cast<MovieClip*>(o->display));
-                }
             }
         });
         if (!ran)
@@ -388,13 +384,6 @@ void Avm2Engine::afterGoto(MovieClip& clip)
     if (vm_.swfVersion() < 10) {
         // SWF 9: the new objects are made at once, except in an enterFrame handler.
         if (self && self->constructed && phase_ != Phase::Enter)
-            constructChildren(self);
-        return;
-    }
-    // A clip that goes to a frame from its own frame script finishes that script first.
-    if (self && self == scriptRunning_) {
-        cycleDue_ = true;
-        if (self->constructed)
             constructChildren(self);
         return;
     }
