@@ -115,10 +115,14 @@ Avm2Value addChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& child, 
     if (!k.engine || !k.clip || !cd || cd == &k.engine->movie().root())
         return child;
     if (k.holds(cd)) {
-        // Already a child: it only moves (to the last place for addChild).
+        // Already a child: it only moves (to the last place for addChild), and
+        // from now on it is the script's: the timeline neither removes it nor
+        // finds it at its old depth.
         size_t last = k.count() - 1;
         size_t to = std::min(static_cast<size_t>(index), last);
         k.clip->moveChild(cd, k.clipIndex(to));
+        cd->scriptCreated = true;
+        cd->depth = kListDepth;
         return child;
     }
     std::unique_ptr<DisplayObject> obj;
@@ -195,13 +199,14 @@ Avm2Value cRemoveChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     int32_t end = argc > 1 ? indexArg(vm, args, argc, 1) : INT_MAX;
     if (argc > 1 && vm.toNumber(args[1]) >= INT_MAX)
         end = INT_MAX;
-    if (end == INT_MAX)
+    if (end == INT_MAX) {
         end = n - 1;
-    if (begin < 0 || end < 0 || begin >= std::max(n, 1) || end >= std::max(n, 1) || end < begin) {
-        if (n == 0 && begin == 0 && (argc < 2 || end == -1))
+        // Up to the last child from past it removes nothing.
+        if (begin > end && begin >= 0)
             return Avm2Value();
-        vm.throwError(Avm2ErrorKind::RangeError, 2006);
     }
+    if (begin < 0 || end < 0 || begin >= n || end >= n || end < begin)
+        vm.throwError(Avm2ErrorKind::RangeError, 2006);
     Avm2ArrayObject* list = vm.newArray();
     Avm2Vm::Root keep(vm, Avm2Value::object(list));
     for (int32_t i = begin; i <= end; ++i)

@@ -67,9 +67,11 @@ Avm2Value doSetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     if (!d)
         return Avm2Value();
     Avm2Value v = vm.coerceString(argAt(args, argc, 0));
-    // Objects the timeline placed keep the name it gave them.
-    if (!d->scriptCreated && d->parent && d != &d->movie().root())
-        vm.throwError(Avm2ErrorKind::Error, 2078);
+    // Objects the timeline placed keep the name it gave them, on a list or off it;
+    // so do the roots of movies.
+    Avm2Engine* engine = engineOf(vm);
+    if (engine ? engine->madeByTimeline(d) : !d->scriptCreated)
+        throwFlashError(vm, "IllegalOperationError", 2078);
     if (v.isNull())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"name" });
     d->name = v.asString()->utf8();
@@ -235,7 +237,8 @@ Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
 
 void setSize(DisplayObject* d, double px, bool width)
 {
-    if (!std::isfinite(px))
+    // A size below zero changes nothing.
+    if (!std::isfinite(px) || px < 0)
         return;
     Rect local = d->shownBounds();
     if (local.empty())
@@ -644,6 +647,7 @@ Avm2Value doInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
         break;
     }
     o->constructed = true;
+    o->initialized = true;
     Avm2Engine* engine = engineOf(vm);
     if (!engine)
         return Avm2Value();

@@ -36,6 +36,7 @@
 
 namespace player {
 
+class Avm2ArrayObject;
 class Avm2ClassObject;
 class Avm2DispatcherObject;
 class Avm2LoaderInfoObject;
@@ -85,6 +86,8 @@ public:
     Avm2DisplayObject* parentOf(DisplayObject* obj);
     /// A timeline object placed but not constructed yet (scripts see null for it).
     bool waitsForConstruction(const DisplayObject* obj) const;
+    /// An object the timeline made (wherever it is now), or the root of a movie.
+    bool madeByTimeline(const DisplayObject* obj) const;
     /// Whether an object is on the stage (the root or the stage clip is above it).
     bool onStage(const DisplayObject* obj);
     /// The class linked to a character id of a movie (SymbolClass; the main movie when `def`
@@ -129,6 +132,12 @@ public:
     /// After a goto of a script: the new frame's objects are constructed and,
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);
+    /// A goto of a script (gotoAndPlay, nextFrame ...): a clip whose own frame script runs
+    /// goes there once the script ends (the last goto asked wins); others go at once.
+    void scriptGoto(MovieClip& clip, int frame, bool play);
+    /// addFrameScript of a clip: a script given while the frame scripts run, for the frame
+    /// the clip entered and has not run a script of yet, runs after those queued before it.
+    void frameScriptAdded(Avm2DisplayObject* clip, int frame);
 
     // --- loading (Avm2EngineLoads.cpp)
     /// The address of the movie as scripts see it ("file:///name.swf").
@@ -197,9 +206,10 @@ private:
     bool documentLinked_ = false;
     Phase phase_ = Phase::Idle;
     int gotoDepth_ = 0;
-    /// The clip whose frame script runs now, and a goto of its own waiting for the script's end.
+    /// The clip whose frame script runs now.
     Avm2DisplayObject* scriptRunning_ = nullptr;
-    bool cycleDue_ = false;
+    /// The clips whose frame scripts run in this pass, in order (while the pass runs).
+    Avm2ArrayObject* frameQueue_ = nullptr;
     void runGotoCycle(MovieClip& clip);
     /// The clip whose timeline the engine is moving (its removals are told when it settles).
     MovieClip* timelineClip_ = nullptr;
@@ -241,8 +251,14 @@ private:
     Avm2DisplayObject* focus_ = nullptr;
     bool highlight_ = false;
     bool shiftDown_ = false;
+    /// Clips scripts made: while on no list (and alive) their timelines still play and
+    /// their frame scripts run, after those of the stage's tree.
+    std::vector<uint64_t> orphans_;
+    std::vector<MovieClip*> liveOrphans();
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
+    /// Creation numbers of the live objects the timeline made.
+    std::unordered_set<uint64_t> timelineMade_;
 };
 
 }  // namespace player
