@@ -456,8 +456,11 @@ std::string EditTextObject::htmlText() const
         attr("BLOCKINDENT", pf.blockIndent);
         if (pf.tabStops && !pf.tabStops->empty()) {
             tf += " TABSTOPS=\"";
-            for (size_t k = 0; k < pf.tabStops->size(); ++k)
-                tf += (k ? "," : "") + std::to_string((*pf.tabStops)[k]);
+            for (size_t k = 0; k < pf.tabStops->size(); ++k) {
+                if (k)
+                    tf += ',';
+                tf += std::to_string((*pf.tabStops)[k]);
+            }
             tf += "\"";
         }
         if (!tf.empty())
