@@ -1,0 +1,145 @@
+// flash.text.TextFormat and the settings of flash.text.TextField as scripts
+// read them back: whole-number attributes rounded as the player rounds them,
+// the signed colour, the face name's length, the clamped anti-aliasing
+// numbers, ranges of getTextFormat, and the character references of htmlText.
+
+#include "tests/support/As3TestScript.h"
+#include "tests/support/ScriptTestSupport.h"
+#include "tools/ActionAssembler.h"
+#include "tools/SwfWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A TextFormat `f` and a TextField `tf`.
+const char* const kObjects = R"(findproperty f
+findpropstrict flash.text::TextFormat
+constructprop flash.text::TextFormat, 0
+setproperty f
+findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+)";
+
+struct Query {
+    const char* code;  // leaves one value on the stack
+    const char* traced;
+};
+
+class Avm2TextFormatValues : public ::testing::TestWithParam<Query> { };
+
+TEST_P(Avm2TextFormatValues, ReadBackAsThePlayer)
+{
+    as3test::Script s;
+    std::string body = std::string(kObjects) + "findpropstrict trace\n" + GetParam().code + "\ncallpropvoid trace, 1\n";
+    std::vector<std::string> lines = s.run(body);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')), GetParam().traced) << GetParam().code;
+}
+
+// Sets f.NAME = VALUE (pushed by `push`), then reads f.NAME.
+std::string setAndRead(const std::string& name, const std::string& push)
+{
+    return "getlex f\n" + push + "\nsetproperty " + name + "\ngetlex f\ngetproperty " + name;
+}
+
+// Sets tf.NAME = VALUE, then reads tf.NAME.
+std::string fieldSetAndRead(const std::string& name, const std::string& push)
+{
+    return "getlex tf\n" + push + "\nsetproperty " + name + "\ngetlex tf\ngetproperty " + name;
+}
+
+const std::string kSizeHalfDown = setAndRead("size", "pushdouble 2.5");
+const std::string kSizeHalfUp = setAndRead("size", "pushdouble 3.5");
+const std::string kIndentNegativeHalf = setAndRead("indent", "pushdouble -3.5");
+const std::string kLeadingTooLarge = setAndRead("leading", "pushdouble 4294967295");
+const std::string kMarginNaN = setAndRead("leftMargin", "pushnan");
+const std::string kColorAllBits = setAndRead("color", "pushdouble 4294967295");
+const std::string kTabStops = "getlex f\npushdouble 3.5\npushdouble 4.5\npushbyte 7\nnewarray 3\nsetproperty tabStops\n"
+                              "getlex f\ngetproperty tabStops";
+const std::string kLongFont = setAndRead("font",
+    "pushstring \"0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdefXYZ\"");
+const std::string kSharpness = fieldSetAndRead("sharpness", "pushshort -539");
+const std::string kThickness = fieldSetAndRead("thickness", "pushshort 300");
+const std::string kThicknessNaN = fieldSetAndRead("thickness", "pushnan");
+const std::string kGridFitUnknown = fieldSetAndRead("gridFitType", "pushstring \"bogus\"");
+const std::string kGridFitPixel = fieldSetAndRead("gridFitType", "pushstring \"subpixel\"");
+// A format with an empty face name leaves the field's face.
+const std::string kEmptyFont = R"(getlex tf
+findpropstrict flash.text::TextFormat
+pushstring "Arial"
+constructprop flash.text::TextFormat, 1
+setproperty defaultTextFormat
+getlex tf
+findpropstrict flash.text::TextFormat
+pushstring ""
+constructprop flash.text::TextFormat, 1
+setproperty defaultTextFormat
+getlex tf
+getproperty defaultTextFormat
+getproperty font)";
+const std::string kEmptyRange = "getlex tf\npushstring \"ab\"\nsetproperty text\n"
+                                "getlex tf\npushbyte 1\npushbyte 1\ncallproperty getTextFormat, 2";
+const std::string kOneCharRange = "getlex tf\npushstring \"ab\"\nsetproperty text\n"
+                                  "getlex tf\npushbyte 1\npushbyte -1\ncallproperty getTextFormat, 2\ngetproperty size";
+// The whole of an empty text has no format of its own.
+const std::string kWholeEmptyText = "getlex tf\ncallproperty getTextFormat, 0\ngetproperty size";
+
+// tf.htmlText = HTML, then tf.text (or its first character code).
+std::string html(const std::string& text, bool code = false)
+{
+    return "getlex tf\npushstring \"" + text + "\"\nsetproperty htmlText\ngetlex tf\ngetproperty text" +
+           (code ? "\npushbyte 0\ncallproperty charCodeAt, 1" : "");
+}
+
+const std::string kNegativeReference = html("&#-50;", true);
+const std::string kWideReference = html("&#x123456789ABCD123;", true);
+const std::string kSpacedReference = html("&#x  26   ;|&# 62;");
+const std::string kTruncatedReference = html("&#60-9312;|&#x3fQ;");
+const std::string kRejectedReferences = html("&#X28;|&#+ 40;|&#;|&#  x3b;");
+
+INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
+    ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
+        Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
+        Query { kMarginNaN.c_str(), "-2147483648" }, Query { kColorAllBits.c_str(), "-1" },
+        Query { kTabStops.c_str(), "4,4,7" },
+        Query { kLongFont.c_str(), "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef" },
+        Query { kSharpness.c_str(), "-400" }, Query { kThickness.c_str(), "200" },
+        Query { kThicknessNaN.c_str(), "NaN" }, Query { kGridFitUnknown.c_str(), "none" },
+        Query { kGridFitPixel.c_str(), "subpixel" }, Query { kEmptyFont.c_str(), "Arial" },
+        Query { kEmptyRange.c_str(), "RangeError: Error #2006: The supplied index is out of bounds." },
+        Query { kOneCharRange.c_str(), "12" }, Query { kWholeEmptyText.c_str(), "null" },
+        Query { kNegativeReference.c_str(), "65486" }, Query { kWideReference.c_str(), "53539" },
+        Query { kSpacedReference.c_str(), "&|>" }, Query { kTruncatedReference.c_str(), "<|?" },
+        Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }));
+
+// The indent of a DefineEditText is signed: a negative one reads back as such.
+TEST(Avm2TextFormat, EditTextIndentIsSigned)
+{
+    using swfwriter::ActionAssembler;
+    using scripttest::S;
+    swfwriter::SwfWriter w(8, { 0, 2000, 0, 2000 }, 12);
+    swfwriter::EditText e;
+    e.bounds = { 0, 2000, 0, 400 };
+    e.initialText = "x";
+    e.align = 0;
+    e.indent = static_cast<uint16_t>(-200);  // -10 pixels
+    uint16_t id = swfwriter::defineEditText(w, e);
+    swfwriter::TagList::Place place;
+    place.depth = 1;
+    place.character = id;
+    place.name = std::string("t");
+    w.placeObject2(place);
+    ActionAssembler a;
+    // trace(t.getTextFormat().indent)
+    a.push({ scripttest::N(0), S("t") }).op(0x1C).push({ S("getTextFormat") }).op(0x52);
+    a.push({ S("indent") }).op(0x4E).op(0x26);
+    w.doAction(a.finish());
+    w.showFrame();
+    const std::vector<std::string> want = { "-10" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
+}
+
+}  // namespace
