@@ -173,8 +173,10 @@ Avm2Value tfTextWidth(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
 
 Avm2Value tfTextHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
+    // An empty text has no height, but where text can be typed its empty line counts.
     EditTextObject* t = fieldOf(vm, self);
-    return Avm2Value::numberOrInt(t ? std::round(t->textHeightTwips()) / 20.0 : 0);
+    return Avm2Value::numberOrInt(
+        t && (t->length() > 0 || t->editable) ? std::round(t->textHeightTwips()) / 20.0 : 0);
 }
 
 Avm2Value tfType(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -560,6 +562,13 @@ Avm2Value tfNull(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     return Avm2Value::null();
 }
 
+// textInteractionMode: the player on a desktop always answers "normal".
+Avm2Value tfNormal(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    fieldOf(vm, self);
+    return vm.str("normal");
+}
+
 Avm2Value tfFalse(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     fieldOf(vm, self);
@@ -702,7 +711,7 @@ void installTextFieldClass(Avm2Vm& vm)
         .setter("alwaysShowSelection", tfIgnore)
         .getter("useRichTextClipboard", tfFalse)
         .setter("useRichTextClipboard", tfIgnore)
-        .getter("textInteractionMode", tfNull)
+        .getter("textInteractionMode", tfNormal)
         .method("getImageReference", tfNull, 1);
     addTextFieldLineMethods(b);
     (void)tfIsHtml;

@@ -361,9 +361,13 @@ void EditTextObject::relayout() const
     }
     finishLine(true, nextIndex);
     textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
-    textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
-    // A lone line counts its leading too.
-    if (lines_.size() == 1)
+    // The empty line after a last line end adds no height; a lone line
+    // counts its leading too.
+    size_t counted = lines_.size();
+    if (counted > 1 && lineInfo_.size() == counted && lineInfo_.back().start >= characterCount())
+        --counted;
+    textHeight_ = counted == 0 ? 0 : lines_[counted - 1].second - lines_.front().first;
+    if (counted == 1)
         textHeight_ += std::max(0.0, leading);
     layoutBounds_ = b;
     if (autoSize != AutoSize::None) {
