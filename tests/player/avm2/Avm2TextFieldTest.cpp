@@ -234,3 +234,27 @@ TEST(Avm2TextField, EmptyLinesAfterTheLastLineEndAddNoHeight)
     std::vector<std::string> want = { "dynamic", "normal", "true", "2", "3", "0", "true" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2TextField, AnAutosizedFieldStandsWhereItsBoxIs)
+{
+    as3test::Script s;
+    std::string body = std::string(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushstring "abc"
+setproperty text
+getlex f
+pushstring "center"
+setproperty autoSize
+)")
+        // Centred in the 100 pixels it had: x * 2 + width is 100.
+        + traceOf("getlex f\ngetproperty x\npushbyte 2\nmultiply\ngetlex f\ngetproperty width\nadd\nconvert_i")
+        + traceOf("getlex f\ngetproperty width\npushbyte 50\nlessthan")
+        // Setting x moves the box there.
+        + "getlex f\npushbyte 7\nsetproperty x\n" + traceOf("getlex f\ngetproperty x")
+        + traceOf("getlex f\ngetproperty y");
+    std::vector<std::string> want = { "100", "true", "7", "0" };
+    EXPECT_EQ(s.run(body), want);
+}
