@@ -1,10 +1,12 @@
 // flash.text.TextFormat and the settings of flash.text.TextField as scripts
 // read them back: whole-number attributes rounded as the player rounds them,
 // the signed colour, the face name's length, the clamped anti-aliasing
-// numbers, ranges of getTextFormat, and the character references of htmlText.
+// numbers, ranges of getTextFormat, and the character references of htmlText;
+// and the fonts Font.enumerateFonts lists.
 
 #include "tests/support/As3TestScript.h"
 #include "tests/support/ScriptTestSupport.h"
+#include "tools/AbcMovie.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 
@@ -139,6 +141,78 @@ TEST(Avm2TextFormat, EditTextIndentIsSigned)
     w.doAction(a.finish());
     w.showFrame();
     const std::vector<std::string> want = { "-10" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
+}
+
+// DefineFont3 named `name`: no glyphs, with a layout block when `layout`.
+void defineFont3(swfwriter::SwfWriter& w, const std::string& name, bool layout)
+{
+    swfwriter::Bytes b;
+    const uint16_t id = w.nextId();
+    b.push_back(static_cast<uint8_t>(id & 0xFF));
+    b.push_back(static_cast<uint8_t>(id >> 8));
+    b.push_back(layout ? 0x84 : 0x04);  // layout, wide codes
+    b.push_back(1);  // Latin
+    b.push_back(static_cast<uint8_t>(name.size()));
+    b.insert(b.end(), name.begin(), name.end());
+    b.push_back(0);  // no glyphs
+    b.push_back(0);
+    b.push_back(0);  // code table offset
+    b.push_back(0);
+    b.push_back(0);
+    b.push_back(0);
+    if (layout)
+        for (int i = 0; i < 8; ++i)
+            b.push_back(0);  // ascent, descent, leading, no kerning records
+    w.tag(75, b);
+}
+
+// Embedded fonts with a layout are listed, by name whatever the letter case;
+// a font without a layout is not.
+TEST(Avm2Font, EnumerateFontsListsFontsWithALayoutByName)
+{
+    swfwriter::SwfWriter w(10, { 0, 2000, 0, 2000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    for (const char* name : { "beta", "Alpha", "NoLayout", "Alpha Two", "GAMMA" })
+        defineFont3(w, name, std::string(name) != "NoLayout");
+    swfwriter::AbcAssembler abc;
+    swfwriter::addScript(abc, [](swfwriter::AbcCode& code) {
+        std::string text = "findproperty fs\ngetlex flash.text::Font\ncallproperty enumerateFonts, 0\nsetproperty fs\n"
+                           "findpropstrict trace\ngetlex fs\ngetproperty length\ncallpropvoid trace, 1\n";
+        for (int i = 0; i < 4; ++i)
+            text += "findpropstrict trace\ngetlex fs\ncallproperty shift, 0\ngetproperty fontName\ncallpropvoid trace, 1\n";
+        code.text(text);
+    });
+    swfwriter::doAbc(w, abc.finish());
+    w.showFrame();
+    const std::vector<std::string> traced = scripttest::runMovie(w.finish());
+    const std::vector<std::string> want = { "4", "Alpha", "Alpha Two", "beta", "GAMMA" };
+    EXPECT_EQ(traced, want);
+}
+
+// A registered font is listed again, beside the movie's own.
+TEST(Avm2Font, RegisteredFontsAreListedToo)
+{
+    swfwriter::SwfWriter w(10, { 0, 2000, 0, 2000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    defineFont3(w, "Beta", true);
+    defineFont3(w, "alpha", true);
+    swfwriter::AbcAssembler abc;
+    swfwriter::As3MovieOptions fontClass;
+    fontClass.className = "BetaFont";
+    fontClass.baseChain = { "Object", "flash.text::Font" };
+    swfwriter::addDocumentClass(abc, [](swfwriter::AbcCode&) { }, fontClass);
+    swfwriter::addScript(abc, [](swfwriter::AbcCode& code) {
+        std::string text = "getlex flash.text::Font\ngetlex BetaFont\ncallpropvoid registerFont, 1\n"
+                           "findproperty fs\ngetlex flash.text::Font\ncallproperty enumerateFonts, 0\nsetproperty fs\n";
+        for (int i = 0; i < 3; ++i)
+            text += "findpropstrict trace\ngetlex fs\ncallproperty shift, 0\ngetproperty fontName\ncallpropvoid trace, 1\n";
+        code.text(text);
+    });
+    swfwriter::symbolClass(w, { { 1, "BetaFont" } });
+    swfwriter::doAbc(w, abc.finish());
+    w.showFrame();
+    const std::vector<std::string> want = { "alpha", "Beta", "Beta" };
     EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
