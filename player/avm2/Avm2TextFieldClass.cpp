@@ -85,6 +85,9 @@ Avm2Value tfSetText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
             return Avm2Value();
         }
         thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
+        // The text it already has changes nothing (its formats stay).
+        if (s == t->text())
+            return Avm2Value();
         t->setText(s);
         t->setHtml(true);  // scripts read any field's text as HTML too
     }
@@ -111,6 +114,9 @@ Avm2Value tfSetHtmlText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
         }
         thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
         t->setHtml(true);
+        // The very HTML it gives back changes nothing.
+        if (s == t->htmlText())
+            return Avm2Value();
         t->setHtmlText(s);
     }
     return Avm2Value();

@@ -102,6 +102,16 @@ const std::string kSpacedReference = html("&#x  26   ;|&# 62;");
 const std::string kTruncatedReference = html("&#60-9312;|&#x3fQ;");
 const std::string kRejectedReferences = html("&#X28;|&#+ 40;|&#;|&#  x3b;");
 
+// Giving a field the text or the HTML it already has keeps its formats.
+const std::string kSameText = "getlex tf\npushstring \"<b>x</b>\"\nsetproperty htmlText\n"
+                              "getlex tf\npushstring \"x\"\nsetproperty text\n"
+                              "getlex tf\ncallproperty getTextFormat, 0\ngetproperty bold";
+const std::string kSameHtml = "getlex tf\npushtrue\nsetproperty multiline\n"
+                              "getlex tf\npushstring \"<p>x</p>\"\nsetproperty htmlText\n"
+                              "getlex tf\npushbyte 1\npushbyte 2\npushstring \"\"\ncallpropvoid replaceText, 3\n"
+                              "getlex tf\ngetlex tf\ngetproperty htmlText\nsetproperty htmlText\n"
+                              "getlex tf\ngetproperty length";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -115,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kOneCharRange.c_str(), "12" }, Query { kWholeEmptyText.c_str(), "null" },
         Query { kNegativeReference.c_str(), "65486" }, Query { kWideReference.c_str(), "53539" },
         Query { kSpacedReference.c_str(), "&|>" }, Query { kTruncatedReference.c_str(), "<|?" },
-        Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }));
+        Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
+        Query { kSameHtml.c_str(), "1" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
