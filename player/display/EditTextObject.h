@@ -254,6 +254,7 @@ private:
         int index;
         double x, advance;
         size_t line;
+        bool missing;  // an embedded font has no glyph for it
     };
     mutable std::vector<CharBox> charBoxes_;  // every laid-out character
     struct LineInfo {

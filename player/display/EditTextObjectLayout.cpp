@@ -254,6 +254,30 @@ void EditTextObject::relayout() const
         double start = line.empty() ? left : line.front().g.x;
         double used = width - start;
         double room = right - start;
+        // A justified line that wraps spreads the room left over its spaces
+        // between words (the last line of a paragraph is not spread).
+        if (align == EditTextCharacter::Justify && !paragraphEnd && room > used) {
+            size_t end = line.size();
+            while (end > 0 && line[end - 1].space)
+                --end;
+            size_t spaces = 0;
+            for (size_t k = 0; k < end; ++k)
+                spaces += line[k].space ? 1 : 0;
+            if (spaces > 0) {
+                const double per = std::floor((room - used) / static_cast<double>(spaces));  // whole twips
+                double moved = 0;
+                for (size_t k = 0; k < end; ++k) {
+                    line[k].g.x += moved;
+                    if (line[k].space) {
+                        line[k].advance += per;
+                        moved += per;
+                    }
+                }
+                for (size_t k = end; k < line.size(); ++k)
+                    line[k].g.x += moved;
+                width += moved;
+            }
+        }
         if (align == EditTextCharacter::Right)
             shift = room - used;
         else if (align == EditTextCharacter::Center)
@@ -264,7 +288,8 @@ void EditTextObject::relayout() const
             lg.g.y = baseline;
             if (lg.g.glyph >= 0)
                 glyphs_.push_back(lg.g);
-            charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size()});
+            charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size(),
+                lg.g.glyph < 0 && lg.g.font && !lg.g.font->device});
         }
         if (!line.empty()) {
             anyText = true;
@@ -318,8 +343,8 @@ void EditTextObject::relayout() const
                     adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
                     adv = std::floor(font->glyphs[gi]->bounds.xmax * k);
-            } else if (c == U' ') {
-                adv = f.size / 4;
+            } else if (c == U' ' && (!font || font->device)) {
+                adv = f.size / 4;  // a character an embedded font lacks takes no room
             }
             if (font && ci > 0 && !font->kerning.empty()) {
                 auto kit = font->kerning.find((static_cast<uint32_t>(p.text[ci - 1]) << 16) | static_cast<uint32_t>(c));

@@ -39,7 +39,7 @@ bool EditTextObject::characterBox(int index, Rect& box) const
     for (const CharBox& c : charBoxes_) {
         if (c.index != index)
             continue;
-        if (c.line < first || c.line >= lines_.size())
+        if (c.line < first || c.line >= lines_.size() || (c.missing && c.advance <= 0))
             return false;
         box.xmin = c.x - originX();
         box.xmax = box.xmin + c.advance;

@@ -227,4 +227,70 @@ TEST(Avm2Font, RegisteredFontsAreListedToo)
     EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
+// DefineFont3 "G" with one glyph, "a" (no outline), half an em wide.
+void defineOneGlyphFont(swfwriter::SwfWriter& w)
+{
+    swfwriter::Bytes b = { 0, 0, 0x84, 1, 1, 'G', 1, 0 };  // id set below, layout + wide codes, one glyph
+    const uint16_t id = w.nextId();
+    b[0] = static_cast<uint8_t>(id & 0xFF);
+    b[1] = static_cast<uint8_t>(id >> 8);
+    const uint8_t rest[] = {
+        4, 0,  // the glyph's offset
+        6, 0,  // the code table's offset
+        0x10, 0x00,  // the glyph: one fill bit, no line bits, end of shape
+        'a', 0,  // its code
+        0x00, 0x40, 0x00, 0x10, 0, 0,  // ascent 16384, descent 4096, leading 0
+        0x00, 0x28,  // advance 10240
+        0x00,  // empty bounds
+        0, 0,  // no kerning
+    };
+    b.insert(b.end(), std::begin(rest), std::end(rest));
+    w.tag(75, b);
+}
+
+// Characters an embedded font lacks take no room and have no boundaries;
+// a justified line that wraps gives its spaces the room left over.
+TEST(Avm2Font, MissingGlyphsTakeNoRoomAndJustifiedLinesSpreadTheirSpaces)
+{
+    swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    defineOneGlyphFont(w);
+    swfwriter::AbcAssembler abc;
+    swfwriter::addScript(abc, [](swfwriter::AbcCode& code) {
+        auto bounds = [](int i) {
+            return "findpropstrict trace\ngetlex tf\npushbyte " + std::to_string(i) +
+                   "\ncallproperty getCharBoundaries, 1\ncallpropvoid trace, 1\n";
+        };
+        std::string text = std::string(R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+pushtrue
+setproperty embedFonts
+getlex tf
+pushtrue
+setproperty multiline
+getlex tf
+pushshort 200
+setproperty width
+getlex tf
+pushstring "<font face='G' size='20'>a a</font>"
+setproperty htmlText
+)") + bounds(0) + bounds(1) + bounds(2) + R"(getlex tf
+pushtrue
+setproperty wordWrap
+getlex tf
+pushstring "<p align='justify'><font face='G' size='20'>a a aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</font></p>"
+setproperty htmlText
+)" + bounds(1) + bounds(2);
+        code.text(text);
+    });
+    swfwriter::doAbc(w, abc.finish());
+    w.showFrame();
+    const std::vector<std::string> want = { "(x=2, y=2, w=10, h=20)", "null", "(x=12, y=2, w=10, h=20)",
+        "(x=12, y=2, w=176, h=20)", "(x=188, y=2, w=10, h=20)" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
+}
+
 }  // namespace
