@@ -352,6 +352,7 @@ void EditTextObject::relayout() const
                     x += kit->second * k;
             }
             bool space = c == U' ';
+            adv += f.letterSpacing;  // a character's spacing counts in whether it fits
             if (wordWrap && !space && x + adv > right && !line.empty()) {
                 // Move the current word to a new line when it does not fit.
                 size_t wordStart = line.size();
@@ -374,7 +375,6 @@ void EditTextObject::relayout() const
                 lineAsc = std::max(lineAsc, asc);
                 lineDesc = std::max(lineDesc, desc);
             }
-            adv += f.letterSpacing;
             LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space, pieceStart + static_cast<int>(ci) };
             line.push_back(lg);
             x += adv;

@@ -293,4 +293,46 @@ setproperty htmlText
     EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
+// Whether a character fits on a wrapping line counts its letter spacing too.
+TEST(Avm2Font, LetterSpacingCountsWhereLinesWrap)
+{
+    std::vector<std::string> traced;
+    for (int width : { 104, 103 }) {
+        swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+        swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+        defineOneGlyphFont(w);
+        swfwriter::AbcAssembler abc;
+        swfwriter::addScript(abc, [&](swfwriter::AbcCode& code) {
+            code.text(R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+pushtrue
+setproperty embedFonts
+getlex tf
+pushtrue
+setproperty wordWrap
+getlex tf
+pushshort )" + std::to_string(width) + R"(
+setproperty width
+getlex tf
+pushstring "<font face='G' size='20' letterspacing='10'>aaaaa</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+getproperty numLines
+callpropvoid trace, 1
+)");
+        });
+        swfwriter::doAbc(w, abc.finish());
+        w.showFrame();
+        for (const std::string& line : scripttest::runMovie(w.finish()))
+            traced.push_back(line);
+    }
+    // Five characters of 10 pixels each spaced 10 need 100 pixels within the gutters.
+    const std::vector<std::string> want = { "1", "2" };
+    EXPECT_EQ(traced, want);
+}
+
 }  // namespace
