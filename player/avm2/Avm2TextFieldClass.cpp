@@ -463,7 +463,10 @@ int maxScrollH(const EditTextObject& t)
 Avm2Value tfSetScrollH(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (EditTextObject* t = fieldOf(vm, self)) {
-        t->hscroll = std::clamp(vm.toInt32(argAt(args, argc, 0)), 0, maxScrollH(*t));
+        // A position left of the start counts as far the other way.
+        const int32_t v = vm.toInt32(argAt(args, argc, 0));
+        const int32_t far = v < 0 ? (v == INT32_MIN ? INT32_MAX : -v) : v;
+        t->hscroll = std::clamp(far, 0, maxScrollH(*t));
         t->invalidateLayout();
     }
     return Avm2Value();
