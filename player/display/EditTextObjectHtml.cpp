@@ -449,8 +449,8 @@ void EditTextObject::parseHtml(const std::string& s)
                 lastOfChunk = c;
                 continue;
             }
-            // "\r\n" is one line end.
-            bool pair = c == U'\n' && previous == U'\r';
+            // "\r\n" is one line end (in ActionScript 3 movies two).
+            bool pair = c == U'\n' && previous == U'\r' && !movie_.def().usesAs3;
             previous = c;
             if (!pair)
                 put(c == U'\n' ? U'\r' : c);

@@ -116,6 +116,10 @@ const std::string kSameHtml = "getlex tf\npushtrue\nsetproperty multiline\n"
 const std::string kNegativeScrollH = "getlex tf\npushstring \"" + std::string(80, 'x') + "\"\nsetproperty text\n"
                                      "getlex tf\npushbyte -15\nsetproperty scrollH\ngetlex tf\ngetproperty scrollH";
 
+// In the HTML of a multiline field "\r\n" is two line ends.
+const std::string kHtmlLineEnds = "getlex tf\npushtrue\nsetproperty multiline\n"
+                                  "getlex tf\npushstring \"e\\r\\nf\"\nsetproperty htmlText\ngetlex tf\ngetproperty numLines";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -130,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kNegativeReference.c_str(), "65486" }, Query { kWideReference.c_str(), "53539" },
         Query { kSpacedReference.c_str(), "&|>" }, Query { kTruncatedReference.c_str(), "<|?" },
         Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
-        Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" }));
+        Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" },
+        Query { kHtmlLineEnds.c_str(), "3" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
