@@ -17,6 +17,8 @@ namespace {
 
 // Inner margin between a field's box and its text.
 constexpr double kGutter = 40;
+// How far the text of a list item stands in (36 pixels).
+constexpr double kBulletIndent = 720;
 
 
 }  // namespace
@@ -123,6 +125,7 @@ EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
     f.indent = twips(tf.indent, def_->indent);
     f.leading = twips(tf.leading, def_->leading);
     f.blockIndent = tf.blockIndent.value_or(0) * 20.0;
+    f.bullet = tf.bullet.value_or(false);
     return f;
 }
 
@@ -153,6 +156,7 @@ void EditTextObject::parse() const
             piece.fmt.indent = para.indent;
             piece.fmt.leading = para.leading;
             piece.fmt.blockIndent = para.blockIndent;
+            piece.fmt.bullet = para.bullet;
             piece.text = r.text.substr(p, q == std::u32string::npos ? std::u32string::npos : q - p);
             piece.paragraphEnd = q != std::u32string::npos;
             if (!piece.text.empty() || piece.paragraphEnd)
@@ -317,7 +321,7 @@ void EditTextObject::relayout() const
         lastFmt = f;
         if (firstInParagraph && line.empty()) {
             align = f.align;
-            left = b.xmin + kGutter + f.leftMargin + f.blockIndent;
+            left = b.xmin + kGutter + f.leftMargin + f.blockIndent + (f.bullet ? kBulletIndent : 0);
             right = b.xmax - kGutter - f.rightMargin;
             leading = f.leading;
             x = left + f.indent;

@@ -120,6 +120,11 @@ const std::string kNegativeScrollH = "getlex tf\npushstring \"" + std::string(80
 const std::string kHtmlLineEnds = "getlex tf\npushtrue\nsetproperty multiline\n"
                                   "getlex tf\npushstring \"e\\r\\nf\"\nsetproperty htmlText\ngetlex tf\ngetproperty numLines";
 
+// The text of a list item stands 36 pixels in from the gutter.
+const std::string kListItem = "getlex tf\npushtrue\nsetproperty multiline\n"
+                              "getlex tf\npushstring \"<li>i</li>\"\nsetproperty htmlText\n"
+                              "getlex tf\npushbyte 0\ncallproperty getCharBoundaries, 1\ngetproperty x";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -135,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kSpacedReference.c_str(), "&|>" }, Query { kTruncatedReference.c_str(), "<|?" },
         Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
         Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" },
-        Query { kHtmlLineEnds.c_str(), "3" }));
+        Query { kHtmlLineEnds.c_str(), "3" }, Query { kListItem.c_str(), "38" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
