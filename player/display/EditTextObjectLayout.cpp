@@ -303,7 +303,7 @@ void EditTextObject::relayout() const
             minLeft = std::min(minLeft, start + shift);
         }
         lineInfo_.push_back({ line.empty() ? endIndex : line.front().index, start + shift,
-            line.empty() ? 0 : std::max(0.0, width - start), leading });
+            line.empty() ? 0 : std::max(0.0, fullWidth - start), leading });  // trailing spaces count
         lines_.emplace_back(y, baseline + desc);
         baselines_.push_back(baseline);
         y = baseline + desc + leading;

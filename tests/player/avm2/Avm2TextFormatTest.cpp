@@ -125,6 +125,12 @@ const std::string kListItem = "getlex tf\npushtrue\nsetproperty multiline\n"
                               "getlex tf\npushstring \"<li>i</li>\"\nsetproperty htmlText\n"
                               "getlex tf\npushbyte 0\ncallproperty getCharBoundaries, 1\ngetproperty x";
 
+// A line's width in its metrics counts the spaces it ends with.
+const std::string kLineWidthSpaces = "getlex tf\npushstring \"x  \"\nsetproperty text\n"
+                                     "getlex tf\npushbyte 0\ncallproperty getLineMetrics, 1\ngetproperty width\n"
+                                     "getlex tf\npushstring \"x\"\nsetproperty text\n"
+                                     "getlex tf\npushbyte 0\ncallproperty getLineMetrics, 1\ngetproperty width\ngreaterthan";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -140,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kSpacedReference.c_str(), "&|>" }, Query { kTruncatedReference.c_str(), "<|?" },
         Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
         Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" },
-        Query { kHtmlLineEnds.c_str(), "3" }, Query { kListItem.c_str(), "38" }));
+        Query { kHtmlLineEnds.c_str(), "3" }, Query { kListItem.c_str(), "38" },
+        Query { kLineWidthSpaces.c_str(), "true" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
