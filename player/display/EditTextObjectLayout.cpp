@@ -278,8 +278,7 @@ void EditTextObject::relayout() const
                     }
                 }
                 for (size_t k = end; k < line.size(); ++k)
-                    line[k].g.x += moved;
-                width += moved;
+                    line[k].g.x += moved;  // the text's width stays that of its characters
             }
         }
         if (align == EditTextCharacter::Right)
@@ -298,7 +297,7 @@ void EditTextObject::relayout() const
         if (!line.empty()) {
             anyText = true;
             const bool trimmed = movie_.def().version >= 8
-                && (align == EditTextCharacter::Right || align == EditTextCharacter::Center);
+                && align != EditTextCharacter::Left;
             maxRight = std::max(maxRight, (trimmed ? width : fullWidth) + shift);
             minLeft = std::min(minLeft, start + shift);
         }

@@ -131,6 +131,17 @@ const std::string kLineWidthSpaces = "getlex tf\npushstring \"x  \"\nsetproperty
                                      "getlex tf\npushstring \"x\"\nsetproperty text\n"
                                      "getlex tf\npushbyte 0\ncallproperty getLineMetrics, 1\ngetproperty width\ngreaterthan";
 
+// Justified text is as wide as centred text: neither counts the room spread
+// over its spaces nor the spaces its lines end with.
+std::string wrappedWidth(const char* align)
+{
+    return std::string("getlex tf\npushtrue\nsetproperty wordWrap\ngetlex tf\npushtrue\nsetproperty multiline\n"
+                       "getlex tf\npushstring \"<p align='") + align +
+           "'>xx xx xx xx xx xx xx xx xx xx xx xx xx xx xx xx</p>\"\nsetproperty htmlText\n"
+           "getlex tf\ngetproperty textWidth\n";
+}
+const std::string kJustifiedWidth = wrappedWidth("justify") + wrappedWidth("center") + "equals";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -147,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
         Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" },
         Query { kHtmlLineEnds.c_str(), "3" }, Query { kListItem.c_str(), "38" },
-        Query { kLineWidthSpaces.c_str(), "true" }));
+        Query { kLineWidthSpaces.c_str(), "true" }, Query { kJustifiedWidth.c_str(), "true" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
