@@ -13,6 +13,7 @@
 #include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
+#include "player/display/EditTextObject.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 #include "player/display/ShapeObject.h"
@@ -78,16 +79,32 @@ Avm2Value doSetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     return Avm2Value();
 }
 
+/// A text field stands where its box's corner is (autosize may move it).
+void boxOrigin(const DisplayObject* d, double& ox, double& oy)
+{
+    ox = oy = 0;
+    if (d->type() == DisplayObject::Type::EditText)
+        static_cast<const EditTextObject*>(d)->boxOrigin(ox, oy);
+}
+
 Avm2Value doX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(vm, self);
-    return Avm2Value::numberOrInt(d ? d->matrix.tx / 20.0 : 0);
+    if (!d)
+        return Avm2Value::fromInt(0);
+    double ox, oy;
+    boxOrigin(d, ox, oy);
+    return Avm2Value::numberOrInt(std::round(d->matrix.mapX(ox, oy)) / 20.0);
 }
 
 Avm2Value doY(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(vm, self);
-    return Avm2Value::numberOrInt(d ? d->matrix.ty / 20.0 : 0);
+    if (!d)
+        return Avm2Value::fromInt(0);
+    double ox, oy;
+    boxOrigin(d, ox, oy);
+    return Avm2Value::numberOrInt(std::round(d->matrix.mapY(ox, oy)) / 20.0);
 }
 
 /// Pixels to whole twips as the player keeps them: cut towards zero, NaN to 0,
@@ -105,7 +122,9 @@ double twips(double px)
 Avm2Value doSetX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (DisplayObject* d = displayOf(vm, self)) {
-        double v = twips(vm.toNumber(argAt(args, argc, 0)));
+        double ox, oy;
+        boxOrigin(d, ox, oy);
+        double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(d->matrix.a * ox + d->matrix.c * oy);
         if (d->matrix.tx != v) {
             d->matrix.tx = v;
             d->movie().invalidate();
@@ -118,7 +137,9 @@ Avm2Value doSetX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
 Avm2Value doSetY(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (DisplayObject* d = displayOf(vm, self)) {
-        double v = twips(vm.toNumber(argAt(args, argc, 0)));
+        double ox, oy;
+        boxOrigin(d, ox, oy);
+        double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(d->matrix.b * ox + d->matrix.d * oy);
         if (d->matrix.ty != v) {
             d->matrix.ty = v;
             d->movie().invalidate();

@@ -491,6 +491,28 @@ EditTextObject* Avm2Engine::focusedInput()
     return t->editable ? t : nullptr;
 }
 
+namespace {
+
+// Text typed or pasted into a field: textInput tells the text (a listener may
+// cancel it), then the field takes what its restrict and maxChars let in over
+// the selection and tells change, even when that changed nothing.
+void typeInto(Avm2Vm& vm, Avm2DisplayObject* field, const std::u16string& told, const std::string& typed)
+{
+    vm.runTopLevel([&] {
+        Avm2Vm::Root keep(vm, Avm2Value::object(field));
+        Avm2EventObject* e = Avm2Events::make(vm, flashClasses(vm).textEvent, vm.name("textInput"), true, true);
+        e->fields[0] = Avm2Value::string(vm.newString(told));
+        if (!Avm2Events::dispatch(vm, field, e))
+            return;
+        if (!field->display || field->display->type() != DisplayObject::Type::EditText)
+            return;
+        static_cast<EditTextObject*>(field->display)->insertTyped(typed);
+        Avm2Events::dispatch(vm, field, Avm2Events::make(vm, "change", true, false));
+    });
+}
+
+}  // namespace
+
 void Avm2Engine::textInput(uint32_t codepoint)
 {
     EditTextObject* t = focusedInput();
@@ -503,18 +525,7 @@ void Avm2Engine::textInput(uint32_t codepoint)
     } else {
         text += static_cast<char16_t>(codepoint);
     }
-    vm_.runTopLevel([&] {
-        Avm2DisplayObject* field = focus_;
-        Avm2Vm::Root keep(vm_, Avm2Value::object(field));
-        Avm2FlashClasses& fc = flashClasses(vm_);
-        Avm2EventObject* e = Avm2Events::make(vm_, fc.textEvent, vm_.name("textInput"), true, true);
-        e->fields[0] = Avm2Value::string(vm_.newString(text));
-        if (!Avm2Events::dispatch(vm_, field, e))
-            return;
-        if (field->display && field->display->type() == DisplayObject::Type::EditText
-            && static_cast<EditTextObject*>(field->display)->insertTyped(avm2utf::toUtf8(text)))
-            Avm2Events::dispatch(vm_, field, Avm2Events::make(vm_, "change", true, false));
-    });
+    typeInto(vm_, focus_, text, avm2utf::toUtf8(text));
 }
 
 void Avm2Engine::textControl(TextControl command)
@@ -540,9 +551,18 @@ void Avm2Engine::textControl(TextControl command)
         movie_.setClipboard(t->selectedText());
         changed = t->insertTyped("");
         break;
-    case TextControl::Paste:
-        changed = t->insertTyped(movie_.clipboard());
+    case TextControl::Paste: {
+        // An empty clipboard pastes nothing; a field of one line is told the
+        // text without its line ends.
+        std::string told = movie_.clipboard();
+        if (told.empty())
+            break;
+        if (!t->multiline)
+            told.erase(std::remove_if(told.begin(), told.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                told.end());
+        typeInto(vm_, focus_, avm2utf::fromUtf8(told), movie_.clipboard());
         break;
+    }
     case TextControl::Backspace:
         changed = t->deleteBackward(false);
         break;
@@ -551,7 +571,7 @@ void Avm2Engine::textControl(TextControl command)
         break;
     case TextControl::Enter:
         if (t->multiline)
-            changed = t->insertTyped("\r");
+            typeInto(vm_, focus_, u"\n", "\r");
         break;
     default:
         break;

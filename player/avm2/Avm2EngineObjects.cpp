@@ -178,6 +178,7 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
             auto def = std::make_shared<EditTextCharacter>();
             def->bounds = { 0, 0, 100 * 20, 100 * 20 };
             def->madeByScript = true;
+            def->readOnly = true;  // type "dynamic"
             def->useOutlines = false;
             obj = std::make_unique<EditTextObject>(movie_, def);
         } else if (derives(base, fc.bitmap)) {

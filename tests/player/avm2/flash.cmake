@@ -13,3 +13,9 @@ kelvane_add_test(Avm2TextFieldTest
 kelvane_add_test(Avm2BitmapDataTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2BitmapDataTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2TextFormatTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextFormatTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2TextInputTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextInputTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
