@@ -417,6 +417,14 @@ void Player::mouseUp(double x, double y)
         guard([&] { movie_->mouseButton(false, x, y); });
 }
 
+MouseCursor Player::cursor()
+{
+    MouseCursor c = MouseCursor::Arrow;
+    if (live())
+        guard([&] { c = movie_->cursor(); });
+    return c;
+}
+
 void Player::otherMouseButton(int keyCode, bool down)
 {
     if (live())

@@ -130,6 +130,10 @@ public:
     void mouseMove(double x, double y);
     void mouseDown(double x, double y);
     void mouseUp(double x, double y);
+    /// The pointer the movie shows where the mouse last was: the hand over a
+    /// button (unless its script turned useHandCursor off), the text cursor
+    /// over selectable text, none when the movie hid the mouse.
+    MouseCursor cursor();
     /// The right (Flash key code 2) or middle (4) mouse button went down or up.
     /// Scripts see it only through Key.isDown; no mouse event fires.
     void otherMouseButton(int keyCode, bool down);

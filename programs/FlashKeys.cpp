@@ -12,6 +12,7 @@ int FlashKeyCode(const QKeyEvent* e)
     static constexpr Pair kSpecial[] = {
         { Qt::Key_Backspace, 8 },
         { Qt::Key_Tab, 9 },
+        { Qt::Key_Backtab, 9 },  // Shift+Tab
         { Qt::Key_Return, 13 },
         { Qt::Key_Enter, 13 },
         { Qt::Key_Shift, 16 },

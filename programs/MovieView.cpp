@@ -81,6 +81,7 @@ void MovieView::Loaded(bool ok)
         player_.play();
     stale_ = true;
     clock_.restart();
+    UpdateCursor();
     Schedule();
     update();
 }
@@ -195,6 +196,8 @@ void MovieView::Tick()
         stale_ = true;
         update();
     }
+    // Things that moved under a still mouse, or a script, may change the pointer.
+    UpdateCursor();
     ReportStoppedScripts();
     Schedule();
 }
@@ -244,10 +247,51 @@ QPointF MovieView::ToStage(const QPointF& p) const
     return (p - QPointF(StageRect().topLeft())) * devicePixelRatioF();
 }
 
+void MovieView::SetMovieCursor(bool on)
+{
+    movieCursor_ = on;
+    if (on) {
+        UpdateCursor();
+    } else if (cursor_ != player::MouseCursor::Arrow) {
+        cursor_ = player::MouseCursor::Arrow;
+        unsetCursor();
+    }
+}
+
+void MovieView::UpdateCursor()
+{
+    if (!movieCursor_)
+        return;
+    const player::MouseCursor c = player_.cursor();
+    if (c == cursor_)
+        return;
+    cursor_ = c;
+    switch (c) {
+    case player::MouseCursor::Hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case player::MouseCursor::IBeam:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case player::MouseCursor::Hidden:
+        setCursor(Qt::BlankCursor);
+        break;
+    case player::MouseCursor::Arrow:
+        unsetCursor();
+        break;
+    }
+}
+
+bool MovieView::focusNextPrevChild(bool)
+{
+    return false;
+}
+
 void MovieView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF at = ToStage(e->position());
     player_.mouseMove(at.x(), at.y());
+    UpdateCursor();
     if (player_.needsRender()) {
         stale_ = true;
         update();
@@ -260,6 +304,7 @@ void MovieView::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const QPointF at = ToStage(e->position());
         player_.mouseDown(at.x(), at.y());
+        UpdateCursor();
         stale_ = true;
         update();
     } else if (const int key = FlashOtherButtonKey(e->button())) {
@@ -290,6 +335,7 @@ void MovieView::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const QPointF at = ToStage(e->position());
         player_.mouseUp(at.x(), at.y());
+        UpdateCursor();
         stale_ = true;
         update();
     } else if (const int key = FlashOtherButtonKey(e->button())) {

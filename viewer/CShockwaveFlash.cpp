@@ -32,6 +32,7 @@ int FlashKeyCode(const QKeyEvent* e)
     case Qt::Key_Backspace:
         return 8;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab
         return 9;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -366,6 +367,35 @@ void CShockwaveFlash::TPlay(const QString& target)
 void CShockwaveFlash::OnNotice()
 {
     OpenClickedLinks();
+    UpdateCursor();
+}
+
+void CShockwaveFlash::UpdateCursor()
+{
+    const auto shown = player::MouseCursor(slot_->cursor.load());
+    if (shown == cursor_)
+        return;
+    cursor_ = shown;
+    switch (shown) {
+    case player::MouseCursor::Hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case player::MouseCursor::IBeam:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case player::MouseCursor::Hidden:
+        setCursor(Qt::BlankCursor);
+        break;
+    case player::MouseCursor::Arrow:
+        unsetCursor();
+        break;
+    }
+}
+
+bool CShockwaveFlash::focusNextPrevChild(bool)
+{
+    // Tab and Shift+Tab walk the movie's tab order while the movie has the keyboard.
+    return false;
 }
 
 void CShockwaveFlash::OnFrameReady()

@@ -73,6 +73,7 @@ public:
     void textInput(uint32_t codepoint) override;
     void textControl(TextControl command) override;
     bool focusHighlight(Rect& bounds) override;
+    MouseCursor cursor(DisplayObject* button) override;
 
     // --- script objects of display objects (Avm2EngineObjects.cpp)
     /// The script object of a display object, made on first use (an instance
@@ -180,6 +181,10 @@ private:
     void focusByMouse(Avm2DisplayObject* target);
     bool tabStop(Avm2DisplayObject* o);
     void collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out);
+    /// Every object in the tab order, the root's first, then the stage's others.
+    void allTabStops(std::vector<Avm2DisplayObject*>& out);
+    /// Where an arrow key (37-40) moves the focus among the tab stops; nullptr for nowhere.
+    Avm2DisplayObject* arrowTarget(int keyCode, const std::vector<Avm2DisplayObject*>& stops);
     EditTextObject* focusedInput();
     static Avm2Value focusHook(Avm2Vm& vm);
     static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);

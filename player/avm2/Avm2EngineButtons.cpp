@@ -21,9 +21,15 @@ void Avm2Engine::childrenOf(const DisplayObject* obj, std::vector<DisplayObject*
             out.push_back(c.get());
     } else if (obj->type() == DisplayObject::Type::Button) {
         auto* b = static_cast<const ButtonObject*>(obj);
-        for (int i = 0; i < 4; ++i)
-            if (DisplayObject* s = b->stateObject(i))
+        // An object shown in several states counts once.
+        for (int i = 0; i < 4; ++i) {
+            DisplayObject* s = b->stateObject(i);
+            bool seen = false;
+            for (int j = 0; j < i; ++j)
+                seen = seen || b->stateObject(j) == s;
+            if (s && !seen)
                 out.push_back(s);
+        }
     }
 }
 
@@ -35,9 +41,19 @@ void Avm2Engine::buildButtonStates(ButtonObject& button)
     const ButtonCharacter& def = button.definition();
     static const uint8_t bits[4] = { ButtonRecord::Up, ButtonRecord::Over, ButtonRecord::Down, ButtonRecord::HitTest };
     for (int s = 0; s < 4; ++s) {
-        auto holder = std::make_unique<MovieClip>(movie_, nullptr);
-        holder->name = "instance" + std::to_string(movie_.nextInstanceNumber());
-        holder->bornTick = movie_.tickCount();
+        size_t count = 0;
+        for (const ButtonRecord& r : def.records)
+            count += (r.states & bits[s]) != 0;
+        // A state without records is null; one of several records is a Sprite
+        // holding them, made (and named) before them.
+        if (count == 0)
+            continue;
+        std::unique_ptr<MovieClip> holder;
+        if (count > 1) {
+            holder = std::make_unique<MovieClip>(movie_, nullptr);
+            holder->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            holder->bornTick = movie_.tickCount();
+        }
         std::vector<std::unique_ptr<DisplayObject>> objs;
         for (const ButtonRecord& r : def.records) {
             if (!(r.states & bits[s]))
@@ -51,13 +67,14 @@ void Avm2Engine::buildButtonStates(ButtonObject& button)
             obj->blendMode = r.blendMode;
             obj->filters = r.filters;
             obj->bornTick = movie_.tickCount();
-            if (obj->type() == DisplayObject::Type::Sprite || obj->type() == DisplayObject::Type::Button
-                || obj->type() == DisplayObject::Type::EditText)
-                obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            obj->generatedName = true;
             objs.push_back(std::move(obj));
         }
+        if (objs.empty())
+            continue;
         std::unique_ptr<DisplayObject> state;
-        if (objs.size() == 1) {
+        if (!holder) {
             state = std::move(objs.front());
         } else {
             for (auto& o : objs) {
@@ -84,10 +101,9 @@ void Avm2Engine::buildButtonStates(ButtonObject& button)
 
 void Avm2Engine::constructButtonStates(ButtonObject& button)
 {
-    for (int s = 0; s < 4; ++s) {
-        DisplayObject* state = button.stateObject(s);
-        if (!state)
-            continue;
+    std::vector<DisplayObject*> states;
+    childrenOf(&button, states);
+    for (DisplayObject* state : states) {
         placed_.erase(state->serial);
         if (Avm2DisplayObject* o = objectFor(state))
             construct(o);

@@ -382,6 +382,15 @@ void Movie::mouseButton(bool down, double x, double y)
     inUserClick_ = outer;
 }
 
+MouseCursor Movie::cursor()
+{
+    if (mouseX_ < -1e8)
+        return MouseCursor::Arrow;
+    // A pressed button keeps the mouse while it is over it; elsewhere the one under it counts.
+    DisplayObject* button = pressed_ ? (pressedInside_ ? pressed_ : nullptr) : hover_;
+    return script_->cursor(button);
+}
+
 void Movie::otherMouseButton(int keyCode, bool down)
 {
     if (keyCode == 2 || keyCode == 4)

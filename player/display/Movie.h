@@ -132,6 +132,8 @@ public:
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
     void mouseButton(bool down, double x, double y);
+    /// The pointer to show where the mouse last was (the arrow before the mouse was seen).
+    MouseCursor cursor();
     /// The right (key code 2) or middle (4) button; only its key state changes.
     void otherMouseButton(int keyCode, bool down);
     /// The wheel turned by `lines` notches (up positive) where the mouse last was.
