@@ -158,3 +158,184 @@ setproperty cursor
 }
 
 }  // namespace
+
+namespace {
+
+// Four 50 x 50 squares named a (0, 0), b (100, 0), c (0, 100) and d (100, 100)
+// in the tab order, each tracing its name when it gets the focus.
+std::string fourSquares()
+{
+    std::string body;
+    const struct {
+        const char* name;
+        int x, y;
+    } squares[] = { { "a", 0, 0 }, { "b", 100, 0 }, { "c", 0, 100 }, { "d", 100, 100 } };
+    for (const auto& q : squares) {
+        const std::string n = q.name;
+        body += "findproperty " + n + "\nfindpropstrict flash.display::Sprite\nconstructprop flash.display::Sprite, 0\n"
+            + "setproperty " + n + "\ngetlex " + n + "\ngetproperty graphics\npushuint 0xFF\ncallpropvoid beginFill, 1\n"
+            + "getlex " + n + "\ngetproperty graphics\npushbyte 0\npushbyte 0\npushbyte 50\npushbyte 50\n"
+            + "callpropvoid drawRect, 4\n" + "getlex " + n + "\npushshort " + std::to_string(q.x) + "\nsetproperty x\n"
+            + "getlex " + n + "\npushshort " + std::to_string(q.y) + "\nsetproperty y\n" + setFlag(n, "tabEnabled", true)
+            + "getlex " + n + "\npushstring \"" + n + "\"\nsetproperty name\n"
+            + "getlex " + n + "\npushstring \"focusIn\"\nnewfunction {fn:said}\ncallpropvoid addEventListener, 2\n"
+            + addToStage(n);
+    }
+    return body;
+}
+
+const char* const kSayTargetName = R"(findpropstrict trace
+getlocal1
+getproperty target
+getproperty name
+callpropvoid trace, 1)";
+
+std::vector<std::string> pressKeys(const std::string& body, const std::vector<int>& keys)
+{
+    as3test::Script s;
+    s.fn("said", kSayTargetName);
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 200 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    EXPECT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    for (int k : keys) {
+        p.keyDown(k, k == 9 ? 9 : 0);
+        p.keyUp(k, k == 9 ? 9 : 0);
+    }
+    return host.lines;
+}
+
+}  // namespace
+
+TEST(Avm2Focus, TabWalksTheOrderAndArrowsGoToTheNearestObjectThatWay)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        std::vector<std::string> focused;
+    };
+    const Case cases[] = {
+        { "Tab", { 9, 9, 9, 9, 9 }, { "a", "b", "c", "d", "a" } },
+        { "down then right", { 9, 40, 39 }, { "a", "c", "d" } },
+        { "up and left come back", { 9, 40, 39, 38, 37 }, { "a", "c", "d", "b", "a" } },
+        { "nothing further that way", { 9, 37, 38 }, { "a" } },
+        { "no arrows before anything has the focus", { 40, 39 }, {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pressKeys(fourSquares(), c.keys), c.focused) << c.what;
+}
+
+TEST(Avm2Focus, ArrowsPreferObjectsInLineOverNearerOnesBeside)
+{
+    // From a, going down: c is in line 150 pixels below, e is beside it and nearer.
+    std::string body = fourSquares() + R"(
+getlex c
+pushshort 150
+setproperty y
+getlex d
+pushbyte 60
+setproperty y
+)";
+    EXPECT_EQ(pressKeys(body, { 9, 40 }), (std::vector<std::string> { "a", "c" }));
+}
+
+TEST(Avm2Focus, TheStageKeepsTabChildrenAndHandsTheSettingToTheRoot)
+{
+    as3test::Script s;
+    const std::string body = R"(
+getlocal0
+getproperty stage
+pushfalse
+setproperty tabChildren
+findpropstrict trace
+getlocal0
+getproperty stage
+getproperty tabChildren
+callpropvoid trace, 1
+findpropstrict trace
+getlocal0
+getproperty tabChildren
+callpropvoid trace, 1
+)";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    EXPECT_EQ(s.run(body, 1, o), (std::vector<std::string> { "true", "false" }));
+}
+
+struct FocusRectCase {
+    const char* value;
+    const char* reads;
+};
+
+class Avm2FocusRect : public ::testing::TestWithParam<FocusRectCase> { };
+
+TEST_P(Avm2FocusRect, KeepsBooleansAndNullAndTurnsTheRestOff)
+{
+    as3test::Script s;
+    const std::string body = std::string("findproperty box\nfindpropstrict flash.display::Sprite\n")
+        + "constructprop flash.display::Sprite, 0\nsetproperty box\ngetlex box\n" + GetParam().value
+        + "\nsetproperty focusRect\nfindpropstrict trace\ngetlex box\ngetproperty focusRect\ncallpropvoid trace, 1\n";
+    EXPECT_EQ(s.run(body), (std::vector<std::string> { GetParam().reads })) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Avm2FocusRect,
+    ::testing::Values(FocusRectCase { "pushtrue", "true" }, FocusRectCase { "pushfalse", "false" },
+        FocusRectCase { "pushnull", "null" }, FocusRectCase { "pushundefined", "null" },
+        FocusRectCase { "pushbyte 1", "false" }, FocusRectCase { "pushstring \"yes\"", "false" }));
+
+TEST(Avm2SimpleButton, StatesStartNullAndOneObjectMayBeSeveralStates)
+{
+    as3test::Script s;
+    const std::string body = makeSquare("sq", "flash.display::Shape") + R"(
+findproperty b
+findpropstrict flash.display::SimpleButton
+constructprop flash.display::SimpleButton, 0
+setproperty b
+findpropstrict trace
+getlex b
+getproperty upState
+callpropvoid trace, 1
+getlex b
+getlex sq
+setproperty upState
+getlex b
+getlex sq
+setproperty overState
+getlex b
+getlex sq
+setproperty hitTestState
+findpropstrict trace
+getlex b
+getproperty upState
+getlex b
+getproperty overState
+strictequals
+callpropvoid trace, 1
+findpropstrict trace
+getlex b
+getproperty downState
+callpropvoid trace, 1
+)" + addToStage("b");
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 200 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (std::vector<std::string> { "null", "true", "null" }));
+    // The shape shows in the up state and takes the mouse as the hit area.
+    std::vector<uint8_t> px(200 * 200 * 4);
+    p.render(px.data(), 200, 200, 200 * 4);
+    EXPECT_EQ(px[(50 * 200 + 50) * 4 + 0], 255);
+    EXPECT_EQ(px[(50 * 200 + 50) * 4 + 1], 0);
+    p.mouseMove(50, 50);
+    EXPECT_EQ(p.cursor(), MouseCursor::Hand);
+}
