@@ -405,10 +405,10 @@ void Player::mouseWheel(int lines)
         guard([&] { movie_->mouseWheel(lines); });
 }
 
-void Player::mouseDown(double x, double y)
+void Player::mouseDown(double x, double y, bool doubleClick)
 {
     if (live())
-        guard([&] { movie_->mouseButton(true, x, y); });
+        guard([&] { movie_->mouseButton(true, x, y, doubleClick); });
 }
 
 void Player::mouseUp(double x, double y)

@@ -128,7 +128,9 @@ public:
 
     /// Mouse input in the coordinates of the last render target.
     void mouseMove(double x, double y);
-    void mouseDown(double x, double y);
+    /// `doubleClick`: the system took this press as the second of a double
+    /// click (ActionScript 3 objects then hear doubleClick instead of click).
+    void mouseDown(double x, double y, bool doubleClick = false);
     void mouseUp(double x, double y);
     /// The pointer the movie shows where the mouse last was: the hand over a
     /// button (unless its script turned useHandCursor off), the text cursor

@@ -303,7 +303,8 @@ void MovieView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
         const QPointF at = ToStage(e->position());
-        player_.mouseDown(at.x(), at.y());
+        // The second press of a double click comes here as one too.
+        player_.mouseDown(at.x(), at.y(), e->type() == QEvent::MouseButtonDblClick);
         UpdateCursor();
         stale_ = true;
         update();

@@ -431,7 +431,11 @@ CaseResult ConformanceCase::run(int maxFrames) const
                 if (lines.kind == JsonValue::Number && std::isfinite(lines.number))
                     p.mouseWheel(static_cast<int>(std::clamp(lines.number, -1e6, 1e6)));
             } else if (type == "MouseDown" && left) {
-                p.mouseDown(x, y);
+                // "index" counts the presses of a quick series: the second
+                // (and every other one after it) is a double click.
+                const JsonValue& index = ev["index"];
+                const bool doubled = index.kind == JsonValue::Number && std::fmod(index.number, 2.0) == 1.0;
+                p.mouseDown(x, y, doubled);
             } else if (type == "MouseUp" && left) {
                 p.mouseUp(x, y);
             } else if ((type == "MouseDown" || type == "MouseUp") && otherKey) {

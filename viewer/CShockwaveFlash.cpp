@@ -475,7 +475,9 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const double ratio = devicePixelRatioF();
         const double x = e->position().x() * ratio, y = e->position().y() * ratio;
-        Post([x, y](player::Player& p) { p.mouseDown(x, y); });
+        // The second press of a double click comes here as one too.
+        const bool doubled = e->type() == QEvent::MouseButtonDblClick;
+        Post([x, y, doubled](player::Player& p) { p.mouseDown(x, y, doubled); });
     } else if (const int key = OtherButtonKey(e->button())) {
         Post([key](player::Player& p) { p.otherMouseButton(key, true); });
     }

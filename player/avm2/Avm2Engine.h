@@ -241,7 +241,6 @@ private:
     Avm2DisplayObject* rightPressed_ = nullptr;
     Avm2DisplayObject* middlePressed_ = nullptr;
     Avm2DisplayObject* lastClick_ = nullptr;
-    double lastClickMs_ = -1e9;
     bool mouseDown_ = false;
     Avm2DisplayObject* focus_ = nullptr;
     bool highlight_ = false;

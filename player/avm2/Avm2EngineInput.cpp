@@ -27,13 +27,6 @@
 
 namespace player {
 
-namespace {
-
-// Two clicks this close (frames of the movie's clock, in ms) make a double click.
-constexpr double kDoubleClickMs = 500;
-
-}  // namespace
-
 bool Avm2Engine::interactive(Avm2DisplayObject* o)
 {
     Avm2FlashClasses& fc = flashClasses(vm_);
@@ -215,14 +208,15 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
             Avm2DisplayObject* pressed = pressed_;
             pressed_ = nullptr;
             if (pressed && pressed == target) {
-                sendMouse(target, "click", x, y);
-                double now = flashClasses(vm_).clockMs;
-                if (target->doubleClickEnabled && lastClick_ == target && now - lastClickMs_ <= kDoubleClickMs) {
+                // The second press of a double click (the system says which
+                // press is one) makes a doubleClick instead of a click on
+                // an object that takes double clicks and heard the first.
+                if (movie_.doubleClickPress() && target->doubleClickEnabled && lastClick_ == target) {
                     sendMouse(target, "doubleClick", x, y);
                     lastClick_ = nullptr;
                 } else {
+                    sendMouse(target, "click", x, y);
                     lastClick_ = target;
-                    lastClickMs_ = now;
                 }
             } else if (pressed) {
                 sendMouse(pressed, "releaseOutside", x, y);

@@ -367,8 +367,10 @@ void Movie::mouseMove(double x, double y)
     updateButtons(sx, sy, mouseDown_, false);
 }
 
-void Movie::mouseButton(bool down, double x, double y)
+void Movie::mouseButton(bool down, double x, double y, bool doubleClick)
 {
+    if (down)
+        doubleClickPress_ = doubleClick;
     Matrix inv = stageToDevice_.inverted();
     double sx = inv.mapX(x, y), sy = inv.mapY(x, y);
     mouseX_ = sx;

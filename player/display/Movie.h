@@ -131,7 +131,10 @@ public:
     /// Last mouse position in stage twips (far away before the mouse was seen).
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
-    void mouseButton(bool down, double x, double y);
+    /// `doubleClick`: the system reports the press as the second of a double click.
+    void mouseButton(bool down, double x, double y, bool doubleClick = false);
+    /// Whether the last press of the mouse button was the second of a double click.
+    bool doubleClickPress() const { return doubleClickPress_; }
     /// The pointer to show where the mouse last was (the arrow before the mouse was seen).
     MouseCursor cursor();
     /// The right (key code 2) or middle (4) button; only its key state changes.
@@ -191,6 +194,7 @@ private:
     // Mouse state for buttons.
     double mouseX_ = -1e9, mouseY_ = -1e9;  // stage twips
     bool mouseDown_ = false;
+    bool doubleClickPress_ = false;
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
     bool pressedInside_ = false;  // the mouse is over the pressed button

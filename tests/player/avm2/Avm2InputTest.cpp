@@ -339,3 +339,46 @@ callpropvoid trace, 1
     p.mouseMove(50, 50);
     EXPECT_EQ(p.cursor(), MouseCursor::Hand);
 }
+
+TEST(Avm2Mouse, TheSecondPressOfADoubleClickMakesADoubleClickInsteadOfAClick)
+{
+    struct Case {
+        const char* what;
+        bool enabled;
+        std::vector<bool> presses;  // each press, whether the system called it the second of a double click
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        { "two single clicks", true, { false, false }, { "click", "click" } },
+        { "a double click", true, { false, true }, { "click", "doubleClick" } },
+        { "a triple click", true, { false, true, false }, { "click", "doubleClick", "click" } },
+        { "doubleClickEnabled off", false, { false, true }, { "click", "click" } },
+        { "no first click heard", true, { true }, { "click" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        s.fn("heard", R"(findpropstrict trace
+getlocal1
+getproperty type
+callpropvoid trace, 1)");
+        std::string body = kModeSprite + setFlag("box", "doubleClickEnabled", c.enabled)
+            + "getlex box\npushstring \"click\"\nnewfunction {fn:heard}\ncallpropvoid addEventListener, 2\n"
+            + "getlex box\npushstring \"doubleClick\"\nnewfunction {fn:heard}\ncallpropvoid addEventListener, 2\n";
+        swfwriter::As3MovieOptions o;
+        o.documentClass = true;
+        o.stage = { 0, 200 * 20, 0, 200 * 20 };
+        swfwriter::Bytes movie = s.movie(body, o);
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+        p.stepFrame();
+        std::vector<uint8_t> px(200 * 200 * 4);
+        p.render(px.data(), 200, 200, 200 * 4);
+        for (bool doubled : c.presses) {
+            p.mouseDown(50, 50, doubled);
+            p.mouseUp(50, 50);
+        }
+        EXPECT_EQ(host.lines, c.heard) << c.what;
+    }
+}
