@@ -74,9 +74,14 @@ Avm2DisplayObject* Avm2Engine::parentOf(DisplayObject* obj)
 
 bool Avm2Engine::onStage(const DisplayObject* obj)
 {
-    for (const DisplayObject* p = obj; p; p = p->parent)
+    for (const DisplayObject* p = obj; p; p = p->parent) {
         if (p == &movie_.root() || (stageClip_ && p == stageClip_))
             return true;
+        // A button's states that are not shown are off the display list.
+        if (p->parent && p->parent->type() == DisplayObject::Type::Button
+            && !static_cast<const ButtonObject*>(p->parent)->showsState(p))
+            return false;
+    }
     return false;
 }
 

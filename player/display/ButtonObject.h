@@ -41,6 +41,11 @@ public:
     /// Puts an object in a state (nullptr empties it); returns the one it held
     /// unless another state still shows that one.
     std::unique_ptr<DisplayObject> setStateObject(int state, std::unique_ptr<DisplayObject> obj);
+    /// Whether `obj`, one of the state objects, is on the display list with
+    /// the button: the state shown, or any while `allStatesShown` (the
+    /// button's states being made) is set.
+    bool showsState(const DisplayObject* obj) const { return allStatesShown || obj == shownState(); }
+    bool allStatesShown = false;
     /// Shows the object of state `from` in `state` too; returns what `state` held, as setStateObject.
     std::unique_ptr<DisplayObject> shareStateObject(int state, int from);
 

@@ -4,6 +4,7 @@
 
 #include "player/Player.h"
 #include "tests/support/As3TestScript.h"
+#include "tests/support/EngineTestMovies.h"
 
 #include <gtest/gtest.h>
 
@@ -381,4 +382,52 @@ callpropvoid trace, 1)");
         }
         EXPECT_EQ(host.lines, c.heard) << c.what;
     }
+}
+
+TEST(Avm2SimpleButton, ATimelineButtonsStatesAreItsRecordsNamedInOrderAndOnlyTheShownOneIsOnTheStage)
+{
+    // A button "btn" whose up state has two shapes, over state one, down state
+    // none and hit state one: the states' objects are numbered first (up, over,
+    // hit), the Sprite holding the up state's two after them.
+    std::string body;
+    auto traceOf = [&](const std::string& expr) { body += "findpropstrict trace\n" + expr + "callpropvoid trace, 1\n"; };
+    traceOf("getlex btn\ngetproperty upState\n");
+    traceOf("getlex btn\ngetproperty upState\ngetproperty name\n");
+    traceOf("getlex btn\ngetproperty upState\npushbyte 0\ncallproperty getChildAt, 1\ngetproperty name\n");
+    traceOf("getlex btn\ngetproperty upState\npushbyte 1\ncallproperty getChildAt, 1\ngetproperty name\n");
+    traceOf("getlex btn\ngetproperty overState\ngetproperty name\n");
+    traceOf("getlex btn\ngetproperty downState\n");
+    traceOf("getlex btn\ngetproperty upState\ngetproperty parent\n");
+    traceOf("getlex btn\ngetproperty upState\ngetproperty stage\n");
+    traceOf("getlex btn\ngetproperty overState\ngetproperty stage\n");
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    // The document class finds the button by its name and keeps it in a global.
+    swfwriter::AbcAssembler abc2;
+    swfwriter::addDocumentClass(
+        abc2,
+        [&](swfwriter::AbcCode& code) {
+            code.text("findproperty btn\ngetlocal0\npushstring \"btn\"\ncallproperty getChildByName, 1\n"
+                      "setproperty btn\n"
+                + body);
+        },
+        o);
+    swfwriter::SwfWriter w(10, { 0, 2000, 0, 2000 }, 24);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    const uint16_t a = enginetest::solidRect(w, { 0, 400, 0, 400 }, { 255, 0, 0, 255 });
+    const uint16_t b = enginetest::solidRect(w, { 400, 800, 0, 400 }, { 0, 255, 0, 255 });
+    const uint16_t c = enginetest::solidRect(w, { 0, 800, 0, 400 }, { 0, 0, 255, 255 });
+    const uint16_t button
+        = w.defineButton2({ { 1 | 8, a, 1, {} }, { 1, b, 2, {} }, { 2, c, 1, {} } }, {});
+    swfwriter::doAbc2(w, swfwriter::doabc::LazyInitialize, "frame1", abc2.finish());
+    swfwriter::symbolClass(w, { { 0, o.className } });
+    swfwriter::SwfWriter::Place place;
+    place.character = button;
+    place.name = "btn";
+    w.placeObject2(place);
+    w.showFrame();
+    swfwriter::Bytes movie = w.finish();
+    EXPECT_EQ(scripttest::runMovie(movie),
+        (std::vector<std::string> { "[object Sprite]", "instance5", "instance1", "instance2", "instance3", "null",
+            "null", "[object Stage]", "null" }));
 }
