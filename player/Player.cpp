@@ -431,16 +431,16 @@ void Player::otherMouseButton(int keyCode, bool down)
         guard([&] { movie_->otherMouseButton(keyCode, down); });
 }
 
-void Player::keyDown(int keyCode, int charCode)
+void Player::keyDown(int keyCode, int charCode, int location)
 {
     if (live())
-        guard([&] { movie_->key(true, keyCode, charCode); });
+        guard([&] { movie_->key(true, keyCode, charCode, location); });
 }
 
-void Player::keyUp(int keyCode, int charCode)
+void Player::keyUp(int keyCode, int charCode, int location)
 {
     if (live())
-        guard([&] { movie_->key(false, keyCode, charCode); });
+        guard([&] { movie_->key(false, keyCode, charCode, location); });
 }
 
 void Player::textInput(uint32_t codepoint)

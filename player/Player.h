@@ -143,8 +143,10 @@ public:
     /// the pointer scrolls, and Mouse listeners hear of it.
     void mouseWheel(int lines);
     /// Key input: Flash key code and character code.
-    void keyDown(int keyCode, int charCode);
-    void keyUp(int keyCode, int charCode);
+    /// `location` tells keys that come twice apart: 1 the left one, 2 the
+    /// right one, 3 the number pad's (0 for a key that comes once).
+    void keyDown(int keyCode, int charCode, int location = 0);
+    void keyUp(int keyCode, int charCode, int location = 0);
     /// Text typed (one Unicode code point), after the key press that made it;
     /// it goes to the text field that has the focus.
     void textInput(uint32_t codepoint);

@@ -347,7 +347,7 @@ void MovieView::mouseReleaseEvent(QMouseEvent* e)
 
 void MovieView::keyPressEvent(QKeyEvent* e)
 {
-    player_.keyDown(FlashKeyCode(e), FlashCharCode(e));
+    player_.keyDown(FlashKeyCode(e), FlashCharCode(e), FlashKeyLocation(e));
     // What the key typed goes to the movie's focused input field.
     for (char32_t c : e->text().toUcs4())
         player_.textInput(c);
@@ -358,6 +358,6 @@ void MovieView::keyPressEvent(QKeyEvent* e)
 
 void MovieView::keyReleaseEvent(QKeyEvent* e)
 {
-    player_.keyUp(FlashKeyCode(e), FlashCharCode(e));
+    player_.keyUp(FlashKeyCode(e), FlashCharCode(e), FlashKeyLocation(e));
     QWidget::keyReleaseEvent(e);
 }

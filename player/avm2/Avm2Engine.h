@@ -244,7 +244,7 @@ private:
     bool mouseDown_ = false;
     Avm2DisplayObject* focus_ = nullptr;
     bool highlight_ = false;
-    bool shiftDown_ = false;
+    bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
 };

@@ -316,6 +316,10 @@ void Avm2Engine::keyEvent(bool down, int keyCode, int charCode)
 {
     if (keyCode == 16)
         shiftDown_ = down;
+    else if (keyCode == 17)
+        ctrlDown_ = down;
+    else if (keyCode == 18)
+        altDown_ = down;
     if (!started_)
         return;
     vm_.runTopLevel([&] {
@@ -327,6 +331,9 @@ void Avm2Engine::keyEvent(bool down, int keyCode, int charCode)
             return;
         e->fields[0] = Avm2Value::fromUint(static_cast<uint32_t>(charCode));
         e->fields[1] = Avm2Value::fromUint(static_cast<uint32_t>(keyCode));
+        e->fields[2] = Avm2Value::fromUint(static_cast<uint32_t>(std::clamp(movie_.keyLocation(), 0, 3)));
+        e->fields[3] = Avm2Value::boolean(ctrlDown_);
+        e->fields[4] = Avm2Value::boolean(altDown_);
         e->fields[5] = Avm2Value::boolean(shiftDown_);
         Avm2Events::dispatch(vm_, target, e);
     });

@@ -405,8 +405,9 @@ void Movie::mouseWheel(int lines)
         script_->mouseWheel(lines, mouseX_, mouseY_);
 }
 
-void Movie::key(bool down, int keyCode, int charCode)
+void Movie::key(bool down, int keyCode, int charCode, int location)
 {
+    keyLocation_ = location;
     script_->keyEvent(down, keyCode, charCode);
     if (!down)
         return;

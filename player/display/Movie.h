@@ -144,7 +144,10 @@ public:
     /// Whether the scripts now running answer the user pressing or releasing
     /// the mouse button: only then may a movie open a web page.
     bool inUserClick() const { return inUserClick_; }
-    void key(bool down, int keyCode, int charCode);
+    /// `location`: where the key is (0 the only one, 1 left, 2 right, 3 the number pad).
+    void key(bool down, int keyCode, int charCode, int location = 0);
+    /// Where the key of the last key event is.
+    int keyLocation() const { return keyLocation_; }
     /// Text typed by the last key press.
     void textInput(uint32_t codepoint);
     void textControl(TextControl command) { script_->textControl(command); }
@@ -195,6 +198,7 @@ private:
     double mouseX_ = -1e9, mouseY_ = -1e9;  // stage twips
     bool mouseDown_ = false;
     bool doubleClickPress_ = false;
+    int keyLocation_ = 0;
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
     bool pressedInside_ = false;  // the mouse is over the pressed button

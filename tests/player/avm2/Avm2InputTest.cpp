@@ -431,3 +431,52 @@ TEST(Avm2SimpleButton, ATimelineButtonsStatesAreItsRecordsNamedInOrderAndOnlyThe
         (std::vector<std::string> { "[object Sprite]", "instance5", "instance1", "instance2", "instance3", "null",
             "null", "[object Stage]", "null" }));
 }
+
+TEST(Avm2Keyboard, KeyEventsTellWhereTheKeyIsAndTheModifiersHeldDown)
+{
+    as3test::Script s;
+    s.fn("heard", R"(findpropstrict trace
+getlocal1
+getproperty keyCode
+pushstring " "
+add
+getlocal1
+getproperty keyLocation
+add
+pushstring " "
+add
+getlocal1
+getproperty shiftKey
+add
+pushstring " "
+add
+getlocal1
+getproperty ctrlKey
+add
+pushstring " "
+add
+getlocal1
+getproperty altKey
+add
+callpropvoid trace, 1)");
+    const std::string body = "getlocal0\ngetproperty stage\npushstring \"keyDown\"\nnewfunction {fn:heard}\n"
+                             "callpropvoid addEventListener, 2\n";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    p.keyDown(16, 0, 2);   // the right Shift
+    p.keyDown(97, 49, 3);  // 1 on the number pad, Shift held
+    p.keyUp(16, 0, 2);
+    p.keyDown(17, 0, 1);   // the left Control
+    p.keyUp(17, 0, 1);
+    p.keyDown(18, 0, 1);   // the left Alt
+    p.keyDown(65, 97);
+    EXPECT_EQ(host.lines,
+        (std::vector<std::string> { "16 2 true false false", "97 3 true false false", "17 1 false true false",
+            "18 1 false false true", "65 0 false false true" }));
+}
