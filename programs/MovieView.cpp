@@ -353,7 +353,11 @@ void MovieView::keyPressEvent(QKeyEvent* e)
         player_.textInput(c);
     stale_ = true;
     update();
-    QWidget::keyPressEvent(e);
+    // Tab belongs to the movie's tab order: it does not run on to the window.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void MovieView::keyReleaseEvent(QKeyEvent* e)
