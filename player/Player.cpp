@@ -455,6 +455,12 @@ void Player::textControl(TextControl command)
         guard([&] { movie_->textControl(command); });
 }
 
+void Player::windowFocus(bool has)
+{
+    if (live())
+        guard([&] { movie_->windowFocus(has); });
+}
+
 std::string Player::clipboardText() const
 {
     return movie_ ? movie_->clipboard() : std::string();

@@ -153,6 +153,9 @@ public:
     /// An editing command (move, select all, cut, copy, paste, delete, enter)
     /// for the focused text field.
     void textControl(TextControl command);
+    /// The window showing the movie lost (false) or got back (true) the
+    /// keyboard: the object with the focus loses it.
+    void windowFocus(bool has);
     /// The text cut, copied and pasted in the movie's text fields.
     std::string clipboardText() const;
     void setClipboardText(const std::string& utf8);

@@ -282,6 +282,20 @@ void MovieView::UpdateCursor()
     }
 }
 
+void MovieView::focusInEvent(QFocusEvent* e)
+{
+    player_.windowFocus(true);
+    QWidget::focusInEvent(e);
+}
+
+void MovieView::focusOutEvent(QFocusEvent* e)
+{
+    player_.windowFocus(false);
+    stale_ = true;
+    update();
+    QWidget::focusOutEvent(e);
+}
+
 bool MovieView::focusNextPrevChild(bool)
 {
     return false;

@@ -88,6 +88,9 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    /// The movie hears when the window loses the keyboard (its focused object loses the focus).
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     /// Tab and Shift+Tab go to the movie (its tab order), not to the window's other widgets.
     bool focusNextPrevChild(bool next) override;
 

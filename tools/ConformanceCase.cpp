@@ -485,6 +485,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
                     p.keyDown(code, ch, location);
                 else
                     p.keyUp(code, ch, location);
+            } else if (type == "FocusLost" || type == "FocusGained") {
+                p.windowFocus(type == "FocusGained");
             } else if (type == "SetClipboardText") {
                 p.setClipboardText(ev["text"].text);
             } else if (type == "TextControl") {

@@ -424,6 +424,18 @@ void CShockwaveFlash::UpdateCursor()
     }
 }
 
+void CShockwaveFlash::focusInEvent(QFocusEvent* e)
+{
+    Post([](player::Player& p) { p.windowFocus(true); });
+    QWidget::focusInEvent(e);
+}
+
+void CShockwaveFlash::focusOutEvent(QFocusEvent* e)
+{
+    Post([](player::Player& p) { p.windowFocus(false); });
+    QWidget::focusOutEvent(e);
+}
+
 bool CShockwaveFlash::focusNextPrevChild(bool)
 {
     // Tab and Shift+Tab walk the movie's tab order while the movie has the keyboard.

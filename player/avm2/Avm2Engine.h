@@ -74,6 +74,7 @@ public:
     void textControl(TextControl command) override;
     bool focusHighlight(Rect& bounds) override;
     MouseCursor cursor(DisplayObject* button) override;
+    void windowFocus(bool has) override;
 
     // --- script objects of display objects (Avm2EngineObjects.cpp)
     /// The script object of a display object, made on first use (an instance

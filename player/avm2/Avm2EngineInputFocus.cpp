@@ -44,7 +44,8 @@ void Avm2Engine::setFocusHook(Avm2Vm& vm, const Avm2Value& v)
 void Avm2Engine::changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode)
 {
     Avm2DisplayObject* from = focus_;
-    if (from == to)
+    // A key that leaves the focus where it is still asks (keyFocusChange).
+    if (from == to && !byKey)
         return;
     Avm2FlashClasses& fc = flashClasses(vm_);
     // keyFocusChange tells the key; focusOut and focusIn do not.
@@ -56,6 +57,8 @@ void Avm2Engine::changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode)
         return Avm2Events::dispatch(vm_, target, e);
     };
     if (byKey && !focusEvent(from ? from : stageObject(), "keyFocusChange", to, true, keyCode))
+        return;
+    if (from == to)
         return;
     focus_ = to;
     if (from)
@@ -237,6 +240,18 @@ void Avm2Engine::focusKey(int keyCode)
             next = it + 1 == stops.end() ? stops.front() : *(it + 1);
         changeFocus(next, true, keyCode);
         highlight_ = true;
+    });
+}
+
+void Avm2Engine::windowFocus(bool has)
+{
+    // The object with the focus loses it (focusOut, nothing in its place);
+    // getting the window back gives it to nothing.
+    if (has || !focus_ || !started_)
+        return;
+    vm_.runTopLevel([&] {
+        changeFocus(nullptr, false, 0);
+        highlight_ = false;
     });
 }
 

@@ -151,6 +151,8 @@ public:
     /// Text typed by the last key press.
     void textInput(uint32_t codepoint);
     void textControl(TextControl command) { script_->textControl(command); }
+    /// The window showing the movie lost (false) or got back (true) the keyboard.
+    void windowFocus(bool has) { script_->windowFocus(has); }
     /// The movie's own clipboard for cut, copy and paste in text fields.
     const std::string& clipboard() const { return clipboard_; }
     void setClipboard(const std::string& utf8) { clipboard_ = utf8; }

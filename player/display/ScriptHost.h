@@ -114,6 +114,8 @@ public:
     /// A key press no button's key condition took: keyboard navigation (Tab
     /// moves the focus, Space presses the focused button).
     virtual void focusKey(int /*keyCode*/) { }
+    /// The player's window lost (false) or got back (true) the keyboard.
+    virtual void windowFocus(bool /*has*/) { }
     /// Typed text (a Unicode code point) for the focused text field.
     virtual void textInput(uint32_t /*codepoint*/) { }
     /// An editing command for the focused text field.

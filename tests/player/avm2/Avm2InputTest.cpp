@@ -480,3 +480,36 @@ callpropvoid trace, 1)");
         (std::vector<std::string> { "16 2 true false false", "97 3 true false false", "17 1 false true false",
             "18 1 false false true", "65 0 false false true" }));
 }
+
+TEST(Avm2Focus, TabOnTheOnlyStopAsksAgainAndLosingTheWindowTakesTheFocus)
+{
+    as3test::Script s;
+    s.fn("heard", R"(findpropstrict trace
+getlocal1
+getproperty type
+pushstring " "
+add
+getlocal1
+getproperty target
+getproperty name
+add
+callpropvoid trace, 1)");
+    std::string body = kModeSprite + "getlex box\npushstring \"only\"\nsetproperty name\n";
+    for (const char* type : { "keyFocusChange", "focusIn", "focusOut" })
+        body += std::string("getlex box\npushstring \"") + type
+            + "\"\nnewfunction {fn:heard}\ncallpropvoid addEventListener, 2\n";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    p.keyDown(9, 9);
+    p.keyDown(9, 9);
+    p.windowFocus(false);
+    p.windowFocus(true);
+    EXPECT_EQ(host.lines,
+        (std::vector<std::string> { "focusIn only", "keyFocusChange only", "focusOut only" }));
+}
