@@ -8,6 +8,7 @@
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2Events.h"
 #include "player/avm2/Avm2FlashClasses.h"
+#include "player/display/ButtonObject.h"
 #include "player/display/EditTextObject.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
@@ -261,7 +262,20 @@ bool Avm2Engine::focusHighlight(Rect& bounds)
         return false;
     if (focus_->display->type() == DisplayObject::Type::EditText)
         return false;
+    // The object's focusRect decides; null leaves it to stage.stageFocusRect.
+    Avm2FlashClasses& fc = flashClasses(vm_);
+    const Avm2Value& own = focus_->parts[Avm2DisplayObject::FocusRectPart];
+    if (own.isBool() ? !own.asBool() : fc.stageFocusRect && !fc.stageFocusRect(vm_))
+        return false;
     DisplayObject* d = focus_->display;
+    // A button is outlined where it takes the mouse: its hit test state.
+    if (d->type() == DisplayObject::Type::Button) {
+        auto* b = static_cast<ButtonObject*>(d);
+        if (DisplayObject* hit = b->usesStateObjects() ? b->stateObject(3) : nullptr) {
+            bounds = hit->shownBoundsIn(d->worldMatrix() * hit->matrix);
+            return !bounds.empty();
+        }
+    }
     bounds = d->shownBoundsIn(d->worldMatrix());
     return !bounds.empty();
 }

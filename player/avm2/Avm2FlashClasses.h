@@ -115,6 +115,8 @@ struct Avm2FlashClasses {
     bool renderDue = false;
     /// URLLoader.load: the file is read now, handed over at the next frame.
     void (*queueUrlLoad)(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url) = nullptr;
+    /// stage.stageFocusRect: whether objects whose focusRect is null show the focus rectangle.
+    bool (*stageFocusRect)(Avm2Vm& vm) = nullptr;
     /// Mouse.show / Mouse.hide.
     void (*showCursor)(Avm2Vm& vm, bool shown) = nullptr;
     /// The pointer is hidden (Mouse.hide), and the one Mouse.cursor asks for ("auto": the player's choice).

@@ -336,6 +336,7 @@ void installStageClass(Avm2Vm& vm)
              "tabIndex", "width", "height", "scale9Grid" })
         b.setter(n, stRefuse);
     fc.stage = b.done();
+    fc.stageFocusRect = [](Avm2Vm& v) { return settings(v).stageFocusRect; };
 }
 
 }  // namespace player

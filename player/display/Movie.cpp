@@ -328,17 +328,18 @@ bool Movie::drawPicture(int width, int height)
 
 void Movie::drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale)
 {
-    // A yellow frame three stage pixels wide, inside the object's bounds, over everything.
-    const int x0 = std::clamp(static_cast<int>(std::lround(r.xmin)), 0, width);
-    const int y0 = std::clamp(static_cast<int>(std::lround(r.ymin)), 0, height);
-    const int x1 = std::clamp(static_cast<int>(std::lround(r.xmax)), 0, width);
-    const int y1 = std::clamp(static_cast<int>(std::lround(r.ymax)), 0, height);
+    // A yellow frame three stage pixels wide, inside the object's bounds, over
+    // everything; the parts of it past the picture's edges are not drawn.
+    auto px = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e7, 1e7))); };
+    const int fx0 = px(r.xmin), fy0 = px(r.ymin), fx1 = px(r.xmax), fy1 = px(r.ymax);
+    const int x0 = std::clamp(fx0, 0, width), y0 = std::clamp(fy0, 0, height);
+    const int x1 = std::clamp(fx1, 0, width), y1 = std::clamp(fy1, 0, height);
     const int t = std::max(1, static_cast<int>(std::lround(3 * scale)));
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-        const bool band = y < y0 + t || y >= y1 - t;
+        const bool band = y < fy0 + t || y >= fy1 - t;
         for (int x = x0; x < x1; ++x) {
-            if (!band && x >= x0 + t && x < x1 - t)
+            if (!band && x >= fx0 + t && x < fx1 - t)
                 continue;
             row[x * 4] = 255;
             row[x * 4 + 1] = 255;

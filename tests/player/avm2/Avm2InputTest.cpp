@@ -513,3 +513,122 @@ callpropvoid trace, 1)");
     EXPECT_EQ(host.lines,
         (std::vector<std::string> { "focusIn only", "keyFocusChange only", "focusOut only" }));
 }
+
+namespace {
+
+bool yellowAt(const std::vector<uint8_t>& px, int width, int x, int y)
+{
+    const uint8_t* p = &px[(static_cast<size_t>(y) * width + x) * 4];
+    return p[0] == 255 && p[1] == 255 && p[2] == 0;
+}
+
+}  // namespace
+
+struct OutlineCase {
+    const char* what;
+    std::string settings;
+    bool outlined;
+};
+
+class Avm2FocusOutline : public ::testing::TestWithParam<OutlineCase> { };
+
+TEST_P(Avm2FocusOutline, TabOutlinesTheObjectAsItsFocusRectAndTheStagesSay)
+{
+    // The 100 x 100 square at (0, 0) of a 200 x 200 stage, in the tab order.
+    as3test::Script s;
+    std::string body = makeSquare("box", "flash.display::Sprite") + setFlag("box", "tabEnabled", true)
+        + addToStage("box") + GetParam().settings;
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 200 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    p.keyDown(9, 9);
+    std::vector<uint8_t> px(200 * 200 * 4);
+    p.render(px.data(), 200, 200, 200 * 4);
+    EXPECT_EQ(yellowAt(px, 200, 1, 50), GetParam().outlined) << GetParam().what;
+    EXPECT_FALSE(yellowAt(px, 200, 50, 50)) << "the frame is inside the edges";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, Avm2FocusOutline,
+    ::testing::Values(OutlineCase { "by default", "", true },
+        OutlineCase { "focusRect false", setFlag("box", "focusRect", false), false },
+        OutlineCase { "stageFocusRect false",
+            "getlocal0\ngetproperty stage\npushfalse\nsetproperty stageFocusRect\n", false },
+        OutlineCase { "focusRect true over stageFocusRect false",
+            "getlocal0\ngetproperty stage\npushfalse\nsetproperty stageFocusRect\n" + setFlag("box", "focusRect", true),
+            true }));
+
+TEST(Avm2ButtonOutline, AButtonIsOutlinedAtItsHitAreaAndEdgesPastThePictureAreLeftOut)
+{
+    // Shown: the 100 x 100 square at (150, 0), past the right edge of the
+    // 200 x 200 stage; hit area: a 20 x 20 square inside it at (160, 40).
+    as3test::Script s;
+    std::string body = makeSquare("sq", "flash.display::Shape") + R"(
+findproperty hit
+findpropstrict flash.display::Shape
+constructprop flash.display::Shape, 0
+setproperty hit
+getlex hit
+getproperty graphics
+pushuint 0xFF
+callpropvoid beginFill, 1
+getlex hit
+getproperty graphics
+pushbyte 10
+pushbyte 40
+pushbyte 20
+pushbyte 20
+callpropvoid drawRect, 4
+findproperty b
+findpropstrict flash.display::SimpleButton
+getlex sq
+getlex sq
+getlex sq
+getlex hit
+constructprop flash.display::SimpleButton, 4
+setproperty b
+getlex b
+pushshort 150
+setproperty x
+)" + addToStage("b");
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 200 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    p.keyDown(9, 9);
+    std::vector<uint8_t> px(200 * 200 * 4);
+    p.render(px.data(), 200, 200, 200 * 4);
+    EXPECT_TRUE(yellowAt(px, 200, 161, 50)) << "the hit area's left edge";
+    EXPECT_FALSE(yellowAt(px, 200, 151, 50)) << "not the shown state's";
+
+    // The same button without a hit area of its own size: the frame's right
+    // edge lies past the picture and is not drawn at its border.
+    as3test::Script wide;
+    std::string body2 = makeSquare("sq", "flash.display::Shape") + R"(
+findproperty b
+findpropstrict flash.display::SimpleButton
+getlex sq
+getlex sq
+getlex sq
+getlex sq
+constructprop flash.display::SimpleButton, 4
+setproperty b
+getlex b
+pushshort 150
+setproperty x
+)" + addToStage("b");
+    swfwriter::Bytes movie2 = wide.movie(body2, o);
+    player::Player p2;
+    ASSERT_TRUE(p2.loadBytes(movie2.data(), movie2.size()));
+    p2.stepFrame();
+    p2.keyDown(9, 9);
+    p2.render(px.data(), 200, 200, 200 * 4);
+    EXPECT_TRUE(yellowAt(px, 200, 151, 50));
+    EXPECT_FALSE(yellowAt(px, 200, 199, 50));
+}
