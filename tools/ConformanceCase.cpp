@@ -65,6 +65,12 @@ std::vector<std::string> splitLines(const std::string& text)
 
 struct TraceCollector : player::PlayerHost {
     std::vector<std::string> lines;
+    bool quit = false;  // the movie asked to quit (fscommand): nothing runs after
+    void fsCommand(const std::string& command, const std::string&) override
+    {
+        if (command == "quit")
+            quit = true;
+    }
     player::Navigator* nav = nullptr;
     player::Navigator* navigator() override { return nav; }
     void trace(const std::string& line) override
@@ -451,7 +457,7 @@ CaseResult ConformanceCase::run(int maxFrames) const
     auto inject = [&]() {
         if (!haveInput)
             return;
-        while (nextEvent < input.items.size()) {
+        while (nextEvent < input.items.size() && !host.quit) {
             const JsonValue& ev = input.items[nextEvent++];
             const std::string& type = ev["type"].text;
             if (type == "Wait")
@@ -555,7 +561,7 @@ CaseResult ConformanceCase::run(int maxFrames) const
     // The first frame ran when the movie loaded; each batch of input comes
     // after its frame, before the next one; the picture a batch triggers is
     // taken after its input.
-    for (int f = 1; f <= total; ++f) {
+    for (int f = 1; f <= total && !host.quit; ++f) {
         if (f > 1)
             p.stepFrame();
         inject();

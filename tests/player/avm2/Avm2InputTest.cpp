@@ -632,3 +632,31 @@ setproperty x
     EXPECT_TRUE(yellowAt(px, 200, 151, 50));
     EXPECT_FALSE(yellowAt(px, 200, 199, 50));
 }
+
+TEST(Avm2Host, FscommandGoesToTheProgramPlayingTheMovie)
+{
+    struct Commands : player::PlayerHost {
+        std::vector<std::string> heard;
+        void fsCommand(const std::string& command, const std::string& arguments) override
+        {
+            heard.push_back(command + "|" + arguments);
+        }
+    };
+    as3test::Script s;
+    const std::string body = R"(
+findpropstrict flash.system::fscommand
+pushstring "fullscreen"
+pushstring "true"
+callpropvoid flash.system::fscommand, 2
+findpropstrict flash.system::fscommand
+pushstring "quit"
+callpropvoid flash.system::fscommand, 1
+)";
+    swfwriter::Bytes movie = s.movie(body);
+    Commands host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    EXPECT_EQ(host.heard, (std::vector<std::string> { "fullscreen|true", "quit|" }));
+}
