@@ -187,6 +187,11 @@ private:
     /// Where an arrow key (37-40) moves the focus among the tab stops; nullptr for nowhere.
     Avm2DisplayObject* arrowTarget(int keyCode, const std::vector<Avm2DisplayObject*>& stops);
     EditTextObject* focusedInput();
+    // Dragging (Avm2EngineInputDrag.cpp).
+    static void startDragHook(Avm2Vm& vm, Avm2Object* obj, bool lockCenter, const Avm2Value& bounds);
+    void startDrag(Avm2DisplayObject* o, bool lockCenter, const Avm2Value& bounds);
+    /// Moves the dragged Sprite to the mouse.
+    void updateDrag();
     static Avm2Value focusHook(Avm2Vm& vm);
     static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
@@ -244,6 +249,10 @@ private:
     Avm2DisplayObject* lastClick_ = nullptr;
     bool mouseDown_ = false;
     Avm2DisplayObject* focus_ = nullptr;
+    Avm2DisplayObject* dragged_ = nullptr;
+    double dragOffsetX_ = 0, dragOffsetY_ = 0;  // from the mouse, in the parent's twips
+    bool dragBounded_ = false;
+    Rect dragBounds_;
     bool highlight_ = false;
     bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
     /// Creation numbers of objects the timeline placed that wait for the construct step.

@@ -190,6 +190,9 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
 {
     if (!started_)
         return;
+    // A dragged Sprite follows the mouse before anything under it is looked for.
+    if (kind == clipevent::MouseMove)
+        updateDrag();
     vm_.runTopLevel([&] {
         Avm2DisplayObject* target = targetAt(x, y);
         Avm2Vm::Root keep(vm_, Avm2Value::object(target));

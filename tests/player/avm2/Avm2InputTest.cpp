@@ -660,3 +660,62 @@ callpropvoid flash.system::fscommand, 1
     p.stepFrame();
     EXPECT_EQ(host.heard, (std::vector<std::string> { "fullscreen|true", "quit|" }));
 }
+
+TEST(Avm2Drag, ADraggedSpriteFollowsTheMouseInsideItsBoundsUntilStopped)
+{
+    struct Case {
+        const char* what;
+        std::string arguments;  // startDrag's, pushed
+        int argc;
+        std::string position;  // where the Sprite is after the mouse went to (30, 40)
+    };
+    const Case cases[] = {
+        // Grabbed at (10, 10): the Sprite keeps that offset from the pointer.
+        { "where it was grabbed", "", 0, "20 30" },
+        { "by its registration point", "pushtrue\n", 1, "30 40" },
+        { "inside a rectangle",
+            "pushtrue\nfindpropstrict flash.geom::Rectangle\npushbyte 0\npushbyte 0\npushbyte 25\npushbyte 25\n"
+            "constructprop flash.geom::Rectangle, 4\n",
+            2, "25 25" },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        s.fn("where", R"(findpropstrict trace
+getlex box
+getproperty x
+pushstring " "
+add
+getlex box
+getproperty y
+add
+callpropvoid trace, 1)");
+        s.fn("stop", "getlex box\ncallpropvoid stopDrag, 0\n");
+        s.fn("begin", "getlex box\n" + c.arguments + "callpropvoid startDrag, " + std::to_string(c.argc) + "\n");
+        auto listen = [](const char* type, const char* fn) {
+            return std::string("getlocal0\ngetproperty stage\npushstring \"") + type + "\"\nnewfunction {fn:" + fn
+                + "}\ncallpropvoid addEventListener, 2\n";
+        };
+        // A click starts the drag, the next press stops it; every move says where the Sprite is.
+        std::string body = makeSquare("box", "flash.display::Sprite") + addToStage("box") + listen("mouseMove", "where")
+            + listen("mouseDown", "stop") + listen("click", "begin");
+        swfwriter::As3MovieOptions o;
+        o.documentClass = true;
+        o.stage = { 0, 200 * 20, 0, 200 * 20 };
+        swfwriter::Bytes movie = s.movie(body, o);
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+        p.stepFrame();
+        std::vector<uint8_t> px(200 * 200 * 4);
+        p.render(px.data(), 200, 200, 200 * 4);
+        p.mouseMove(10, 10);
+        p.mouseDown(10, 10);
+        p.mouseUp(10, 10);
+        host.lines.clear();
+        p.mouseMove(30, 40);
+        p.mouseDown(30, 40);
+        p.mouseMove(90, 90);
+        EXPECT_EQ(host.lines, (std::vector<std::string> { c.position, c.position })) << c.what;
+    }
+}
