@@ -175,6 +175,7 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
             def->bounds = { 0, 0, 100 * 20, 100 * 20 };
             def->madeByScript = true;
             def->useOutlines = false;
+            def->readOnly = true;  // a new TextField is "dynamic" until its script makes it "input"
             obj = std::make_unique<EditTextObject>(movie_, def);
         } else if (derives(base, fc.bitmap)) {
             obj = std::make_unique<BitmapDisplayObject>(movie_, std::make_shared<BitmapSurface>(), false);

@@ -10,6 +10,7 @@
 #include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2String.h"
 #include "player/display/DisplayObject.h"
+#include "player/display/EditTextObject.h"
 
 namespace player {
 
@@ -36,8 +37,11 @@ Avm2Value ioTabEnabled(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint
     Avm2DisplayObject* o = thisDisplay(vm, self);
     if (o->tabEnabled >= 0)
         return Avm2Value::boolean(o->tabEnabled > 0);
+    // Without a setting of its own: buttons, Sprites in button mode and input text fields.
     DisplayObject* d = o->display;
-    bool stop = d && (d->type() == DisplayObject::Type::Button || (d->type() == DisplayObject::Type::Sprite && o->buttonMode));
+    bool stop = d
+        && (d->type() == DisplayObject::Type::Button || (d->type() == DisplayObject::Type::Sprite && o->buttonMode)
+            || (d->type() == DisplayObject::Type::EditText && static_cast<EditTextObject*>(d)->editable));
     return Avm2Value::boolean(stop);
 }
 

@@ -719,3 +719,30 @@ callpropvoid trace, 1)");
         EXPECT_EQ(host.lines, (std::vector<std::string> { c.position, c.position })) << c.what;
     }
 }
+
+TEST(Avm2Focus, ANewTextFieldIsDynamicAndOnlyInputFieldsAreInTheTabOrderByDefault)
+{
+    as3test::Script s;
+    const std::string body = R"(
+findproperty t
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty t
+findpropstrict trace
+getlex t
+getproperty type
+callpropvoid trace, 1
+findpropstrict trace
+getlex t
+getproperty tabEnabled
+callpropvoid trace, 1
+getlex t
+pushstring "input"
+setproperty type
+findpropstrict trace
+getlex t
+getproperty tabEnabled
+callpropvoid trace, 1
+)";
+    EXPECT_EQ(s.run(body), (std::vector<std::string> { "dynamic", "false", "true" }));
+}
