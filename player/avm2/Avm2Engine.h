@@ -184,6 +184,9 @@ private:
     void collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out);
     /// Every object in the tab order, the root's first, then the stage's others.
     void allTabStops(std::vector<Avm2DisplayObject*>& out);
+    /// The automatic tab order: an object's place in reading order, and the next stop after the focus.
+    double tabPlace(Avm2DisplayObject* o);
+    Avm2DisplayObject* nextByPlace(const std::vector<Avm2DisplayObject*>& stops, bool back);
     /// Where an arrow key (37-40) moves the focus among the tab stops; nullptr for nowhere.
     Avm2DisplayObject* arrowTarget(int keyCode, const std::vector<Avm2DisplayObject*>& stops);
     EditTextObject* focusedInput();

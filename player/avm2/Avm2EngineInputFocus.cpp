@@ -14,6 +14,7 @@
 #include "player/display/MovieClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace player {
 
@@ -104,9 +105,12 @@ bool Avm2Engine::tabStop(Avm2DisplayObject* o)
 {
     if (!o || !o->display || !o->display->visible || !interactive(o))
         return false;
+    DisplayObject* d = o->display;
+    // Only input text fields take the focus from the keyboard, tabEnabled or not.
+    if (d->type() == DisplayObject::Type::EditText && !static_cast<EditTextObject*>(d)->editable)
+        return false;
     if (o->tabEnabled >= 0)
         return o->tabEnabled > 0;
-    DisplayObject* d = o->display;
     if (d->type() == DisplayObject::Type::Button)
         return true;
     if (d->type() == DisplayObject::Type::EditText)
@@ -199,6 +203,48 @@ Avm2DisplayObject* Avm2Engine::arrowTarget(int keyCode, const std::vector<Avm2Di
     return best;
 }
 
+double Avm2Engine::tabPlace(Avm2DisplayObject* o)
+{
+    // Where an object comes in reading order: along lines falling one pixel
+    // for every six to the right, so that x + 6y orders them (stage pixels,
+    // the top left corner of what it shows, else its position).
+    DisplayObject* d = o->display;
+    const Matrix world = d->worldMatrix();
+    Rect b = d->shownBoundsIn(world);
+    double x = world.tx, y = world.ty;
+    if (!b.empty()) {
+        x = b.xmin;
+        y = b.ymin;
+    }
+    return std::round(x) / 20 + 6 * (std::round(y) / 20);
+}
+
+Avm2DisplayObject* Avm2Engine::nextByPlace(const std::vector<Avm2DisplayObject*>& stops, bool back)
+{
+    // The next object in reading order after the focused one (before it
+    // going back), round to the first (last) after the end. Objects in the
+    // same place count once: the first drawn.
+    const bool from = focus_ && focus_->display && onStage(focus_->display);
+    const double here = from ? tabPlace(focus_) : 0;
+    Avm2DisplayObject* best = nullptr;
+    Avm2DisplayObject* wrap = nullptr;
+    double bestPlace = 0, wrapPlace = 0;
+    for (Avm2DisplayObject* o : stops) {
+        const double at = tabPlace(o);
+        if (!wrap || (back ? at > wrapPlace : at < wrapPlace)) {
+            wrap = o;
+            wrapPlace = at;
+        }
+        if (!from || (back ? !(at < here) : !(at > here)))
+            continue;
+        if (!best || (back ? at > bestPlace : at < bestPlace)) {
+            best = o;
+            bestPlace = at;
+        }
+    }
+    return best ? best : wrap;
+}
+
 void Avm2Engine::focusKey(int keyCode)
 {
     const bool arrow = keyCode >= 37 && keyCode <= 40;
@@ -230,15 +276,19 @@ void Avm2Engine::focusKey(int keyCode)
         }
         if (stops.empty())
             return;
-        auto it = std::find(stops.begin(), stops.end(), focus_);
         const bool back = shiftDown_;
         Avm2DisplayObject* next;
-        if (it == stops.end())
-            next = back ? stops.back() : stops.front();
-        else if (back)
-            next = it == stops.begin() ? stops.back() : *(it - 1);
-        else
-            next = it + 1 == stops.end() ? stops.front() : *(it + 1);
+        if (!indexed.empty()) {
+            auto it = std::find(stops.begin(), stops.end(), focus_);
+            if (it == stops.end())
+                next = back ? stops.back() : stops.front();
+            else if (back)
+                next = it == stops.begin() ? stops.back() : *(it - 1);
+            else
+                next = it + 1 == stops.end() ? stops.front() : *(it + 1);
+        } else {
+            next = nextByPlace(stops, back);
+        }
         changeFocus(next, true, keyCode);
         highlight_ = true;
     });

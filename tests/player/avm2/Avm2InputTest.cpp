@@ -164,13 +164,15 @@ namespace {
 
 // Four 50 x 50 squares named a (0, 0), b (100, 0), c (0, 100) and d (100, 100)
 // in the tab order, each tracing its name when it gets the focus.
-std::string fourSquares()
+struct Square {
+    const char* name;
+    int x, y;
+};
+
+std::string fourSquares(const std::vector<Square>& squares = { { "a", 0, 0 }, { "b", 100, 0 }, { "c", 0, 100 },
+                            { "d", 100, 100 } })
 {
     std::string body;
-    const struct {
-        const char* name;
-        int x, y;
-    } squares[] = { { "a", 0, 0 }, { "b", 100, 0 }, { "c", 0, 100 }, { "d", 100, 100 } };
     for (const auto& q : squares) {
         const std::string n = q.name;
         body += "findproperty " + n + "\nfindpropstrict flash.display::Sprite\nconstructprop flash.display::Sprite, 0\n"
@@ -204,9 +206,11 @@ std::vector<std::string> pressKeys(const std::string& body, const std::vector<in
     p.setHost(&host);
     EXPECT_TRUE(p.loadBytes(movie.data(), movie.size()));
     p.stepFrame();
+    // Shift (16) stays down once pressed.
     for (int k : keys) {
         p.keyDown(k, k == 9 ? 9 : 0);
-        p.keyUp(k, k == 9 ? 9 : 0);
+        if (k != 16)
+            p.keyUp(k, k == 9 ? 9 : 0);
     }
     return host.lines;
 }
@@ -745,4 +749,18 @@ getproperty tabEnabled
 callpropvoid trace, 1
 )";
     EXPECT_EQ(s.run(body), (std::vector<std::string> { "dynamic", "false", "true" }));
+}
+
+TEST(Avm2Focus, WithoutTabIndexesTabGoesInReadingOrderAndOnePlaceCountsOnce)
+{
+    // Drawn in the order a, b, c, d, e; read b (0, 0), a (100, 0), c (0, 100), d (100, 100);
+    // e lies where b does.
+    const std::string body
+        = fourSquares({ { "a", 100, 0 }, { "b", 0, 0 }, { "c", 0, 100 }, { "d", 100, 100 }, { "e", 0, 0 } });
+    EXPECT_EQ(pressKeys(body, { 9, 9, 9, 9, 9 }), (std::vector<std::string> { "b", "a", "c", "d", "b" }));
+    // Shift+Tab goes the other way round.
+    EXPECT_EQ(pressKeys(body, { 9, 16, 9, 9 }), (std::vector<std::string> { "b", "d", "c" }));
+    // A line falling one pixel for six to the right: (60, 0) comes after (0, 10).
+    EXPECT_EQ(pressKeys(fourSquares({ { "far", 70, 0 }, { "low", 0, 10 } }), { 9, 9 }),
+        (std::vector<std::string> { "low", "far" }));
 }
