@@ -405,10 +405,10 @@ void Player::mouseWheel(int lines)
         guard([&] { movie_->mouseWheel(lines); });
 }
 
-void Player::mouseDown(double x, double y)
+void Player::mouseDown(double x, double y, bool doubleClick)
 {
     if (live())
-        guard([&] { movie_->mouseButton(true, x, y); });
+        guard([&] { movie_->mouseButton(true, x, y, doubleClick); });
 }
 
 void Player::mouseUp(double x, double y)
@@ -417,22 +417,30 @@ void Player::mouseUp(double x, double y)
         guard([&] { movie_->mouseButton(false, x, y); });
 }
 
+MouseCursor Player::cursor()
+{
+    MouseCursor c = MouseCursor::Arrow;
+    if (live())
+        guard([&] { c = movie_->cursor(); });
+    return c;
+}
+
 void Player::otherMouseButton(int keyCode, bool down)
 {
     if (live())
         guard([&] { movie_->otherMouseButton(keyCode, down); });
 }
 
-void Player::keyDown(int keyCode, int charCode)
+void Player::keyDown(int keyCode, int charCode, int location)
 {
     if (live())
-        guard([&] { movie_->key(true, keyCode, charCode); });
+        guard([&] { movie_->key(true, keyCode, charCode, location); });
 }
 
-void Player::keyUp(int keyCode, int charCode)
+void Player::keyUp(int keyCode, int charCode, int location)
 {
     if (live())
-        guard([&] { movie_->key(false, keyCode, charCode); });
+        guard([&] { movie_->key(false, keyCode, charCode, location); });
 }
 
 void Player::textInput(uint32_t codepoint)
@@ -445,6 +453,12 @@ void Player::textControl(TextControl command)
 {
     if (live())
         guard([&] { movie_->textControl(command); });
+}
+
+void Player::windowFocus(bool has)
+{
+    if (live())
+        guard([&] { movie_->windowFocus(has); });
 }
 
 std::string Player::clipboardText() const

@@ -65,7 +65,7 @@ void PlayerSlot::runCommands()
 
 void PlayerSlot::publish()
 {
-    bool newlyStopped = false;
+    bool newlyStopped = false, cursorChanged = false;
     {
         std::lock_guard<std::mutex> guard(commandLock);
         if (!commands.empty())
@@ -79,8 +79,11 @@ void PlayerSlot::publish()
             scriptsStopped = true;
             newlyStopped = true;
         }
+        const int shown = loaded ? int(player->cursor()) : 0;
+        if (cursor.exchange(shown) != shown)
+            cursorChanged = true;
     }
-    if (newlyStopped)
+    if (newlyStopped || cursorChanged)
         tellOwner();
 }
 

@@ -76,6 +76,9 @@ struct PlayerSlot {
     /// (guarded by `commandLock`).
     std::atomic<bool> scriptsStopped { false };
     std::string stopReason;
+    /// The pointer the movie shows where the mouse is (a player::MouseCursor);
+    /// the owner hears of each change.
+    std::atomic<int> cursor { 0 };
 
     /// What the window looks like now, written by the user-interface thread.
     std::atomic<bool> visible { false };

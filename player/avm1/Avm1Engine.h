@@ -49,6 +49,7 @@ public:
     bool actsAsButton(DisplayObject& clip) override;
     bool tracksAsMenu(DisplayObject& clip) override;
     bool inputEnabled(DisplayObject& button) override;
+    MouseCursor cursor(DisplayObject* button) override;
     void clipButtonEvent(DisplayObject& clip, uint32_t condition) override;
 
     // --- the machine's view of the display

@@ -13,6 +13,7 @@
 #include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
+#include "player/display/ButtonObject.h"
 #include "player/display/EditTextObject.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
@@ -315,8 +316,13 @@ Avm2Value doRoot(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     if (o->isStage)
         return self;
     const DisplayObject* top = o->display;
-    while (top->parent)
+    while (top->parent) {
+        // A button's states that are not shown are off the display list.
+        if (top->parent->type() == DisplayObject::Type::Button
+            && !static_cast<const ButtonObject*>(top->parent)->showsState(top))
+            return Avm2Value::null();
         top = top->parent;
+    }
     if (top == &engine->movie().root())
         return displayValue(vm, &engine->movie().root());
     if (top == &engine->stageClip())

@@ -41,7 +41,7 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
         heap.mark(frameQueue_);
         for (const auto& [v, c] : channels_)
             heap.mark(c);
-        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_, scriptRunning_ })
+        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_, scriptRunning_, dragged_ })
             heap.mark(o);
         for (const Removed& r : removed_) {
             heap.mark(r.obj);
@@ -52,6 +52,7 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
     flashClasses(vm_).queueUrlLoad = &Avm2Engine::queueUrlLoadHook;
     flashClasses(vm_).getFocus = &Avm2Engine::focusHook;
     flashClasses(vm_).setFocus = &Avm2Engine::setFocusHook;
+    flashClasses(vm_).startDrag = &Avm2Engine::startDragHook;
     movie_.root().name = "root1";
 }
 

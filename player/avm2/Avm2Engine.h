@@ -74,6 +74,8 @@ public:
     void textInput(uint32_t codepoint) override;
     void textControl(TextControl command) override;
     bool focusHighlight(Rect& bounds) override;
+    MouseCursor cursor(DisplayObject* button) override;
+    void windowFocus(bool has) override;
 
     // --- script objects of display objects (Avm2EngineObjects.cpp)
     /// The script object of a display object, made on first use (an instance
@@ -189,7 +191,19 @@ private:
     void focusByMouse(Avm2DisplayObject* target);
     bool tabStop(Avm2DisplayObject* o);
     void collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out);
+    /// Every object in the tab order, the root's first, then the stage's others.
+    void allTabStops(std::vector<Avm2DisplayObject*>& out);
+    /// The automatic tab order: an object's place in reading order, and the next stop after the focus.
+    double tabPlace(Avm2DisplayObject* o);
+    Avm2DisplayObject* nextByPlace(const std::vector<Avm2DisplayObject*>& stops, bool back);
+    /// Where an arrow key (37-40) moves the focus among the tab stops; nullptr for nowhere.
+    Avm2DisplayObject* arrowTarget(int keyCode, const std::vector<Avm2DisplayObject*>& stops);
     EditTextObject* focusedInput();
+    // Dragging (Avm2EngineInputDrag.cpp).
+    static void startDragHook(Avm2Vm& vm, Avm2Object* obj, bool lockCenter, const Avm2Value& bounds);
+    void startDrag(Avm2DisplayObject* o, bool lockCenter, const Avm2Value& bounds);
+    /// Moves the dragged Sprite to the mouse.
+    void updateDrag();
     static Avm2Value focusHook(Avm2Vm& vm);
     static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
@@ -246,11 +260,14 @@ private:
     Avm2DisplayObject* rightPressed_ = nullptr;
     Avm2DisplayObject* middlePressed_ = nullptr;
     Avm2DisplayObject* lastClick_ = nullptr;
-    double lastClickMs_ = -1e9;
     bool mouseDown_ = false;
     Avm2DisplayObject* focus_ = nullptr;
+    Avm2DisplayObject* dragged_ = nullptr;
+    double dragOffsetX_ = 0, dragOffsetY_ = 0;  // from the mouse, in the parent's twips
+    bool dragBounded_ = false;
+    Rect dragBounds_;
     bool highlight_ = false;
-    bool shiftDown_ = false;
+    bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
     /// Clips scripts made: while on no list (and alive) their timelines still play and
     /// their frame scripts run, after those of the stage's tree.
     std::vector<uint64_t> orphans_;

@@ -75,9 +75,14 @@ Avm2DisplayObject* Avm2Engine::parentOf(DisplayObject* obj)
 
 bool Avm2Engine::onStage(const DisplayObject* obj)
 {
-    for (const DisplayObject* p = obj; p; p = p->parent)
+    for (const DisplayObject* p = obj; p; p = p->parent) {
         if (p == &movie_.root() || (stageClip_ && p == stageClip_))
             return true;
+        // A button's states that are not shown are off the display list.
+        if (p->parent && p->parent->type() == DisplayObject::Type::Button
+            && !static_cast<const ButtonObject*>(p->parent)->showsState(p))
+            return false;
+    }
     return false;
 }
 
@@ -180,6 +185,7 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
             def->madeByScript = true;
             def->readOnly = true;  // type "dynamic"
             def->useOutlines = false;
+            def->readOnly = true;  // a new TextField is "dynamic" until its script makes it "input"
             obj = std::make_unique<EditTextObject>(movie_, def);
         } else if (derives(base, fc.bitmap)) {
             obj = std::make_unique<BitmapDisplayObject>(movie_, std::make_shared<BitmapSurface>(), false);

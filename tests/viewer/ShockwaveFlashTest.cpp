@@ -242,6 +242,20 @@ TEST_F(ShockwaveFlashTest, PressingTheMouseReachesTheMoviesButton)
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(255, 0, 0); }, 5000));
 }
 
+TEST_F(ShockwaveFlashTest, ThePointerTurnsIntoTheHandOverTheMoviesButton)
+{
+    const QString path = viewer_movies::Write(folder_, "hand.swf", viewer_movies::PushButton());
+    CShockwaveFlash flash;
+    flash.resize(100, 100);
+    flash.show();
+    flash.SetMovie(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flash.hasFrame(); }, 5000));
+    EXPECT_EQ(flash.cursor().shape(), Qt::ArrowCursor) << "before the mouse came";
+    // The button fills the stage.
+    QTest::mouseMove(&flash, QPoint(50, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flash.cursor().shape() == Qt::PointingHandCursor; }, 5000));
+}
+
 TEST_F(ShockwaveFlashTest, AClickedLinkGoesToTheOpenerAndAThumbnailOpensNothing)
 {
     swfwriter::Bytes link { 0x83, 0, 0 };  // GetURL "http://link.example/" "_blank"

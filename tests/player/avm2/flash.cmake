@@ -19,3 +19,6 @@ kelvane_add_test(Avm2TextFormatTest
 kelvane_add_test(Avm2TextInputTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextInputTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2InputTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2InputTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
