@@ -94,6 +94,8 @@ public:
     const MovieDef& definitionOf(const DisplayObject* obj);
     /// The character linked to the nearest class of `cls` (or a base) that has one; -1 for none.
     int symbolIdOf(Avm2ClassObject* cls);
+    /// The bytes of the DefineBinaryData linked to `cls` or a base; nullptr for none.
+    const std::vector<uint8_t>* embeddedBytes(Avm2ClassObject* cls);
     /// The display object a script's `new C()` shows (a symbol's instance when
     /// C or a base is linked to one); called by the display classes' constructors.
     void makeDisplay(Avm2DisplayObject* self);
@@ -138,6 +140,11 @@ public:
     /// A Loader's load: the file is read now and handed over at the next frame.
     void queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
                    std::string bytes);
+    /// A Loader's loadBytes: progress is told now (ioError for bytes of no known kind), the
+    /// content is made at the next frame, init and complete come the frame after.
+    void loadBytes(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, std::string bytes);
+    /// LoaderInfo.bytes: the file as the player holds it (a movie decompressed), null before a load.
+    Avm2Value loaderInfoBytes(Avm2LoaderInfoObject* info);
     void unloadLoader(Avm2DisplayObject* loader);
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
@@ -224,9 +231,17 @@ private:
         std::string bytes;
         bool fromBytes = false;
         bool ok = false;
+        enum class Stage { Whole, Content, Finish } stage = Stage::Whole;
     };
     std::vector<PendingLoad> loads_;
     void runUrlLoad(PendingLoad& p);
+    /// Puts what a load read into its Loader; false (after ioError) for no known content.
+    bool buildContent(PendingLoad& p);
+    Avm2Value newByteArray();
+    /// Fills a ByteArray with a file as LoaderInfo.bytes holds it: a movie uncompressed, else nothing.
+    void fillMovieBytes(const Avm2Value& array, const std::string& file);
+    /// A LoaderInfo as before any load.
+    void resetInfo(Avm2LoaderInfoObject* info);
     Avm2LoaderInfoObject* rootInfo_ = nullptr;
     std::map<int, Avm2DispatcherObject*> channels_;  // playing voices of SoundChannels
     void runChannels();

@@ -148,6 +148,13 @@ Avm2Value liUncaught(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     return i->uncaughtErrorEvents;
 }
 
+Avm2Value liBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2LoaderInfoObject* i = thisInfo(vm, self);
+    Avm2Engine* e = engineOf(vm);
+    return e ? e->loaderInfoBytes(i) : i->bytes;
+}
+
 Avm2Value liDomain(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     thisInfo(vm, self);
@@ -223,7 +230,7 @@ Avm2Value ldLoadBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     if (ba->bytes().empty())
         vm.throwError(Avm2ErrorKind::ArgumentError, 2100);
     if (Avm2Engine* e = engineOf(vm))
-        e->queueLoad(o, contentInfo(vm, o), "", true, std::string(ba->bytes().begin(), ba->bytes().end()));
+        e->loadBytes(o, contentInfo(vm, o), std::string(ba->bytes().begin(), ba->bytes().end()));
     return Avm2Value();
 }
 
@@ -303,7 +310,7 @@ void installLoaderClasses(Avm2Vm& vm)
         .getter("parentAllowsChild", liTrue)
         .getter("sameDomain", liTrue)
         .getter("isURLInaccessible", liFalse)
-        .getter("bytes", liNull)
+        .getter("bytes", liBytes)
         .getter("childSandboxBridge", liNull)
         .getter("parentSandboxBridge", liNull);
     fc.loaderInfo = ib.done();

@@ -22,6 +22,7 @@ public:
     Avm2Value sharedEvents = Avm2Value::null();
     Avm2Value parameters = Avm2Value::null();
     Avm2Value uncaughtErrorEvents = Avm2Value::null();
+    Avm2Value bytes = Avm2Value::null();  // LoaderInfo.bytes once a load began
     std::shared_ptr<const MovieDef> def;  // a movie loaded (nullptr: an image, or the main movie's own)
     const MovieDef* movie = nullptr;      // the movie described, when it is one
     std::string url;
@@ -38,6 +39,7 @@ public:
         heap.markValue(sharedEvents);
         heap.markValue(parameters);
         heap.markValue(uncaughtErrorEvents);
+        heap.markValue(bytes);
     }
     size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 160 + url.capacity(); }
 };
