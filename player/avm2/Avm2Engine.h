@@ -141,7 +141,7 @@ public:
     void queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
                    std::string bytes);
     /// A Loader's loadBytes: progress is told now (ioError for bytes of no known kind), the
-    /// content is made at the next frame, init and complete come the frame after.
+    /// content is made at the next frame, init and complete come when that frame ends.
     void loadBytes(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, std::string bytes);
     /// LoaderInfo.bytes: the file as the player holds it (a movie decompressed), null before a load.
     Avm2Value loaderInfoBytes(Avm2LoaderInfoObject* info);
@@ -166,6 +166,8 @@ private:
     void runAllFrameScripts();
     void flushRemoved();
     void runLoads();
+    /// init and complete of the loads whose content was made this frame (after exitFrame).
+    void finishLoads();
     static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
     bool interactive(Avm2DisplayObject* o);
@@ -234,10 +236,14 @@ private:
         enum class Stage { Whole, Content, Finish } stage = Stage::Whole;
     };
     std::vector<PendingLoad> loads_;
+    /// Movies Loaders loaded, while something still holds them (their embedded data).
+    std::map<const MovieDef*, std::weak_ptr<const MovieDef>> loadedDefs_;
     void runUrlLoad(PendingLoad& p);
     /// Puts what a load read into its Loader; false (after ioError) for no known content.
     bool buildContent(PendingLoad& p);
     Avm2Value newByteArray();
+    /// The address of the movie a Loader belongs to (the nearest loaded movie above it, else the main one).
+    std::string loaderMovieUrl(const DisplayObject* loader);
     /// Fills a ByteArray with a file as LoaderInfo.bytes holds it: a movie uncompressed, else nothing.
     void fillMovieBytes(const Avm2Value& array, const std::string& file);
     /// A LoaderInfo as before any load.

@@ -3,7 +3,8 @@
 // content (a movie is constructed before it joins the Loader, then hears
 // added and addedToStage), then init, httpStatus and complete. loadBytes
 // tells its progress at once (and ioError for bytes of no known kind), makes
-// the content at the next frame and tells init and complete the frame after.
+// the content at the next frame and tells init and complete when that frame
+// ends (after exitFrame).
 
 #include "player/avm2/Avm2Engine.h"
 
@@ -53,7 +54,75 @@ std::string queryOf(const std::string& url)
     return url.substr(q + 1, h == std::string::npos ? std::string::npos : h - q - 1);
 }
 
+/// An address as the Flash Player shows it: `url` taken relative to `base` (an
+/// absolute address), with "." and ".." steps resolved.
+std::string resolveUrl(const std::string& base, const std::string& url)
+{
+    size_t colon = url.find(':');
+    size_t slash = url.find('/');
+    if (colon != std::string::npos && colon > 0 && (slash == std::string::npos || colon < slash))
+        return url;  // has a scheme of its own
+    size_t schemeEnd = base.find("://");
+    if (schemeEnd == std::string::npos)
+        return url;
+    size_t pathStart = base.find('/', schemeEnd + 3);
+    if (pathStart == std::string::npos)
+        pathStart = base.size();
+    std::string root = base.substr(0, pathStart);
+    std::string path;
+    if (!url.empty() && url[0] == '/') {
+        path = url;
+    } else {
+        std::string dir = base.substr(pathStart);
+        size_t cut = dir.find_first_of("?#");
+        if (cut != std::string::npos)
+            dir.resize(cut);
+        dir.resize(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/') + 1);
+        path = (dir.empty() ? std::string("/") : dir) + url;
+    }
+    // Resolve the steps of the path (the query stays as it is).
+    size_t queryAt = path.find_first_of("?#");
+    std::string query = queryAt == std::string::npos ? std::string() : path.substr(queryAt);
+    if (queryAt != std::string::npos)
+        path.resize(queryAt);
+    std::vector<std::string> parts;
+    size_t at = 1;
+    while (at <= path.size()) {
+        size_t next = path.find('/', at);
+        if (next == std::string::npos)
+            next = path.size();
+        std::string part = path.substr(at, next - at);
+        const bool last = next == path.size();
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            if (last)
+                parts.emplace_back();
+        } else if (part == ".") {
+            if (last)
+                parts.emplace_back();
+        } else if (!part.empty() || last) {
+            parts.push_back(part);
+        }
+        at = next + 1;
+    }
+    std::string out = root;
+    for (const std::string& part : parts)
+        out += "/" + part;
+    if (parts.empty())
+        out += "/";
+    return out + query;
+}
+
 }  // namespace
+
+std::string Avm2Engine::loaderMovieUrl(const DisplayObject* loader)
+{
+    for (const DisplayObject* d = loader; d; d = d->parent)
+        if (d->type() == DisplayObject::Type::Sprite && !static_cast<const MovieClip*>(d)->definition().url.empty())
+            return static_cast<const MovieClip*>(d)->definition().url;
+    return movieUrl();
+}
 
 Avm2Value Avm2Engine::newByteArray()
 {
@@ -94,6 +163,7 @@ void Avm2Engine::queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info
         return;
     resetInfo(info);
     info->bytes = newByteArray();
+    info->loaderUrl = loaderMovieUrl(loader->display);
     PendingLoad p { loader, info, url, std::move(bytes), fromBytes };
     p.ok = fromBytes || readFile(url, p.bytes);
     loads_.push_back(std::move(p));
@@ -105,6 +175,7 @@ void Avm2Engine::loadBytes(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info
     Avm2Vm::Root keep(vm_, Avm2Value::object(info));
     resetInfo(info);
     info->bytes = newByteArray();
+    info->loaderUrl = loaderMovieUrl(loader->display);
     const double size = static_cast<double>(bytes.size());
     info->bytesTotal = size;
     auto progress = [&](double done) {
@@ -160,16 +231,16 @@ void Avm2Engine::runLoads()
                 continue;
             }
             if (p.stage == PendingLoad::Stage::Finish) {
-                Avm2Events::dispatch(vm_, info, Avm2Events::make(vm_, "init"));
-                Avm2Events::dispatch(vm_, info, Avm2Events::make(vm_, "complete"));
+                loads_.push_back(std::move(p));
                 continue;
             }
             if (!p.ok) {
                 auto* e = Avm2Events::make(vm_, fc.ioErrorEvent, vm_.name("ioError"), false, false);
-                e->fields[0] = Avm2Value::string(vm_.newStringUtf8("Error #2035: URL Not Found. URL: " + p.url));
+                const std::string shown = resolveUrl(info->loaderUrl, p.url);
+                e->fields[0] = Avm2Value::string(vm_.newStringUtf8("Error #2035: URL Not Found. URL: " + shown));
                 e->fields[1] = Avm2Value::fromInt(2035);
                 if (!Avm2Events::willTrigger(vm_, info, vm_.name("ioError")))
-                    vm_.trace("Error #2044: Unhandled IOErrorEvent:. text=Error #2035: URL Not Found. URL: " + p.url);
+                    vm_.trace("Error #2044: Unhandled IOErrorEvent:. text=Error #2035: URL Not Found. URL: " + shown);
                 else
                     Avm2Events::dispatch(vm_, info, e);
                 continue;
@@ -200,11 +271,33 @@ void Avm2Engine::runLoads()
     });
 }
 
+void Avm2Engine::finishLoads()
+{
+    std::vector<PendingLoad> done;
+    for (size_t i = 0; i < loads_.size();) {
+        if (loads_[i].stage == PendingLoad::Stage::Finish) {
+            done.push_back(std::move(loads_[i]));
+            loads_.erase(loads_.begin() + static_cast<ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (done.empty())
+        return;
+    vm_.runTopLevel([&] {
+        for (PendingLoad& p : done) {
+            Avm2Vm::Root keep(vm_, Avm2Value::object(p.info));
+            Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "init"));
+            Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "complete"));
+        }
+    });
+}
+
 bool Avm2Engine::buildContent(PendingLoad& p)
 {
     Avm2FlashClasses& fc = flashClasses(vm_);
     auto* info = static_cast<Avm2LoaderInfoObject*>(p.info);
-    const std::string shownUrl = p.fromBytes ? movieUrl() : p.url;
+    const std::string shownUrl = p.fromBytes ? info->loaderUrl : resolveUrl(info->loaderUrl, p.url);
     DisplayObject* holder = p.loader->display;
     if (!holder || holder->type() != DisplayObject::Type::Sprite)
         return false;
@@ -219,6 +312,9 @@ bool Avm2Engine::buildContent(PendingLoad& p)
             def->url = shownUrl;
             def->resolveImports();
             info->def = def;
+            for (auto it = loadedDefs_.begin(); it != loadedDefs_.end();)
+                it = it->second.expired() ? loadedDefs_.erase(it) : std::next(it);
+            loadedDefs_[def.get()] = def;
             info->movie = def.get();
             info->contentType = "application/x-shockwave-flash";
             info->width = static_cast<int>((def->stage.xmax - def->stage.xmin) / 20);

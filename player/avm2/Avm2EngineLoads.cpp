@@ -66,11 +66,28 @@ Avm2Value Avm2Engine::rootLoaderInfo()
 
 const std::vector<uint8_t>* Avm2Engine::embeddedBytes(Avm2ClassObject* cls)
 {
-    int id = symbolIdOf(cls);
-    if (id <= 0)
-        return nullptr;
-    auto it = movie_.def().binaryData.find(static_cast<uint16_t>(id));
-    return it == movie_.def().binaryData.end() ? nullptr : &it->second;
+    // The main movie's symbols first, then those of the movies loaded since that are still alive.
+    for (Avm2ClassObject* c = cls; c && c->unit; c = c->base) {
+        std::u16string name = c->dottedName();
+        for (const auto& [key, n] : symbolNames_) {
+            if (key.second == 0 || n != name)
+                continue;
+            std::shared_ptr<const MovieDef> alive;
+            const MovieDef* def = nullptr;
+            if (key.first == &movie_.def()) {
+                def = key.first;
+            } else if (auto it = loadedDefs_.find(key.first); it != loadedDefs_.end()) {
+                alive = it->second.lock();
+                def = alive.get();
+            }
+            if (!def)
+                continue;
+            auto data = def->binaryData.find(key.second);
+            if (data != def->binaryData.end())
+                return &data->second;
+        }
+    }
+    return nullptr;
 }
 
 bool Avm2Engine::readFile(const std::string& url, std::string& out)

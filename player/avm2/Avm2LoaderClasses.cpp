@@ -61,7 +61,9 @@ Avm2Value liUrl(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Value liLoaderUrl(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    thisInfo(vm, self);
+    Avm2LoaderInfoObject* i = thisInfo(vm, self);
+    if (!i->loaderUrl.empty())
+        return Avm2Value::string(vm.newStringUtf8(i->loaderUrl));
     Avm2Engine* e = engineOf(vm);
     return e ? Avm2Value::string(vm.newStringUtf8(e->movieUrl())) : Avm2Value::null();
 }

@@ -26,6 +26,7 @@ public:
     std::shared_ptr<const MovieDef> def;  // a movie loaded (nullptr: an image, or the main movie's own)
     const MovieDef* movie = nullptr;      // the movie described, when it is one
     std::string url;
+    std::string loaderUrl;  // the address of the movie whose Loader loads it (empty: the main movie's)
     std::string contentType;
     double bytesLoaded = 0, bytesTotal = 0;
     int width = 0, height = 0;
