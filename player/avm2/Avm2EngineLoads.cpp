@@ -21,9 +21,8 @@
 #include "player/display/MovieClip.h"
 #include "player/display/Navigator.h"
 #include "player/media/ImageDecoder.h"
+#include "player/swf/LocalFile.h"
 
-#include <filesystem>
-#include <fstream>
 
 namespace player {
 
@@ -98,14 +97,11 @@ bool Avm2Engine::readFile(const std::string& url, std::string& out)
         return n->fetch(r, out) && out.size() <= kMaxLoadBytes;
     }
     std::string path = MovieDef::localFile(movie_.def().baseFolder, url);
-    if (path.empty())
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !readRegularFile(path, kMaxLoadBytes, bytes))
         return false;
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > kMaxLoadBytes || ec)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 void Avm2Engine::queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url)
@@ -171,13 +167,11 @@ Avm2Value Avm2Engine::loaderInfoBytes(Avm2LoaderInfoObject* info)
         return info->bytes;
     // The main movie's own file, read again when a script first asks for it.
     const MovieDef& d = movie_.def();
-    std::string file;
     std::string path = d.fileName.empty() ? std::string() : MovieDef::localFile(d.baseFolder, d.fileName);
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::file_size(path, ec) <= kMaxLoadBytes && !ec) {
-        std::ifstream in(path, std::ios::binary);
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::vector<uint8_t> bytes;
+    if (!path.empty())
+        readRegularFile(path, kMaxLoadBytes, bytes);
+    const std::string file(bytes.begin(), bytes.end());
     info->bytes = newByteArray();
     fillMovieBytes(info->bytes, file);
     return info->bytes;
