@@ -32,6 +32,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installBitmapClass(vm);
     installLoaderClasses(vm);
     installNetClasses(vm);
+    installNetConnectionClasses(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

@@ -149,6 +149,7 @@ void installBitmapDataClass(Avm2Vm& vm);
 void installBitmapClass(Avm2Vm& vm);
 void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
+void installNetConnectionClasses(Avm2Vm& vm);
 void installFilterClasses(Avm2Vm& vm);
 void installSoundClasses(Avm2Vm& vm);
 /// A channel's sound ended: it hears soundComplete.

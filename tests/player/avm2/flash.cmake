@@ -16,3 +16,6 @@ kelvane_add_test(Avm2BitmapDataTest
 kelvane_add_test(Avm2LoaderTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LoaderTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetConnectionTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetConnectionTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
