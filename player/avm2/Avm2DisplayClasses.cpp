@@ -33,6 +33,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installLoaderClasses(vm);
     installNetClasses(vm);
     installNetConnectionClasses(vm);
+    installNetFileClasses(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

@@ -146,6 +146,9 @@ public:
     /// LoaderInfo.bytes: the file as the player holds it (a movie decompressed), null before a load.
     Avm2Value loaderInfoBytes(Avm2LoaderInfoObject* info);
     void unloadLoader(Avm2DisplayObject* loader);
+    /// A plain event (`type`) sent to `target` when the frame ends: the answer of a dialog
+    /// the player does not show (a file browser is cancelled at once).
+    void queueEvent(Avm2DispatcherObject* target, const std::string& type);
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
 
@@ -233,7 +236,7 @@ private:
         std::string bytes;
         bool fromBytes = false;
         bool ok = false;
-        enum class Stage { Whole, Content, Finish } stage = Stage::Whole;
+        enum class Stage { Whole, Content, Finish, Event } stage = Stage::Whole;
     };
     std::vector<PendingLoad> loads_;
     /// Movies Loaders loaded, while something still holds them (their embedded data).

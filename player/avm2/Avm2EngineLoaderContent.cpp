@@ -217,6 +217,10 @@ void Avm2Engine::runLoads()
     Avm2FlashClasses& fc = flashClasses(vm_);
     vm_.runTopLevel([&] {
         for (PendingLoad& p : now) {
+            if (p.stage == PendingLoad::Stage::Event) {
+                loads_.push_back(std::move(p));
+                continue;
+            }
             if (!p.loader) {
                 runUrlLoad(p);
                 continue;
@@ -271,11 +275,20 @@ void Avm2Engine::runLoads()
     });
 }
 
+void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& type)
+{
+    if (loads_.size() >= kMaxPendingLoads)
+        return;
+    PendingLoad p { nullptr, target, type, {}, false, true };
+    p.stage = PendingLoad::Stage::Event;
+    loads_.push_back(std::move(p));
+}
+
 void Avm2Engine::finishLoads()
 {
     std::vector<PendingLoad> done;
     for (size_t i = 0; i < loads_.size();) {
-        if (loads_[i].stage == PendingLoad::Stage::Finish) {
+        if (loads_[i].stage == PendingLoad::Stage::Finish || loads_[i].stage == PendingLoad::Stage::Event) {
             done.push_back(std::move(loads_[i]));
             loads_.erase(loads_.begin() + static_cast<ptrdiff_t>(i));
         } else {
@@ -287,6 +300,10 @@ void Avm2Engine::finishLoads()
     vm_.runTopLevel([&] {
         for (PendingLoad& p : done) {
             Avm2Vm::Root keep(vm_, Avm2Value::object(p.info));
+            if (p.stage == PendingLoad::Stage::Event) {
+                Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, p.url));
+                continue;
+            }
             Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "init"));
             Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "complete"));
         }

@@ -150,6 +150,7 @@ void installBitmapClass(Avm2Vm& vm);
 void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
 void installNetConnectionClasses(Avm2Vm& vm);
+void installNetFileClasses(Avm2Vm& vm);
 void installFilterClasses(Avm2Vm& vm);
 void installSoundClasses(Avm2Vm& vm);
 /// A channel's sound ended: it hears soundComplete.

@@ -19,3 +19,6 @@ kelvane_add_test(Avm2LoaderTest
 kelvane_add_test(Avm2NetConnectionTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetConnectionTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetFileTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetFileTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
