@@ -34,6 +34,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installNetClasses(vm);
     installNetConnectionClasses(vm);
     installNetFileClasses(vm);
+    installLocalConnectionClass(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

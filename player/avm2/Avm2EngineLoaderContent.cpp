@@ -286,6 +286,7 @@ void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& typ
 
 void Avm2Engine::finishLoads()
 {
+    vm_.runTopLevel([&] { deliverLocalConnections(vm_); });
     std::vector<PendingLoad> done;
     for (size_t i = 0; i < loads_.size();) {
         if (loads_[i].stage == PendingLoad::Stage::Finish || loads_[i].stage == PendingLoad::Stage::Event) {

@@ -151,6 +151,9 @@ void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
 void installNetConnectionClasses(Avm2Vm& vm);
 void installNetFileClasses(Avm2Vm& vm);
+void installLocalConnectionClass(Avm2Vm& vm);
+/// Delivers the LocalConnection messages sent so far (when a frame ends).
+void deliverLocalConnections(Avm2Vm& vm);
 void installFilterClasses(Avm2Vm& vm);
 void installSoundClasses(Avm2Vm& vm);
 /// A channel's sound ended: it hears soundComplete.

@@ -1,6 +1,7 @@
-// flash.net.NetConnection and NetStream in the ActionScript 3 engine: what a
-// connection to null and to an address tell (and when), the properties that
-// need a connection, the client objects, and NetFilterEvent's text.
+// flash.net.NetConnection, NetStream and LocalConnection in the ActionScript 3
+// engine: what a connection to null and to an address tell (and when), the
+// properties that need a connection, the client objects, NetFilterEvent's
+// text, and when LocalConnection messages arrive.
 
 #include "tests/support/As3TestScript.h"
 
@@ -17,6 +18,8 @@ pushstring "netStatus"
 newfunction {fn:status}
 callpropvoid addEventListener, 2
 )";
+
+std::string traceText(const std::string& text) { return "findpropstrict trace\npushstring \"" + text + "\"\ncallpropvoid trace, 1\n"; }
 
 std::string traceExpr(const std::string& expr) { return "findpropstrict trace\n" + expr + "callpropvoid trace, 1\n"; }
 
@@ -152,4 +155,105 @@ callproperty clone, 0
         "[NetTransformEvent type=\"netfilter\" bubbles=false cancelable=true eventPhase=2 header=null data=null]"
     };
     EXPECT_EQ(s.run(body), want);
+}
+
+namespace {
+
+// Two LocalConnections: `rx` listening (its client traces the calls), `tx` sending.
+as3test::Script localConnections()
+{
+    as3test::Script s;
+    s.fn("status", R"(findpropstrict trace
+pushstring "status "
+getlocal1
+getproperty level
+add
+callpropvoid trace, 1)")
+        .fn("hello", R"(findpropstrict trace
+pushstring "hello "
+getlocal1
+add
+callpropvoid trace, 1)")
+        .fn("asyncError", R"(findpropstrict trace
+getlocal1
+getproperty type
+callpropvoid trace, 1)");
+    return s;
+}
+
+const std::string kMakeLocalConnections = R"(findproperty rx
+findpropstrict flash.net::LocalConnection
+constructprop flash.net::LocalConnection, 0
+setproperty rx
+findproperty tx
+findpropstrict flash.net::LocalConnection
+constructprop flash.net::LocalConnection, 0
+setproperty tx
+getlex rx
+pushstring "hello"
+newfunction {fn:hello}
+newobject 1
+setproperty client
+getlex rx
+pushstring "asyncError"
+newfunction {fn:asyncError}
+callpropvoid addEventListener, 2
+getlex tx
+pushstring "status"
+newfunction {fn:status}
+callpropvoid addEventListener, 2
+)";
+
+std::string lc(const std::string& who, const std::string& method, const std::vector<std::string>& args)
+{
+    std::string s = "getlex " + who + "\n";
+    for (const std::string& a : args)
+        s += "pushstring \"" + a + "\"\n";
+    return s + "callpropvoid " + method + ", " + std::to_string(args.size()) + "\n";
+}
+
+}  // namespace
+
+TEST(Avm2NetConnection, LocalConnectionMessagesArriveWhenTheFrameEnds)
+{
+    struct Case {
+        std::string steps;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        { lc("rx", "connect", { "Chan" }) + lc("tx", "send", { "localhost:CHAN", "hello", "x" }) + traceText("sent"),
+            { "sent", "status status", "hello x" } },
+        { lc("tx", "send", { "nowhere", "hello", "x" }), { "status error" } },
+        // Connected when sent, gone when delivered (and the other way round): an error.
+        { lc("rx", "connect", { "chan" }) + lc("tx", "send", { "chan", "hello", "x" }) + lc("rx", "close", {}),
+            { "status error" } },
+        { lc("tx", "send", { "chan", "hello", "x" }) + lc("rx", "connect", { "chan" }), { "status error" } },
+        // A method the client lacks is the receiver's asyncError.
+        { lc("rx", "connect", { "_shared" }) + lc("tx", "send", { "_shared", "missing" }),
+            { "status status", "asyncError" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s = localConnections();
+        EXPECT_EQ(s.run(kMakeLocalConnections + c.steps), c.want) << c.steps;
+    }
+}
+
+TEST(Avm2NetConnection, LocalConnectionNamesAreChecked)
+{
+    struct Case {
+        std::string steps, error;
+    };
+    const std::vector<Case> cases = {
+        { lc("rx", "connect", { "" }), "Error #2085" },
+        { lc("rx", "connect", { "host:chan" }), "Error #2004" },
+        { lc("rx", "connect", { "a" }) + lc("rx", "connect", { "b" }), "Error #2082" },
+        { lc("rx", "close", {}), "Error #2083" },
+        { lc("tx", "send", { "chan", "close" }), "Error #2004" },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s = localConnections();
+        std::vector<std::string> lines = s.run(kMakeLocalConnections + c.steps);
+        ASSERT_EQ(lines.size(), 1u) << c.steps;
+        EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
+    }
 }
