@@ -77,7 +77,7 @@ struct Avm2FlashClasses {
     Avm2ClassObject* soundTransform = nullptr;
     Avm2ClassObject* video = nullptr;
     Avm2ClassObject* id3Info = nullptr;
-    int bufferTime = 0;
+    int bufferTime = 5;  // SoundMixer.bufferTime, seconds
     // flash.utils
     Avm2ClassObject* timer = nullptr;
     // flash.net

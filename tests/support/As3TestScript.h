@@ -36,7 +36,12 @@ public:
     {
         swfwriter::Bytes body { static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), 0, 0, 0, 0 };
         body.insert(body.end(), data.begin(), data.end());
-        binary_.push_back(std::move(body));
+        return tag(87, body);
+    }
+    /// Any tag ahead of the movie's code (a character definition).
+    Script& tag(uint16_t code, const swfwriter::Bytes& body)
+    {
+        tags_.emplace_back(code, body);
         return *this;
     }
     /// Links a character id to a class (SymbolClass, beside the document class's own link).
@@ -62,7 +67,7 @@ public:
             d(abc);
         std::string text = expand(body, index);
         auto write = [&](swfwriter::AbcCode& code) { code.text(text); };
-        if (!binary_.empty() || !symbols_.empty()) {
+        if (!tags_.empty() || !symbols_.empty()) {
             if (options.documentClass)
                 swfwriter::addDocumentClass(abc, write, options);
             else
@@ -70,8 +75,8 @@ public:
             swfwriter::SwfWriter swf(options.version, options.stage, options.frameRate);
             swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
             swf.setBackground({ 255, 255, 255, 255 });
-            for (const swfwriter::Bytes& b : binary_)
-                swf.tag(87, b);
+            for (const auto& [code, body] : tags_)
+                swf.tag(code, body);
             swfwriter::doAbc2(swf, options.documentClass ? uint32_t { swfwriter::doabc::LazyInitialize } : 0u,
                 options.abcName, abc.finish());
             auto links = symbols_;
@@ -112,7 +117,7 @@ private:
     }
     std::vector<Func> funcs_;
     std::vector<std::function<void(swfwriter::AbcAssembler&)>> defines_;
-    std::vector<swfwriter::Bytes> binary_;
+    std::vector<std::pair<uint16_t, swfwriter::Bytes>> tags_;
     std::vector<std::pair<uint16_t, std::string>> symbols_;
 };
 

@@ -22,3 +22,6 @@ kelvane_add_test(Avm2NetConnectionTest
 kelvane_add_test(Avm2NetFileTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetFileTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2SoundTransformTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2SoundTransformTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
