@@ -239,6 +239,7 @@ private:
         enum class Stage { Whole, Content, Finish, Event } stage = Stage::Whole;
     };
     std::vector<PendingLoad> loads_;
+    bool constructorThrew_ = false;  // set when a constructor run by construct() threw
     /// Movies Loaders loaded, while something still holds them (their embedded data).
     std::map<const MovieDef*, std::weak_ptr<const MovieDef>> loadedDefs_;
     void runUrlLoad(PendingLoad& p);

@@ -146,6 +146,7 @@ void Avm2Engine::resetInfo(Avm2LoaderInfoObject* info)
 {
     info->content = Avm2Value::null();
     info->bytes = Avm2Value::null();
+    info->domain = Avm2Value::null();
     info->parameters = Avm2Value::null();
     info->def.reset();
     info->movie = nullptr;
@@ -403,13 +404,17 @@ bool Avm2Engine::buildContent(PendingLoad& p)
     }
     if (script)
         script->parts[Avm2DisplayObject::LoaderInfoPart] = Avm2Value::object(info);
-    // A movie runs its first frame's constructor before it joins the Loader.
+    // A movie runs its first frame's constructor before it joins the Loader; one
+    // whose constructor throws joins it but never tells init or complete.
+    bool threw = false;
     if (raw->type() == DisplayObject::Type::Sprite)
         moveTimeline(*static_cast<MovieClip*>(raw), -2, true);
     if (script && !script->constructed) {
         Avm2Vm::Root keepScript(vm_, Avm2Value::object(script));
         script->adopt(std::move(content));
+        constructorThrew_ = false;
         construct(script);
+        threw = constructorThrew_;
         // A constructor that put its movie on a list itself keeps it there.
         if (script->display != raw || raw->parent || !script->owned)
             return false;
@@ -420,7 +425,7 @@ bool Avm2Engine::buildContent(PendingLoad& p)
         info->content = Avm2Value::object(script);
     clip->insertChild(std::move(content), 0);
     sendAdded(raw, true);
-    return true;
+    return !threw;
 }
 
 }  // namespace player

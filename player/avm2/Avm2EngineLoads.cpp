@@ -195,6 +195,7 @@ void Avm2Engine::unloadLoader(Avm2DisplayObject* loader)
     if (Avm2LoaderInfoObject* i = asLoaderInfo(loader->parts[Avm2DisplayObject::LoaderInfoPart])) {
         i->content = Avm2Value::null();
         i->loaded = false;
+        i->bytesLoaded = i->bytesTotal = 0;
         Avm2Events::dispatch(vm_, i, Avm2Events::make(vm_, "unload"));
     }
 }

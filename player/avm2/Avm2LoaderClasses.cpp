@@ -108,9 +108,10 @@ Avm2Value liHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
     return Avm2Value::fromInt(loadedInfo(vm, self)->height);
 }
 
-Avm2Value liTrue(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+/// What the two sides of a load allow each other: known once it loaded.
+Avm2Value liLoadedTrue(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    thisInfo(vm, self);
+    loadedInfo(vm, self);
     return Avm2Value::boolean(true);
 }
 
@@ -159,7 +160,12 @@ Avm2Value liBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Value liDomain(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    thisInfo(vm, self);
+    // Only what has loaded (the movie itself included) has a domain.
+    Avm2LoaderInfoObject* i = thisInfo(vm, self);
+    if (!i->loaded)
+        return Avm2Value::null();
+    if (i->domain.isObject())
+        return i->domain;
     return vm.getPublic(vm.getDefinition(u"flash.system::ApplicationDomain"), "currentDomain");
 }
 
@@ -207,6 +213,15 @@ Avm2Value ldContent(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
     return contentInfo(vm, thisLoader(vm, self))->content;
 }
 
+/// The applicationDomain a LoaderContext names, or null.
+Avm2Value contextDomain(Avm2Vm& vm, const Avm2Value& context)
+{
+    if (!context.isObject())
+        return Avm2Value::null();
+    Avm2Value d = vm.getPublic(context, "applicationDomain");
+    return d.isObject() ? d : Avm2Value::null();
+}
+
 Avm2Value ldLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2DisplayObject* o = thisLoader(vm, self);
@@ -214,8 +229,11 @@ Avm2Value ldLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     if (req.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"request" });
     Avm2Value url = vm.getPublic(req, "url");
-    if (Avm2Engine* e = engineOf(vm))
-        e->queueLoad(o, contentInfo(vm, o), url.isNullish() ? "" : vm.toString(url)->utf8(), false, {});
+    if (Avm2Engine* e = engineOf(vm)) {
+        Avm2LoaderInfoObject* info = contentInfo(vm, o);
+        e->queueLoad(o, info, url.isNullish() ? "" : vm.toString(url)->utf8(), false, {});
+        info->domain = contextDomain(vm, argAt(args, argc, 1));
+    }
     return Avm2Value();
 }
 
@@ -231,8 +249,11 @@ Avm2Value ldLoadBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     auto* ba = static_cast<Avm2ByteArrayObject*>(bo);
     if (ba->bytes().empty())
         vm.throwError(Avm2ErrorKind::ArgumentError, 2100);
-    if (Avm2Engine* e = engineOf(vm))
-        e->loadBytes(o, contentInfo(vm, o), std::string(ba->bytes().begin(), ba->bytes().end()));
+    if (Avm2Engine* e = engineOf(vm)) {
+        Avm2LoaderInfoObject* info = contentInfo(vm, o);
+        info->domain = contextDomain(vm, argAt(args, argc, 1));
+        e->loadBytes(o, info, std::string(ba->bytes().begin(), ba->bytes().end()));
+    }
     return Avm2Value();
 }
 
@@ -308,9 +329,9 @@ void installLoaderClasses(Avm2Vm& vm)
         .getter("sharedEvents", liSharedEvents)
         .getter("uncaughtErrorEvents", liUncaught)
         .getter("applicationDomain", liDomain)
-        .getter("childAllowsParent", liTrue)
-        .getter("parentAllowsChild", liTrue)
-        .getter("sameDomain", liTrue)
+        .getter("childAllowsParent", liLoadedTrue)
+        .getter("parentAllowsChild", liLoadedTrue)
+        .getter("sameDomain", liLoadedTrue)
         .getter("isURLInaccessible", liFalse)
         .getter("bytes", liBytes)
         .getter("childSandboxBridge", liNull)

@@ -247,3 +247,51 @@ TEST(Avm2Loader, FailedLoadsNameTheAddressResolvedAgainstTheMovie)
         EXPECT_EQ(host.lines, want) << c.url;
     }
 }
+
+TEST(Avm2Loader, AnUnloadedLoaderInfoHasNoDomainAndNoSandboxAnswers)
+{
+    as3test::Script s;
+    std::string body = kMakeLoader + R"(findpropstrict trace
+getlex ldr
+getproperty contentLoaderInfo
+getproperty applicationDomain
+callpropvoid trace, 1
+findpropstrict trace
+getlocal0
+getproperty loaderInfo
+getproperty applicationDomain
+callpropvoid trace, 1
+findpropstrict trace
+getlex ldr
+getproperty contentLoaderInfo
+getproperty sameDomain
+callpropvoid trace, 1
+)";
+    std::vector<std::string> lines = s.run(body, 1, documentClass());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "null");
+    EXPECT_EQ(lines[1], "[object ApplicationDomain]");
+    EXPECT_NE(lines[2].find("Error #2099"), std::string::npos) << lines[2];
+}
+
+TEST(Avm2Loader, AMovieWhoseConstructorThrowsNeverTellsInitOrComplete)
+{
+    as3test::Script child;
+    const swfwriter::Bytes childMovie = child.movie(R"(findpropstrict Error
+pushstring "broken"
+constructprop Error, 1
+throw
+)",
+        childClass());
+    as3test::Script s;
+    addTracingListeners(s);
+    s.define(defineBlob).binaryData(7, childMovie).symbol(7, "Blob");
+    std::vector<std::string> lines = s.run(loadBlobBody(), 3, documentClass());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "after loadBytes");
+    EXPECT_NE(lines[3].find("Error: broken"), std::string::npos) << lines[3];
+    for (const std::string& l : lines) {
+        EXPECT_NE(l, "init");
+        EXPECT_NE(l, "complete");
+    }
+}
