@@ -257,3 +257,36 @@ TEST(Avm2NetConnection, LocalConnectionNamesAreChecked)
         EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
     }
 }
+
+TEST(Avm2NetConnection, UrlVariablesDecodeOverNullAndIntoLists)
+{
+    as3test::Script s;
+    std::string body = R"(findproperty v
+findpropstrict flash.net::URLVariables
+constructprop flash.net::URLVariables, 0
+setproperty v
+getlex v
+pushnull
+setproperty empty
+getlex v
+pushstring "x=1"
+setproperty one
+getlex v
+pushstring "empty=10&one=2&fresh=3"
+callpropvoid decode, 1
+findpropstrict trace
+getlex v
+getproperty empty
+callpropvoid trace, 1
+findpropstrict trace
+getlex v
+getproperty one
+callpropvoid trace, 1
+findpropstrict trace
+getlex v
+getproperty fresh
+callpropvoid trace, 1
+)";
+    std::vector<std::string> want = { "10", "x=1,2", "3" };
+    EXPECT_EQ(s.run(body), want);
+}
