@@ -295,10 +295,30 @@ Avm2Value avm1Call(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
     vm.throwError(Avm2ErrorKind::Error, 2014);
 }
 
-Avm2Value makeRootInfo(Avm2Vm& vm, Avm2Object*)
+Avm2Value makeRootInfo(Avm2Vm& vm, Avm2Object* forStage)
 {
     Avm2Engine* e = engineOf(vm);
-    return e ? e->rootLoaderInfo() : Avm2Value::null();
+    if (!e)
+        return Avm2Value::null();
+    Avm2Value root = e->rootLoaderInfo();
+    Avm2DisplayObject* stage = forStage ? asDisplay(Avm2Value::object(forStage)) : nullptr;
+    Avm2LoaderInfoObject* r = asLoaderInfo(root);
+    if (!stage || !r)
+        return root;
+    // The stage answers with a LoaderInfo of its own, telling of the same movie;
+    // the movie's own hears its events.
+    auto* i = static_cast<Avm2LoaderInfoObject*>(vm.createInstance(flashClasses(vm).loaderInfo));
+    i->movie = r->movie;
+    i->url = r->url;
+    i->contentType = r->contentType;
+    i->bytesLoaded = r->bytesLoaded;
+    i->bytesTotal = r->bytesTotal;
+    i->width = r->width;
+    i->height = r->height;
+    i->loaded = true;
+    i->content = r->content;
+    stage->parts[Avm2DisplayObject::LoaderInfoPart] = Avm2Value::object(i);
+    return Avm2Value::object(i);
 }
 
 }  // namespace

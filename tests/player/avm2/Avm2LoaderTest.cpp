@@ -295,3 +295,41 @@ throw
         EXPECT_NE(l, "complete");
     }
 }
+
+TEST(Avm2Loader, TheStageHasALoaderInfoOfItsOwnThatHearsNoInit)
+{
+    as3test::Script s;
+    s.fn("rootInit", traceText("root init")).fn("stageInit", traceText("stage init"));
+    std::string body = R"(getlocal0
+getproperty loaderInfo
+pushstring "init"
+newfunction {fn:rootInit}
+callpropvoid addEventListener, 2
+getlocal0
+getproperty stage
+getproperty loaderInfo
+pushstring "init"
+newfunction {fn:stageInit}
+callpropvoid addEventListener, 2
+findpropstrict trace
+getlocal0
+getproperty stage
+getproperty loaderInfo
+getlocal0
+getproperty loaderInfo
+strictequals
+callpropvoid trace, 1
+findpropstrict trace
+getlocal0
+getproperty stage
+getproperty loaderInfo
+getproperty url
+getlocal0
+getproperty loaderInfo
+getproperty url
+equals
+callpropvoid trace, 1
+)";
+    std::vector<std::string> want = { "false", "true", "root init" };
+    EXPECT_EQ(s.run(body, 2, documentClass()), want);
+}
