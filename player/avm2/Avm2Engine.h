@@ -243,6 +243,7 @@ private:
     /// Movies Loaders loaded, while something still holds them (their embedded data).
     std::map<const MovieDef*, std::weak_ptr<const MovieDef>> loadedDefs_;
     void runUrlLoad(PendingLoad& p);
+    void runLoadList(std::vector<PendingLoad>& loads);
     /// Puts what a load read into its Loader; false (after ioError) for no known content.
     bool buildContent(PendingLoad& p);
     Avm2Value newByteArray();

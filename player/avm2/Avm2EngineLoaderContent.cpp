@@ -215,6 +215,11 @@ void Avm2Engine::runLoads()
         return;
     std::vector<PendingLoad> now = std::move(loads_);
     loads_.clear();
+    runLoadList(now);
+}
+
+void Avm2Engine::runLoadList(std::vector<PendingLoad>& now)
+{
     Avm2FlashClasses& fc = flashClasses(vm_);
     vm_.runTopLevel([&] {
         for (PendingLoad& p : now) {
@@ -288,6 +293,19 @@ void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& typ
 void Avm2Engine::finishLoads()
 {
     vm_.runTopLevel([&] { deliverLocalConnections(vm_); });
+    // A Loader's file from the movie's folder arrives when the frame that asked for it
+    // ends; a file that cannot be had fails at the next frame.
+    std::vector<PendingLoad> files;
+    for (size_t i = 0; i < loads_.size();) {
+        if (loads_[i].stage == PendingLoad::Stage::Whole && loads_[i].loader && loads_[i].ok) {
+            files.push_back(std::move(loads_[i]));
+            loads_.erase(loads_.begin() + static_cast<ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (!files.empty())
+        runLoadList(files);
     std::vector<PendingLoad> done;
     for (size_t i = 0; i < loads_.size();) {
         if (loads_[i].stage == PendingLoad::Stage::Finish || loads_[i].stage == PendingLoad::Stage::Event) {

@@ -333,3 +333,35 @@ callpropvoid trace, 1
     std::vector<std::string> want = { "false", "true", "root init" };
     EXPECT_EQ(s.run(body, 2, documentClass()), want);
 }
+
+TEST(Avm2Loader, AFileArrivesAsItsFrameEndsAndAMissingOneFailsAtTheNext)
+{
+    as3test::Script child;
+    scripttest::MovieFolder folder;
+    folder.write("child.swf", child.movie(traceText("child constructed"), childClass()));
+    struct Case {
+        std::string url;
+        int frames;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        { "child.swf", 1, { "after load", "child constructed", "init", "complete" } },
+        { "missing.swf", 1, { "after load" } },
+        { "missing.swf", 2, { "after load", "Error #2035: URL Not Found. URL: file:///missing.swf" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        addTracingListeners(s);
+        std::string body = kMakeLoader + listen("init", "event") + listen("complete", "event") + listen("ioError", "ioError")
+            + "getlex ldr\nfindpropstrict flash.net::URLRequest\npushstring \"" + c.url
+            + "\"\nconstructprop flash.net::URLRequest, 1\ncallpropvoid load, 1\n" + traceText("after load");
+        folder.write("main.swf", s.movie(body, documentClass()));
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.load(folder.path + "/main.swf"));
+        for (int i = 1; i < c.frames; ++i)
+            p.stepFrame();
+        EXPECT_EQ(host.lines, c.want) << c.url << " " << c.frames;
+    }
+}
