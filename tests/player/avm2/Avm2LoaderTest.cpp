@@ -365,3 +365,22 @@ TEST(Avm2Loader, AFileArrivesAsItsFrameEndsAndAMissingOneFailsAtTheNext)
         EXPECT_EQ(host.lines, c.want) << c.url << " " << c.frames;
     }
 }
+
+TEST(Avm2Loader, TheCurrentSecurityDomainIsOneObject)
+{
+    as3test::Script s;
+    std::string body = R"(findpropstrict trace
+getlex flash.system::SecurityDomain
+getproperty currentDomain
+callpropvoid trace, 1
+findpropstrict trace
+getlex flash.system::SecurityDomain
+getproperty currentDomain
+getlex flash.system::SecurityDomain
+getproperty currentDomain
+strictequals
+callpropvoid trace, 1
+)";
+    std::vector<std::string> want = { "[object SecurityDomain]", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
