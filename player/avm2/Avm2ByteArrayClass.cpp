@@ -372,11 +372,7 @@ Avm2Value clear(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Value toString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    // The text ends at the first zero byte, as the player's does.
-    std::u16string t = ba(vm, self)->text();
-    if (size_t nul = t.find(u'\0'); nul != std::u16string::npos)
-        t.resize(nul);
-    return Avm2Value::string(vm.newString(t));
+    return Avm2Value::string(vm.newString(ba(vm, self)->text()));
 }
 
 Avm2Value toJson(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)

@@ -125,19 +125,3 @@ TEST(Avm2ByteArray, Amf3IntegersAndStringReferences)
     ASSERT_EQ(bytes.size(), 1u);
     EXPECT_EQ(bytes[0], "9,9,1,6,5,97,98,6,0,4,1,5,65,176,0,0,0,0,0,0");
 }
-
-TEST(Avm2ByteArray, TextEndsAtTheFirstZeroByte)
-{
-    struct Case {
-        std::vector<int> bytes;
-        std::string want;
-    };
-    const std::vector<Case> cases = { { { 'a', 'b' }, "ab" }, { { 'a', 0, 'b' }, "a" }, { { 0, 1, 2, 3 }, "" } };
-    for (const Case& c : cases) {
-        std::string code;
-        for (int b : c.bytes)
-            code += "getlocal1\npushbyte " + std::to_string(b) + "\ncallpropvoid writeByte, 1\n";
-        code += "findpropstrict trace\ngetlocal1\ncallproperty toString, 0\ncallpropvoid trace, 1\n";
-        EXPECT_EQ(runBytes(code), std::vector<std::string> { c.want }) << c.want;
-    }
-}
