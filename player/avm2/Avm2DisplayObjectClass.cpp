@@ -354,7 +354,9 @@ Avm2Value doLoaderInfo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint
     const DisplayObject* top = o->display;
     while (top->parent)
         top = top->parent;
-    if (o->isStage || top == &engine->movie().root() || top == &engine->stageClip())
+    if (o->isStage)
+        return fc.makeLoaderInfo(vm, o);
+    if (top == &engine->movie().root() || top == &engine->stageClip())
         return fc.makeLoaderInfo(vm, nullptr);
     return Avm2Value::null();
 }

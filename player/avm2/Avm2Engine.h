@@ -99,6 +99,8 @@ public:
     const MovieDef& definitionOf(const DisplayObject* obj);
     /// The character linked to the nearest class of `cls` (or a base) that has one; -1 for none.
     int symbolIdOf(Avm2ClassObject* cls);
+    /// The bytes of the DefineBinaryData linked to `cls` or a base; nullptr for none.
+    const std::vector<uint8_t>* embeddedBytes(Avm2ClassObject* cls);
     /// The display object a script's `new C()` shows (a symbol's instance when
     /// C or a base is linked to one); called by the display classes' constructors.
     void makeDisplay(Avm2DisplayObject* self);
@@ -149,7 +151,15 @@ public:
     /// A Loader's load: the file is read now and handed over at the next frame.
     void queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
                    std::string bytes);
+    /// A Loader's loadBytes: progress is told now (ioError for bytes of no known kind), the
+    /// content is made at the next frame, init and complete come when that frame ends.
+    void loadBytes(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, std::string bytes);
+    /// LoaderInfo.bytes: the file as the player holds it (a movie decompressed), null before a load.
+    Avm2Value loaderInfoBytes(Avm2LoaderInfoObject* info);
     void unloadLoader(Avm2DisplayObject* loader);
+    /// A plain event (`type`) sent to `target` when the frame ends: the answer of a dialog
+    /// the player does not show (a file browser is cancelled at once).
+    void queueEvent(Avm2DispatcherObject* target, const std::string& type);
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
 
@@ -170,6 +180,8 @@ private:
     void runAllFrameScripts();
     void flushRemoved();
     void runLoads();
+    /// init and complete of the loads whose content was made this frame (after exitFrame).
+    void finishLoads();
     static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
     bool interactive(Avm2DisplayObject* o);
@@ -248,9 +260,23 @@ private:
         std::string bytes;
         bool fromBytes = false;
         bool ok = false;
+        enum class Stage { Whole, Content, Finish, Event } stage = Stage::Whole;
     };
     std::vector<PendingLoad> loads_;
+    bool constructorThrew_ = false;  // set when a constructor run by construct() threw
+    /// Movies Loaders loaded, while something still holds them (their embedded data).
+    std::map<const MovieDef*, std::weak_ptr<const MovieDef>> loadedDefs_;
     void runUrlLoad(PendingLoad& p);
+    void runLoadList(std::vector<PendingLoad>& loads);
+    /// Puts what a load read into its Loader; false (after ioError) for no known content.
+    bool buildContent(PendingLoad& p);
+    Avm2Value newByteArray();
+    /// The address of the movie a Loader belongs to (the nearest loaded movie above it, else the main one).
+    std::string loaderMovieUrl(const DisplayObject* loader);
+    /// Fills a ByteArray with a file as LoaderInfo.bytes holds it: a movie uncompressed, else nothing.
+    void fillMovieBytes(const Avm2Value& array, const std::string& file);
+    /// A LoaderInfo as before any load.
+    void resetInfo(Avm2LoaderInfoObject* info);
     Avm2LoaderInfoObject* rootInfo_ = nullptr;
     std::map<int, Avm2DispatcherObject*> channels_;  // playing voices of SoundChannels
     void runChannels();

@@ -86,6 +86,7 @@ void Avm2Engine::runFrame()
     broadcast("exitFrame");
     flushRemoved();
     phase_ = Phase::Idle;
+    finishLoads();
     if (first) {
         // The movie's own LoaderInfo tells of the finished first frame.
         Avm2Value info = rootLoaderInfo();

@@ -269,6 +269,7 @@ void Avm2Engine::construct(Avm2DisplayObject* o)
     } catch (const Avm2Exception& e) {
         Avm2Vm::Root k(vm_, e.value);
         vm_.trace(vm_.uncaughtText(e.value));
+        constructorThrew_ = true;
     }
     DisplayObject* d = o->display;
     if (!d)

@@ -77,7 +77,7 @@ struct Avm2FlashClasses {
     Avm2ClassObject* soundTransform = nullptr;
     Avm2ClassObject* video = nullptr;
     Avm2ClassObject* id3Info = nullptr;
-    int bufferTime = 0;
+    int bufferTime = 5;  // SoundMixer.bufferTime, seconds
     // flash.utils
     Avm2ClassObject* timer = nullptr;
     // flash.net
@@ -156,6 +156,11 @@ void installBitmapDataClass(Avm2Vm& vm);
 void installBitmapClass(Avm2Vm& vm);
 void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
+void installNetConnectionClasses(Avm2Vm& vm);
+void installNetFileClasses(Avm2Vm& vm);
+void installLocalConnectionClass(Avm2Vm& vm);
+/// Delivers the LocalConnection messages sent so far (when a frame ends).
+void deliverLocalConnections(Avm2Vm& vm);
 void installFilterClasses(Avm2Vm& vm);
 void installSoundClasses(Avm2Vm& vm);
 /// A channel's sound ended: it hears soundComplete.

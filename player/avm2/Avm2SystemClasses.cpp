@@ -103,9 +103,16 @@ Avm2Value jlcInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     return lcInit(vm, self, rest, 3);
 }
 
+const char kCurrentSecurityDomain = 0;
+
+/// The movie's one SecurityDomain (the same object every time).
 Avm2Value sdCurrent(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::object(vm.createInstance(flashClasses(vm).securityDomain));
+    if (Avm2Cell* c = vm.libraryState(&kCurrentSecurityDomain))
+        return Avm2Value::object(static_cast<Avm2Object*>(c));
+    Avm2Object* d = vm.createInstance(flashClasses(vm).securityDomain);
+    vm.setLibraryState(&kCurrentSecurityDomain, d);
+    return Avm2Value::object(d);
 }
 
 Avm2Value sdInit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)

@@ -22,3 +22,15 @@ kelvane_add_test(Avm2TextInputTest
 kelvane_add_test(Avm2InputTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2InputTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2LoaderTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LoaderTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetConnectionTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetConnectionTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetFileTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetFileTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2SoundTransformTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2SoundTransformTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
