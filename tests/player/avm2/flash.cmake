@@ -13,3 +13,6 @@ kelvane_add_test(Avm2TextFieldTest
 kelvane_add_test(Avm2BitmapDataTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2BitmapDataTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2Geom3DTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2Geom3DTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
