@@ -112,7 +112,9 @@ bool gradientFill(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, FillStyle& f
     Avm2ArrayObject* colors = asArray(argAt(args, argc, 1));
     Avm2ArrayObject* alphas = asArray(argAt(args, argc, 2));
     Avm2ArrayObject* ratios = asArray(argAt(args, argc, 3));
-    if (!colors || !alphas || !ratios)
+    // Without alphas every colour is opaque; without ratios the colours
+    // spread evenly over the gradient.
+    if (!colors)
         return false;
     f.kind = type == "linear" ? FillStyle::Linear : FillStyle::Radial;
     Matrix m;
@@ -120,12 +122,16 @@ bool gradientFill(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, FillStyle& f
         f.matrix = Matrix { m.a, m.b, m.c, m.d, m.tx, m.ty };
     else
         f.matrix = Matrix {};
-    uint32_t n = std::min({ colors->length(), alphas->length(), ratios->length(), 16u });
+    uint32_t n = std::min(colors->length(), 16u);
+    if (alphas)
+        n = std::min(n, alphas->length());
+    if (ratios)
+        n = std::min(n, ratios->length());
     for (uint32_t i = 0; i < n; ++i) {
         GradientStop s;
-        double r = vm.toNumber(ratios->get(i));
+        double r = ratios ? vm.toNumber(ratios->get(i)) : n > 1 ? std::round(i * 255.0 / (n - 1)) : 0;
         s.ratio = static_cast<uint8_t>(std::isfinite(r) ? std::clamp(r, 0.0, 255.0) : 0);
-        s.color = colorOf(vm.toUint32(colors->get(i)), vm.toNumber(alphas->get(i)));
+        s.color = colorOf(vm.toUint32(colors->get(i)), alphas ? vm.toNumber(alphas->get(i)) : 1.0);
         f.gradient.stops.push_back(s);
     }
     if (f.gradient.stops.empty())
@@ -227,12 +233,35 @@ Avm2Value gLineStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
     return Avm2Value();
 }
 
+// A gradient or bitmap for the line in use: its edges are painted with the
+// fill instead of the line's colour (no line in use: nothing changes).
+void setLineFill(Drawing* d, const FillStyle& f)
+{
+    if (!d || !d->currentLineStyle())
+        return;
+    LineStyle s = *d->currentLineStyle();
+    s.hasFill = true;
+    s.fill = f;
+    d->lineStyle(s);
+}
+
 Avm2Value gLineGradientStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    // Lines keep their solid colour; the gradient's arguments are checked as the player checks them.
     thisGraphics(vm, self);
+    Drawing* d = drawingOf(vm, self);
     FillStyle f;
-    gradientFill(vm, args, argc, f);
+    if (gradientFill(vm, args, argc, f))
+        setLineFill(d, f);
+    return Avm2Value();
+}
+
+Avm2Value gLineBitmapStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    thisGraphics(vm, self);
+    Drawing* d = drawingOf(vm, self);
+    FillStyle f;
+    if (d && d->currentLineStyle() && bitmapFill(vm, d, args, argc, f))
+        setLineFill(d, f);
     return Avm2Value();
 }
 
@@ -532,7 +561,7 @@ void installGraphicsClass(Avm2Vm& vm)
         .method("endFill", gEndFill, 0)
         .method("lineStyle", gLineStyle, 0)
         .method("lineGradientStyle", gLineGradientStyle, 4)
-        .method("lineBitmapStyle", gIgnore, 1)
+        .method("lineBitmapStyle", gLineBitmapStyle, 1)
         .method("moveTo", gMoveTo, 2)
         .needs(2)
         .method("lineTo", gLineTo, 2)

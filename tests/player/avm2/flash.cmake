@@ -16,3 +16,6 @@ kelvane_add_test(Avm2BitmapDataTest
 kelvane_add_test(Avm2Geom3DTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2Geom3DTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2GraphicsTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2GraphicsTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
