@@ -4,6 +4,7 @@
 // drawRoundRect, drawCircle, drawEllipse and drawPath make of them.
 
 #include "player/avm2/Avm2FlashClasses.h"
+#include "player/avm2/Avm2GraphicsData.h"
 
 #include "player/avm2/Avm2ArrayObject.h"
 #include "player/avm2/Avm2Builtins.h"
@@ -452,14 +453,30 @@ Avm2Value gDrawPath(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"commands" });
     if (data.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"data" });
+    if (argc > 2) {
+        const Avm2Value& w = args[2];
+        std::u16string_view wv = w.isString() ? w.asString()->view() : std::u16string_view();
+        if (wv != u"evenOdd" && wv != u"nonZero")
+            vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"winding" });
+    }
     if (!d)
         return Avm2Value();
     uint32_t nc = vm.toUint32(vm.getPublic(cmds, "length")), nd = vm.toUint32(vm.getPublic(data, "length"));
     uint32_t at = 0;
     auto next = [&]() { return at < nd ? tw(vm.toNumber(vm.getIndex(data, at++))) : 0.0; };
     double penX = 0, penY = 0;
+    // Without coordinates the commands are ignored; commands with an odd
+    // number of coordinates draw nothing and are ArgumentError #2004; the
+    // commands stop where the coordinates run out; unknown ones do nothing.
+    static constexpr uint32_t kNeeds[7] = { 0, 2, 2, 4, 4, 4, 6 };
+    if (nd == 0)
+        return Avm2Value();
+    if (nc > 0 && nd % 2)
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2004);
     for (uint32_t i = 0; i < nc; ++i) {
         int c = vm.toInt32(vm.getIndex(cmds, i));
+        if (c >= 1 && c <= 6 && at + kNeeds[c] > nd)
+            break;
         switch (c) {
         case 1: {  // moveTo
             double x = next(), y = next();
@@ -583,11 +600,12 @@ void installGraphicsClass(Avm2Vm& vm)
         .method("drawPath", gDrawPath, 2)
         .needs(2)
         .method("drawTriangles", gIgnore, 1)
-        .method("drawGraphicsData", gIgnore, 1)
+        .method("drawGraphicsData", graphicsDrawGraphicsData, 1)
         .method("copyFrom", gCopyFrom, 1)
         .needs(1);
     fc.graphics = b.done();
     fc.makeGraphics = makeGraphics;
+    installGraphicsDataClasses(vm);
 }
 
 }  // namespace player

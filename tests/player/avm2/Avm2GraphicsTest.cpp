@@ -1,6 +1,7 @@
-// Graphics fills and lines in the ActionScript 3 engine, checked on the
-// rendered stage: gradients without alphas or ratios, and lines painted with
-// a gradient or a bitmap.
+// Graphics in the ActionScript 3 engine: gradients without alphas or ratios,
+// lines painted with a gradient or a bitmap and the drawing commands as
+// objects (checked on the rendered stage), and how paths check their winding
+// and coordinates.
 
 #include "player/Player.h"
 #include "tests/support/As3TestScript.h"
@@ -88,4 +89,74 @@ TEST(Avm2Graphics, LinesTakeTheirGradientOrBitmap)
         // Inside the square there is no fill.
         EXPECT_EQ(px[1].g, 255) << c.name;
     }
+}
+
+namespace {
+
+/// A Vector.<T> of small integers.
+std::string vectorOf(const char* type, const std::vector<int>& values)
+{
+    std::string t = std::string("getlex __AS3__.vec::Vector\ngetlex ") + type + "\napplytype 1\nconstruct 0\n";
+    for (int v : values)
+        t += "dup\npushbyte " + std::to_string(v) + "\ncallpropvoid push, 1\n";
+    return t;
+}
+
+}  // namespace
+
+TEST(Avm2Graphics, DrawGraphicsDataRunsEachCommandObject)
+{
+    // A blue fill, a path round the square (20,20)-(80,80) and the fill's end.
+    std::string drawing = "getlocal1\n"
+                          "findpropstrict flash.display::GraphicsSolidFill\npushuint 0x0000FF\n"
+                          "constructprop flash.display::GraphicsSolidFill, 1\n"
+                          "findpropstrict flash.display::GraphicsPath\n"
+        + vectorOf("int", { 1, 2, 2, 2, 2 }) + vectorOf("Number", { 20, 20, 80, 20, 80, 80, 20, 80, 20, 20 })
+        + "constructprop flash.display::GraphicsPath, 2\n"
+          "findpropstrict flash.display::GraphicsEndFill\nconstructprop flash.display::GraphicsEndFill, 0\n"
+          "newarray 3\ncallpropvoid drawGraphicsData, 1\n";
+    auto px = drawAndSample(drawing, { { 50, 50 }, { 10, 10 } });
+    EXPECT_EQ(px[0].r, 0);
+    EXPECT_EQ(px[0].b, 255);
+    EXPECT_EQ(px[1].r, 255);
+}
+
+TEST(Avm2Graphics, PathsCheckTheirWindingAndCoordinates)
+{
+    struct Case {
+        std::string code;
+        const char* want;  // the first line of what is traced
+    };
+    const std::string shape = "findpropstrict flash.display::Shape\nconstructprop flash.display::Shape, 0\n"
+                              "getproperty graphics\n";
+    const Case cases[] = {
+        { "findpropstrict flash.display::GraphicsPath\npushnull\npushnull\npushstring \"evenodd\"\n"
+          "constructprop flash.display::GraphicsPath, 3\npop\n",
+            "ArgumentError: Error #2008: Parameter winding must be one of the accepted values." },
+        { "findpropstrict flash.display::GraphicsPath\nconstructprop flash.display::GraphicsPath, 0\n"
+          "getproperty winding\nfindpropstrict trace\nswap\ncallpropvoid trace, 1\n",
+            "evenOdd" },
+        // GraphicsPath.lineTo makes its vectors.
+        { "findpropstrict flash.display::GraphicsPath\nconstructprop flash.display::GraphicsPath, 0\ndup\n"
+          "pushbyte 3\npushbyte 4\ncallpropvoid lineTo, 2\ndup\ngetproperty commands\nfindpropstrict trace\nswap\n"
+          "callpropvoid trace, 1\npop\n",
+            "2" },
+        // An odd number of coordinates is refused; no coordinates at all ignore the commands.
+        { shape + vectorOf("int", { 1, 2 }) + vectorOf("Number", { 1, 2, 3 }) + "callpropvoid drawPath, 2\n",
+            "ArgumentError: Error #2004: One of the parameters is invalid." },
+        { shape + vectorOf("int", { 2, 2, 9 }) + vectorOf("Number", {})
+              + "callpropvoid drawPath, 2\nfindpropstrict trace\npushstring \"drawn\"\ncallpropvoid trace, 1\n",
+            "drawn" },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        auto lines = s.run(c.code);
+        ASSERT_FALSE(lines.empty()) << c.code;
+        EXPECT_EQ(lines[0].substr(0, lines[0].find('\n')), c.want) << c.code;
+    }
+    // The constructor shows in the stack trace under the class's name.
+    as3test::Script s;
+    auto lines = s.run(cases[0].code);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("\tat Error$/throwError()\n\tat flash.display::GraphicsPath()"), std::string::npos) << lines[0];
 }
