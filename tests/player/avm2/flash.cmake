@@ -19,3 +19,6 @@ kelvane_add_test(Avm2Geom3DTest
 kelvane_add_test(Avm2GraphicsTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2GraphicsTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2FilterTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2FilterTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
