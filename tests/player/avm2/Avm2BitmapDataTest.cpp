@@ -107,3 +107,36 @@ setproperty position
         std::to_string(0xFF0000FFu), "true" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2BitmapData, PixelDissolveWritesTheSeedPixelAndThenEachPixelOnce)
+{
+    // Red pixels counted over the 2 x 2 bitmap after each call.
+    const std::string count = "findpropstrict trace\npushbyte 0\n"
+        + [] {
+              std::string t;
+              for (int y = 0; y < 2; ++y)
+                  for (int x = 0; x < 2; ++x)
+                      t += "getlex bd\npushbyte " + std::to_string(x) + "\npushbyte " + std::to_string(y)
+                          + "\ncallproperty getPixel32, 2\npushuint 0xFFFF0000\nstrictequals\nconvert_i\nadd\n";
+              return t;
+          }()
+        + "callpropvoid trace, 1\n";
+    auto dissolve = [](const std::string& seed, int pixels) {
+        return "findproperty seed\ngetlex bd\ngetlex bd\ngetlex bd\ngetproperty rect\nfindpropstrict flash.geom::Point\n"
+               "constructprop flash.geom::Point, 0\n"
+            + seed + "pushbyte " + std::to_string(pixels) + "\npushuint 0xFFFF0000\ncallproperty pixelDissolve, 6\n"
+            + "setproperty seed\n";
+    };
+    as3test::Script s;
+    std::string body = std::string(kBitmap) + dissolve("pushbyte 0\n", 1) + count
+        + traceExpr("getlex bd\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n") + dissolve("getlex seed\n", 1)
+        + count + dissolve("getlex seed\n", 9) + count;
+    std::vector<std::string> want = { "2", std::to_string(0xFFFF0000u), "3", "4" };
+    EXPECT_EQ(s.run(body), want);
+
+    as3test::Script negative;
+    auto lines = negative.run(std::string(kBitmap) + dissolve("pushbyte 0\n", -1));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('\n')),
+              "RangeError: Error #2027: Parameter numPixels must be a non-negative number; got -1.");
+}
