@@ -57,6 +57,11 @@ Avm2Value bdInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
                 }
                 return Avm2Value();
             }
+            // A symbol of no pixels makes a bitmap of no size (alive until disposed).
+            if (!pic || pic->width <= 0 || pic->height <= 0) {
+                b->create(vm, 0, 0, true, 0);
+                return Avm2Value();
+            }
         }
     }
     double w = vm.toNumber(argAt(args, argc, 0)), h = vm.toNumber(argAt(args, argc, 1));
@@ -351,7 +356,9 @@ Avm2Value bdColorBounds(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
                 y1 = std::max(y1, y);
             }
         }
-    if (x1 < 0)
+    // The player takes a far corner still at (0, 0) for nothing found: a
+    // match of the top left pixel alone gives an empty rectangle too.
+    if (x1 <= 0 && y1 <= 0)
         return makeRectangle(vm, 0, 0, 0, 0);
     return makeRectangle(vm, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
@@ -561,6 +568,7 @@ void Avm2BitmapDataObject::dispose(Avm2Vm& vm)
     if (surface) {
         std::vector<uint32_t>().swap(surface->pixels);
         surface->w = surface->h = 0;
+        surface->disposed = true;
         ++surface->version;
     }
     vm.heap().noteGrowth(-static_cast<ptrdiff_t>(bytes_));
@@ -581,8 +589,12 @@ BitmapArea bitmapAreaOf(Avm2Vm& vm, const Avm2Value& rect)
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"rect" });
     double x = vm.toNumber(vm.getPublic(rect, "x")), y = vm.toNumber(vm.getPublic(rect, "y"));
     double w = vm.toNumber(vm.getPublic(rect, "width")), h = vm.toNumber(vm.getPublic(rect, "height"));
-    auto i = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::floor(v), -1e8, 1e8)) : 0; };
-    return { i(x), i(y), i(w), i(h) };
+    // The pixels whose centres the rectangle covers (left and top edges in, right and bottom out).
+    auto edge = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)) : 0; };
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+        return { 0, 0, 0, 0 };
+    const int left = edge(x), top = edge(y);
+    return { left, top, edge(x + w) - left, edge(y + h) - top };
 }
 
 BitmapArea clipArea(const BitmapArea& a, int w, int h)

@@ -140,3 +140,47 @@ TEST(Avm2BitmapData, PixelDissolveWritesTheSeedPixelAndThenEachPixelOnce)
     EXPECT_EQ(lines[0].substr(0, lines[0].find('\n')),
               "RangeError: Error #2027: Parameter numPixels must be a non-negative number; got -1.");
 }
+
+TEST(Avm2BitmapData, RectanglesCoverThePixelsOfTheirCentresAndColourBoundsKeepThePlayersQuirk)
+{
+    struct Case {
+        std::string code;  // after the 2 x 2 bitmap `bd` (opaque black)
+        std::vector<std::string> want;
+    };
+    auto rect = [](const char* x, const char* y, const char* w, const char* h) {
+        return std::string("findpropstrict flash.geom::Rectangle\npushdouble ") + x + "\npushdouble " + y
+            + "\npushdouble " + w + "\npushdouble " + h + "\nconstructprop flash.geom::Rectangle, 4\n";
+    };
+    auto pixel = [](int x, int y) {
+        return traceExpr("getlex bd\npushbyte " + std::to_string(x) + "\npushbyte " + std::to_string(y)
+                         + "\ncallproperty getPixel32, 2\n");
+    };
+    const std::string white = std::to_string(0xFFFFFFFFu), black = std::to_string(0xFF000000u);
+    const Case cases[] = {
+        // (0.6, 0.1) to (1.4, 1.6) covers no pixel centre (0.5 and 1.5 are outside across).
+        { "getlex bd\n" + rect("0.6", "0.1", "0.8", "1.5") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(0, 0) + pixel(1, 0),
+            { black, black } },
+        // (0.4, 0.4) to (1.6, 0.6): the centres (0.5, 0.5) and (1.5, 0.5).
+        { "getlex bd\n" + rect("0.4", "0.4", "1.2", "0.2") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(0, 0) + pixel(1, 0) + pixel(0, 1),
+            { white, white, black } },
+        // A bottom edge on a centre leaves that row out.
+        { "getlex bd\n" + rect("0", "0", "1", "1.5") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(0, 0) + pixel(0, 1),
+            { white, black } },
+        // Only the top left pixel differs: the player answers an empty rectangle.
+        { "getlex bd\npushbyte 0\npushbyte 0\npushuint 0xFFFFFFFF\ncallpropvoid setPixel32, 3\n"
+              + traceExpr("getlex bd\npushuint 0xFFFFFFFF\npushuint 0xFF000000\npushfalse\n"
+                          "callproperty getColorBoundsRect, 3\n"),
+            { "(x=0, y=0, w=0, h=0)" } },
+        { "getlex bd\npushbyte 1\npushbyte 1\npushuint 0xFFFFFFFF\ncallpropvoid setPixel32, 3\n"
+              + traceExpr("getlex bd\npushuint 0xFFFFFFFF\npushuint 0xFF000000\npushfalse\n"
+                          "callproperty getColorBoundsRect, 3\n"),
+            { "(x=1, y=1, w=1, h=1)" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        EXPECT_EQ(s.run(std::string(kBitmap) + c.code), c.want) << c.code;
+    }
+}
