@@ -189,14 +189,16 @@ Avm2Value bdCopyPixels(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
             uint32_t& d = dst->surface->pixels[static_cast<size_t>(ty) * dst->surface->w + tx];
             if (merge || alpha) {
                 uint32_t sa = chan(s, 24);
-                auto over = [sa](uint32_t sc, uint32_t dc) { return sc + (dc * (255 - sa) + 127) / 255; };
+                // What shows through is rounded down, as the player does.
+                auto over = [sa](uint32_t sc, uint32_t dc) { return sc + dc * (255 - sa) / 255; };
                 d = pack(over(chan(s, 24), chan(d, 24)), over(chan(s, 16), chan(d, 16)), over(chan(s, 8), chan(d, 8)),
                     over(chan(s, 0), chan(d, 0)));
             } else {
                 d = s;
             }
+            // An opaque bitmap keeps the stored (premultiplied) colour as it is.
             if (!dst->surface->transparent)
-                d = dst->premultiplied(Avm2BitmapDataObject::unpremultiply(d) | 0xFF000000u);
+                d |= 0xFF000000u;
         }
     }
     dst->changed();
@@ -544,8 +546,9 @@ uint32_t Avm2BitmapDataObject::unpremultiply(uint32_t pm)
         return pm;
     if (a == 0)
         return 0;
-    // The nearest value, halves going down.
-    auto d = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 510 + a - 1) / (2 * a)); };
+    // As the player divides: by a reciprocal of 8 fractional bits, rounded.
+    const uint32_t r = (255u << 8) / a;
+    auto d = [r](uint32_t c) { return std::min<uint32_t>(255, (c * r + 127) >> 8); };
     return pack(a, d(chan(pm, 16)), d(chan(pm, 8)), d(chan(pm, 0)));
 }
 

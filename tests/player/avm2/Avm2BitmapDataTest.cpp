@@ -184,3 +184,29 @@ TEST(Avm2BitmapData, RectanglesCoverThePixelsOfTheirCentresAndColourBoundsKeepTh
         EXPECT_EQ(s.run(std::string(kBitmap) + c.code), c.want) << c.code;
     }
 }
+
+TEST(Avm2BitmapData, StoredColoursRoundAsThePlayersDo)
+{
+    auto bitmap = [](const char* name, bool transparent, const char* fill) {
+        return std::string("findproperty ") + name + "\nfindpropstrict flash.display::BitmapData\npushbyte 1\npushbyte 1\n"
+            + (transparent ? "pushtrue\n" : "pushfalse\n") + "pushuint " + fill
+            + "\nconstructprop flash.display::BitmapData, 4\nsetproperty " + name + "\n";
+    };
+    auto copy = [](const char* to, const char* from, bool merge) {
+        return std::string("getlex ") + to + "\ngetlex " + from + "\ngetlex " + from
+            + "\ngetproperty rect\nfindpropstrict flash.geom::Point\nconstructprop flash.geom::Point, 0\npushnull\npushnull\n"
+            + (merge ? "pushtrue\n" : "pushfalse\n") + "callpropvoid copyPixels, 6\n";
+    };
+    auto read = [](const char* name) {
+        return traceExpr(std::string("getlex ") + name + "\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n");
+    };
+    as3test::Script s;
+    std::string body = bitmap("a", true, "0x1AACACAC") + read("a")
+        // Source over target, what shows through rounded down.
+        + bitmap("t", true, "0x45112233") + bitmap("s", true, "0x22445566") + copy("t", "s", true) + read("t")
+        // An opaque target keeps the premultiplied colour of a transparent source.
+        + bitmap("o", false, "0") + bitmap("f", true, "0xF00E0E0E") + copy("o", "f", false) + read("o");
+    std::vector<std::string> want = { std::to_string(0x1AB0B0B0u), std::to_string(0x5D243147u),
+        std::to_string(0xFF0D0D0Du) };
+    EXPECT_EQ(s.run(body), want);
+}
