@@ -57,6 +57,11 @@ Avm2Value bdInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
                 }
                 return Avm2Value();
             }
+            // A symbol of no pixels makes a bitmap of no size (alive until disposed).
+            if (!pic || pic->width <= 0 || pic->height <= 0) {
+                b->create(vm, 0, 0, true, 0);
+                return Avm2Value();
+            }
         }
     }
     double w = vm.toNumber(argAt(args, argc, 0)), h = vm.toNumber(argAt(args, argc, 1));
@@ -184,14 +189,16 @@ Avm2Value bdCopyPixels(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
             uint32_t& d = dst->surface->pixels[static_cast<size_t>(ty) * dst->surface->w + tx];
             if (merge || alpha) {
                 uint32_t sa = chan(s, 24);
-                auto over = [sa](uint32_t sc, uint32_t dc) { return sc + (dc * (255 - sa) + 127) / 255; };
+                // What shows through is rounded down, as the player does.
+                auto over = [sa](uint32_t sc, uint32_t dc) { return sc + dc * (255 - sa) / 255; };
                 d = pack(over(chan(s, 24), chan(d, 24)), over(chan(s, 16), chan(d, 16)), over(chan(s, 8), chan(d, 8)),
                     over(chan(s, 0), chan(d, 0)));
             } else {
                 d = s;
             }
+            // An opaque bitmap keeps the stored (premultiplied) colour as it is.
             if (!dst->surface->transparent)
-                d = dst->premultiplied(Avm2BitmapDataObject::unpremultiply(d) | 0xFF000000u);
+                d |= 0xFF000000u;
         }
     }
     dst->changed();
@@ -351,7 +358,9 @@ Avm2Value bdColorBounds(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
                 y1 = std::max(y1, y);
             }
         }
-    if (x1 < 0)
+    // The player takes a far corner still at (0, 0) for nothing found: a
+    // match of the top left pixel alone gives an empty rectangle too.
+    if (x1 <= 0 && y1 <= 0)
         return makeRectangle(vm, 0, 0, 0, 0);
     return makeRectangle(vm, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
@@ -537,8 +546,9 @@ uint32_t Avm2BitmapDataObject::unpremultiply(uint32_t pm)
         return pm;
     if (a == 0)
         return 0;
-    // The nearest value, halves going down.
-    auto d = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 510 + a - 1) / (2 * a)); };
+    // As the player divides: by a reciprocal of 8 fractional bits, rounded.
+    const uint32_t r = (255u << 8) / a;
+    auto d = [r](uint32_t c) { return std::min<uint32_t>(255, (c * r + 127) >> 8); };
     return pack(a, d(chan(pm, 16)), d(chan(pm, 8)), d(chan(pm, 0)));
 }
 
@@ -561,6 +571,7 @@ void Avm2BitmapDataObject::dispose(Avm2Vm& vm)
     if (surface) {
         std::vector<uint32_t>().swap(surface->pixels);
         surface->w = surface->h = 0;
+        surface->disposed = true;
         ++surface->version;
     }
     vm.heap().noteGrowth(-static_cast<ptrdiff_t>(bytes_));
@@ -581,8 +592,12 @@ BitmapArea bitmapAreaOf(Avm2Vm& vm, const Avm2Value& rect)
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"rect" });
     double x = vm.toNumber(vm.getPublic(rect, "x")), y = vm.toNumber(vm.getPublic(rect, "y"));
     double w = vm.toNumber(vm.getPublic(rect, "width")), h = vm.toNumber(vm.getPublic(rect, "height"));
-    auto i = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::floor(v), -1e8, 1e8)) : 0; };
-    return { i(x), i(y), i(w), i(h) };
+    // The pixels whose centres the rectangle covers (left and top edges in, right and bottom out).
+    auto edge = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)) : 0; };
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
+        return { 0, 0, 0, 0 };
+    const int left = edge(x), top = edge(y);
+    return { left, top, edge(x + w) - left, edge(y + h) - top };
 }
 
 BitmapArea clipArea(const BitmapArea& a, int w, int h)

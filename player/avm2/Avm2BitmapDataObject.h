@@ -18,7 +18,7 @@ public:
 
     std::shared_ptr<BitmapSurface> surface;
 
-    bool disposed() const { return !surface || surface->pixels.empty(); }
+    bool disposed() const { return !surface || surface->disposed; }
     bool contains(int x, int y) const { return !disposed() && x >= 0 && y >= 0 && x < surface->w && y < surface->h; }
     /// Makes new pixels filled with a straight colour (the budget counts them).
     void create(Avm2Vm& vm, int w, int h, bool transparent, uint32_t fill);

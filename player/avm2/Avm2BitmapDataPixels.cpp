@@ -1,6 +1,7 @@
 // flash.display.BitmapData's methods over its pixels as numbers: noise (the
 // player's Park-Miller generator), getPixels / setPixels /
 // copyPixelsToByteArray (big-endian ARGB words), getVector / setVector,
+// pixelDissolve,
 // hitTest against a point, a rectangle or another bitmap, threshold,
 // histogram, merge, paletteMap and compare.
 
@@ -532,9 +533,89 @@ Avm2Value bdCompare(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
 
 }  // namespace
 
+// --- pixelDissolve: the pixels of the source area in the order of a
+// maximal-length shift register over 1 .. 2^k - 1 (the first 2^k - 1 not
+// below the area's size; state s is pixel s - 1 in rows, states past the area
+// are skipped); the area is the part of the source rectangle that lands on
+// this bitmap. A call writes the pixel of the seed and numPixels more, and
+// answers the last one as the next seed.
+
+uint32_t dissolveTaps(int bits)
+{
+    static const uint32_t kTaps[33] = { 0, 0x1, 0x3, 0x6, 0xC, 0x14, 0x30, 0x60, 0xB8, 0x110, 0x240, 0x500, 0x829,
+        0x100D, 0x2015, 0x6000, 0xD008, 0x12000, 0x20400, 0x40023, 0x90000, 0x140000, 0x300000, 0x420000, 0xE10000,
+        0x1200000, 0x2000023, 0x4000013, 0x9000000, 0x14000000, 0x20000029, 0x48000000, 0x80200003 };
+    return kTaps[std::clamp(bits, 1, 32)];
+}
+
+Avm2Value bdPixelDissolve(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2BitmapDataObject* b = liveBitmapData(vm, self);
+    const Avm2Value& srcArg = argAt(args, argc, 0);
+    if (!asBitmapData(srcArg))
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sourceBitmapData" });
+    Avm2BitmapDataObject* src = sourceArg(vm, srcArg, u"sourceBitmapData");
+    if (argAt(args, argc, 1).isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sourceRect" });
+    BitmapArea r = bitmapAreaOf(vm, argAt(args, argc, 1));
+    int px = 0, py = 0;
+    pointArg(vm, argAt(args, argc, 2), u"destPoint", px, py);
+    const double seedArg = vm.toNumber(argAt(args, argc, 3));
+    const int32_t numPixels = vm.toInt32(argAt(args, argc, 4));
+    const uint32_t fill = vm.toUint32(argAt(args, argc, 5));
+    if (numPixels < 0)
+        vm.throwError(Avm2ErrorKind::RangeError, 2027,
+                      { u"numPixels", std::u16string(vm.numberToString(numPixels)->view()) });
+    // The part inside the source and, moved to the point, inside this bitmap.
+    BitmapArea sa = clipArea(r, src->surface->w, src->surface->h);
+    px += sa.x - r.x;
+    py += sa.y - r.y;
+    BitmapArea d = clipArea({ px, py, sa.w, sa.h }, b->surface->w, b->surface->h);
+    const BitmapArea a { sa.x + (d.x - px), sa.y + (d.y - py), d.w, d.h };
+    px = d.x;
+    py = d.y;
+    const uint64_t n = static_cast<uint64_t>(std::max(a.w, 0)) * static_cast<uint64_t>(std::max(a.h, 0));
+    if (n == 0)
+        return Avm2Value::numberOrInt(seedArg);
+    int bits = 1;
+    while (bits < 32 && ((uint64_t { 1 } << bits) - 1) < n)
+        ++bits;
+    const uint64_t period = (uint64_t { 1 } << bits) - 1;
+    const uint32_t taps = dissolveTaps(bits);
+    double seed = std::isfinite(seedArg) ? std::fabs(std::trunc(seedArg)) : 0;
+    uint32_t state = static_cast<uint32_t>(std::fmod(seed, static_cast<double>(period))) + 1;
+    while (state - 1 >= n) {
+        const bool low = state & 1;
+        state >>= 1;
+        if (low)
+            state ^= taps;
+    }
+    const bool same = src == b;
+    auto write = [&](uint32_t s) {
+        const int i = static_cast<int>(s - 1);
+        const int sx = a.x + i % a.w, sy = a.y + i / a.w;
+        const int dx = px + i % a.w, dy = py + i / a.w;
+        b->setPixel32(dx, dy, same ? fill : src->getPixel32(sx, sy));
+    };
+    write(state);
+    const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(numPixels), n);
+    for (uint64_t k = 0; k < count; ++k) {
+        do {
+            const bool low = state & 1;
+            state >>= 1;
+            if (low)
+                state ^= taps;
+        } while (state - 1 >= n);
+        write(state);
+    }
+    b->changed();
+    return Avm2Value::fromUint(state - 1);
+}
+
 void addBitmapDataPixelMethods(Avm2ClassBuilder& b)
 {
     b.method("noise", bdNoise, 1)
+        .method("pixelDissolve", bdPixelDissolve, 3)
         .method("getPixels", bdGetPixels, 1)
         .method("setPixels", bdSetPixels, 2)
         .method("copyPixelsToByteArray", bdCopyPixelsToByteArray, 2)

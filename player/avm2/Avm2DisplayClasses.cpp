@@ -4,6 +4,7 @@
 #include "player/avm2/Avm2Builtins.h"
 
 #include "player/avm2/Avm2FlashClasses.h"
+#include "player/avm2/Avm2Geom3D.h"
 #include "player/avm2/Avm2Vm.h"
 
 namespace player {
@@ -17,6 +18,9 @@ void installDisplayClasses(Avm2Vm& vm)
     installStatusEventClasses(vm);
     installPointRectClasses(vm);
     installMatrixClasses(vm);
+    installVector3DClass(vm);
+    installMatrix3DClass(vm);
+    installPerspectiveProjectionClass(vm);
     installDisplayObjectClass(vm);
     installContainerClasses(vm);
     installMovieClipClass(vm);

@@ -329,6 +329,16 @@ bool filterOf(Avm2Vm& vm, const Avm2Value& v, Filter& out)
     return true;
 }
 
+namespace {
+
+/// A bevel's or gradient filter's type as the timeline stores it.
+Avm2Value typeName(Avm2Vm& vm, const Filter& f)
+{
+    return Avm2Value::string(vm.newString(f.onTop ? u"full" : f.inner ? u"inner" : u"outer"));
+}
+
+}  // namespace
+
 Avm2Value displayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     Avm2DisplayObject* o = thisDisplay(vm, self);
@@ -367,6 +377,59 @@ Avm2Value displayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
                 Avm2Value::numberOrInt(f.strength), Avm2Value::fromInt(f.passes), Avm2Value::boolean(f.inner),
                 Avm2Value::boolean(f.knockout), Avm2Value::boolean(!f.compositeSource) };
             break;
+        case Filter::Bevel:
+            cls = "flash.filters::BevelFilter";
+            args = { Avm2Value::numberOrInt(f.distance), Avm2Value::numberOrInt(f.angle * 180 / kPi),
+                color(f.highlight), alpha(f.highlight), color(f.color), alpha(f.color), Avm2Value::numberOrInt(f.blurX),
+                Avm2Value::numberOrInt(f.blurY), Avm2Value::numberOrInt(f.strength), Avm2Value::fromInt(f.passes),
+                typeName(vm, f), Avm2Value::boolean(f.knockout) };
+            break;
+        case Filter::ColorMatrix:
+        case Filter::Convolution: {
+            Avm2ArrayObject* m = vm.newArray();
+            Avm2Vm::Root keepMatrix(vm, Avm2Value::object(m));
+            if (f.kind == Filter::ColorMatrix) {
+                cls = "flash.filters::ColorMatrixFilter";
+                for (float e : f.colorMatrix)
+                    m->push(vm, Avm2Value::numberOrInt(e));
+                args = { Avm2Value::object(m) };
+            } else {
+                cls = "flash.filters::ConvolutionFilter";
+                for (float e : f.matrix)
+                    m->push(vm, Avm2Value::numberOrInt(e));
+                args = { Avm2Value::fromInt(f.matrixX), Avm2Value::fromInt(f.matrixY), Avm2Value::object(m),
+                    Avm2Value::numberOrInt(f.divisor), Avm2Value::numberOrInt(f.bias),
+                    Avm2Value::boolean(f.preserveAlpha), Avm2Value::boolean(f.clamp), color(f.defaultColor),
+                    alpha(f.defaultColor) };
+            }
+            Avm2Value c = vm.getDefinition(avm2utf::ascii(cls));
+            if (c.isObject())
+                out->push(vm, vm.construct(c, args.data(), static_cast<uint32_t>(args.size())));
+            continue;
+        }
+        case Filter::GradientGlow:
+        case Filter::GradientBevel: {
+            cls = f.kind == Filter::GradientGlow ? "flash.filters::GradientGlowFilter" : "flash.filters::GradientBevelFilter";
+            Avm2ArrayObject* colors = vm.newArray();
+            Avm2Vm::Root keepColors(vm, Avm2Value::object(colors));
+            Avm2ArrayObject* alphas = vm.newArray();
+            Avm2Vm::Root keepAlphas(vm, Avm2Value::object(alphas));
+            Avm2ArrayObject* ratios = vm.newArray();
+            Avm2Vm::Root keepRatios(vm, Avm2Value::object(ratios));
+            for (size_t k = 0; k < f.gradientColors.size(); ++k) {
+                colors->push(vm, color(f.gradientColors[k]));
+                alphas->push(vm, alpha(f.gradientColors[k]));
+                ratios->push(vm, Avm2Value::fromInt(k < f.gradientRatios.size() ? f.gradientRatios[k] : 0));
+            }
+            args = { Avm2Value::numberOrInt(f.distance), Avm2Value::numberOrInt(f.angle * 180 / kPi),
+                Avm2Value::object(colors), Avm2Value::object(alphas), Avm2Value::object(ratios),
+                Avm2Value::numberOrInt(f.blurX), Avm2Value::numberOrInt(f.blurY), Avm2Value::numberOrInt(f.strength),
+                Avm2Value::fromInt(f.passes), typeName(vm, f), Avm2Value::boolean(f.knockout) };
+            Avm2Value c = vm.getDefinition(avm2utf::ascii(cls));
+            if (c.isObject())
+                out->push(vm, vm.construct(c, args.data(), static_cast<uint32_t>(args.size())));
+            continue;
+        }
         default:
             break;
         }
@@ -378,6 +441,93 @@ Avm2Value displayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
     }
     return Avm2Value::object(out);
 }
+
+namespace {
+
+double clampTo(double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : (v > 0 ? hi : lo); }
+double single(double v) { return static_cast<double>(static_cast<float>(v)); }
+
+/// An array of `n` numbers from `v` (missing ones 0), in single precision when asked.
+Avm2Value numberList(Avm2Vm& vm, const Avm2Value& v, uint32_t n, bool singlePrecision)
+{
+    Avm2ArrayObject* a = vm.newArray();
+    Avm2Vm::Root keep(vm, Avm2Value::object(a));
+    uint32_t have = v.isNullish() ? 0 : vm.toUint32(vm.getPublic(v, "length"));
+    for (uint32_t i = 0; i < n; ++i) {
+        double d = i < have ? vm.toNumber(vm.getIndex(v, i)) : 0;
+        a->push(vm, Avm2Value::numberOrInt(singlePrecision ? single(d) : d));
+    }
+    return Avm2Value::object(a);
+}
+
+/// A filter as a display object keeps it: the values in the ranges and
+/// precision the player stores (blurs 0..255, strengths in 1/256, alphas
+/// 0..1, colours of 24 bits, single-precision matrices of their full size,
+/// gradient lists of one length, whole-pixel map points).
+void normalizeStored(Avm2Vm& vm, const FilterClass& fc, Avm2Object* o)
+{
+    auto slotOf = [&](const char* name) -> int {
+        for (size_t i = 0; i < fc.fields.size(); ++i)
+            if (std::strcmp(fc.fields[i].name, name) == 0)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (size_t i = 0; i < fc.fields.size(); ++i) {
+        const char* n = fc.fields[i].name;
+        Avm2Value& v = o->slot(static_cast<uint32_t>(i));
+        std::string_view name(n);
+        if (name == "blurX" || name == "blurY")
+            v = Avm2Value::numberOrInt(clampTo(vm.toNumber(v), 0, 255));
+        else if (name == "quality")
+            v = Avm2Value::fromInt(static_cast<int32_t>(clampTo(vm.toNumber(v), 0, 15)));
+        else if (name == "strength")
+            v = Avm2Value::numberOrInt(std::floor(clampTo(vm.toNumber(v), 0, 255) * 256) / 256);
+        else if (name == "alpha" || name == "highlightAlpha" || name == "shadowAlpha")
+            v = Avm2Value::numberOrInt(clampTo(vm.toNumber(v), 0, 1));
+        else if (name == "color" || name == "highlightColor" || name == "shadowColor")
+            v = Avm2Value::fromUint(vm.toUint32(v) & 0xFFFFFF);
+        else if (name == "bias" || name == "scaleX" || name == "scaleY")
+            v = Avm2Value::numberOrInt(single(vm.toNumber(v)));
+        else if (name == "matrixX" || name == "matrixY")
+            v = Avm2Value::fromInt(static_cast<int32_t>(clampTo(vm.toNumber(v), 0, kMaxConvolutionSide)));
+        else if (name == "mapPoint") {
+            double x = 0, y = 0;
+            if (!v.isNullish()) {
+                x = std::trunc(vm.toNumber(vm.getPublic(v, "x")));
+                y = std::trunc(vm.toNumber(vm.getPublic(v, "y")));
+            }
+            v = makePoint(vm, x, y);
+        }
+    }
+    if (fc.kind == Kind::ColorMatrix) {
+        o->slot(0) = numberList(vm, o->slot(0), 20, true);
+    } else if (fc.kind == Kind::Convolution) {
+        int m = slotOf("matrix"), mx = slotOf("matrixX"), my = slotOf("matrixY");
+        uint32_t n = static_cast<uint32_t>(vm.toInt32(o->slot(mx)) * vm.toInt32(o->slot(my)));
+        o->slot(m) = numberList(vm, o->slot(m), n, true);
+    } else if (fc.kind == Kind::GradientGlow || fc.kind == Kind::GradientBevel) {
+        int c = slotOf("colors"), a = slotOf("alphas"), r = slotOf("ratios");
+        auto len = [&](int i) { return o->slot(i).isNullish() ? 0u : vm.toUint32(vm.getPublic(o->slot(i), "length")); };
+        uint32_t n = std::min({ len(c), len(a), len(r), 16u });
+        for (int i : { c, a, r }) {
+            Avm2ArrayObject* list = vm.newArray();
+            Avm2Vm::Root keep(vm, Avm2Value::object(list));
+            for (uint32_t k = 0; k < n; ++k) {
+                Avm2Value e = vm.getIndex(o->slot(i), k);
+                if (i == c)
+                    e = Avm2Value::fromUint(vm.toUint32(e) & 0xFFFFFF);
+                else if (i == a)
+                    e = Avm2Value::numberOrInt(clampTo(vm.toNumber(e), 0, 1));
+                else
+                    e = Avm2Value::fromInt(static_cast<int32_t>(clampTo(vm.toNumber(e), 0, 255)));
+                list->push(vm, e);
+            }
+            o->slot(i) = Avm2Value::object(list);
+        }
+    }
+}
+
+}  // namespace
 
 Avm2Value setDisplayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
@@ -394,8 +544,11 @@ Avm2Value setDisplayFilters(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* 
             Avm2Value f = vm.getIndex(v, i);
             Avm2Object* fo = f.objectOrNull();
             if (!fo || !classOf(vm, fo))
-                vm.throwError(Avm2ErrorKind::TypeError, 1034, { vm.describe(f), u"flash.filters.BitmapFilter" });
-            copy->push(vm, vm.callProperty(f, vm.publicName(vm.name("clone")), nullptr, 0, false));
+                vm.throwError(Avm2ErrorKind::ArgumentError, 2005, { u"0", u"Filter" });
+            Avm2Value stored = vm.callProperty(f, vm.publicName(vm.name("clone")), nullptr, 0, false);
+            copy->push(vm, stored);
+            if (Avm2Object* so = stored.objectOrNull(); so && classOf(vm, so) && so->slotCount() >= classOf(vm, so)->fields.size())
+                normalizeStored(vm, *classOf(vm, so), so);
             if (writeFilter(vm, fo, w))
                 ++count;
         }

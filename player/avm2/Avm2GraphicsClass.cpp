@@ -4,6 +4,7 @@
 // drawRoundRect, drawCircle, drawEllipse and drawPath make of them.
 
 #include "player/avm2/Avm2FlashClasses.h"
+#include "player/avm2/Avm2GraphicsData.h"
 
 #include "player/avm2/Avm2ArrayObject.h"
 #include "player/avm2/Avm2Builtins.h"
@@ -112,7 +113,9 @@ bool gradientFill(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, FillStyle& f
     Avm2ArrayObject* colors = asArray(argAt(args, argc, 1));
     Avm2ArrayObject* alphas = asArray(argAt(args, argc, 2));
     Avm2ArrayObject* ratios = asArray(argAt(args, argc, 3));
-    if (!colors || !alphas || !ratios)
+    // Without alphas every colour is opaque; without ratios the colours
+    // spread evenly over the gradient.
+    if (!colors)
         return false;
     f.kind = type == "linear" ? FillStyle::Linear : FillStyle::Radial;
     Matrix m;
@@ -120,12 +123,16 @@ bool gradientFill(Avm2Vm& vm, const Avm2Value* args, uint32_t argc, FillStyle& f
         f.matrix = Matrix { m.a, m.b, m.c, m.d, m.tx, m.ty };
     else
         f.matrix = Matrix {};
-    uint32_t n = std::min({ colors->length(), alphas->length(), ratios->length(), 16u });
+    uint32_t n = std::min(colors->length(), 16u);
+    if (alphas)
+        n = std::min(n, alphas->length());
+    if (ratios)
+        n = std::min(n, ratios->length());
     for (uint32_t i = 0; i < n; ++i) {
         GradientStop s;
-        double r = vm.toNumber(ratios->get(i));
+        double r = ratios ? vm.toNumber(ratios->get(i)) : n > 1 ? std::round(i * 255.0 / (n - 1)) : 0;
         s.ratio = static_cast<uint8_t>(std::isfinite(r) ? std::clamp(r, 0.0, 255.0) : 0);
-        s.color = colorOf(vm.toUint32(colors->get(i)), vm.toNumber(alphas->get(i)));
+        s.color = colorOf(vm.toUint32(colors->get(i)), alphas ? vm.toNumber(alphas->get(i)) : 1.0);
         f.gradient.stops.push_back(s);
     }
     if (f.gradient.stops.empty())
@@ -227,12 +234,35 @@ Avm2Value gLineStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
     return Avm2Value();
 }
 
+// A gradient or bitmap for the line in use: its edges are painted with the
+// fill instead of the line's colour (no line in use: nothing changes).
+void setLineFill(Drawing* d, const FillStyle& f)
+{
+    if (!d || !d->currentLineStyle())
+        return;
+    LineStyle s = *d->currentLineStyle();
+    s.hasFill = true;
+    s.fill = f;
+    d->lineStyle(s);
+}
+
 Avm2Value gLineGradientStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    // Lines keep their solid colour; the gradient's arguments are checked as the player checks them.
     thisGraphics(vm, self);
+    Drawing* d = drawingOf(vm, self);
     FillStyle f;
-    gradientFill(vm, args, argc, f);
+    if (gradientFill(vm, args, argc, f))
+        setLineFill(d, f);
+    return Avm2Value();
+}
+
+Avm2Value gLineBitmapStyle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    thisGraphics(vm, self);
+    Drawing* d = drawingOf(vm, self);
+    FillStyle f;
+    if (d && d->currentLineStyle() && bitmapFill(vm, d, args, argc, f))
+        setLineFill(d, f);
     return Avm2Value();
 }
 
@@ -423,14 +453,30 @@ Avm2Value gDrawPath(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"commands" });
     if (data.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"data" });
+    if (argc > 2) {
+        const Avm2Value& w = args[2];
+        std::u16string_view wv = w.isString() ? w.asString()->view() : std::u16string_view();
+        if (wv != u"evenOdd" && wv != u"nonZero")
+            vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"winding" });
+    }
     if (!d)
         return Avm2Value();
     uint32_t nc = vm.toUint32(vm.getPublic(cmds, "length")), nd = vm.toUint32(vm.getPublic(data, "length"));
     uint32_t at = 0;
     auto next = [&]() { return at < nd ? tw(vm.toNumber(vm.getIndex(data, at++))) : 0.0; };
     double penX = 0, penY = 0;
+    // Without coordinates the commands are ignored; commands with an odd
+    // number of coordinates draw nothing and are ArgumentError #2004; the
+    // commands stop where the coordinates run out; unknown ones do nothing.
+    static constexpr uint32_t kNeeds[7] = { 0, 2, 2, 4, 4, 4, 6 };
+    if (nd == 0)
+        return Avm2Value();
+    if (nc > 0 && nd % 2)
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2004);
     for (uint32_t i = 0; i < nc; ++i) {
         int c = vm.toInt32(vm.getIndex(cmds, i));
+        if (c >= 1 && c <= 6 && at + kNeeds[c] > nd)
+            break;
         switch (c) {
         case 1: {  // moveTo
             double x = next(), y = next();
@@ -532,7 +578,7 @@ void installGraphicsClass(Avm2Vm& vm)
         .method("endFill", gEndFill, 0)
         .method("lineStyle", gLineStyle, 0)
         .method("lineGradientStyle", gLineGradientStyle, 4)
-        .method("lineBitmapStyle", gIgnore, 1)
+        .method("lineBitmapStyle", gLineBitmapStyle, 1)
         .method("moveTo", gMoveTo, 2)
         .needs(2)
         .method("lineTo", gLineTo, 2)
@@ -554,11 +600,12 @@ void installGraphicsClass(Avm2Vm& vm)
         .method("drawPath", gDrawPath, 2)
         .needs(2)
         .method("drawTriangles", gIgnore, 1)
-        .method("drawGraphicsData", gIgnore, 1)
+        .method("drawGraphicsData", graphicsDrawGraphicsData, 1)
         .method("copyFrom", gCopyFrom, 1)
         .needs(1);
     fc.graphics = b.done();
     fc.makeGraphics = makeGraphics;
+    installGraphicsDataClasses(vm);
 }
 
 }  // namespace player

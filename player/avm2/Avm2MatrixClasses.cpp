@@ -2,6 +2,7 @@
 // (a display object's matrix and colour transform, plain and concatenated).
 
 #include "player/avm2/Avm2FlashClasses.h"
+#include "player/avm2/Avm2Geom3D.h"
 
 #include "player/avm2/Avm2Builtins.h"
 #include "player/avm2/Avm2ClassBuilder.h"
@@ -197,6 +198,53 @@ Avm2Value matrixDeltaTransformPoint(Avm2Vm& vm, const Avm2Value& self, const Avm
     double x, y;
     readPoint(vm, argAt(args, argc, 0), x, y);
     return makePoint(vm, m.a * x + m.c * y, m.b * x + m.d * y);
+}
+
+// Rows and columns of the 3x3 form (the last row is 0 0 1) to and from a
+// Vector3D's x, y and z; copyColumnFrom writes a row as the player does.
+template <bool Row>
+Avm2Value matrixCopyLineTo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    M m = get(vm, matrixObj(vm, self));
+    uint32_t i = vm.toUint32(argAt(args, argc, 0));
+    const Avm2Value& target = argAt(args, argc, 1);
+    if (target.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 1009);
+    Vec4 v = readVector3D(vm, target);
+    if (Row) {
+        if (i == 0)
+            v.x = m.a, v.y = m.c, v.z = m.tx;
+        else if (i == 1)
+            v.x = m.b, v.y = m.d, v.z = m.ty;
+        else
+            v.x = 0, v.y = 0, v.z = 1;
+    } else {
+        if (i == 0)
+            v.x = m.a, v.y = m.b, v.z = 0;
+        else if (i == 1)
+            v.x = m.c, v.y = m.d, v.z = 0;
+        else
+            v.x = m.tx, v.y = m.ty, v.z = 1;
+    }
+    writeVector3D(vm, target, v);
+    return Avm2Value();
+}
+
+Avm2Value matrixCopyRowFrom(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2Object* o = matrixObj(vm, self);
+    M m = get(vm, o);
+    uint32_t i = vm.toUint32(argAt(args, argc, 0));
+    const Avm2Value& source = argAt(args, argc, 1);
+    if (source.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 1009);
+    Vec4 v = readVector3D(vm, source);
+    if (i == 0)
+        m.a = v.x, m.c = v.y, m.tx = v.z;
+    else if (i == 1)
+        m.b = v.x, m.d = v.y, m.ty = v.z;
+    put(o, m);
+    return Avm2Value();
 }
 
 Avm2Value matrixToString(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -441,6 +489,10 @@ void installMatrixClasses(Avm2Vm& vm)
         .method("setTo", matrixSetTo, 6)
         .method("transformPoint", matrixTransformPoint, 1)
         .method("deltaTransformPoint", matrixDeltaTransformPoint, 1)
+        .method("copyRowTo", matrixCopyLineTo<true>, 2)
+        .method("copyColumnTo", matrixCopyLineTo<false>, 2)
+        .method("copyRowFrom", matrixCopyRowFrom, 2)
+        .method("copyColumnFrom", matrixCopyRowFrom, 2)
         .method("toString", matrixToString, 0);
     fc.matrix = mb.done();
 

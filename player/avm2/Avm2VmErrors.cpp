@@ -3,6 +3,8 @@
 
 #include "player/avm2/Avm2Vm.h"
 
+#include "player/avm2/Avm2AbcFile.h"
+#include "player/avm2/Avm2AbcUnit.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2ErrorMessages.h"
 #include "player/avm2/Avm2ErrorObject.h"
@@ -42,6 +44,19 @@ void Avm2Vm::throwError(Avm2ErrorKind kind, int id, std::initializer_list<std::u
     throw Avm2Exception { makeError(kind, id, args) };
 }
 
+namespace {
+
+// A method whose ABC entry names no string shows as MethodInfo-N; one named
+// by the empty string (what some compilers give function expressions) as
+// Function/<anonymous>.
+bool hasNameString(const Avm2Method* m)
+{
+    const Avm2AbcFile* file = m->unit->file.get();
+    return file && m->index < file->methods.size() && file->methods[m->index].name != 0;
+}
+
+}  // namespace
+
 std::u16string Avm2Vm::stackTrace()
 {
     std::u16string out;
@@ -52,7 +67,7 @@ std::u16string Avm2Vm::stackTrace()
         out += u"\n\tat ";
         if (f.method->name && !f.method->name->empty())
             out += f.method->name->view();
-        else if (f.method->unit)
+        else if (f.method->unit && !hasNameString(f.method))
             out += u"MethodInfo-" + avm2utf::ascii(std::to_string(f.method->index));
         else
             out += u"Function/<anonymous>";

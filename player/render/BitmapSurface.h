@@ -14,6 +14,7 @@ struct BitmapSurface {
     std::vector<uint32_t> pixels;  // premultiplied 0xAARRGGBB, rows tightly packed
     int w = 0, h = 0;
     bool transparent = true;
+    bool disposed = false;  // BitmapData.dispose let the pixels go (a bitmap of no size may still be alive)
     uint64_t version = 1;
     /// A read-only premultiplied RGBA picture of the current pixels; nullptr when empty.
     std::shared_ptr<const Bitmap> picture() const;

@@ -22,6 +22,8 @@ public:
     void clear();
     /// The line style for the edges that follow; nullopt draws no lines.
     void lineStyle(const std::optional<LineStyle>& style);
+    /// The line style in use (nullopt: no lines).
+    const std::optional<LineStyle>& currentLineStyle() const { return line_; }
     /// Starts a fill (closing one that is open) at the pen position.
     void beginFill(const FillStyle& fill);
     /// Closes the open fill, if any.

@@ -107,3 +107,106 @@ setproperty position
         std::to_string(0xFF0000FFu), "true" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2BitmapData, PixelDissolveWritesTheSeedPixelAndThenEachPixelOnce)
+{
+    // Red pixels counted over the 2 x 2 bitmap after each call.
+    const std::string count = "findpropstrict trace\npushbyte 0\n"
+        + [] {
+              std::string t;
+              for (int y = 0; y < 2; ++y)
+                  for (int x = 0; x < 2; ++x)
+                      t += "getlex bd\npushbyte " + std::to_string(x) + "\npushbyte " + std::to_string(y)
+                          + "\ncallproperty getPixel32, 2\npushuint 0xFFFF0000\nstrictequals\nconvert_i\nadd\n";
+              return t;
+          }()
+        + "callpropvoid trace, 1\n";
+    auto dissolve = [](const std::string& seed, int pixels) {
+        return "findproperty seed\ngetlex bd\ngetlex bd\ngetlex bd\ngetproperty rect\nfindpropstrict flash.geom::Point\n"
+               "constructprop flash.geom::Point, 0\n"
+            + seed + "pushbyte " + std::to_string(pixels) + "\npushuint 0xFFFF0000\ncallproperty pixelDissolve, 6\n"
+            + "setproperty seed\n";
+    };
+    as3test::Script s;
+    std::string body = std::string(kBitmap) + dissolve("pushbyte 0\n", 1) + count
+        + traceExpr("getlex bd\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n") + dissolve("getlex seed\n", 1)
+        + count + dissolve("getlex seed\n", 9) + count;
+    std::vector<std::string> want = { "2", std::to_string(0xFFFF0000u), "3", "4" };
+    EXPECT_EQ(s.run(body), want);
+
+    as3test::Script negative;
+    auto lines = negative.run(std::string(kBitmap) + dissolve("pushbyte 0\n", -1));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('\n')),
+              "RangeError: Error #2027: Parameter numPixels must be a non-negative number; got -1.");
+}
+
+TEST(Avm2BitmapData, RectanglesCoverThePixelsOfTheirCentresAndColourBoundsKeepThePlayersQuirk)
+{
+    struct Case {
+        std::string code;  // after the 2 x 2 bitmap `bd` (opaque black)
+        std::vector<std::string> want;
+    };
+    auto rect = [](const char* x, const char* y, const char* w, const char* h) {
+        return std::string("findpropstrict flash.geom::Rectangle\npushdouble ") + x + "\npushdouble " + y
+            + "\npushdouble " + w + "\npushdouble " + h + "\nconstructprop flash.geom::Rectangle, 4\n";
+    };
+    auto pixel = [](int x, int y) {
+        return traceExpr("getlex bd\npushbyte " + std::to_string(x) + "\npushbyte " + std::to_string(y)
+                         + "\ncallproperty getPixel32, 2\n");
+    };
+    const std::string white = std::to_string(0xFFFFFFFFu), black = std::to_string(0xFF000000u);
+    const Case cases[] = {
+        // (0.6, 0.1) to (1.4, 1.6) covers no pixel centre (0.5 and 1.5 are outside across).
+        { "getlex bd\n" + rect("0.6", "0.1", "0.8", "1.5") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(0, 0) + pixel(1, 0),
+            { black, black } },
+        // (0.4, 0.4) to (1.6, 0.6): the centres (0.5, 0.5) and (1.5, 0.5).
+        { "getlex bd\n" + rect("0.4", "0.4", "1.2", "0.2") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(0, 0) + pixel(1, 0) + pixel(0, 1),
+            { white, white, black } },
+        // A bottom edge on a centre leaves that row out.
+        { "getlex bd\n" + rect("0", "0", "1", "1.5") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(0, 0) + pixel(0, 1),
+            { white, black } },
+        // Only the top left pixel differs: the player answers an empty rectangle.
+        { "getlex bd\npushbyte 0\npushbyte 0\npushuint 0xFFFFFFFF\ncallpropvoid setPixel32, 3\n"
+              + traceExpr("getlex bd\npushuint 0xFFFFFFFF\npushuint 0xFF000000\npushfalse\n"
+                          "callproperty getColorBoundsRect, 3\n"),
+            { "(x=0, y=0, w=0, h=0)" } },
+        { "getlex bd\npushbyte 1\npushbyte 1\npushuint 0xFFFFFFFF\ncallpropvoid setPixel32, 3\n"
+              + traceExpr("getlex bd\npushuint 0xFFFFFFFF\npushuint 0xFF000000\npushfalse\n"
+                          "callproperty getColorBoundsRect, 3\n"),
+            { "(x=1, y=1, w=1, h=1)" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        EXPECT_EQ(s.run(std::string(kBitmap) + c.code), c.want) << c.code;
+    }
+}
+
+TEST(Avm2BitmapData, StoredColoursRoundAsThePlayersDo)
+{
+    auto bitmap = [](const char* name, bool transparent, const char* fill) {
+        return std::string("findproperty ") + name + "\nfindpropstrict flash.display::BitmapData\npushbyte 1\npushbyte 1\n"
+            + (transparent ? "pushtrue\n" : "pushfalse\n") + "pushuint " + fill
+            + "\nconstructprop flash.display::BitmapData, 4\nsetproperty " + name + "\n";
+    };
+    auto copy = [](const char* to, const char* from, bool merge) {
+        return std::string("getlex ") + to + "\ngetlex " + from + "\ngetlex " + from
+            + "\ngetproperty rect\nfindpropstrict flash.geom::Point\nconstructprop flash.geom::Point, 0\npushnull\npushnull\n"
+            + (merge ? "pushtrue\n" : "pushfalse\n") + "callpropvoid copyPixels, 6\n";
+    };
+    auto read = [](const char* name) {
+        return traceExpr(std::string("getlex ") + name + "\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n");
+    };
+    as3test::Script s;
+    std::string body = bitmap("a", true, "0x1AACACAC") + read("a")
+        // Source over target, what shows through rounded down.
+        + bitmap("t", true, "0x45112233") + bitmap("s", true, "0x22445566") + copy("t", "s", true) + read("t")
+        // An opaque target keeps the premultiplied colour of a transparent source.
+        + bitmap("o", false, "0") + bitmap("f", true, "0xF00E0E0E") + copy("o", "f", false) + read("o");
+    std::vector<std::string> want = { std::to_string(0x1AB0B0B0u), std::to_string(0x5D243147u),
+        std::to_string(0xFF0D0D0Du) };
+    EXPECT_EQ(s.run(body), want);
+}

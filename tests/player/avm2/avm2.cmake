@@ -53,3 +53,8 @@ kelvane_add_test(Avm2LibraryTest
 kelvane_add_fuzzer(Avm2LibraryReadersFuzzer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LibraryReadersFuzzer.cpp
   LIBS kelvane_avm2)
+
+# How stack traces name methods.
+kelvane_add_test(Avm2StackTraceTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2StackTraceTest.cpp
+  LIBS kelvane_avm2 kelvane_swfwriter)

@@ -34,3 +34,12 @@ kelvane_add_test(Avm2NetFileTest
 kelvane_add_test(Avm2SoundTransformTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2SoundTransformTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2Geom3DTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2Geom3DTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2GraphicsTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2GraphicsTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2FilterTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2FilterTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
