@@ -1,5 +1,7 @@
 #include "player/avm1/Avm1ClipObject.h"
 
+#include "player/avm1/Avm1FilterList.h"
+
 #include "player/avm1/Avm1Interpreter.h"
 #include "player/avm1/Avm1TextFieldClass.h"
 #include "player/display/DisplayObject.h"
@@ -105,6 +107,12 @@ bool isCachingName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
         && (name == "opaqueBackground" || name == "cacheAsBitmap" || name == "scrollRect");
 }
 
+// Clips and buttons show filters from version 8.
+bool isFiltersName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
+{
+    return kind != Avm1Kind::TextField && vm.swfVersion() >= 8 && name == "filters";
+}
+
 Avm1Object* rectangleClass(Avm1Interpreter& vm)
 {
     Avm1Object* flash = vm.global()->get(vm, "flash").asObject();
@@ -172,6 +180,12 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
     if (isBlendModeName(vm, kind_, name) && d) {
         int m = d->blendMode;
         out = Avm1Value(kBlendModes[m >= 0 && m <= 14 ? m : 0]);
+        return true;
+    }
+    if (isFiltersName(vm, kind_, name) && d) {
+        // A new array of new filter objects each time: changing them changes nothing.
+        const std::vector<uint8_t> list = d->filters;
+        out = avm1FilterArray(vm, list);
         return true;
     }
     if (isCachingName(vm, kind_, name) && d) {
@@ -292,6 +306,13 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
         }
         if (mode >= 0)
             vm.host().setBlendMode(this, mode);
+        return true;
+    }
+    if (isFiltersName(vm, kind_, name)) {
+        // An array: its filter objects (other elements are passed over); anything else changes nothing.
+        std::vector<uint8_t> list;
+        if (avm1FilterListOf(vm, v, list) && isOnStage(this))
+            vm.host().setFilters(this, list);
         return true;
     }
     if (isCachingName(vm, kind_, name)) {
