@@ -649,3 +649,26 @@ TEST(Avm1Engine, SwappedClipsLeaveTheTimelinesMovesButNotItsRemovals)
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 2), (Lines{"50", "undefined", "0"}));
 }
+
+TEST(Avm1Engine, CallTakesItsFrameAsA32BitNumber)
+{
+    const std::vector<std::pair<double, Lines>> cases = {
+        {3, {"frame 3"}},
+        {4294967299.0, {"frame 3"}},  // 2^32 + 3 wraps around to 3
+        {1234, {}},
+    };
+    for (const auto& [frame, expected] : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+        const double n = frame;
+        w.doAction(actions([n](ActionAssembler& a) {
+            a.op(0x07);
+            a.push({PushValue::num(n)});
+            a.op(0x9E, {});
+        }));
+        w.showFrame();
+        w.showFrame();
+        w.doAction(actions([](ActionAssembler& a) { a.trace("frame 3"); }));
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 1), expected) << frame;
+    }
+}
