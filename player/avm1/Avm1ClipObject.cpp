@@ -6,6 +6,7 @@
 #include "player/avm1/Avm1TextFieldClass.h"
 #include "player/display/DisplayObject.h"
 #include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 
 #include <algorithm>
@@ -123,6 +124,27 @@ Avm1Object* rectangleClass(Avm1Interpreter& vm)
 
 namespace {
 
+// The address of the movie an object belongs to: that of the movie loaded into
+// the nearest clip above it that holds one (relative addresses taken from
+// the first movie's folder), else the first movie's own.
+std::string movieUrlOf(const DisplayObject& d)
+{
+    const std::string& root = d.movie().url();
+    for (const DisplayObject* o = &d; o; o = o->parent) {
+        if (o->type() != DisplayObject::Type::Sprite)
+            continue;
+        const MovieDef* loaded = static_cast<const MovieClip*>(o)->loadedMovie();
+        if (!loaded || loaded->url.empty())
+            continue;
+        const std::string& u = loaded->url;
+        if (u.find("://") != std::string::npos || root.empty())
+            return u;
+        const size_t slash = root.rfind('/');
+        return (slash == std::string::npos ? std::string() : root.substr(0, slash + 1)) + u;
+    }
+    return root;
+}
+
 // The numbered properties the display object answers by itself.
 bool displayProperty(const DisplayObject& d, Avm1ClipProp prop, Avm1Value& out)
 {
@@ -163,7 +185,7 @@ bool displayProperty(const DisplayObject& d, Avm1ClipProp prop, Avm1Value& out)
         out = Avm1Value(std::max(0.0, round(v / 20)));
         return true;
     }
-    case Avm1ClipProp::Url: out = Avm1Value(""); return true;
+    case Avm1ClipProp::Url: out = Avm1Value(movieUrlOf(d)); return true;
     default: return false;
     }
 }

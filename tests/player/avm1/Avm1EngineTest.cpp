@@ -672,3 +672,25 @@ TEST(Avm1Engine, CallTakesItsFrameAsA32BitNumber)
         EXPECT_EQ(run(w.finish(), 1), expected) << frame;
     }
 }
+
+TEST(Avm1Engine, UrlIsTheAddressTheMovieCameFrom)
+{
+    // _url: "file://" and the movie's absolute path when loaded by path, the
+    // address a program gives instead when it gives one, and nothing known for bytes.
+    scripttest::MovieFolder folder;
+    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+        a.push({PushValue::str("_root")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+    }});
+    folder.write("movie.swf", movie);
+    const std::string path = folder.path + "/movie.swf";
+    for (const std::string given : {"", "file:///shown/here.swf"}) {
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        p.setUrl(given);
+        ASSERT_TRUE(p.load(path));
+        const std::string expected = given.empty() ? "file://" + std::filesystem::absolute(path).string() : given;
+        EXPECT_EQ(host.lines, Lines{expected});
+    }
+    EXPECT_EQ(run(movie, 1), Lines{""});
+}
