@@ -65,7 +65,10 @@ bool Player::load(const std::string& path, Start when)
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    return loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
+    pathUrl_ = ec ? std::string() : "file://" + full.string();
+    const bool ok = loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
+    pathUrl_.clear();
+    return ok;
 }
 
 bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when,
@@ -103,6 +106,7 @@ bool Player::build(const uint8_t* data, size_t size, const std::string& baseFold
     movie_->setHost(host_);
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
+    movie_->setUrl(!url_.empty() ? url_ : pathUrl_);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
     for (const DeviceFontFile& f : deviceFontFiles_)
         movie_->deviceFonts().addFontFile(f.family, f.path, f.bold, f.italic);

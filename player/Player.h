@@ -47,6 +47,10 @@ public:
     bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, Start when = Start::Now,
                    const std::string& fileName = {});
     bool loaded() const;
+    /// The address movies loaded next are said to come from (their _url); empty:
+    /// a movie loaded by path comes from "file://" and its absolute path, one
+    /// loaded from bytes from nowhere known.
+    void setUrl(const std::string& url) { url_ = url; }
     /// Runs the first frame of a movie loaded with Start::Later; nothing otherwise.
     void start();
 
@@ -176,6 +180,8 @@ private:
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
+    std::string url_;
+    std::string pathUrl_;  // of the movie load() is loading
     struct DeviceFontFile {
         std::string family, path;
         bool bold = false, italic = false;

@@ -434,6 +434,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
             p.addDeviceFontFile(kDefaultFontFamily, defaultFontFile, false, false);
         p.setDeviceFontFamily(kDefaultFontFamily);
     }
+    // The reference played every case as file:///test.swf.
+    p.setUrl("file:///test.swf");
     if (!p.load((fs::path(folder) / "test.swf").string())) {
         res.detail = "movie did not load";
         return res;

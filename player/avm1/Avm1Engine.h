@@ -97,6 +97,7 @@ public:
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
+    void setFilters(Avm1Object* clip, const std::vector<uint8_t>& filterList) override;
     void setBlendMode(Avm1Object* clip, int mode) override;
     void setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb) override;
     void setCacheAsBitmap(Avm1Object* clip, bool on) override;

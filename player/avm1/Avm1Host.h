@@ -134,6 +134,8 @@ public:
     virtual void setScrollRect(Avm1Object*, const Avm1Rect*) { }
     /// Makes `mask` (a clip, or nullptr for none) mask `clip`; false when `clip` cannot have one.
     virtual bool setMask(Avm1Object* /*clip*/, Avm1Object* /*mask*/) { return false; }
+    /// Gives a clip (or button) the filters of a FILTERLIST record (empty: none).
+    virtual void setFilters(Avm1Object*, const std::vector<uint8_t>& /*filterList*/) { }
     /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
     virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }

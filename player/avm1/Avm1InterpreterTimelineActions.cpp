@@ -110,10 +110,12 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
         if (t) {
             int fr = -1;
             double n = avm1::stringToNumber(s, 5);
-            if (!std::isnan(n))
-                // Frames past the largest frame number are no frames at all
-                // (and converting them to int would overflow).
-                fr = n >= 1 && n < 65536 ? static_cast<int>(n) - 1 : -1;
+            if (!std::isnan(n)) {
+                // The number is taken as a 32-bit frame number (wrapping
+                // around); frames past the largest there can be are none.
+                const uint32_t u = std::isfinite(n) ? avm1::toUint32(n) : 0;
+                fr = u >= 1 && u < 65536 ? static_cast<int>(u) - 1 : -1;
+            }
             else
                 fr = host_->frameOfLabel(t, s);
             if (fr >= 0)

@@ -107,6 +107,9 @@ public:
 
     /// Desktop fonts for text fields that ask for device fonts.
     DeviceFonts& deviceFonts() { return deviceFonts_; }
+    /// The address the movie was loaded from ("file:///..."); empty when unknown.
+    const std::string& url() const { return url_; }
+    void setUrl(std::string url) { url_ = std::move(url); }
     /// Wall time one run of the scripts may take; read when the script host is made.
     /// Stops the movie's scripts for the rest of its run, as when a Flash Player
     /// user stops a script that makes the player run slowly: the timeline plays
@@ -181,6 +184,7 @@ private:
     Renderer renderer_;
     DrawList drawList_;
     DeviceFonts deviceFonts_;
+    std::string url_;
     double scriptTimeLimit_ = 15.0;
     size_t scriptMemoryLimit_ = kDefaultScriptMemory;
     bool scriptsStopped_ = false;

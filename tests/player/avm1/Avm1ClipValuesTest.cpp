@@ -2,6 +2,7 @@
 // and how the largest numbers print: the Flash Player's results, not the
 // plain C++ conversions.
 #include "player/avm1/Avm1Value.h"
+#include "tests/support/EffectsTestMovies.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
@@ -274,4 +275,73 @@ TEST(Avm1ClipValues, TextRendererHoldsSettingsAndMakesNoInstances)
         a.push("TextRenderer").op(0x53).op(kTrace);
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"function", "4", "undefined"}));
+}
+
+TEST(Avm1ClipValues, FiltersSetOnAClipAreKeptInTheirRecordAndReadBackAsNewObjects)
+{
+    for (const int version : {7, 8}) {
+        auto lines = scripttest::runScript(version, [](ActionAssembler& a) {
+            // c = _root.createEmptyMovieClip("c", 1)
+            a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                    PushValue::str("_root")}).op(kGetVar);
+            a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+            // b = new flash.filters.BevelFilter(10, 45); c.filters = [b, "not a filter"]
+            a.push({PushValue::str("b"), PushValue::num(45), PushValue::num(10), PushValue::num(2),
+                    PushValue::str("flash")}).op(kGetVar);
+            a.push("filters").op(kGetMember).push("BevelFilter").op(0x53).op(kSetVar);
+            a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("filters"), PushValue::str("not a filter"),
+                                                            PushValue::str("b")}).op(kGetVar);
+            a.push({PushValue::num(2)}).op(0x42).op(kSetMember);
+            // f = c.filters; trace(f.length); trace(f[0].distance); trace(f[0].angle); trace(f[0] == b)
+            a.push({PushValue::str("f"), PushValue::str("c")}).op(kGetVar).push("filters").op(kGetMember).op(kSetVar);
+            traceMember(a, "f", "length");
+            a.push({PushValue::str("f")}).op(kGetVar).push("0").op(kGetMember).push("distance").op(kGetMember).op(kTrace);
+            a.push({PushValue::str("f")}).op(kGetVar).push("0").op(kGetMember).push("angle").op(kGetMember).op(kTrace);
+            a.push({PushValue::str("f")}).op(kGetVar).push("0").op(kGetMember);
+            a.push({PushValue::str("b")}).op(kGetVar).op(0x49).op(kTrace);
+            // c.filters = 5 changes nothing
+            a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("filters"), PushValue::num(5)}).op(kSetMember);
+            a.push({PushValue::str("c")}).op(kGetVar).push("filters").op(kGetMember).push("length").op(kGetMember).op(kTrace);
+        });
+        // The angle is kept as 16.16 fixed-point radians, its last fraction cut off.
+        const std::vector<std::string> expected = version >= 8
+            ? std::vector<std::string>{"1", "10", "44.999253346525", "false", "1"}
+            : std::vector<std::string>{"2", "undefined", "undefined", "true", "undefined"};  // a plain member before 8
+        EXPECT_EQ(lines, expected) << version;
+    }
+}
+
+TEST(Avm1ClipValues, AGlowSetByAScriptIsDrawnAroundTheClip)
+{
+    // A black 20 × 20 square at (40, 40); with a red glow the pixels just outside turn red.
+    for (const bool glow : {false, true}) {
+        const auto movie = scripttest::scriptFrames(8, {[glow](ActionAssembler& a) {
+            a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                    PushValue::str("_root")}).op(kGetVar);
+            a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+            callOn(a, "c", "beginFill", {PushValue::num(0)});
+            callOn(a, "c", "moveTo", {PushValue::num(40), PushValue::num(40)});
+            for (const auto& [x, y] : std::vector<std::pair<double, double>>{{60, 40}, {60, 60}, {40, 60}, {40, 40}})
+                callOn(a, "c", "lineTo", {PushValue::num(x), PushValue::num(y)});
+            callOn(a, "c", "endFill", {});
+            if (glow) {
+                // c.filters = [new flash.filters.GlowFilter(0xFF0000, 1, 8, 8, 4)]
+                a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("filters")});
+                a.push({PushValue::num(4), PushValue::num(8), PushValue::num(8), PushValue::num(1),
+                        PushValue::num(0xFF0000), PushValue::num(5), PushValue::str("flash")}).op(kGetVar);
+                a.push("filters").op(kGetMember).push("GlowFilter").op(0x53);
+                a.push({PushValue::num(1)}).op(0x42).op(kSetMember);
+            }
+        }});
+        const effectstest::Picture pic = effectstest::renderMovie(movie, 100, 100);
+        const auto beside = pic.at(37, 50), inside = pic.at(50, 50);
+        EXPECT_LT(inside.r, 10) << glow;
+        if (glow) {
+            EXPECT_GT(beside.r, 128);
+            EXPECT_LT(beside.g, 80);
+        } else {
+            EXPECT_GT(beside.r, 240);
+            EXPECT_GT(beside.g, 240);
+        }
+    }
 }

@@ -611,3 +611,86 @@ TEST(Avm1Engine, Flash4ScriptsReachNoClipThroughAVariable)
         EXPECT_EQ(run(w.finish(), 1), expected) << version;
     }
 }
+
+TEST(Avm1Engine, SwappedClipsLeaveTheTimelinesMovesButNotItsRemovals)
+{
+    // Frame 1: "a" at depth 1, "b" at 3, "c" at 5; b.swapDepths(a) puts b at 1 and
+    // a at 3; c.swapDepths(c.getDepth()) stays. Frame 2 removes depth 1 and moves
+    // depths 3 and 5: the clip now at the removed depth goes, a clip that called
+    // swapDepths is no longer moved, the other one is.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+    TagList empty;
+    empty.showFrame();
+    const uint16_t id = w.defineSprite(empty);
+    placeNamed(w, id, 1, "a");
+    placeNamed(w, id, 3, "b");
+    placeNamed(w, id, 5, "c");
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("a")}).op(0x1C).push({PushValue::num(1), PushValue::str("b")}).op(0x1C);
+        a.push({PushValue::str("swapDepths")}).op(0x52).op(0x17);
+        a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("getDepth")}).op(0x52);
+        a.push({PushValue::num(1), PushValue::str("c")}).op(0x1C).push({PushValue::str("swapDepths")}).op(0x52).op(0x17);
+    }));
+    w.showFrame();
+    w.removeObject2(1);
+    for (const uint16_t depth : {3, 5}) {
+        TagList::Place move;
+        move.depth = depth;
+        move.move = true;
+        move.matrix = swfwriter::Matrix::translate(1000, 0);
+        w.placeObject2(move);
+    }
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("a")}).op(0x1C).push({PushValue::str("_x")}).op(0x4E).op(0x26);
+        a.push({PushValue::str("b")}).op(0x1C).op(0x44).op(0x26);
+        a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_x")}).op(0x4E).op(0x26);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"50", "undefined", "0"}));
+}
+
+TEST(Avm1Engine, CallTakesItsFrameAsA32BitNumber)
+{
+    const std::vector<std::pair<double, Lines>> cases = {
+        {3, {"frame 3"}},
+        {4294967299.0, {"frame 3"}},  // 2^32 + 3 wraps around to 3
+        {1234, {}},
+    };
+    for (const auto& [frame, expected] : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+        const double n = frame;
+        w.doAction(actions([n](ActionAssembler& a) {
+            a.op(0x07);
+            a.push({PushValue::num(n)});
+            a.op(0x9E, {});
+        }));
+        w.showFrame();
+        w.showFrame();
+        w.doAction(actions([](ActionAssembler& a) { a.trace("frame 3"); }));
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 1), expected) << frame;
+    }
+}
+
+TEST(Avm1Engine, UrlIsTheAddressTheMovieCameFrom)
+{
+    // _url: "file://" and the movie's absolute path when loaded by path, the
+    // address a program gives instead when it gives one, and nothing known for bytes.
+    scripttest::MovieFolder folder;
+    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+        a.push({PushValue::str("_root")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+    }});
+    folder.write("movie.swf", movie);
+    const std::string path = folder.path + "/movie.swf";
+    for (const std::string given : {"", "file:///shown/here.swf"}) {
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        p.setUrl(given);
+        ASSERT_TRUE(p.load(path));
+        const std::string expected = given.empty() ? "file://" + std::filesystem::absolute(path).string() : given;
+        EXPECT_EQ(host.lines, Lines{expected});
+    }
+    EXPECT_EQ(run(movie, 1), Lines{""});
+}

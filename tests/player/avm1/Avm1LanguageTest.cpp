@@ -903,3 +903,43 @@ TEST(Avm1Language, XmlParseStatusNamesTheFirstFault)
         EXPECT_EQ(m.lines, Lines{status}) << text;
     }
 }
+
+TEST(Avm1Language, ImplementsIsDeclaredOnceAndKeepsTheInterfacesPrototypes)
+{
+    Machine m;
+    ActionAssembler a;
+    auto function = [&a](const char* name) {
+        a.push({S(name)});
+        a.defineFunction("", {}, [](ActionAssembler&) { });
+        a.op(kSetVariable);
+    };
+    auto implements = [&a](const char* cls, std::vector<const char*> ifaces) {
+        for (const char* i : ifaces)
+            a.push({S(i)}).op(kGetVariable);
+        a.push({N(static_cast<double>(ifaces.size())), S(cls)}).op(kGetVariable).op(0x2C);
+    };
+    auto check = [&a](const char* obj, const char* cls) {
+        a.push({S(obj)}).op(kGetVariable).push({S(cls)}).op(kGetVariable).op(0x54).op(kTrace);
+    };
+    for (const char* f : {"MyClass", "IA", "IB", "Nested", "Other", "IC"})
+        function(f);
+    a.push({S("obj"), N(0), S("MyClass")}).op(kNewObject).op(kSetVariable);
+    a.push({S("obj2"), N(0), S("Other")}).op(kNewObject).op(kSetVariable);
+    // fake = {prototype: IA.prototype}
+    a.push({S("fake"), S("prototype"), S("IA")}).op(kGetVariable).push({S("prototype")}).op(kGetMember);
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    implements("MyClass", {});
+    check("obj", "IA");  // naming none declares nothing
+    implements("MyClass", {"IA"});
+    check("obj", "IA");
+    check("obj", "fake");  // the same prototype
+    implements("MyClass", {"IB"});
+    check("obj", "IB");  // a second declaration is ignored
+    implements("IA", {"Nested"});
+    check("obj", "Nested");  // an interface's own interfaces count
+    implements("Other", {"IC"});
+    a.push({S("IC")}).op(kGetVariable).push({S("prototype"), N(0)}).op(kInitObject).op(kSetMember);
+    check("obj2", "IC");  // the prototype IC had when it was declared
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"false", "true", "true", "false", "true", "false"}));
+}
