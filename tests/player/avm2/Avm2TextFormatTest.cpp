@@ -262,11 +262,8 @@ TEST(Avm2Font, RegisteredFontsAreListedToo)
 // DefineFont3 "G" with one glyph, "a" (no outline), half an em wide.
 void defineOneGlyphFont(swfwriter::SwfWriter& w)
 {
-    swfwriter::Bytes b = { 0, 0, 0x84, 1, 1, 'G', 1, 0 };  // id set below, layout + wide codes, one glyph
-    const uint16_t id = w.nextId();
-    b[0] = static_cast<uint8_t>(id & 0xFF);
-    b[1] = static_cast<uint8_t>(id >> 8);
-    const uint8_t rest[] = {
+    const uint8_t bytes[] = {
+        0, 0, 0x84, 1, 1, 'G', 1, 0,  // id set below, layout + wide codes, one glyph
         4, 0,  // the glyph's offset
         6, 0,  // the code table's offset
         0x10, 0x00,  // the glyph: one fill bit, no line bits, end of shape
@@ -276,7 +273,10 @@ void defineOneGlyphFont(swfwriter::SwfWriter& w)
         0x00,  // empty bounds
         0, 0,  // no kerning
     };
-    b.insert(b.end(), std::begin(rest), std::end(rest));
+    swfwriter::Bytes b(std::begin(bytes), std::end(bytes));
+    const uint16_t id = w.nextId();
+    b[0] = static_cast<uint8_t>(id & 0xFF);
+    b[1] = static_cast<uint8_t>(id >> 8);
     w.tag(75, b);
 }
 
