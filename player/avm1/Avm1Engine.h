@@ -218,6 +218,7 @@ private:
     bool running_ = false;
     // A goto past the end lands on the last frame without running its actions.
     const MovieClip* skipFrameActions_ = nullptr;
+    int frameCallDepth_ = 0;  // frame actions called (Call) inside each other now
     std::vector<LoadRequest> loads_;
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;

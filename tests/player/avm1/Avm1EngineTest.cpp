@@ -694,3 +694,21 @@ TEST(Avm1Engine, UrlIsTheAddressTheMovieCameFrom)
     }
     EXPECT_EQ(run(movie, 1), Lines{""});
 }
+
+TEST(Avm1Engine, AFrameCallingItselfEndsLikeEndlessRecursion)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.op(0x07);
+        a.trace("in");
+        a.push({PushValue::num(1)});
+        a.op(0x9E, {});
+        a.trace("after");
+    }));
+    w.showFrame();
+    const Lines got = run(w.finish(), 2);
+    // Each level ran until the limit stopped the script: no level came back to trace "after".
+    EXPECT_LE(std::count(got.begin(), got.end(), "in"), 257);
+    EXPECT_GE(std::count(got.begin(), got.end(), "in"), 200);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "after"), 0);
+}
