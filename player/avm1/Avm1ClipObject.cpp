@@ -133,10 +133,11 @@ std::string movieUrlOf(const DisplayObject& d)
     for (const DisplayObject* o = &d; o; o = o->parent) {
         if (o->type() != DisplayObject::Type::Sprite)
             continue;
-        const MovieDef* loaded = static_cast<const MovieClip*>(o)->loadedMovie();
-        if (!loaded || loaded->url.empty())
+        const auto* clip = static_cast<const MovieClip*>(o);
+        const MovieDef* loaded = clip->loadedMovie();
+        const std::string& u = loaded && !loaded->url.empty() ? loaded->url : clip->failedLoadUrl;
+        if (u.empty())
             continue;
-        const std::string& u = loaded->url;
         if (u.find("://") != std::string::npos || root.empty())
             return u;
         const size_t slash = root.rfind('/');

@@ -27,6 +27,9 @@ void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object*
     // An address that answers nothing fails before the frame is out.
     std::string bytes;
     if (!readMovieFile(url, bytes)) {
+        // The clip reports the address it was asked to load as its own.
+        if (MovieClip* target = clipOf(clip))
+            target->failedLoadUrl = url;
         if (loader)
             loadFailedLater(loader, clip);
         return;

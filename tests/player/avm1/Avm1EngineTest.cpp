@@ -712,3 +712,21 @@ TEST(Avm1Engine, AFrameCallingItselfEndsLikeEndlessRecursion)
     EXPECT_GE(std::count(got.begin(), got.end(), "in"), 200);
     EXPECT_EQ(std::count(got.begin(), got.end(), "after"), 0);
 }
+
+TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
+{
+    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+        // c = createEmptyMovieClip("c", 1); c.loadMovie("missing.swf"); trace(c._url)
+        a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                PushValue::str("_root")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
+        a.push({PushValue::str("missing.swf"), PushValue::num(1), PushValue::str("c")}).op(0x1C);
+        a.push({PushValue::str("loadMovie")}).op(0x52).op(0x17);
+        a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+    }});
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    p.setUrl("file:///shown/here.swf");
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    EXPECT_EQ(host.lines, Lines{"file:///shown/missing.swf"});
+}
