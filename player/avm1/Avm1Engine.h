@@ -176,8 +176,13 @@ private:
         int level = -1;  // loading into a level instead of a clip
         std::string bytes;  // the file, fetched when the load was asked for
     };
-    /// A loader hears onLoadError once the frame's scripts have run.
-    void loadFailedLater(Avm1Object* loader, Avm1Object* clip);
+    /// Once the frame's scripts have run, the clip takes the address it failed
+    /// to load as its _url and a loader hears onLoadError.
+    void loadFailedLater(Avm1Object* loader, Avm1Object* clip, const std::string& url);
+public:
+    /// The failure itself (what loadFailedLater runs).
+    void loadFailed(Avm1Object* loader, Avm1Object* clip, const std::string& url);
+private:
     /// getURL into a browser window: only a host's way out of the player gets it.
     void navigate(Avm1Object* sender, const std::string& url, const std::string& target, int method);
     /// loadVariables: the answer's variables go into `target` once the frame's

@@ -27,11 +27,7 @@ void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object*
     // An address that answers nothing fails before the frame is out.
     std::string bytes;
     if (!readMovieFile(url, bytes)) {
-        // The clip reports the address it was asked to load as its own.
-        if (MovieClip* target = clipOf(clip))
-            target->failedLoadUrl = url;
-        if (loader)
-            loadFailedLater(loader, clip);
+        loadFailedLater(loader, clip, url);
         return;
     }
     vm_.addRoot(clip);
@@ -47,7 +43,7 @@ void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loa
     std::string bytes;
     if (!readMovieFile(url, bytes)) {
         if (loader)
-            loadFailedLater(loader, nullptr);
+            loadFailedLater(loader, nullptr, url);
         return;
     }
     if (loader)
@@ -77,6 +73,7 @@ void Avm1Engine::unloadMovie(Avm1Object* clip)
         return;
     }
     c->loadMovie(nullptr);
+    c->failedLoadUrl.clear();
     for (const ClipAction& a : c->clipActions)
         if (a.events & clipevent::Unload)
             vm_.runActions(codeFor(a.actions, c), clip);
@@ -150,6 +147,7 @@ void Avm1Engine::runLoads()
             for (const auto& [name, value] : queryVariables(r.url))
                 r.clip->set(vm_, name, Avm1Value(value));
             c->loadMovie(def);
+            c->failedLoadUrl.clear();
             double size = static_cast<double>(bytes.size());
             if (r.loader) {
                 broadcast(r.loader, "onLoadStart", {Avm1Value(r.clip)});

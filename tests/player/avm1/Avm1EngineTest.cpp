@@ -715,18 +715,29 @@ TEST(Avm1Engine, AFrameCallingItselfEndsLikeEndlessRecursion)
 
 TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
 {
-    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+    // The failure is known once the frame's scripts have run: from then on the
+    // clip's _url is the address it was asked to load; unloading gives it back.
+    auto traceUrl = [](ActionAssembler& a) {
+        a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+    };
+    const auto movie = scripttest::scriptFrames(8, {[&](ActionAssembler& a) {
         // c = createEmptyMovieClip("c", 1); c.loadMovie("missing.swf"); trace(c._url)
         a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
                 PushValue::str("_root")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
         a.push({PushValue::str("missing.swf"), PushValue::num(1), PushValue::str("c")}).op(0x1C);
         a.push({PushValue::str("loadMovie")}).op(0x52).op(0x17);
-        a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+        traceUrl(a);
+    }, [&](ActionAssembler& a) {
+        traceUrl(a);
+        a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("unloadMovie")}).op(0x52).op(0x17);
+        traceUrl(a);
+        a.op(0x07);
     }});
     scripttest::TraceLines host;
     player::Player p;
     p.setHost(&host);
     p.setUrl("file:///shown/here.swf");
     ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
-    EXPECT_EQ(host.lines, Lines{"file:///shown/missing.swf"});
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (Lines{"file:///shown/here.swf", "file:///shown/missing.swf", "file:///shown/here.swf"}));
 }
