@@ -83,7 +83,18 @@ int Avm1ClipObject::currentFrameOf(const Avm1Object* o)
 int Avm1ClipObject::totalFramesOf(const Avm1Object* o)
 {
     MovieClip* c = movieClipOf(o);
-    return c ? std::max(1, c->frameCount()) : 0;
+    return c && c->failedLoadUrl.empty() ? std::max(1, c->frameCount()) : 0;
+}
+
+int Avm1ClipObject::framesLoadedOf(const Avm1Object* o)
+{
+    return loadFailed(o) ? -1 : totalFramesOf(o);
+}
+
+bool Avm1ClipObject::loadFailed(const Avm1Object* o)
+{
+    MovieClip* c = movieClipOf(o);
+    return c && !c->failedLoadUrl.empty();
 }
 
 const char* Avm1ClipObject::propertyName(int index)

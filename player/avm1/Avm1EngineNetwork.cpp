@@ -223,6 +223,8 @@ double Avm1Engine::clipBytes(Avm1Object* clip, bool asStored)
     if (!d || d->type() != DisplayObject::Type::Sprite)
         return -1;
     auto* mc = static_cast<MovieClip*>(d);
+    if (!mc->failedLoadUrl.empty())
+        return -1;  // a load that failed: nothing is known of it
     auto size = [asStored](const MovieDef& def) {
         return static_cast<double>(asStored && def.fileLength ? def.fileLength : def.declaredLength);
     };

@@ -741,3 +741,20 @@ TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
     p.stepFrame();
     EXPECT_EQ(host.lines, (Lines{"file:///shown/here.swf", "file:///shown/missing.swf", "file:///shown/here.swf"}));
 }
+
+TEST(Avm1Engine, AClipWhoseLoadFailedHoldsNoMovie)
+{
+    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+        a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                PushValue::str("_root")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
+        a.push({PushValue::str("missing.swf"), PushValue::num(1), PushValue::str("c")}).op(0x1C);
+        a.push({PushValue::str("loadMovie")}).op(0x52).op(0x17);
+    }, [](ActionAssembler& a) {
+        for (const char* prop : {"_framesloaded", "_totalframes"})
+            a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str(prop)}).op(0x4E).op(0x26);
+        for (const char* method : {"getBytesTotal", "getBytesLoaded", "getSWFVersion"})
+            a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str(method)}).op(0x52).op(0x26);
+        a.op(0x07);
+    }});
+    EXPECT_EQ(run(movie, 2), (Lines{"-1", "0", "-1", "0", "-1"}));
+}
