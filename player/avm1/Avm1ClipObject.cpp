@@ -83,7 +83,7 @@ int Avm1ClipObject::currentFrameOf(const Avm1Object* o)
 int Avm1ClipObject::totalFramesOf(const Avm1Object* o)
 {
     MovieClip* c = movieClipOf(o);
-    return c && c->failedLoadUrl.empty() ? std::max(1, c->frameCount()) : 0;
+    return c && c->failedLoadUrl.empty() && !c->unloaded ? std::max(1, c->frameCount()) : 0;
 }
 
 int Avm1ClipObject::framesLoadedOf(const Avm1Object* o)

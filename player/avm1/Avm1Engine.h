@@ -179,6 +179,8 @@ private:
     /// Once the frame's scripts have run, the clip takes the address it failed
     /// to load as its _url and a loader hears onLoadError.
     void loadFailedLater(Avm1Object* loader, Avm1Object* clip, const std::string& url);
+    /// Empties a clip (or takes a level away) at once: what an unload does when its time comes.
+    void unloadNow(Avm1Object* clip);
 public:
     /// The failure itself (what loadFailedLater runs).
     void loadFailed(Avm1Object* loader, Avm1Object* clip, const std::string& url);

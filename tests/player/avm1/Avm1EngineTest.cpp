@@ -716,7 +716,8 @@ TEST(Avm1Engine, AFrameCallingItselfEndsLikeEndlessRecursion)
 TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
 {
     // The failure is known once the frame's scripts have run: from then on the
-    // clip's _url is the address it was asked to load; unloading gives it back.
+    // clip's _url is the address it was asked to load. Unloading, done at the
+    // next frame as loads are, gives it back and leaves the clip without frames.
     auto traceUrl = [](ActionAssembler& a) {
         a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
     };
@@ -731,6 +732,10 @@ TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
         traceUrl(a);
         a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("unloadMovie")}).op(0x52).op(0x17);
         traceUrl(a);
+    }, [&](ActionAssembler& a) {
+        traceUrl(a);
+        for (const char* prop : {"_framesloaded", "_totalframes"})
+            a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str(prop)}).op(0x4E).op(0x26);
         a.op(0x07);
     }});
     scripttest::TraceLines host;
@@ -739,7 +744,9 @@ TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
     p.setUrl("file:///shown/here.swf");
     ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
     p.stepFrame();
-    EXPECT_EQ(host.lines, (Lines{"file:///shown/here.swf", "file:///shown/missing.swf", "file:///shown/here.swf"}));
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (Lines{"file:///shown/here.swf", "file:///shown/missing.swf", "file:///shown/missing.swf",
+                                 "file:///shown/here.swf", "0", "0"}));
 }
 
 TEST(Avm1Engine, AClipWhoseLoadFailedHoldsNoMovie)
