@@ -359,3 +359,16 @@ TEST(Avm1ClipValues, AnEmptyClipAScriptMadeIsOnNoFrameAndCoversNoPixels)
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"0", "1", "(x=0, y=0, w=0, h=0)"}));
 }
+
+TEST(Avm1ClipValues, OnlyFiltersOfTheConcreteClassesClone)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        for (const char* cls : {"BitmapFilter", "BlurFilter"}) {
+            // trace(typeof new flash.filters.<cls>().clone())
+            a.push({PushValue::num(0), PushValue::num(0), PushValue::str("flash")}).op(kGetVar);
+            a.push("filters").op(kGetMember).push(cls).op(0x53);
+            a.push("clone").op(kCallMethod).op(0x44).op(kTrace);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"undefined", "object"}));
+}
