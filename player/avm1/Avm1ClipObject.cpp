@@ -83,7 +83,18 @@ int Avm1ClipObject::currentFrameOf(const Avm1Object* o)
 int Avm1ClipObject::totalFramesOf(const Avm1Object* o)
 {
     MovieClip* c = movieClipOf(o);
-    return c ? std::max(1, c->frameCount()) : 0;
+    return c && c->failedLoadUrl.empty() && !c->unloaded ? std::max(1, c->frameCount()) : 0;
+}
+
+int Avm1ClipObject::framesLoadedOf(const Avm1Object* o)
+{
+    return loadFailed(o) ? -1 : totalFramesOf(o);
+}
+
+bool Avm1ClipObject::loadFailed(const Avm1Object* o)
+{
+    MovieClip* c = movieClipOf(o);
+    return c && !c->failedLoadUrl.empty();
 }
 
 const char* Avm1ClipObject::propertyName(int index)
@@ -133,10 +144,11 @@ std::string movieUrlOf(const DisplayObject& d)
     for (const DisplayObject* o = &d; o; o = o->parent) {
         if (o->type() != DisplayObject::Type::Sprite)
             continue;
-        const MovieDef* loaded = static_cast<const MovieClip*>(o)->loadedMovie();
-        if (!loaded || loaded->url.empty())
+        const auto* clip = static_cast<const MovieClip*>(o);
+        const MovieDef* loaded = clip->loadedMovie();
+        const std::string& u = loaded && !loaded->url.empty() ? loaded->url : clip->failedLoadUrl;
+        if (u.empty())
             continue;
-        const std::string& u = loaded->url;
         if (u.find("://") != std::string::npos || root.empty())
             return u;
         const size_t slash = root.rfind('/');

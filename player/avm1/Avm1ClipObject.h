@@ -32,10 +32,13 @@ public:
     static EditTextObject* textFieldOf(const Avm1Object* o);
     /// The playhead (0-based), frame count and frames loaded of a clip on the
     /// stage; 0 for anything else. A clip has at least one frame, and every
-    /// frame of a movie is loaded at once.
+    /// frame of a movie is loaded at once; a clip whose load failed has no
+    /// frames and -1 loaded.
     static int currentFrameOf(const Avm1Object* o);
     static int totalFramesOf(const Avm1Object* o);
-    static int framesLoadedOf(const Avm1Object* o) { return totalFramesOf(o); }
+    static int framesLoadedOf(const Avm1Object* o);
+    /// Whether a load into the clip failed (and nothing was loaded into it since).
+    static bool loadFailed(const Avm1Object* o);
 
     bool getSpecial(Avm1Interpreter& vm, const std::string& name, Avm1Value& out) override;
     bool setSpecial(Avm1Interpreter& vm, const std::string& name, const Avm1Value& v) override;

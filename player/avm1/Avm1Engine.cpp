@@ -316,6 +316,15 @@ void Avm1Engine::callFrame(Avm1Object* clip, int frame)
     MovieClip* c = clipOf(clip);
     if (!c || !c->timeline() || frame < 0 || frame >= static_cast<int>(c->timeline()->frames.size()))
         return;
+    // A frame that calls itself, or frames calling each other, end like
+    // endless recursion does.
+    if (frameCallDepth_ >= 256)
+        throw Avm1Abort{"256 levels of recursion were exceeded"};
+    ++frameCallDepth_;
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{frameCallDepth_};
     for (const ActionBlock& b : c->timeline()->frames[static_cast<size_t>(frame)].actions)
         vm_.runActions(codeFor(b.bytes, c), clip);
 }

@@ -177,8 +177,15 @@ private:
         int level = -1;  // loading into a level instead of a clip
         std::string bytes;  // the file, fetched when the load was asked for
     };
-    /// A loader hears onLoadError once the frame's scripts have run.
-    void loadFailedLater(Avm1Object* loader, Avm1Object* clip);
+    /// Once the frame's scripts have run, the clip takes the address it failed
+    /// to load as its _url and a loader hears onLoadError.
+    void loadFailedLater(Avm1Object* loader, Avm1Object* clip, const std::string& url);
+    /// Empties a clip (or takes a level away) at once: what an unload does when its time comes.
+    void unloadNow(Avm1Object* clip);
+public:
+    /// The failure itself (what loadFailedLater runs).
+    void loadFailed(Avm1Object* loader, Avm1Object* clip, const std::string& url);
+private:
     /// getURL into a browser window: only a host's way out of the player gets it.
     void navigate(Avm1Object* sender, const std::string& url, const std::string& target, int method);
     /// loadVariables: the answer's variables go into `target` once the frame's
@@ -219,6 +226,7 @@ private:
     bool running_ = false;
     // A goto past the end lands on the last frame without running its actions.
     const MovieClip* skipFrameActions_ = nullptr;
+    int frameCallDepth_ = 0;  // frame actions called (Call) inside each other now
     std::vector<LoadRequest> loads_;
     // Sound objects waiting for their sounds to end (kept alive meanwhile).
     std::unordered_map<int, Avm1Object*> playing_;

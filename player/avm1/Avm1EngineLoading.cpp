@@ -27,8 +27,7 @@ void Avm1Engine::loadMovie(Avm1Object* clip, const std::string& url, Avm1Object*
     // An address that answers nothing fails before the frame is out.
     std::string bytes;
     if (!readMovieFile(url, bytes)) {
-        if (loader)
-            loadFailedLater(loader, clip);
+        loadFailedLater(loader, clip, url);
         return;
     }
     vm_.addRoot(clip);
@@ -44,7 +43,7 @@ void Avm1Engine::loadMovieNum(int level, const std::string& url, Avm1Object* loa
     std::string bytes;
     if (!readMovieFile(url, bytes)) {
         if (loader)
-            loadFailedLater(loader, nullptr);
+            loadFailedLater(loader, nullptr, url);
         return;
     }
     if (loader)
@@ -61,6 +60,15 @@ void Avm1Engine::unloadMovieNum(int level)
 
 void Avm1Engine::unloadMovie(Avm1Object* clip)
 {
+    // Like a load, the clip is emptied at the start of the next frame.
+    if (!clipOf(clip) || loads_.size() >= 256)
+        return;
+    vm_.addRoot(clip);
+    loads_.push_back({clip, nullptr, std::string(), -1, std::string()});
+}
+
+void Avm1Engine::unloadNow(Avm1Object* clip)
+{
     MovieClip* c = clipOf(clip);
     if (!c)
         return;
@@ -74,6 +82,8 @@ void Avm1Engine::unloadMovie(Avm1Object* clip)
         return;
     }
     c->loadMovie(nullptr);
+    c->failedLoadUrl.clear();
+    c->unloaded = true;
     for (const ClipAction& a : c->clipActions)
         if (a.events & clipevent::Unload)
             vm_.runActions(codeFor(a.actions, c), clip);
@@ -95,9 +105,13 @@ void Avm1Engine::runLoads()
         return p;
     };
     for (LoadRequest& r : loads) {
+        if (r.level < 0 && r.url.empty()) {
+            unloadNow(r.clip);
+            continue;
+        }
         if (r.level >= 0 && r.url.empty()) {
             if (r.level == 0)
-                unloadMovie(objectFor(&movie_.root()));
+                unloadNow(objectFor(&movie_.root()));
             else
                 movie_.removeLevel(r.level);
             continue;
@@ -117,9 +131,12 @@ void Avm1Engine::runLoads()
             }
         }
         if (found && !def && c) {
-            // A file that is not a movie arrives as nothing: the clip is emptied.
+            // A file that is not a movie arrives as nothing: the clip is emptied
+            // and holds no movie, as after a failed load.
             Avm1Object* self = objectFor(c);
             c->loadMovie(nullptr);
+            c->failedLoadUrl = r.url;
+            c->unloaded = false;
             if (r.loader && self) {
                 broadcast(r.loader, "onLoadStart", {Avm1Value(self)});
                 broadcast(r.loader, "onLoadProgress", {Avm1Value(self), Avm1Value(0.0), Avm1Value(0.0)});
@@ -147,6 +164,8 @@ void Avm1Engine::runLoads()
             for (const auto& [name, value] : queryVariables(r.url))
                 r.clip->set(vm_, name, Avm1Value(value));
             c->loadMovie(def);
+            c->failedLoadUrl.clear();
+            c->unloaded = false;
             double size = static_cast<double>(bytes.size());
             if (r.loader) {
                 broadcast(r.loader, "onLoadStart", {Avm1Value(r.clip)});

@@ -107,19 +107,30 @@ Avm1Value deliverVariablesLater(Avm1CallArgs& c)
     return {};
 }
 
-// loader.broadcastMessage("onLoadError", clip, "URLNotFound"), after the frame.
+// A failed load, after the frame: (loader, clip, address).
 Avm1Value reportLoadError(Avm1CallArgs& c)
 {
-    if (Avm1Object* loader = c.arg(0).asObject())
-        c.vm.callMethodIfPresent(loader, "broadcastMessage", {Avm1Value("onLoadError"), c.arg(1), Avm1Value("URLNotFound")});
+    static_cast<Avm1Engine&>(c.vm.host()).loadFailed(c.arg(0).asObject(), c.arg(1).asObject(), c.vm.toString(c.arg(2)));
     return {};
 }
 
 }  // namespace
 
-void Avm1Engine::loadFailedLater(Avm1Object* loader, Avm1Object* clip)
+void Avm1Engine::loadFailedLater(Avm1Object* loader, Avm1Object* clip, const std::string& url)
 {
-    callLater(Avm1Value(vm_.newNative(reportLoadError)), {Avm1Value(loader), clip ? Avm1Value(clip) : Avm1Value()});
+    callLater(Avm1Value(vm_.newNative(reportLoadError)),
+              {loader ? Avm1Value(loader) : Avm1Value(), clip ? Avm1Value(clip) : Avm1Value(), Avm1Value(url)});
+}
+
+void Avm1Engine::loadFailed(Avm1Object* loader, Avm1Object* clip, const std::string& url)
+{
+    // The clip reports the address it was asked to load as its own.
+    if (MovieClip* target = clipOf(clip))
+        target->failedLoadUrl = url;
+    // loader.broadcastMessage("onLoadError", clip, "URLNotFound")
+    if (loader)
+        vm_.callMethodIfPresent(loader, "broadcastMessage",
+                                {Avm1Value("onLoadError"), clip ? Avm1Value(clip) : Avm1Value(), Avm1Value("URLNotFound")});
 }
 
 void Avm1Engine::navigate(Avm1Object* sender, const std::string& url, const std::string& target, int method)
@@ -212,6 +223,8 @@ double Avm1Engine::clipBytes(Avm1Object* clip, bool asStored)
     if (!d || d->type() != DisplayObject::Type::Sprite)
         return -1;
     auto* mc = static_cast<MovieClip*>(d);
+    if (!mc->failedLoadUrl.empty())
+        return -1;  // a load that failed: nothing is known of it
     auto size = [asStored](const MovieDef& def) {
         return static_cast<double>(asStored && def.fileLength ? def.fileLength : def.declaredLength);
     };

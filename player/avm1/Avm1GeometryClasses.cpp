@@ -659,11 +659,18 @@ Avm1Value filterClone(Avm1CallArgs& c)
     Avm1Object* o = c.thisObject();
     if (!o)
         return {};
-    // Only filters clone; the method borrowed by another object gives undefined.
+    // Only filters of the concrete classes clone; a plain BitmapFilter, or the
+    // method borrowed by another object, gives undefined.
     Avm1Object* flash = c.vm.global()->get(c.vm, "flash").asObject();
     Avm1Object* filters = flash ? flash->get(c.vm, "filters").asObject() : nullptr;
-    Avm1Object* base = filters ? filters->get(c.vm, "BitmapFilter").asObject() : nullptr;
-    if (!base || !c.vm.instanceOf(Avm1Value(o), base))
+    bool concrete = false;
+    for (const char* cls : {"BlurFilter", "DropShadowFilter", "GlowFilter", "BevelFilter", "ColorMatrixFilter",
+                            "ConvolutionFilter", "GradientGlowFilter", "GradientBevelFilter",
+                            "DisplacementMapFilter"}) {
+        Avm1Object* k = filters ? filters->get(c.vm, cls).asObject() : nullptr;
+        concrete = concrete || (k && c.vm.instanceOf(Avm1Value(o), k));
+    }
+    if (!concrete)
         return {};
     Avm1Object* copy = c.vm.make<Avm1Object>(o->proto());
     for (auto& p : o->ownProperties())

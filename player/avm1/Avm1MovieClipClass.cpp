@@ -177,6 +177,15 @@ Avm1Value mcGetBytes(Avm1CallArgs& c)
     return Avm1Value(n < 0 ? 0.0 : n);
 }
 
+// getBytesTotal: as getBytesLoaded, but -1 once a load into the clip failed.
+Avm1Value mcGetBytesTotal(Avm1CallArgs& c)
+{
+    Avm1Object* o = clipOf(c);
+    if (o && Avm1ClipObject::loadFailed(o))
+        return Avm1Value(-1.0);
+    return mcGetBytes(c);
+}
+
 Avm1Value mcStartDrag(Avm1CallArgs& c)
 {
     Avm1Object* o = clipOf(c);
@@ -417,7 +426,10 @@ Avm1Value mcGetNextHighestDepth(Avm1CallArgs& c)
 Avm1Value mcGetSwfVersion(Avm1CallArgs& c)
 {
     Avm1Object* o = anyClipOf(c);
-    return o ? Avm1Value(static_cast<double>(c.vm.host().swfVersionOf(o))) : Avm1Value(-1.0);
+    // A clip whose load failed holds no movie of any version.
+    if (!o || Avm1ClipObject::loadFailed(o))
+        return Avm1Value(-1.0);
+    return Avm1Value(static_cast<double>(c.vm.host().swfVersionOf(o)));
 }
 
 Avm1Value mcAccepted(Avm1CallArgs&)
@@ -772,7 +784,7 @@ void Avm1BuiltinsInstaller::installDisplay(Avm1Interpreter& vm)
         {"nextFrame", mcNextFrame}, {"prevFrame", mcPrevFrame}, {"getDepth", mcGetDepth},
         {"duplicateMovieClip", mcDuplicate}, {"removeMovieClip", mcRemove}, {"attachMovie", mcAttachMovie},
         {"createEmptyMovieClip", mcCreateEmpty}, {"swapDepths", mcSwapDepths},
-        {"getBytesLoaded", mcGetBytes}, {"getBytesTotal", mcGetBytes},
+        {"getBytesLoaded", mcGetBytes}, {"getBytesTotal", mcGetBytesTotal},
         {"startDrag", mcStartDrag}, {"stopDrag", mcStopDrag}, {"getBounds", mcGetBounds},
         {"getRect", mcGetBounds}, {"localToGlobal", mcLocalToGlobal}, {"globalToLocal", mcGlobalToLocal},
         {"hitTest", mcHitTest}, {"getInstanceAtDepth", mcGetInstanceAtDepth},

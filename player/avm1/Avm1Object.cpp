@@ -166,7 +166,7 @@ bool Avm1Object::tryGet(Avm1Interpreter& vm, const std::string& name, Avm1Value&
             o->getSpecial(vm, name, out))
             return true;
         Avm1Property* p = o->findOwn(name, cs);
-        if (!p || !visibleInVersion(*p, vm.swfVersion())) {
+        if (!p || !visibleInVersion(*p, vm.activeSwfVersion())) {
             if (depth == 0 && getAfterOwn(vm, name, out))
                 return true;
             continue;
@@ -328,7 +328,7 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
     }
     if (setSpecial(vm, name, value))
         return;
-    if (Avm1Property* p = findOwn(name, cs); p && visibleInVersion(*p, vm.swfVersion())) {
+    if (Avm1Property* p = findOwn(name, cs); p && visibleInVersion(*p, vm.activeSwfVersion())) {
         if (p->isAccessor()) {
             if (p->setter) {
                 Avm1Object* setter = p->setter;
@@ -353,7 +353,7 @@ void Avm1Object::set(Avm1Interpreter& vm, const std::string& name, const Avm1Val
     Avm1Object* o = proto_;
     for (int depth = 0; o && depth < kMaxChain; ++depth, o = o->proto_) {
         Avm1Property* p = o->findOwn(name, cs);
-        if (p && p->isAccessor() && visibleInVersion(*p, vm.swfVersion())) {
+        if (p && p->isAccessor() && visibleInVersion(*p, vm.activeSwfVersion())) {
             if (p->setter) {
                 Avm1Object* setter = p->setter;
                 std::vector<Avm1Value> args{value};
@@ -379,7 +379,7 @@ bool Avm1Object::has(Avm1Interpreter& vm, const std::string& name)
     Avm1Object* o = this;
     for (int depth = 0; o && depth < kMaxChain; ++depth, o = o->proto_) {
         Avm1Property* p = o->findOwn(name, cs);
-        if (p && visibleInVersion(*p, vm.swfVersion()))
+        if (p && visibleInVersion(*p, vm.activeSwfVersion()))
             return true;
     }
     return false;

@@ -155,8 +155,11 @@ Avm1Value transformPixelBounds(Avm1CallArgs& c)
 {
     Avm1Object* clip = clipOf(c.thisValue);
     Avm1Rect r;
-    if (!clip || !c.vm.host().stageBounds(clip, r))
+    if (!clip)
         return {};
+    // A clip with nothing in it covers no pixels: an empty rectangle at the origin.
+    if (!c.vm.host().stageBounds(clip, r))
+        r = {};
     std::vector<Avm1Value> args {Avm1Value(r.xMin), Avm1Value(r.yMin), Avm1Value(r.xMax - r.xMin),
                                  Avm1Value(r.yMax - r.yMin)};
     return c.vm.construct(Avm1Value(geomClass(c.vm, "Rectangle")), args);

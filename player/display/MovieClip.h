@@ -39,6 +39,12 @@ public:
     void loadMovie(std::shared_ptr<const MovieDef> def);
     /// The movie loaded into this clip, or nullptr for a clip of the movie's own.
     const MovieDef* loadedMovie() const { return loaded_.get(); }
+    /// The address a load into this clip last asked for, kept when it failed
+    /// (the clip then reports it as its _url); empty when none failed.
+    std::string failedLoadUrl;
+    /// A script unloaded the clip's movie (and nothing was loaded into it since):
+    /// it has no frames.
+    bool unloaded = false;
     /// A clip of a sprite imported from another file names that file's characters.
     void setHomeDefinition(const MovieDef* def) { home_ = def; }
     /// The movie whose dictionary objects inside this clip come from.

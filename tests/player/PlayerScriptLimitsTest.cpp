@@ -174,10 +174,11 @@ TEST(PlayerScriptLimits, APrototypeChainThatLoopsIsSafeToLookThrough)
 
 TEST(PlayerScriptLimits, TheCallActionIgnoresFrameNumbersNoFrameHas)
 {
-    // call(n) for numbers no int holds, negative and fractional: nothing runs,
-    // nothing breaks, the script goes on.
+    // call(n) for numbers no int holds, negative and fractional, and one that
+    // wraps around to a 32-bit frame number no frame has: nothing runs, nothing
+    // breaks, the script goes on.
     ActionAssembler a;
-    for (double n : { 1e300, -1e300, 4294967297.0, -5.0, 0.5, 1e10 })
+    for (double n : { 1e300, -1e300, 4294967396.0, -5.0, 0.5, 1e10 })
         a.push({ PushValue::num(n) }).op(kCall, {});
     a.trace("went on");
     const Bytes movie = Movie(a.finish(), 2);

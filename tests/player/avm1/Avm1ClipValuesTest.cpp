@@ -345,3 +345,28 @@ TEST(Avm1ClipValues, AGlowSetByAScriptIsDrawnAroundTheClip)
         }
     }
 }
+
+TEST(Avm1ClipValues, AnEmptyClipAScriptMadeCoversNoPixels)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        a.push({PushValue::str("e"), PushValue::num(1), PushValue::str("e"), PushValue::num(2),
+                PushValue::str("_root")}).op(kGetVar);
+        a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+        a.push({PushValue::str("e")}).op(kGetVar).push("transform").op(kGetMember).push("pixelBounds").op(kGetMember);
+        a.op(kTrace);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"(x=0, y=0, w=0, h=0)"}));
+}
+
+TEST(Avm1ClipValues, OnlyFiltersOfTheConcreteClassesClone)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        for (const char* cls : {"BitmapFilter", "BlurFilter"}) {
+            // trace(typeof new flash.filters.<cls>().clone())
+            a.push({PushValue::num(0), PushValue::num(0), PushValue::str("flash")}).op(kGetVar);
+            a.push("filters").op(kGetMember).push(cls).op(0x53);
+            a.push("clone").op(kCallMethod).op(0x44).op(kTrace);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"undefined", "object"}));
+}

@@ -694,3 +694,74 @@ TEST(Avm1Engine, UrlIsTheAddressTheMovieCameFrom)
     }
     EXPECT_EQ(run(movie, 1), Lines{""});
 }
+
+TEST(Avm1Engine, AFrameCallingItselfEndsLikeEndlessRecursion)
+{
+    SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.op(0x07);
+        a.trace("in");
+        a.push({PushValue::num(1)});
+        a.op(0x9E, {});
+        a.trace("after");
+    }));
+    w.showFrame();
+    const Lines got = run(w.finish(), 2);
+    // Each level ran until the limit stopped the script: no level came back to trace "after".
+    EXPECT_LE(std::count(got.begin(), got.end(), "in"), 257);
+    EXPECT_GE(std::count(got.begin(), got.end(), "in"), 200);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "after"), 0);
+}
+
+TEST(Avm1Engine, AClipAskedToLoadAMissingMovieReportsItsAddress)
+{
+    // The failure is known once the frame's scripts have run: from then on the
+    // clip's _url is the address it was asked to load. Unloading, done at the
+    // next frame as loads are, gives it back and leaves the clip without frames.
+    auto traceUrl = [](ActionAssembler& a) {
+        a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+    };
+    const auto movie = scripttest::scriptFrames(8, {[&](ActionAssembler& a) {
+        // c = createEmptyMovieClip("c", 1); c.loadMovie("missing.swf"); trace(c._url)
+        a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                PushValue::str("_root")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
+        a.push({PushValue::str("missing.swf"), PushValue::num(1), PushValue::str("c")}).op(0x1C);
+        a.push({PushValue::str("loadMovie")}).op(0x52).op(0x17);
+        traceUrl(a);
+    }, [&](ActionAssembler& a) {
+        traceUrl(a);
+        a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("unloadMovie")}).op(0x52).op(0x17);
+        traceUrl(a);
+    }, [&](ActionAssembler& a) {
+        traceUrl(a);
+        for (const char* prop : {"_framesloaded", "_totalframes"})
+            a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str(prop)}).op(0x4E).op(0x26);
+        a.op(0x07);
+    }});
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    p.setUrl("file:///shown/here.swf");
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (Lines{"file:///shown/here.swf", "file:///shown/missing.swf", "file:///shown/missing.swf",
+                                 "file:///shown/here.swf", "0", "0"}));
+}
+
+TEST(Avm1Engine, AClipWhoseLoadFailedHoldsNoMovie)
+{
+    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+        a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                PushValue::str("_root")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
+        a.push({PushValue::str("missing.swf"), PushValue::num(1), PushValue::str("c")}).op(0x1C);
+        a.push({PushValue::str("loadMovie")}).op(0x52).op(0x17);
+    }, [](ActionAssembler& a) {
+        for (const char* prop : {"_framesloaded", "_totalframes"})
+            a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str(prop)}).op(0x4E).op(0x26);
+        for (const char* method : {"getBytesTotal", "getBytesLoaded", "getSWFVersion"})
+            a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str(method)}).op(0x52).op(0x26);
+        a.op(0x07);
+    }});
+    EXPECT_EQ(run(movie, 2), (Lines{"-1", "0", "-1", "0", "-1"}));
+}

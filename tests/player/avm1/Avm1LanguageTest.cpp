@@ -943,3 +943,23 @@ TEST(Avm1Language, ImplementsIsDeclaredOnceAndKeepsTheInterfacesPrototypes)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"false", "true", "true", "false", "true", "false"}));
 }
+
+TEST(Avm1Language, VersionHiddenPropertiesFollowTheVersionOfTheRunningCode)
+{
+    // o.test hidden below version 8: code of a version 6 movie (one loaded into
+    // a version 8 movie) does not see it, the version 8 movie's own code does.
+    Machine m(8);
+    ActionAssembler setup;
+    setup.push({S("o"), S("test"), N(42), N(1)}).op(kInitObject).op(kSetVariable);
+    setup.push({N(4096), S("test"), S("o")}).op(kGetVariable).push({N(3), S("ASSetPropFlags")}).op(kCallFunction).op(kPop);
+    m.run(setup);
+    for (const int version : {6, 8}) {
+        ActionAssembler a;
+        a.push({S("o")}).op(kGetVariable).push({S("test")}).op(kGetMember).op(kTrace);
+        auto code = std::make_shared<Avm1Code>();
+        code->bytes = a.finish();
+        code->swfVersion = version;
+        m.vm.runActions(code, nullptr);
+    }
+    EXPECT_EQ(m.lines, (Lines{"undefined", "42"}));
+}
