@@ -261,9 +261,12 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
         case Avm1ClipProp::Name:
             out = Avm1Value(host.instanceName(this));
             return true;
-        case Avm1ClipProp::CurrentFrame:
-            out = Avm1Value(currentFrameOf(this) + 1);
+        case Avm1ClipProp::CurrentFrame: {
+            // A clip a script made empty has no frames to be on.
+            MovieClip* c = movieClipOf(this);
+            out = Avm1Value(c && c->frameCount() == 0 ? 0 : currentFrameOf(this) + 1);
             return true;
+        }
         case Avm1ClipProp::TotalFrames:
             out = Avm1Value(totalFramesOf(this));
             return true;

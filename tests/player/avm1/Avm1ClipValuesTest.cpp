@@ -346,16 +346,18 @@ TEST(Avm1ClipValues, AGlowSetByAScriptIsDrawnAroundTheClip)
     }
 }
 
-TEST(Avm1ClipValues, AnEmptyClipAScriptMadeCoversNoPixels)
+TEST(Avm1ClipValues, AnEmptyClipAScriptMadeIsOnNoFrameAndCoversNoPixels)
 {
     auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
         a.push({PushValue::str("e"), PushValue::num(1), PushValue::str("e"), PushValue::num(2),
                 PushValue::str("_root")}).op(kGetVar);
         a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+        traceMember(a, "e", "_currentframe");
+        traceMember(a, "e", "_totalframes");
         a.push({PushValue::str("e")}).op(kGetVar).push("transform").op(kGetMember).push("pixelBounds").op(kGetMember);
         a.op(kTrace);
     });
-    EXPECT_EQ(lines, (std::vector<std::string>{"(x=0, y=0, w=0, h=0)"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"0", "1", "(x=0, y=0, w=0, h=0)"}));
 }
 
 TEST(Avm1ClipValues, OnlyFiltersOfTheConcreteClassesClone)
