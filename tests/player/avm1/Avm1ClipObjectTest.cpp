@@ -84,7 +84,7 @@ TEST(Avm1ClipObject, MembersReadTheDisplayObjectUntilItLeavesTheStage)
         {"mc", "_x", "12.3", "undefined"},
         {"mc", "_alpha", "50", "undefined"},
         {"mc", "_visible", "false", "undefined"},
-        {"mc", "_currentframe", "1", "undefined"},
+        {"mc", "_currentframe", "0", "undefined"},  // made empty: on no frame
         {"mc", "_totalframes", "1", "undefined"},
         {"mc", "_framesloaded", "1", "undefined"},
         {"mc", "_name", "mc", "undefined"},
