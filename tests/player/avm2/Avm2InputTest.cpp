@@ -764,3 +764,31 @@ TEST(Avm2Focus, WithoutTabIndexesTabGoesInReadingOrderAndOnePlaceCountsOnce)
     EXPECT_EQ(pressKeys(fourSquares({ { "far", 70, 0 }, { "low", 0, 10 } }), { 9, 9 }),
         (std::vector<std::string> { "low", "far" }));
 }
+
+TEST(Avm2SimpleButton, AScrollRectReadsBackAndGivesTheButtonItsSize)
+{
+    as3test::Script s;
+    const std::string body = kButton + R"(
+getlex b
+findpropstrict flash.geom::Rectangle
+pushbyte 5
+pushbyte 6
+pushbyte 70
+pushbyte 80
+constructprop flash.geom::Rectangle, 4
+setproperty scrollRect
+findpropstrict trace
+getlex b
+getproperty scrollRect
+callpropvoid trace, 1
+findpropstrict trace
+getlex b
+getlex b
+callproperty getBounds, 1
+callpropvoid trace, 1
+)";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    EXPECT_EQ(s.run(body, 1, o),
+        (std::vector<std::string> { "(x=5, y=6, w=70, h=80)", "(x=0, y=0, w=70, h=80)" }));
+}
