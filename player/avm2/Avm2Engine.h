@@ -102,7 +102,8 @@ public:
     /// Constructs a clip's timeline children that wait for it (in its super() call).
     void constructChildren(Avm2DisplayObject* container);
     /// Runs the constructor of a timeline object, then sends it "added" / "addedToStage".
-    void construct(Avm2DisplayObject* o);
+    /// `announce` false leaves "added" to the caller (a button's states hear it after all are made).
+    void construct(Avm2DisplayObject* o, bool announce = true);
     /// Sets the parent's property named after a child to the child (or null).
     void setChildProperty(DisplayObject* child, bool present);
     /// Moves a clip's playhead (gotoFrame, nextFrame ...) and sends the events of what the

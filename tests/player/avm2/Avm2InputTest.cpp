@@ -792,3 +792,54 @@ callpropvoid trace, 1
     EXPECT_EQ(s.run(body, 1, o),
         (std::vector<std::string> { "(x=5, y=6, w=70, h=80)", "(x=0, y=0, w=70, h=80)" }));
 }
+
+TEST(Avm2SimpleButton, EveryStateOfATimelineButtonIsMadeBeforeAnyHearsAdded)
+{
+    // A button whose up and over states are each an instance of a symbol
+    // linked to the class Part, which says when it is made and added.
+    swfwriter::AbcAssembler abc;
+    swfwriter::AbcCode listener(abc);
+    listener.getlocal_0().pushscope().text("findpropstrict trace\npushstring \"added \"\ngetlocal1\ngetproperty target\nadd\ncallpropvoid trace, 1\n")
+        .returnvoid();
+    swfwriter::AbcMethodInfo one;
+    one.params.assign(1, 0);
+    const uint32_t heard = abc.method(one, listener, { .initScopeDepth = 0 });
+    swfwriter::As3MovieOptions part;
+    part.className = "Part";
+    part.baseChain = { "Object", "flash.events::EventDispatcher", "flash.display::DisplayObject",
+        "flash.display::InteractiveObject", "flash.display::DisplayObjectContainer", "flash.display::Sprite",
+        "flash.display::MovieClip" };
+    swfwriter::addDocumentClass(
+        abc,
+        [&](swfwriter::AbcCode& code) {
+            code.text("findpropstrict trace\npushstring \"made\"\ncallpropvoid trace, 1\ngetlocal0\npushstring \"added\"\n"
+                      "newfunction "
+                + std::to_string(heard) + "\ncallpropvoid addEventListener, 2\n");
+        },
+        part);
+    swfwriter::As3MovieOptions main;
+    main.documentClass = true;
+    swfwriter::addDocumentClass(abc, {}, main);
+
+    swfwriter::SwfWriter w(10, { 0, 2000, 0, 2000 }, 24);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    const uint16_t shape = enginetest::solidRect(w, { 0, 400, 0, 400 }, { 255, 0, 0, 255 });
+    swfwriter::TagList inside;
+    inside.placeObject(shape, 1, {});
+    inside.showFrame();
+    const uint16_t symbol = w.defineSprite(inside);
+    const uint16_t button = w.defineButton2({ { 1, symbol, 1, {} }, { 2, symbol, 2, {} }, { 8, shape, 3, {} } }, {});
+    swfwriter::doAbc2(w, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(w, { { 0, main.className }, { symbol, "Part" } });
+    swfwriter::SwfWriter::Place place;
+    place.character = button;
+    w.placeObject2(place);
+    w.showFrame();
+    swfwriter::Bytes movie = w.finish();
+    // (The shape inside each Part bubbles its own "added" to it too.)
+    std::vector<std::string> heardByParts;
+    for (const std::string& line : scripttest::runMovie(movie))
+        if (line.find("Shape") == std::string::npos)
+            heardByParts.push_back(line);
+    EXPECT_EQ(heardByParts, (std::vector<std::string> { "made", "made", "added [object Part]", "added [object Part]" }));
+}
