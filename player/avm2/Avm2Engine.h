@@ -196,6 +196,9 @@ private:
     void startDrag(Avm2DisplayObject* o, bool lockCenter, const Avm2Value& bounds);
     /// Moves the dragged Sprite to the mouse.
     void updateDrag();
+    /// Notes the object under the mouse the dragged Sprite is over (its dropTarget).
+    void noteDropTarget();
+    static Avm2Value dropTargetHook(Avm2Vm& vm);
     static Avm2Value focusHook(Avm2Vm& vm);
     static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
@@ -257,6 +260,7 @@ private:
     double dragOffsetX_ = 0, dragOffsetY_ = 0;  // from the mouse, in the parent's twips
     bool dragBounded_ = false;
     Rect dragBounds_;
+    uint64_t dropTarget_ = 0;  // creation number of the object last dragged over
     bool highlight_ = false;
     bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
     /// Creation numbers of objects the timeline placed that wait for the construct step.

@@ -843,3 +843,48 @@ TEST(Avm2SimpleButton, EveryStateOfATimelineButtonIsMadeBeforeAnyHearsAdded)
             heardByParts.push_back(line);
     EXPECT_EQ(heardByParts, (std::vector<std::string> { "made", "made", "added [object Part]", "added [object Part]" }));
 }
+
+TEST(Avm2Drag, TheDropTargetIsWhatTheDraggedSpriteWasLastOver)
+{
+    // box (0, 0)-(100, 100) is dragged by its registration point over
+    // target, a Sprite at (120, 0) holding a Shape, and dropped there.
+    as3test::Script s;
+    s.fn("says", R"(findpropstrict trace
+getlex box
+getproperty dropTarget
+callpropvoid trace, 1
+findpropstrict trace
+getlex box
+getproperty dropTarget
+getproperty parent
+getlex target
+strictequals
+callpropvoid trace, 1)");
+    s.fn("stop", "getlex box\ncallpropvoid stopDrag, 0\n");
+    const std::string body = R"(
+findproperty target
+findpropstrict flash.display::Sprite
+constructprop flash.display::Sprite, 0
+setproperty target
+)" + makeSquare("inside", "flash.display::Shape")
+        + "getlex target\ngetlex inside\ncallpropvoid addChild, 1\ngetlex target\npushbyte 120\nsetproperty x\n"
+        + addToStage("target") + makeSquare("box", "flash.display::Sprite") + addToStage("box")
+        + "getlex box\npushtrue\ncallpropvoid startDrag, 1\n"
+          "getlocal0\ngetproperty stage\npushstring \"mouseUp\"\nnewfunction {fn:stop}\ncallpropvoid addEventListener, 2\n"
+          "getlocal0\ngetproperty stage\npushstring \"click\"\nnewfunction {fn:says}\ncallpropvoid addEventListener, 2\n";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 300 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    std::vector<uint8_t> px(300 * 200 * 4);
+    p.render(px.data(), 300, 200, 300 * 4);
+    p.mouseMove(150, 50);
+    p.mouseDown(150, 50);
+    p.mouseUp(150, 50);
+    EXPECT_EQ(host.lines, (std::vector<std::string> { "[object Shape]", "true" }));
+}
