@@ -67,6 +67,7 @@ public:
     // --- input (Avm2EngineInput.cpp)
     void mouseEvent(uint32_t kind, double x, double y) override;
     void mouseWheel(int lines, double x, double y) override;
+    void mouseStill(double x, double y) override;
     void buttonKeyState(int keyCode, bool down) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
     void focusKey(int keyCode) override;

@@ -888,3 +888,31 @@ setproperty target
     p.mouseUp(150, 50);
     EXPECT_EQ(host.lines, (std::vector<std::string> { "[object Shape]", "true" }));
 }
+
+TEST(Avm2Mouse, AnObjectAFrameMovesUnderAStillMouseIsRolledOver)
+{
+    // The Sprite in button mode starts away from the mouse; the next frame's
+    // enterFrame brings it under the pointer, which has not moved.
+    as3test::Script s;
+    s.fn("heard", "findpropstrict trace\ngetlocal1\ngetproperty type\ncallpropvoid trace, 1\n");
+    s.fn("bring", "getlex box\npushbyte 0\nsetproperty x\n");
+    const std::string body = kModeSprite + "getlex box\npushshort 150\nsetproperty x\n"
+        + "getlex box\npushstring \"rollOver\"\nnewfunction {fn:heard}\ncallpropvoid addEventListener, 2\n"
+        + "getlex box\npushstring \"enterFrame\"\nnewfunction {fn:bring}\ncallpropvoid addEventListener, 2\n";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 300 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    std::vector<uint8_t> px(300 * 200 * 4);
+    p.render(px.data(), 300, 200, 300 * 4);
+    p.mouseMove(50, 50);
+    EXPECT_EQ(p.cursor(), MouseCursor::Arrow);
+    EXPECT_TRUE(host.lines.empty());
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (std::vector<std::string> { "rollOver" }));
+    EXPECT_EQ(p.cursor(), MouseCursor::Hand);
+}
