@@ -320,11 +320,8 @@ bool Avm2Engine::focusHighlight(Rect& bounds)
     DisplayObject* d = focus_->display;
     // A button is outlined where it takes the mouse: its hit test state.
     if (d->type() == DisplayObject::Type::Button) {
-        auto* b = static_cast<ButtonObject*>(d);
-        if (DisplayObject* hit = b->usesStateObjects() ? b->stateObject(3) : nullptr) {
-            bounds = hit->shownBoundsIn(d->worldMatrix() * hit->matrix);
-            return !bounds.empty();
-        }
+        bounds = d->worldMatrix().mapRect(static_cast<ButtonObject*>(d)->hitBounds());
+        return !bounds.empty();
     }
     bounds = d->shownBoundsIn(d->worldMatrix());
     return !bounds.empty();
