@@ -916,3 +916,13 @@ TEST(Avm2Mouse, AnObjectAFrameMovesUnderAStillMouseIsRolledOver)
     EXPECT_EQ(host.lines, (std::vector<std::string> { "rollOver" }));
     EXPECT_EQ(p.cursor(), MouseCursor::Hand);
 }
+
+TEST(Avm2Focus, GoingUpAnObjectWhoseBottomIsHigherCountsEvenLevelWithTheTop)
+{
+    // a: (0, 50) 50 x 50; b: (10, 50) 20 x 20, inside a and level with its top.
+    // Going up from a, b's bottom edge is above a's: b. Going down from b, a's
+    // bottom edge is below b's: a. Going down from a, nothing.
+    std::string body = fourSquares({ { "a", 0, 50 }, { "b", 10, 50 } })
+        + "getlex b\npushbyte 20\nsetproperty width\ngetlex b\npushbyte 20\nsetproperty height\n";
+    EXPECT_EQ(pressKeys(body, { 9, 38, 40, 40 }), (std::vector<std::string> { "a", "b", "a" }));
+}
