@@ -377,7 +377,9 @@ bool Avm1Engine::focusHighlight(Rect& bounds)
     if (!focus_ || !highlightShown_ || focus_->type() == DisplayObject::Type::EditText || !focus_->visible
         || !showsFocusRect(*focus_))
         return false;
-    Rect local = focus_->localBounds();
+    // A button is outlined around its hit area.
+    Rect local = focus_->type() == DisplayObject::Type::Button ? static_cast<ButtonObject*>(focus_)->hitBounds()
+                                                                : focus_->localBounds();
     if (local.empty())
         return false;
     bounds = focus_->worldMatrix().mapRect(local);

@@ -469,7 +469,7 @@ Avm2Value doSetScrollRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
         } else {
             double x = vm.toNumber(vm.getPublic(v, "x")), y = vm.toNumber(vm.getPublic(v, "y"));
             double w = vm.toNumber(vm.getPublic(v, "width")), h = vm.toNumber(vm.getPublic(v, "height"));
-            d->scrollRect = Rect { x, x + w, y, y + h };
+            d->scrollRect = Rect { x, y, x + w, y + h };  // xmin, ymin, xmax, ymax
         }
         d->movie().invalidate();
     }

@@ -53,6 +53,7 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
     flashClasses(vm_).getFocus = &Avm2Engine::focusHook;
     flashClasses(vm_).setFocus = &Avm2Engine::setFocusHook;
     flashClasses(vm_).startDrag = &Avm2Engine::startDragHook;
+    flashClasses(vm_).dropTarget = &Avm2Engine::dropTargetHook;
     movie_.root().name = "root1";
 }
 

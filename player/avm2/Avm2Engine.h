@@ -68,6 +68,7 @@ public:
     // --- input (Avm2EngineInput.cpp)
     void mouseEvent(uint32_t kind, double x, double y) override;
     void mouseWheel(int lines, double x, double y) override;
+    void mouseStill(double x, double y) override;
     void buttonKeyState(int keyCode, bool down) override;
     void keyEvent(bool down, int keyCode, int charCode) override;
     void focusKey(int keyCode) override;
@@ -107,7 +108,8 @@ public:
     /// Constructs a clip's timeline children that wait for it (in its super() call).
     void constructChildren(Avm2DisplayObject* container);
     /// Runs the constructor of a timeline object, then sends it "added" / "addedToStage".
-    void construct(Avm2DisplayObject* o);
+    /// `announce` false leaves "added" to the caller (a button's states hear it after all are made).
+    void construct(Avm2DisplayObject* o, bool announce = true);
     /// Sets the parent's property named after a child to the child (or null).
     void setChildProperty(DisplayObject* child, bool present);
     /// Moves a clip's playhead (gotoFrame, nextFrame ...) and sends the events of what the
@@ -216,6 +218,9 @@ private:
     void startDrag(Avm2DisplayObject* o, bool lockCenter, const Avm2Value& bounds);
     /// Moves the dragged Sprite to the mouse.
     void updateDrag();
+    /// Notes the object under the mouse the dragged Sprite is over (its dropTarget).
+    void noteDropTarget();
+    static Avm2Value dropTargetHook(Avm2Vm& vm);
     static Avm2Value focusHook(Avm2Vm& vm);
     static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
@@ -292,6 +297,7 @@ private:
     double dragOffsetX_ = 0, dragOffsetY_ = 0;  // from the mouse, in the parent's twips
     bool dragBounded_ = false;
     Rect dragBounds_;
+    uint64_t dropTarget_ = 0;  // creation number of the object last dragged over
     bool highlight_ = false;
     bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
     /// Clips scripts made: while on no list (and alive) their timelines still play and

@@ -4,6 +4,7 @@
 
 #include "player/avm2/Avm2Engine.h"
 
+#include "player/avm2/Avm2ArrayObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2FlashClasses.h"
 #include "player/display/ButtonObject.h"
@@ -109,6 +110,9 @@ void Avm2Engine::constructButtonStates(ButtonObject& button)
     // While they are made every state counts as on the display list.
     const bool shown = button.allStatesShown;
     button.allStatesShown = true;
+    std::vector<Avm2DisplayObject*> made;
+    Avm2ArrayObject* keep = vm_.newArray();
+    Avm2Vm::Root keepMade(vm_, Avm2Value::object(keep));
     for (DisplayObject* state : states) {
         // The objects of a state of several records are made before the
         // Sprite holding them: while they are constructed they show as the
@@ -123,8 +127,11 @@ void Avm2Engine::constructButtonStates(ButtonObject& button)
                 if (!placed_.erase(c->serial) || c->parent != holder)
                     continue;
                 c->parent = &button;
-                if (Avm2DisplayObject* o = objectFor(c))
-                    construct(o);
+                if (Avm2DisplayObject* o = objectFor(c)) {
+                    construct(o, false);
+                    made.push_back(o);
+                    keep->push(vm_, Avm2Value::object(o));
+                }
                 bool held = false;
                 for (const auto& [k, h] : holder->children())
                     held = held || h.get() == c;
@@ -133,9 +140,19 @@ void Avm2Engine::constructButtonStates(ButtonObject& button)
             }
         }
         placed_.erase(state->serial);
-        if (Avm2DisplayObject* o = objectFor(state))
-            construct(o);
+        if (Avm2DisplayObject* o = objectFor(state)) {
+            const bool waiting = !o->constructed;
+            construct(o, false);
+            if (waiting) {
+                made.push_back(o);
+                keep->push(vm_, Avm2Value::object(o));
+            }
+        }
     }
+    // Every state is made before any hears "added".
+    for (Avm2DisplayObject* o : made)
+        if (o->display && !o->display->scriptCreated)
+            sendAdded(o->display, false);
     button.allStatesShown = shown;
 }
 

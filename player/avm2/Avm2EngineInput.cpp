@@ -229,6 +229,18 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
     movie_.invalidate();
 }
 
+void Avm2Engine::mouseStill(double x, double y)
+{
+    // Objects that came, went or moved under the mouse are rolled over and out of.
+    if (!started_)
+        return;
+    vm_.runTopLevel([&] {
+        Avm2DisplayObject* target = targetAt(x, y);
+        Avm2Vm::Root keep(vm_, Avm2Value::object(target));
+        updateHover(target, x, y);
+    });
+}
+
 void Avm2Engine::updateHover(Avm2DisplayObject* target, double x, double y)
 {
     // The stage is never moved over or out of.

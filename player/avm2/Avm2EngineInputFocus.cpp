@@ -167,6 +167,7 @@ Avm2DisplayObject* Avm2Engine::arrowTarget(int keyCode, const std::vector<Avm2Di
         return facingDown(d->shownBoundsIn(d->worldMatrix()), keyCode);
     };
     const Rect from = boundsOf(focus_);
+    const bool backward = keyCode == 37 || keyCode == 38;
     const double fx = (from.xmin + from.xmax) / 2, fy = (from.ymin + from.ymax) / 2;
     // Only objects reaching further in the key's direction count. Those in
     // line with the focused object (across the direction) come first, the
@@ -179,7 +180,10 @@ Avm2DisplayObject* Avm2Engine::arrowTarget(int keyCode, const std::vector<Avm2Di
         if (o == focus_ || !o->display)
             continue;
         const Rect r = boundsOf(o);
-        if (!(r.ymax > from.ymax))
+        // Going down or right an object must reach past the focused one's far
+        // edge; going up or left its own far edge must lie past the focused
+        // one's near edge.
+        if (backward ? !(r.ymin > from.ymin) : !(r.ymax > from.ymax))
             continue;
         int rank;
         double score;
@@ -320,11 +324,8 @@ bool Avm2Engine::focusHighlight(Rect& bounds)
     DisplayObject* d = focus_->display;
     // A button is outlined where it takes the mouse: its hit test state.
     if (d->type() == DisplayObject::Type::Button) {
-        auto* b = static_cast<ButtonObject*>(d);
-        if (DisplayObject* hit = b->usesStateObjects() ? b->stateObject(3) : nullptr) {
-            bounds = hit->shownBoundsIn(d->worldMatrix() * hit->matrix);
-            return !bounds.empty();
-        }
+        bounds = d->worldMatrix().mapRect(static_cast<ButtonObject*>(d)->hitBounds());
+        return !bounds.empty();
     }
     bounds = d->shownBoundsIn(d->worldMatrix());
     return !bounds.empty();

@@ -256,7 +256,7 @@ void Avm2Engine::constructChildren(Avm2DisplayObject* container)
     }
 }
 
-void Avm2Engine::construct(Avm2DisplayObject* o)
+void Avm2Engine::construct(Avm2DisplayObject* o, bool announce)
 {
     if (o->constructed || !o->display)
         return;
@@ -276,7 +276,7 @@ void Avm2Engine::construct(Avm2DisplayObject* o)
         return;
     if (d != &movie_.root())
         setChildProperty(d, true);
-    if (!d->scriptCreated || d == &movie_.root())
+    if (announce && (!d->scriptCreated || d == &movie_.root()))
         sendAdded(d, false);
 }
 

@@ -183,6 +183,30 @@ bool ButtonObject::hitTest(double x, double y) const
         Matrix inv = h->matrix.inverted();
         return h->hitTest(inv.mapX(x, y), inv.mapY(x, y));
     }
+    buildHitArea();
+    for (const auto& [i, obj] : hit_) {
+        Matrix inv = obj->matrix.inverted();
+        if (obj->hitTest(inv.mapX(x, y), inv.mapY(x, y)))
+            return true;
+    }
+    return false;
+}
+
+Rect ButtonObject::hitBounds() const
+{
+    if (stateMode_) {
+        const DisplayObject* h = stateObject(3);
+        return h ? h->shownBoundsIn(h->matrix) : Rect {};
+    }
+    buildHitArea();
+    Rect r;
+    for (const auto& [i, obj] : hit_)
+        r = Rect::unite(r, obj->shownBoundsIn(obj->matrix));
+    return r;
+}
+
+void ButtonObject::buildHitArea() const
+{
     if (hit_.empty()) {
         auto* self = const_cast<ButtonObject*>(this);
         for (size_t i = 0; i < def_->records.size(); ++i) {
@@ -199,12 +223,6 @@ bool ButtonObject::hitTest(double x, double y) const
             self->hit_.emplace_back(i, std::move(obj));
         }
     }
-    for (const auto& [i, obj] : hit_) {
-        Matrix inv = obj->matrix.inverted();
-        if (obj->hitTest(inv.mapX(x, y), inv.mapY(x, y)))
-            return true;
-    }
-    return false;
 }
 
 void ButtonObject::tick()

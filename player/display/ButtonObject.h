@@ -25,6 +25,8 @@ public:
     Rect localBounds() const override;
     /// True when the point (own twips) is on the hit area.
     bool hitTest(double x, double y) const override;
+    /// The box around the hit area (own twips): where the focus rectangle goes.
+    Rect hitBounds() const;
     void tick() override;
     /// Objects of the current state, by depth.
     const std::map<int, std::unique_ptr<DisplayObject>>& children() const { return children_; }
@@ -51,6 +53,7 @@ public:
 
 private:
     void build(State s);
+    void buildHitArea() const;
     std::shared_ptr<const ButtonCharacter> def_;
     State state_ = State::Up;
     bool built_ = false;

@@ -68,8 +68,10 @@ void Movie::tick()
     ++ticks_;
     if (script_->runsFrames()) {
         script_->runFrame();
-        if (mouseX_ > -1e8)
+        if (mouseX_ > -1e8) {
             ButtonInput::mouse(*this, mouseX_, mouseY_, mouseDown_, false, hover_, pressed_, pressedInside_, true);
+            script_->mouseStill(mouseX_, mouseY_);
+        }
         return;
     }
     script_->beginTick();

@@ -97,6 +97,8 @@ public:
     virtual void buttonEvent(ButtonObject& /*button*/, uint32_t /*condition*/, const std::vector<uint8_t>& /*actions*/) { }
     /// Mouse event at stage twips; `kind` is a clipevent flag (MouseMove, MouseDown, MouseUp).
     virtual void mouseEvent(uint32_t /*kind*/, double /*x*/, double /*y*/) { }
+    /// A frame ran under a mouse that stayed at stage twips (x, y): what is under it may have changed.
+    virtual void mouseStill(double /*x*/, double /*y*/) { }
     /// The mouse wheel turned by `lines` notches (up is positive) with the pointer at stage twips.
     virtual void mouseWheel(int /*lines*/, double /*x*/, double /*y*/) { }
     /// A mouse button other than the left one went down or up (key code 2 or 4).

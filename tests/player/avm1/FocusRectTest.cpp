@@ -98,3 +98,24 @@ TEST(FocusRect, FramesTheFocusedClipUnlessTurnedOffOrTheMouseMoves)
         EXPECT_TRUE(near(pic.at(19, 40), kWhite)) << c.name;
     }
 }
+
+TEST(FocusRect, AButtonIsFramedAroundItsHitArea)
+{
+    // The button shows a pink square at (20, 20)-(60, 60); it takes the mouse
+    // over (40, 40)-(80, 80). Tab gives it the focus.
+    auto w = stage100(8);
+    uint16_t shown = solidRect(w, {400, 1200, 400, 1200}, kPink);
+    uint16_t hit = solidRect(w, {800, 1600, 800, 1600}, kPink);
+    uint16_t button = w.defineButton2({{0x01 | 0x02 | 0x04, shown, 1, {}}, {0x08, hit, 2, {}}}, {});
+    place(w, button, 1);
+    w.showFrame();
+    Bytes swf = w.finish();
+    player::Player p;
+    ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+    render(p, 100, 100);
+    p.keyDown(9, 9);
+    Picture pic = render(p, 100, 100);
+    EXPECT_TRUE(near(pic.at(41, 50), kYellow)) << str(pic.at(41, 50));
+    EXPECT_TRUE(near(pic.at(79, 79), kYellow)) << str(pic.at(79, 79));
+    EXPECT_TRUE(near(pic.at(21, 30), kPink)) << "not around what it shows: " << str(pic.at(21, 30));
+}

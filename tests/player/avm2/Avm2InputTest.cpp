@@ -764,3 +764,165 @@ TEST(Avm2Focus, WithoutTabIndexesTabGoesInReadingOrderAndOnePlaceCountsOnce)
     EXPECT_EQ(pressKeys(fourSquares({ { "far", 70, 0 }, { "low", 0, 10 } }), { 9, 9 }),
         (std::vector<std::string> { "low", "far" }));
 }
+
+TEST(Avm2SimpleButton, AScrollRectReadsBackAndGivesTheButtonItsSize)
+{
+    as3test::Script s;
+    const std::string body = kButton + R"(
+getlex b
+findpropstrict flash.geom::Rectangle
+pushbyte 5
+pushbyte 6
+pushbyte 70
+pushbyte 80
+constructprop flash.geom::Rectangle, 4
+setproperty scrollRect
+findpropstrict trace
+getlex b
+getproperty scrollRect
+callpropvoid trace, 1
+findpropstrict trace
+getlex b
+getlex b
+callproperty getBounds, 1
+callpropvoid trace, 1
+)";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    EXPECT_EQ(s.run(body, 1, o),
+        (std::vector<std::string> { "(x=5, y=6, w=70, h=80)", "(x=0, y=0, w=70, h=80)" }));
+}
+
+TEST(Avm2SimpleButton, EveryStateOfATimelineButtonIsMadeBeforeAnyHearsAdded)
+{
+    // A button whose up and over states are each an instance of a symbol
+    // linked to the class Part, which says when it is made and added.
+    swfwriter::AbcAssembler abc;
+    swfwriter::AbcCode listener(abc);
+    listener.getlocal_0().pushscope().text("findpropstrict trace\npushstring \"added \"\ngetlocal1\ngetproperty target\nadd\ncallpropvoid trace, 1\n")
+        .returnvoid();
+    swfwriter::AbcMethodInfo one;
+    one.params.assign(1, 0);
+    const uint32_t heard = abc.method(one, listener, { .initScopeDepth = 0 });
+    swfwriter::As3MovieOptions part;
+    part.className = "Part";
+    part.baseChain = { "Object", "flash.events::EventDispatcher", "flash.display::DisplayObject",
+        "flash.display::InteractiveObject", "flash.display::DisplayObjectContainer", "flash.display::Sprite",
+        "flash.display::MovieClip" };
+    swfwriter::addDocumentClass(
+        abc,
+        [&](swfwriter::AbcCode& code) {
+            code.text("findpropstrict trace\npushstring \"made\"\ncallpropvoid trace, 1\ngetlocal0\npushstring \"added\"\n"
+                      "newfunction "
+                + std::to_string(heard) + "\ncallpropvoid addEventListener, 2\n");
+        },
+        part);
+    swfwriter::As3MovieOptions main;
+    main.documentClass = true;
+    swfwriter::addDocumentClass(abc, {}, main);
+
+    swfwriter::SwfWriter w(10, { 0, 2000, 0, 2000 }, 24);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    const uint16_t shape = enginetest::solidRect(w, { 0, 400, 0, 400 }, { 255, 0, 0, 255 });
+    swfwriter::TagList inside;
+    inside.placeObject(shape, 1, {});
+    inside.showFrame();
+    const uint16_t symbol = w.defineSprite(inside);
+    const uint16_t button = w.defineButton2({ { 1, symbol, 1, {} }, { 2, symbol, 2, {} }, { 8, shape, 3, {} } }, {});
+    swfwriter::doAbc2(w, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(w, { { 0, main.className }, { symbol, "Part" } });
+    swfwriter::SwfWriter::Place place;
+    place.character = button;
+    w.placeObject2(place);
+    w.showFrame();
+    swfwriter::Bytes movie = w.finish();
+    // (The shape inside each Part bubbles its own "added" to it too.)
+    std::vector<std::string> heardByParts;
+    for (const std::string& line : scripttest::runMovie(movie))
+        if (line.find("Shape") == std::string::npos)
+            heardByParts.push_back(line);
+    EXPECT_EQ(heardByParts, (std::vector<std::string> { "made", "made", "added [object Part]", "added [object Part]" }));
+}
+
+TEST(Avm2Drag, TheDropTargetIsWhatTheDraggedSpriteWasLastOver)
+{
+    // box (0, 0)-(100, 100) is dragged by its registration point over
+    // target, a Sprite at (120, 0) holding a Shape, and dropped there.
+    as3test::Script s;
+    s.fn("says", R"(findpropstrict trace
+getlex box
+getproperty dropTarget
+callpropvoid trace, 1
+findpropstrict trace
+getlex box
+getproperty dropTarget
+getproperty parent
+getlex target
+strictequals
+callpropvoid trace, 1)");
+    s.fn("stop", "getlex box\ncallpropvoid stopDrag, 0\n");
+    const std::string body = R"(
+findproperty target
+findpropstrict flash.display::Sprite
+constructprop flash.display::Sprite, 0
+setproperty target
+)" + makeSquare("inside", "flash.display::Shape")
+        + "getlex target\ngetlex inside\ncallpropvoid addChild, 1\ngetlex target\npushbyte 120\nsetproperty x\n"
+        + addToStage("target") + makeSquare("box", "flash.display::Sprite") + addToStage("box")
+        + "getlex box\npushtrue\ncallpropvoid startDrag, 1\n"
+          "getlocal0\ngetproperty stage\npushstring \"mouseUp\"\nnewfunction {fn:stop}\ncallpropvoid addEventListener, 2\n"
+          "getlocal0\ngetproperty stage\npushstring \"click\"\nnewfunction {fn:says}\ncallpropvoid addEventListener, 2\n";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 300 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    p.stepFrame();
+    std::vector<uint8_t> px(300 * 200 * 4);
+    p.render(px.data(), 300, 200, 300 * 4);
+    p.mouseMove(150, 50);
+    p.mouseDown(150, 50);
+    p.mouseUp(150, 50);
+    EXPECT_EQ(host.lines, (std::vector<std::string> { "[object Shape]", "true" }));
+}
+
+TEST(Avm2Mouse, AnObjectAFrameMovesUnderAStillMouseIsRolledOver)
+{
+    // The Sprite in button mode starts away from the mouse; the next frame's
+    // enterFrame brings it under the pointer, which has not moved.
+    as3test::Script s;
+    s.fn("heard", "findpropstrict trace\ngetlocal1\ngetproperty type\ncallpropvoid trace, 1\n");
+    s.fn("bring", "getlex box\npushbyte 0\nsetproperty x\n");
+    const std::string body = kModeSprite + "getlex box\npushshort 150\nsetproperty x\n"
+        + "getlex box\npushstring \"rollOver\"\nnewfunction {fn:heard}\ncallpropvoid addEventListener, 2\n"
+        + "getlex box\npushstring \"enterFrame\"\nnewfunction {fn:bring}\ncallpropvoid addEventListener, 2\n";
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 300 * 20, 0, 200 * 20 };
+    swfwriter::Bytes movie = s.movie(body, o);
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.loadBytes(movie.data(), movie.size()));
+    std::vector<uint8_t> px(300 * 200 * 4);
+    p.render(px.data(), 300, 200, 300 * 4);
+    p.mouseMove(50, 50);
+    EXPECT_EQ(p.cursor(), MouseCursor::Arrow);
+    EXPECT_TRUE(host.lines.empty());
+    p.stepFrame();
+    EXPECT_EQ(host.lines, (std::vector<std::string> { "rollOver" }));
+    EXPECT_EQ(p.cursor(), MouseCursor::Hand);
+}
+
+TEST(Avm2Focus, GoingUpAnObjectWhoseBottomIsHigherCountsEvenLevelWithTheTop)
+{
+    // a: (0, 50) 50 x 50; b: (10, 50) 20 x 20, inside a and level with its top.
+    // Going up from a, b's bottom edge is above a's: b. Going down from b, a's
+    // bottom edge is below b's: a. Going down from a, nothing.
+    std::string body = fourSquares({ { "a", 0, 50 }, { "b", 10, 50 } })
+        + "getlex b\npushbyte 20\nsetproperty width\ngetlex b\npushbyte 20\nsetproperty height\n";
+    EXPECT_EQ(pressKeys(body, { 9, 38, 40, 40 }), (std::vector<std::string> { "a", "b", "a" }));
+}
