@@ -40,6 +40,8 @@ public:
     std::map<int, Avm2Value> frameScripts;
     /// A frame was entered whose frame script has not run yet.
     bool frameScriptDue = false;
+    /// Runs of the frame's script queued by addFrameScript while the frame scripts run.
+    int givenRuns = 0;
     /// Frame scripts of this clip running now (a goto of the clip waits for them).
     int scriptsRunning = 0;
     /// The goto that waits for the clip's frame script to end (-1: none); the last one asked wins.

@@ -175,8 +175,10 @@ void Avm2Engine::runAllFrameScripts()
             for (uint32_t i = 0; i < tree->length(); ++i) {
                 auto* o = static_cast<Avm2DisplayObject*>(tree->get(i).asObject());
                 if (o->frameScriptDue && o->display && o->display->type() == DisplayObject::Type::Sprite
-                    && o->frameScripts.count(static_cast<MovieClip*>(o->display)->currentFrame()))
+                    && o->frameScripts.count(static_cast<MovieClip*>(o->display)->currentFrame())) {
                     all->push(vm_, Avm2Value::object(o));
+                    all->push(vm_, Avm2Value::boolean(false));
+                }
             }
             Avm2ArrayObject* outerQueue = frameQueue_;
             frameQueue_ = all;
@@ -185,10 +187,23 @@ void Avm2Engine::runAllFrameScripts()
                 Avm2ArrayObject* was;
                 ~Restore() { slot = was; }
             } restore { frameQueue_, outerQueue };
-            for (uint32_t i = 0; i < all->length() && budget > 0; ++i) {
+            // Entries are (clip, given while the scripts ran) pairs; given ones run even when
+            // the clip ran a script of the frame already.
+            for (uint32_t i = 0; i + 1 < all->length() && budget > 0; i += 2) {
                 auto* o = static_cast<Avm2DisplayObject*>(all->get(i).asObject());
-                if (!o->frameScriptDue || !o->display || o->display->type() != DisplayObject::Type::Sprite)
+                const bool given = vm_.toBoolean(all->get(i + 1));
+                if (given) {
+                    // A goto's scripts that ran the clip's script since took its place.
+                    if (o->givenRuns <= 0)
+                        continue;
+                    --o->givenRuns;
+                } else if (!o->frameScriptDue) {
                     continue;
+                }
+                if (!o->display || o->display->type() != DisplayObject::Type::Sprite)
+                    continue;
+                if (outerQueue && !given)
+                    o->givenRuns = 0;
                 o->frameScriptDue = false;
                 auto* clip = static_cast<MovieClip*>(o->display);
                 auto it = o->frameScripts.find(clip->currentFrame());
@@ -365,14 +380,11 @@ void Avm2Engine::frameScriptAdded(Avm2DisplayObject* clip, int frame)
         || clip->display->type() != DisplayObject::Type::Sprite
         || static_cast<MovieClip*>(clip->display)->currentFrame() != frame)
         return;
-    // Still to run in this pass: it runs the new script then.
-    if (clip->frameScriptDue)
-        for (uint32_t i = 0; i < frameQueue_->length(); ++i)
-            if (frameQueue_->get(i).asObject() == clip)
-                return;
-    // A clip whose script for this frame ran already runs the new one too.
-    clip->frameScriptDue = true;
+    // The clip runs the frame's script again after those queued, even when it
+    // ran one or is still to run one in this pass.
     frameQueue_->push(vm_, Avm2Value::object(clip));
+    frameQueue_->push(vm_, Avm2Value::boolean(true));
+    ++clip->givenRuns;
 }
 
 void Avm2Engine::afterGoto(MovieClip& clip)

@@ -233,6 +233,33 @@ TEST(Avm2FrameScripts, ScriptsAddedWhileTheyRunQueueInTheOrderGiven)
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
 
+TEST(Avm2FrameScripts, AScriptReplacedBeforeItRunsRunsAtItsPlaceAndAgainLast)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t clip = swf.defineSprite(empty);
+    swfwriter::TagList::Place second = place(clip);
+    second.depth = 2;
+    swf.placeObject2(place(clip));
+    swf.placeObject2(second);
+    AbcAssembler abc;
+    const uint32_t replacing = function(abc, traceText("second, replaced"));
+    const uint32_t b = function(abc, traceText("second"));
+    const uint32_t a = function(abc, traceText("first") + addScript("getlex second", replacing));
+    std::string body;
+    for (int i = 0; i < 2; ++i)
+        body += std::string("findproperty ") + (i ? "second" : "first") + "\ngetlocal0\npushbyte " + std::to_string(i)
+            + "\ncallproperty getChildAt, 1\nsetproperty " + (i ? "second" : "first") + "\n";
+    addClass(abc, "Main", "flash.display::MovieClip", body + addScript("getlex first", a) + addScript("getlex second", b));
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> want { "first", "second, replaced", "second, replaced" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
+}
+
 TEST(Avm2FrameScripts, AnythingButAFunctionTakesTheScriptAway)
 {
     swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
