@@ -40,6 +40,11 @@ public:
     std::map<int, Avm2Value> frameScripts;
     /// A frame was entered whose frame script has not run yet.
     bool frameScriptDue = false;
+    /// A clip a script made stays on its first frame in the enter step of this tick (the one
+    /// after it was made) and moves on from the next.
+    uint64_t holdTick = ~uint64_t { 0 };
+    /// Made while the frame scripts ran.
+    bool madeByFrameScript = false;
     /// Runs of the frame's script queued by addFrameScript while the frame scripts run.
     int givenRuns = 0;
     /// Frame scripts of this clip running now (a goto of the clip waits for them).

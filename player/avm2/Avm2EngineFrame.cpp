@@ -58,16 +58,12 @@ void Avm2Engine::runFrame()
         enterFrames(&root, movie_.tickCount());
         if (stageClip_)
             enterFrames(stageClip_, movie_.tickCount());
-    }
-    flushRemoved();
-    broadcast("enterFrame");
-    // Clips on no list move on after the broadcast (their listeners saw the old frame).
-    if (!first) {
         for (MovieClip* orphan : liveOrphans())
             if (movie_.liveObject(orphan->serial) == orphan && !orphan->parent)
                 enterFrames(orphan, movie_.tickCount());
-        flushRemoved();
     }
+    flushRemoved();
+    broadcast("enterFrame");
     phase_ = Phase::Construct;
     if (Avm2DisplayObject* r = scriptOf(&root); first || (r && !r->constructed))
         constructDocument();
@@ -122,6 +118,8 @@ void Avm2Engine::enterFrames(DisplayObject* obj, uint64_t now)
         if ((*it)->bornTick != now)
             enterFrames(*it, now);
     if (clip->bornTick == now)
+        return;
+    if (Avm2DisplayObject* s = scriptOf(clip); s && s->holdTick == now)
         return;
     if (isMovieRoot(*clip) && clip->playing() && clip->frameCount() > 1) {
         int next = clip->currentFrame() + 1;
@@ -204,6 +202,10 @@ void Avm2Engine::runAllFrameScripts()
                     continue;
                 if (outerQueue && !given)
                     o->givenRuns = 0;
+                // From SWF 10 a clip a frame script made in this tick that runs its
+                // first script now moves on in the next tick.
+                if (vm_.swfVersion() >= 10 && o->madeByFrameScript && o->holdTick == movie_.tickCount() + 1)
+                    o->holdTick = ~uint64_t { 0 };
                 o->frameScriptDue = false;
                 auto* clip = static_cast<MovieClip*>(o->display);
                 auto it = o->frameScripts.find(clip->currentFrame());

@@ -304,9 +304,21 @@ TEST(Avm2FrameScripts, AGotoOfTheClipWhoseScriptRunsWaitsForItsEnd)
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
 
-TEST(Avm2FrameScripts, ClipsOnNoListPlayAfterTheEnterFrameBroadcast)
+struct MadeClip {
+    const char* what;
+    uint8_t version;
+    bool byFrameScript;  // made by the main timeline's frame script, or by its constructor
+    std::vector<std::string> want;
+};
+
+void PrintTo(const MadeClip& p, std::ostream* os) { *os << p.what; }
+
+class Avm2MadeClips : public ::testing::TestWithParam<MadeClip> { };
+
+TEST_P(Avm2MadeClips, StartPlayingWhenThePlayerStartsThem)
 {
-    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    const MadeClip& p = GetParam();
+    swfwriter::SwfWriter swf(p.version, { 0, 550 * 20, 0, 400 * 20 }, 24);
     swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
     swfwriter::TagList frames;
     for (int i = 0; i < 3; ++i)
@@ -326,20 +338,29 @@ callpropvoid trace, 1
     swfwriter::AbcMethodInfo oneArg;
     oneArg.params.assign(1, 0);
     const uint32_t onEnter = abc.method(oneArg, enter);
+    const std::string make = "findproperty orphan\nfindpropstrict Player3\nconstructprop Player3, 0\nsetproperty orphan\n"
+                             "getlex orphan\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
+        + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n"
+                                   "getlex orphan\npushstring \"enterFrame\"\nnewfunction " + std::to_string(onEnter)
+        + "\ncallpropvoid addEventListener, 2\n";
+    const uint32_t script = function(abc, make);
     addClass(abc, "Player3", "flash.display::MovieClip", "");
     addClass(abc, "Main", "flash.display::MovieClip",
-        "findproperty orphan\nfindpropstrict Player3\nconstructprop Player3, 0\nsetproperty orphan\n"
-        "getlex orphan\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
-            + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n"
-            "getlex orphan\npushstring \"enterFrame\"\nnewfunction " + std::to_string(onEnter)
-            + "\ncallpropvoid addEventListener, 2\n");
+        p.byFrameScript ? "getlocal0\npushbyte 0\nnewfunction " + std::to_string(script) + "\ncallpropvoid addFrameScript, 2\n"
+                        : make);
     swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
     swfwriter::symbolClass(swf, { { clip, "Player3" }, { 0, "Main" } });
     swf.showFrame();
-    // The clip is made in the first frame; its listeners see the frame it leaves.
-    std::vector<std::string> want { "script 1", "enterFrame 1", "script 2", "enterFrame 2" };
-    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), p.want) << p.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Makers, Avm2MadeClips,
+    ::testing::Values(
+        // The clip is made in the first frame; it stays on its first frame in the second.
+        MadeClip { "made by a constructor", 10, false, { "script 1", "enterFrame 1", "enterFrame 2", "script 2" } },
+        MadeClip { "made by a frame script that runs its first script", 10, true,
+            { "script 1", "enterFrame 2", "script 2", "enterFrame 3" } },
+        MadeClip { "made by a frame script in SWF 9", 9, true, { "script 1", "enterFrame 1", "enterFrame 2", "script 2" } }));
 
 void encodedU32(Bytes& out, uint32_t v)
 {
