@@ -128,7 +128,8 @@ public:
     /// "removed" and "removedFromStage" before an object leaves its parent.
     void sendRemoved(DisplayObject* obj);
     /// Sends an event to every display object listening to it (no capture, no bubbling).
-    void broadcast(std::string_view type);
+    /// `onStageOnly`: only to display objects on the stage (the stage included).
+    void broadcast(std::string_view type, bool onStageOnly = false);
     /// After a goto of a script: the new frame's objects are constructed and,
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);

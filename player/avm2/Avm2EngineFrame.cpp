@@ -81,6 +81,11 @@ void Avm2Engine::runFrame()
     phase_ = Phase::Exit;
     broadcast("exitFrame");
     flushRemoved();
+    // stage.invalidate() asked for "render" before the picture is drawn, to what is on the stage.
+    if (flashClasses(vm_).renderDue) {
+        flashClasses(vm_).renderDue = false;
+        broadcast("render", true);
+    }
     phase_ = Phase::Idle;
     if (first) {
         // The movie's own LoaderInfo tells of the finished first frame.
@@ -252,7 +257,7 @@ void Avm2Engine::runAllFrameScripts()
     }
 }
 
-void Avm2Engine::broadcast(std::string_view type)
+void Avm2Engine::broadcast(std::string_view type, bool onStageOnly)
 {
     Avm2String* t = vm_.name(type);
     Broadcast* b = nullptr;
@@ -270,6 +275,11 @@ void Avm2Engine::broadcast(std::string_view type)
         Avm2Vm::Root keepEvent(vm_, Avm2Value::object(ev));
         for (uint32_t i = 0; i < list->length(); ++i) {
             auto* d = static_cast<Avm2DispatcherObject*>(list->get(i).asObject());
+            if (onStageOnly) {
+                auto* o = static_cast<Avm2DisplayObject*>(d);
+                if (!o->isStage && (!o->display || !onStage(o->display)))
+                    continue;
+            }
             if (d->hasListeners(t))
                 Avm2Events::dispatchAtTarget(vm_, d, ev);
         }

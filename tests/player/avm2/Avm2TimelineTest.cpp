@@ -632,6 +632,62 @@ callpropvoid trace, 1
     EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), std::vector<std::string> { "removed [object Shape]" });
 }
 
+TEST(Avm2StageFrame, InvalidateSendsRenderAfterExitFrameOnce)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    swfwriter::AbcMethodInfo oneArg;
+    oneArg.params.assign(1, 0);
+    AbcCode exit(abc);
+    exit.getlocal_0().pushscope().text(R"(findpropstrict trace
+getlocal1
+getproperty type
+callpropvoid trace, 1
+getlex asked
+iftrue done
+findproperty asked
+pushtrue
+setproperty asked
+getlex main
+getproperty stage
+callpropvoid invalidate, 0
+done:
+)").returnvoid();
+    const uint32_t onExit = abc.method(oneArg, exit);
+    AbcCode render(abc);
+    render.getlocal_0().pushscope().text("findpropstrict trace\ngetlocal1\ngetproperty type\ncallpropvoid trace, 1\n").returnvoid();
+    const uint32_t onRender = abc.method(oneArg, render);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty asked\npushfalse\nsetproperty asked\n"
+        "getlocal0\npushstring \"exitFrame\"\nnewfunction " + std::to_string(onExit)
+            + "\ncallpropvoid addEventListener, 2\ngetlocal0\npushstring \"render\"\nnewfunction " + std::to_string(onRender)
+            + "\ncallpropvoid addEventListener, 2\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> want { "exitFrame", "render", "exitFrame", "exitFrame" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
+}
+
+TEST(Avm2StageFrame, AFrameRateOfNaNReadsBack)
+{
+    as3test::Script s;
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    std::vector<std::string> lines = s.run(R"(getlocal0
+getproperty stage
+pushnan
+setproperty frameRate
+findpropstrict trace
+getlocal0
+getproperty stage
+getproperty frameRate
+callpropvoid trace, 1
+)", 1, o);
+    EXPECT_EQ(lines, std::vector<std::string> { "NaN" });
+}
+
 struct RemoveChildren {
     const char* what;
     int children;
