@@ -688,6 +688,72 @@ callpropvoid trace, 1
     EXPECT_EQ(lines, std::vector<std::string> { "NaN" });
 }
 
+struct LabelSource {
+    const char* what;
+    bool scenes;  // the DefineSceneAndFrameLabelData tag names two scenes and a label, or nothing
+    std::string want;
+};
+
+void PrintTo(const LabelSource& p, std::ostream* os) { *os << p.what; }
+
+class Avm2LabelSources : public ::testing::TestWithParam<LabelSource> { };
+
+TEST_P(Avm2LabelSources, AreTheSceneTagsWhenItNamesScenes)
+{
+    const LabelSource& p = GetParam();
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    Bytes scenes;
+    if (p.scenes) {
+        encodedU32(scenes, 2);
+        encodedU32(scenes, 0);
+        text(scenes, "A");
+        encodedU32(scenes, 2);
+        text(scenes, "B");
+        encodedU32(scenes, 1);
+        encodedU32(scenes, 0);
+        text(scenes, "fromScenes");
+    } else {
+        encodedU32(scenes, 0);
+        encodedU32(scenes, 0);
+    }
+    swf.tag(86, scenes);
+    AbcAssembler abc;
+    // In the third frame (the first of scene B): currentLabel, currentFrameLabel, the scene's labels.
+    addClass(abc, "Main", "flash.display::MovieClip", R"(getlocal0
+pushbyte 3
+callpropvoid gotoAndStop, 1
+findpropstrict trace
+getlocal0
+getproperty currentLabel
+pushstring " "
+add
+getlocal0
+getproperty currentFrameLabel
+add
+pushstring " "
+add
+getlocal0
+getproperty currentLabels
+getproperty length
+add
+callpropvoid trace, 1
+)");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.frameLabel("fromTags");
+    swf.showFrame();
+    swf.showFrame();
+    swf.showFrame();
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), std::vector<std::string> { p.want }) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, Avm2LabelSources,
+    ::testing::Values(
+        // The label of scene A is still the current label in scene B, which has none of its own.
+        LabelSource { "the scene tag's labels", true, "fromScenes null 0" },
+        LabelSource { "a scene tag of no scenes leaves them to FrameLabel", false, "fromTags null 1" }));
+
 struct RemoveChildren {
     const char* what;
     int children;
