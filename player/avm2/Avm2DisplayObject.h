@@ -43,6 +43,9 @@ public:
     /// A clip a script made stays on its first frame in the enter step of this tick (the one
     /// after it was made) and moves on from the next.
     uint64_t holdTick = ~uint64_t { 0 };
+    /// isPlaying reads true only once a script played the clip or, for a clip the
+    /// timeline made, once the stage's enter step moved it.
+    bool started = false;
     /// Made while the frame scripts ran.
     bool madeByFrameScript = false;
     /// Runs of the frame's script queued by addFrameScript while the frame scripts run.

@@ -131,6 +131,8 @@ void Avm2Engine::enterFrames(DisplayObject* obj, uint64_t now)
         loadFramesUpTo(next >= clip->frameCount() ? 0 : next, &clip->definition());
     }
     moveTimeline(*clip, -1, true);
+    if (Avm2DisplayObject* s = scriptOf(clip); s && onStage(clip) && madeByTimeline(clip))
+        s->started = true;
 }
 
 void Avm2Engine::constructTree(DisplayObject* obj)
@@ -374,6 +376,8 @@ void Avm2Engine::flushRemoved()
 
 void Avm2Engine::scriptGoto(MovieClip& clip, int frame, bool play)
 {
+    if (Avm2DisplayObject* self = scriptOf(&clip); self && play)
+        self->started = true;
     if (Avm2DisplayObject* self = scriptOf(&clip); self && self->scriptsRunning > 0) {
         self->pendingGoto = frame;
         self->pendingPlay = play;

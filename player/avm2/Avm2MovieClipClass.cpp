@@ -109,8 +109,10 @@ Avm2Value mcStop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Value mcPlay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    if (MovieClip* c = clipOf(vm, self))
+    if (MovieClip* c = clipOf(vm, self)) {
         c->play();
+        asDisplay(self)->started = true;
+    }
     return Avm2Value();
 }
 
@@ -255,7 +257,8 @@ Avm2Value mcTotalFrames(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uin
 Avm2Value mcIsPlaying(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     MovieClip* c = clipOf(vm, self);
-    return Avm2Value::boolean(c && c->playing() && c->frameCount() > 1);
+    Avm2DisplayObject* o = asDisplay(self);
+    return Avm2Value::boolean(c && o && o->started && c->playing() && c->frameCount() > 1);
 }
 
 Avm2Value mcCurrentLabel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)

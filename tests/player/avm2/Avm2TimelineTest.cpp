@@ -754,6 +754,34 @@ INSTANTIATE_TEST_SUITE_P(Tags, Avm2LabelSources,
         LabelSource { "the scene tag's labels", true, "fromScenes null 0" },
         LabelSource { "a scene tag of no scenes leaves them to FrameLabel", false, "fromTags null 1" }));
 
+TEST(Avm2MovieClipState, IsPlayingOnceMovedOnOrPlayed)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList frames;
+    for (int i = 0; i < 3; ++i)
+        frames.showFrame();
+    uint16_t clip = swf.defineSprite(frames);
+    AbcAssembler abc;
+    const std::string traceBoth = "findpropstrict trace\ngetlex main\ngetproperty isPlaying\npushstring \" \"\nadd\n"
+                                  "getlex made\ngetproperty isPlaying\nadd\ncallpropvoid trace, 1\n";
+    const uint32_t first = function(abc, traceBoth);
+    const uint32_t second = function(abc, traceBoth + "getlex made\ncallpropvoid play, 0\n" + traceBoth);
+    addClass(abc, "Player3", "flash.display::MovieClip", "");
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty made\nfindpropstrict Player3\n"
+        "constructprop Player3, 0\nsetproperty made\ngetlocal0\ngetlex made\ncallpropvoid addChild, 1\n"
+        "getlocal0\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
+            + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { clip, "Player3" }, { 0, "Main" } });
+    for (int i = 0; i < 3; ++i)
+        swf.showFrame();
+    // The main timeline plays once the enter step moved it; a clip a script made, once played.
+    std::vector<std::string> want { "false false", "true false", "true true" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), want);
+}
+
 struct RemoveChildren {
     const char* what;
     int children;
