@@ -24,6 +24,8 @@ const std::vector<std::string> kObjectChain { "Object", "flash.events::EventDisp
 std::vector<std::string> chainTo(const std::string& base)
 {
     std::vector<std::string> chain = kObjectChain;
+    if (base == "flash.display::DisplayObject")
+        return { "Object", "flash.events::EventDispatcher" };
     if (base == "flash.display::Shape")
         return chain;
     chain.insert(chain.end(), { "flash.display::InteractiveObject", "flash.display::DisplayObjectContainer" });
@@ -780,6 +782,22 @@ TEST(Avm2MovieClipState, IsPlayingOnceMovedOnOrPlayed)
     // The main timeline plays once the enter step moved it; a clip a script made, once played.
     std::vector<std::string> want { "false false", "true false", "true true" };
     EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), want);
+}
+
+TEST(Avm2DisplayClasses, AClassMadeStraightFromDisplayObjectCannotBeMade)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    addClass(abc, "Plain", "flash.display::DisplayObject", traceText("constructor ran"));
+    addClass(abc, "Main", "flash.display::MovieClip", "findpropstrict Plain\nconstructprop Plain, 0\npop\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')),
+        "ArgumentError: Error #2012: Plain$ class cannot be instantiated.");
 }
 
 struct RemoveChildren {
