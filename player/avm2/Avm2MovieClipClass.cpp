@@ -175,6 +175,9 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, const 
                     break;
                 }
         }
+        // Up to SWF 10 a label that is not there goes to the scene's first frame.
+        if (frame < 0 && vm.swfVersion() <= 10)
+            frame = s.first;
         if (frame < 0) {
             double d = Avm2Vm::stringToNumber(vm.toString(where)->view());
             if (!std::isfinite(d))

@@ -382,7 +382,8 @@ void text(Bytes& out, const std::string& s)
 struct SceneGoto {
     const char* what;
     std::string code;  // run on the main timeline, which is then traced
-    std::string want;  // scene and frame in it
+    std::string want;  // scene and frame in it, or the error
+    uint8_t version = 10;
 };
 
 void PrintTo(const SceneGoto& p, std::ostream* os) { *os << p.what; }
@@ -393,7 +394,7 @@ TEST_P(Avm2SceneGotos, FindTheFrameThePlayerFinds)
 {
     const SceneGoto& p = GetParam();
     // Scenes A, B and C of two frames each; B's second frame is labelled "1.5", C's second "1".
-    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::SwfWriter swf(p.version, { 0, 550 * 20, 0, 400 * 20 }, 24);
     swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
     Bytes scenes;
     encodedU32(scenes, 3);
@@ -420,7 +421,9 @@ TEST_P(Avm2SceneGotos, FindTheFrameThePlayerFinds)
             swf.frameLabel("1");
         swf.showFrame();
     }
-    EXPECT_EQ(scripttest::runMovie(swf.finish()), std::vector<std::string> { p.want }) << p.what;
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish());
+    ASSERT_EQ(lines.size(), 1u) << p.what;
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')), p.want) << p.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Avm2SceneGotos,
@@ -433,7 +436,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Avm2SceneGotos,
         SceneGoto { "prevScene in the first scene plays it from its start",
             "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid prevScene, 0\n", "A 1" },
         SceneGoto { "nextScene goes to the next scene's first frame",
-            "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid nextScene, 0\n", "B 1" }));
+            "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid nextScene, 0\n", "B 1" },
+        SceneGoto { "up to SWF 10 a label not there is the scene's first frame",
+            "getlocal0\npushstring \"nowhere\"\npushstring \"C\"\ncallpropvoid gotoAndStop, 2\n", "C 1" },
+        SceneGoto { "later a label not there is an error",
+            "getlocal0\npushstring \"nowhere\"\npushstring \"C\"\ncallpropvoid gotoAndStop, 2\n",
+            "ArgumentError: Error #2109: Frame label nowhere not found in scene C.", 11 }));
 
 struct TimelineLock {
     const char* what;
