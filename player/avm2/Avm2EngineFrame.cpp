@@ -424,11 +424,17 @@ void Avm2Engine::runGotoCycle(MovieClip& clip)
     ++gotoDepth_;
     const Phase saved = phase_;
     phase_ = Phase::Construct;
-    constructTree(&movie_.root());
-    if (stageClip_)
-        constructTree(stageClip_);
-    if (!onStage(&clip) && self && self->constructed)
-        constructChildren(self);
+    // A goto inside a constructor makes the clip's own new objects; those waiting
+    // elsewhere (siblings of a parent still being constructed) wait on.
+    if (saved == Phase::Construct) {
+        constructTree(&clip);
+    } else {
+        constructTree(&movie_.root());
+        if (stageClip_)
+            constructTree(stageClip_);
+        if (!onStage(&clip) && self && self->constructed)
+            constructChildren(self);
+    }
     broadcast("frameConstructed");
     phase_ = Phase::FrameScripts;
     runAllFrameScripts();

@@ -808,6 +808,36 @@ TEST(Avm2DisplayClasses, AClassMadeStraightFromDisplayObjectCannotBeMade)
         "ArgumentError: Error #2012: Plain$ class cannot be instantiated.");
 }
 
+TEST(Avm2FrameScripts, AGotoInAConstructorMakesOnlyTheClipsNewObjects)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t kid = swf.defineSprite(empty);
+    uint16_t sibling = swf.defineSprite(empty);
+    swfwriter::TagList twoFrames;
+    twoFrames.showFrame();
+    twoFrames.placeObject2(place(kid));
+    twoFrames.showFrame();
+    uint16_t first = swf.defineSprite(twoFrames);
+    swfwriter::TagList::Place second = place(sibling);
+    second.depth = 2;
+    swf.placeObject2(place(first));
+    swf.placeObject2(second);
+    AbcAssembler abc;
+    addClass(abc, "First", "flash.display::MovieClip", traceText("first") + "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\n");
+    addClass(abc, "Kid", "flash.display::MovieClip", traceText("kid"));
+    addClass(abc, "Sibling", "flash.display::MovieClip", traceText("sibling"));
+    addClass(abc, "Main", "flash.display::MovieClip", "");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { first, "First" }, { kid, "Kid" }, { sibling, "Sibling" }, { 0, "Main" } });
+    swf.showFrame();
+    // The sibling waits for its turn in the main timeline's construction.
+    std::vector<std::string> want { "first", "kid", "sibling" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
+}
+
 struct RemoveChildren {
     const char* what;
     int children;
