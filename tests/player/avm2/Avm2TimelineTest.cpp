@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -837,6 +838,51 @@ TEST(Avm2FrameScripts, AGotoInAConstructorMakesOnlyTheClipsNewObjects)
     std::vector<std::string> want { "first", "kid", "sibling" };
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
+
+class Avm2LoadedAvm1 : public ::testing::TestWithParam<uint8_t> { };
+
+TEST_P(Avm2LoadedAvm1, StaysInItsLoaderFromSwf10)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path()
+        / ("kelvane-avm1movie-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+            + std::to_string(GetParam()));
+    fs::create_directories(dir);
+    swfwriter::SwfWriter inner(8, { 0, 100 * 20, 0, 100 * 20 }, 24);
+    inner.showFrame();
+    ASSERT_TRUE(swfwriter::writeFile((dir / "inner.swf").string(), inner.finish()));
+
+    swfwriter::SwfWriter swf(GetParam(), { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    const uint32_t done = function(abc, "getlex main\ngetlex loader\ngetproperty content\ncallpropvoid addChild, 1\n"
+        + traceText("moved"));
+    swfwriter::AbcMethodInfo oneArg;
+    oneArg.params.assign(1, 0);
+    AbcCode handler(abc);
+    handler.getlocal_0().pushscope().text("findpropstrict moveIt\ncallpropvoid moveIt, 0\n").returnvoid();
+    const uint32_t onComplete = abc.method(oneArg, handler);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty moveIt\nnewfunction " + std::to_string(done)
+            + "\nsetproperty moveIt\nfindproperty loader\nfindpropstrict flash.display::Loader\n"
+              "constructprop flash.display::Loader, 0\nsetproperty loader\ngetlocal0\ngetlex loader\ncallpropvoid addChild, 1\n"
+              "getlex loader\ngetproperty contentLoaderInfo\npushstring \"complete\"\nnewfunction "
+            + std::to_string(onComplete) + "\ncallpropvoid addEventListener, 2\ngetlex loader\n"
+              "findpropstrict flash.net::URLRequest\npushstring \"inner.swf\"\nconstructprop flash.net::URLRequest, 1\n"
+              "callpropvoid load, 1\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish(), 4, dir.string());
+    fs::remove_all(dir);
+    ASSERT_FALSE(lines.empty());
+    if (GetParam() < 10)
+        EXPECT_EQ(lines.front(), "moved");
+    else
+        EXPECT_NE(lines.front().find("Error #2180"), std::string::npos) << lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Avm2LoadedAvm1, ::testing::Values(uint8_t { 9 }, uint8_t { 10 }));
 
 struct RemoveChildren {
     const char* what;
