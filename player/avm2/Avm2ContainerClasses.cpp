@@ -109,6 +109,10 @@ Avm2Value addChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& child, 
             if (p == cd)
                 vm.throwError(Avm2ErrorKind::ArgumentError, 2150);
     }
+    // From SWF 10 a loaded AS1/2 movie stays where its Loader shows it.
+    if (cd && cd->parent && vm.swfVersion() >= 10 && c->instanceClass() == flashClasses(vm).avm1Movie
+        && !k.holds(cd))
+        throwFlashError(vm, "IllegalOperationError", 2180);
     if (atEnd)
         index = static_cast<int32_t>(k.count());
     if (index < 0 || static_cast<size_t>(index) > k.count())

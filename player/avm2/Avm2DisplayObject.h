@@ -40,6 +40,16 @@ public:
     std::map<int, Avm2Value> frameScripts;
     /// A frame was entered whose frame script has not run yet.
     bool frameScriptDue = false;
+    /// A clip a script made stays on its first frame in the enter step of this tick (the one
+    /// after it was made) and moves on from the next.
+    uint64_t holdTick = ~uint64_t { 0 };
+    /// isPlaying reads true only once a script played the clip or, for a clip the
+    /// timeline made, once the stage's enter step moved it.
+    bool started = false;
+    /// Made while the frame scripts ran.
+    bool madeByFrameScript = false;
+    /// Runs of the frame's script queued by addFrameScript while the frame scripts run.
+    int givenRuns = 0;
     /// Frame scripts of this clip running now (a goto of the clip waits for them).
     int scriptsRunning = 0;
     /// The goto that waits for the clip's frame script to end (-1: none); the last one asked wins.

@@ -688,6 +688,14 @@ Avm2Value doInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Object* makeDisplayObject(Avm2Vm& vm, Avm2ClassObject* cls)
 {
+    // DisplayObject, InteractiveObject and DisplayObjectContainer, and classes made
+    // straight from them, cannot be made: new fails before any constructor runs.
+    Avm2ClassObject* native = cls;
+    while (native && native->unit)
+        native = native->base;
+    Avm2FlashClasses& fc = flashClasses(vm);
+    if (native && (native == fc.displayObject || native == fc.interactiveObject || native == fc.container))
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2012, { std::u16string(cls->name->view()) + u"$" });
     return vm.heap().make<Avm2DisplayObject>(cls->instanceTraits.get(), cls->prototype);
 }
 

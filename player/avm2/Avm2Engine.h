@@ -11,10 +11,14 @@
 //     order they are drawn (a clip's own children during its super() call),
 //     each then hears "added" and "addedToStage";
 //  4. "frameConstructed" goes to every listener;
-//  5. frame scripts (addFrameScript) of clips that entered a frame, parents first;
-//  6. "exitFrame" goes to every listener.
+//  5. frame scripts (addFrameScript) of clips that entered a frame, parents first,
+//     then, in the order given, those given for a clip's new frame while these run;
+//  6. "exitFrame" goes to every listener (then "render" after stage.invalidate()).
 // A goto from a script (SWF 10 and later) runs steps 3-6 at once; in SWF 9
-// the frame scripts it makes due run later in the same step 5.
+// the frame scripts it makes due run later in the same step 5. A clip's goto
+// from its own frame script waits for the script's end (the last one wins).
+// Clips scripts made play on no list too (after the stage's tree); they stay
+// on their first frame in the tick after they were made.
 //
 // Script objects of display objects (Avm2EngineObjects.cpp): every timeline
 // clip, button and text field gets one when placed; shapes and static texts
@@ -134,7 +138,8 @@ public:
     /// "removed" and "removedFromStage" before an object leaves its parent.
     void sendRemoved(DisplayObject* obj);
     /// Sends an event to every display object listening to it (no capture, no bubbling).
-    void broadcast(std::string_view type);
+    /// `onStageOnly`: only to display objects on the stage (the stage included).
+    void broadcast(std::string_view type, bool onStageOnly = false);
     /// After a goto of a script: the new frame's objects are constructed and,
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);

@@ -58,16 +58,12 @@ void Avm2Engine::runFrame()
         enterFrames(&root, movie_.tickCount());
         if (stageClip_)
             enterFrames(stageClip_, movie_.tickCount());
-    }
-    flushRemoved();
-    broadcast("enterFrame");
-    // Clips on no list move on after the broadcast (their listeners saw the old frame).
-    if (!first) {
         for (MovieClip* orphan : liveOrphans())
             if (movie_.liveObject(orphan->serial) == orphan && !orphan->parent)
                 enterFrames(orphan, movie_.tickCount());
-        flushRemoved();
     }
+    flushRemoved();
+    broadcast("enterFrame");
     phase_ = Phase::Construct;
     if (Avm2DisplayObject* r = scriptOf(&root); first || (r && !r->constructed))
         constructDocument();
@@ -85,6 +81,11 @@ void Avm2Engine::runFrame()
     phase_ = Phase::Exit;
     broadcast("exitFrame");
     flushRemoved();
+    // stage.invalidate() asked for "render" before the picture is drawn, to what is on the stage.
+    if (flashClasses(vm_).renderDue) {
+        flashClasses(vm_).renderDue = false;
+        broadcast("render", true);
+    }
     phase_ = Phase::Idle;
     finishLoads();
     if (first) {
@@ -124,11 +125,15 @@ void Avm2Engine::enterFrames(DisplayObject* obj, uint64_t now)
             enterFrames(*it, now);
     if (clip->bornTick == now)
         return;
+    if (Avm2DisplayObject* s = scriptOf(clip); s && s->holdTick == now)
+        return;
     if (isMovieRoot(*clip) && clip->playing() && clip->frameCount() > 1) {
         int next = clip->currentFrame() + 1;
         loadFramesUpTo(next >= clip->frameCount() ? 0 : next, &clip->definition());
     }
     moveTimeline(*clip, -1, true);
+    if (Avm2DisplayObject* s = scriptOf(clip); s && onStage(clip) && madeByTimeline(clip))
+        s->started = true;
 }
 
 void Avm2Engine::constructTree(DisplayObject* obj)
@@ -176,8 +181,10 @@ void Avm2Engine::runAllFrameScripts()
             for (uint32_t i = 0; i < tree->length(); ++i) {
                 auto* o = static_cast<Avm2DisplayObject*>(tree->get(i).asObject());
                 if (o->frameScriptDue && o->display && o->display->type() == DisplayObject::Type::Sprite
-                    && o->frameScripts.count(static_cast<MovieClip*>(o->display)->currentFrame()))
+                    && o->frameScripts.count(static_cast<MovieClip*>(o->display)->currentFrame())) {
                     all->push(vm_, Avm2Value::object(o));
+                    all->push(vm_, Avm2Value::boolean(false));
+                }
             }
             Avm2ArrayObject* outerQueue = frameQueue_;
             frameQueue_ = all;
@@ -186,10 +193,27 @@ void Avm2Engine::runAllFrameScripts()
                 Avm2ArrayObject* was;
                 ~Restore() { slot = was; }
             } restore { frameQueue_, outerQueue };
-            for (uint32_t i = 0; i < all->length() && budget > 0; ++i) {
+            // Entries are (clip, given while the scripts ran) pairs; given ones run even when
+            // the clip ran a script of the frame already.
+            for (uint32_t i = 0; i + 1 < all->length() && budget > 0; i += 2) {
                 auto* o = static_cast<Avm2DisplayObject*>(all->get(i).asObject());
-                if (!o->frameScriptDue || !o->display || o->display->type() != DisplayObject::Type::Sprite)
+                const bool given = vm_.toBoolean(all->get(i + 1));
+                if (given) {
+                    // A goto's scripts that ran the clip's script since took its place.
+                    if (o->givenRuns <= 0)
+                        continue;
+                    --o->givenRuns;
+                } else if (!o->frameScriptDue) {
                     continue;
+                }
+                if (!o->display || o->display->type() != DisplayObject::Type::Sprite)
+                    continue;
+                if (outerQueue && !given)
+                    o->givenRuns = 0;
+                // From SWF 10 a clip a frame script made in this tick that runs its
+                // first script now moves on in the next tick.
+                if (vm_.swfVersion() >= 10 && o->madeByFrameScript && o->holdTick == movie_.tickCount() + 1)
+                    o->holdTick = ~uint64_t { 0 };
                 o->frameScriptDue = false;
                 auto* clip = static_cast<MovieClip*>(o->display);
                 auto it = o->frameScripts.find(clip->currentFrame());
@@ -236,7 +260,7 @@ void Avm2Engine::runAllFrameScripts()
     }
 }
 
-void Avm2Engine::broadcast(std::string_view type)
+void Avm2Engine::broadcast(std::string_view type, bool onStageOnly)
 {
     Avm2String* t = vm_.name(type);
     Broadcast* b = nullptr;
@@ -254,6 +278,11 @@ void Avm2Engine::broadcast(std::string_view type)
         Avm2Vm::Root keepEvent(vm_, Avm2Value::object(ev));
         for (uint32_t i = 0; i < list->length(); ++i) {
             auto* d = static_cast<Avm2DispatcherObject*>(list->get(i).asObject());
+            if (onStageOnly) {
+                auto* o = static_cast<Avm2DisplayObject*>(d);
+                if (!o->isStage && (!o->display || !onStage(o->display)))
+                    continue;
+            }
             if (d->hasListeners(t))
                 Avm2Events::dispatchAtTarget(vm_, d, ev);
         }
@@ -348,6 +377,8 @@ void Avm2Engine::flushRemoved()
 
 void Avm2Engine::scriptGoto(MovieClip& clip, int frame, bool play)
 {
+    if (Avm2DisplayObject* self = scriptOf(&clip); self && play)
+        self->started = true;
     if (Avm2DisplayObject* self = scriptOf(&clip); self && self->scriptsRunning > 0) {
         self->pendingGoto = frame;
         self->pendingPlay = play;
@@ -366,14 +397,11 @@ void Avm2Engine::frameScriptAdded(Avm2DisplayObject* clip, int frame)
         || clip->display->type() != DisplayObject::Type::Sprite
         || static_cast<MovieClip*>(clip->display)->currentFrame() != frame)
         return;
-    // Still to run in this pass: it runs the new script then.
-    if (clip->frameScriptDue)
-        for (uint32_t i = 0; i < frameQueue_->length(); ++i)
-            if (frameQueue_->get(i).asObject() == clip)
-                return;
-    // A clip whose script for this frame ran already runs the new one too.
-    clip->frameScriptDue = true;
+    // The clip runs the frame's script again after those queued, even when it
+    // ran one or is still to run one in this pass.
     frameQueue_->push(vm_, Avm2Value::object(clip));
+    frameQueue_->push(vm_, Avm2Value::boolean(true));
+    ++clip->givenRuns;
 }
 
 void Avm2Engine::afterGoto(MovieClip& clip)
@@ -397,11 +425,17 @@ void Avm2Engine::runGotoCycle(MovieClip& clip)
     ++gotoDepth_;
     const Phase saved = phase_;
     phase_ = Phase::Construct;
-    constructTree(&movie_.root());
-    if (stageClip_)
-        constructTree(stageClip_);
-    if (!onStage(&clip) && self && self->constructed)
-        constructChildren(self);
+    // A goto inside a constructor makes the clip's own new objects; those waiting
+    // elsewhere (siblings of a parent still being constructed) wait on.
+    if (saved == Phase::Construct) {
+        constructTree(&clip);
+    } else {
+        constructTree(&movie_.root());
+        if (stageClip_)
+            constructTree(stageClip_);
+        if (!onStage(&clip) && self && self->constructed)
+            constructChildren(self);
+    }
     broadcast("frameConstructed");
     phase_ = Phase::FrameScripts;
     runAllFrameScripts();

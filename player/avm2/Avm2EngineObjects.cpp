@@ -201,6 +201,10 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     DisplayObject* raw = obj.get();
     self->adopt(std::move(obj));
     if (raw->type() == DisplayObject::Type::Sprite) {
+        // It stays on its first frame in the next tick's enter step (unless it ran
+        // its first frame's script already, see runAllFrameScripts).
+        self->holdTick = movie_.tickCount() + 1;
+        self->madeByFrameScript = phase_ == Phase::FrameScripts;
         if (orphans_.size() < 65536)
             orphans_.push_back(raw->serial);
         moveTimeline(*static_cast<MovieClip*>(raw), -2, true);

@@ -57,6 +57,26 @@ size_t sceneAt(const std::vector<SceneSpan>& scenes, int frame)
 
 int shownFrame(const MovieClip* clip) { return clip ? std::max(clip->currentFrame(), 0) : 0; }
 
+/// The frame labels scripts see, in frame order (0-based frame, name): those of
+/// DefineSceneAndFrameLabelData when the movie has it, else those of FrameLabel.
+std::vector<std::pair<int, std::string>> labelList(const Timeline* tl)
+{
+    std::vector<std::pair<int, std::string>> out;
+    if (!tl)
+        return out;
+    if (tl->hasSceneLabels) {
+        for (const auto& [f, name] : tl->sceneLabels)
+            if (f < static_cast<uint32_t>(tl->frameCount()))
+                out.emplace_back(static_cast<int>(f), name);
+        std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
+    for (int f = 0; f < tl->frameCount(); ++f)
+        if (!tl->frames[static_cast<size_t>(f)].label.empty())
+            out.emplace_back(f, tl->frames[static_cast<size_t>(f)].label);
+    return out;
+}
+
 Avm2Value makeLabel(Avm2Vm& vm, const std::string& name, int frame)
 {
     Avm2Value args[2] = { Avm2Value::string(vm.newStringUtf8(name)), Avm2Value::fromInt(frame) };
@@ -67,11 +87,9 @@ Avm2Value labelsOf(Avm2Vm& vm, const MovieClip* clip, const SceneSpan& s)
 {
     Avm2ArrayObject* a = vm.newArray();
     Avm2Vm::Root keep(vm, Avm2Value::object(a));
-    const Timeline* tl = clip ? clip->timeline() : nullptr;
-    if (tl)
-        for (int f = s.first; f < s.first + s.count && f < tl->frameCount(); ++f)
-            if (!tl->frames[static_cast<size_t>(f)].label.empty())
-                a->push(vm, makeLabel(vm, tl->frames[static_cast<size_t>(f)].label, f - s.first + 1));
+    for (const auto& [f, name] : labelList(clip ? clip->timeline() : nullptr))
+        if (f >= s.first && f < s.first + s.count)
+            a->push(vm, makeLabel(vm, name, f - s.first + 1));
     return Avm2Value::object(a);
 }
 
@@ -91,8 +109,10 @@ Avm2Value mcStop(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Value mcPlay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    if (MovieClip* c = clipOf(vm, self))
+    if (MovieClip* c = clipOf(vm, self)) {
         c->play();
+        asDisplay(self)->started = true;
+    }
     return Avm2Value();
 }
 
@@ -149,12 +169,15 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, const 
             // The label in the scene asked for first, then anywhere (a number as text is a frame).
             int lo = sceneArg.isNullish() ? 0 : s.first;
             int hi = sceneArg.isNullish() ? tl->frameCount() : s.first + s.count;
-            for (int f = lo; f < hi && f < tl->frameCount(); ++f)
-                if (tl->frames[static_cast<size_t>(f)].label == label) {
+            for (const auto& [f, name] : labelList(tl))
+                if (f >= lo && f < hi && name == label) {
                     frame = f;
                     break;
                 }
         }
+        // Up to SWF 10 a label that is not there goes to the scene's first frame.
+        if (frame < 0 && vm.swfVersion() <= 10)
+            frame = s.first;
         if (frame < 0) {
             double d = Avm2Vm::stringToNumber(vm.toString(where)->view());
             if (!std::isfinite(d))
@@ -237,7 +260,8 @@ Avm2Value mcTotalFrames(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uin
 Avm2Value mcIsPlaying(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     MovieClip* c = clipOf(vm, self);
-    return Avm2Value::boolean(c && c->playing() && c->frameCount() > 1);
+    Avm2DisplayObject* o = asDisplay(self);
+    return Avm2Value::boolean(c && o && o->started && c->playing() && c->frameCount() > 1);
 }
 
 Avm2Value mcCurrentLabel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -246,23 +270,25 @@ Avm2Value mcCurrentLabel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
     const Timeline* tl = c ? c->timeline() : nullptr;
     if (!tl)
         return Avm2Value::null();
-    std::vector<SceneSpan> scenes = scenesOf(c);
-    int f = shownFrame(c);
-    const SceneSpan& s = scenes[sceneAt(scenes, f)];
-    for (; f >= s.first; --f)
-        if (f < tl->frameCount() && !tl->frames[static_cast<size_t>(f)].label.empty())
-            return Avm2Value::string(vm.newStringUtf8(tl->frames[static_cast<size_t>(f)].label));
-    return Avm2Value::null();
+    // The last label at or before the frame shown, in this scene or one before.
+    const int f = shownFrame(c);
+    const std::vector<std::pair<int, std::string>> labels = labelList(tl);
+    const std::string* found = nullptr;
+    for (const auto& [lf, name] : labels)
+        if (lf <= f)
+            found = &name;
+    return found ? Avm2Value::string(vm.newStringUtf8(*found)) : Avm2Value::null();
 }
 
 Avm2Value mcCurrentFrameLabel(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     MovieClip* c = clipOf(vm, self);
     const Timeline* tl = c ? c->timeline() : nullptr;
-    int f = shownFrame(c);
-    if (!tl || f >= tl->frameCount() || tl->frames[static_cast<size_t>(f)].label.empty())
-        return Avm2Value::null();
-    return Avm2Value::string(vm.newStringUtf8(tl->frames[static_cast<size_t>(f)].label));
+    const int f = shownFrame(c);
+    for (const auto& [lf, name] : labelList(tl))
+        if (lf == f)
+            return Avm2Value::string(vm.newStringUtf8(name));
+    return Avm2Value::null();
 }
 
 Avm2Value mcCurrentLabels(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)

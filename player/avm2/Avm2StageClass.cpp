@@ -155,9 +155,8 @@ Avm2Value stSetFrameRate(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* arg
 {
     stageEngine(vm, self);
     double r = vm.toNumber(argAt(args, argc, 0));
-    if (std::isnan(r))
-        return Avm2Value();
-    settings(vm).frameRate = std::clamp(r, 0.01, 1000.0);
+    // NaN is kept as given (and read back); the movie plays on at its rate.
+    settings(vm).frameRate = std::isnan(r) ? r : std::clamp(r, 0.01, 1000.0);
     return Avm2Value();
 }
 

@@ -259,7 +259,17 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
                 s.name = r.string();
                 tl.scenes.push_back(s);
             }
-            // Frame labels follow; FrameLabel tags carry the same names.
+            // Frame labels follow (ActionScript 3 reads them; FrameLabel tags name frames for the rest).
+            // A tag of no scenes leaves the labels to FrameLabel.
+            uint32_t labels = r.encodedU32();
+            tl.hasSceneLabels = n > 0;
+            for (uint32_t i = 0; i < labels && !r.overrun(); ++i) {
+                uint32_t frameNumber = r.encodedU32();
+                std::string name = r.string();
+                if (r.overrun())
+                    break;
+                tl.sceneLabels.emplace_back(frameNumber, std::move(name));
+            }
             break;
         }
         case tag::DefineSprite: {

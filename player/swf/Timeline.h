@@ -119,6 +119,10 @@ struct Scene {
 struct Timeline {
     std::vector<Frame> frames;
     std::vector<Scene> scenes;
+    /// The frame labels of DefineSceneAndFrameLabelData (0-based frame, name), when the
+    /// movie has that tag with scenes: ActionScript 3 reads its labels from there, not from FrameLabel.
+    std::vector<std::pair<uint32_t, std::string>> sceneLabels;
+    bool hasSceneLabels = false;
     std::vector<uint8_t> soundStreamHead;  // SoundStreamHead(2) body, empty when none
     uint32_t byteLength = 0;  // bytes of a sprite's tags in the file (its getBytesTotal)
     /// False for a sprite whose tags end in an open frame or without End: it

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ const std::vector<std::string> kObjectChain { "Object", "flash.events::EventDisp
 std::vector<std::string> chainTo(const std::string& base)
 {
     std::vector<std::string> chain = kObjectChain;
+    if (base == "flash.display::DisplayObject")
+        return { "Object", "flash.events::EventDispatcher" };
     if (base == "flash.display::Shape")
         return chain;
     chain.insert(chain.end(), { "flash.display::InteractiveObject", "flash.display::DisplayObjectContainer" });
@@ -233,6 +236,33 @@ TEST(Avm2FrameScripts, ScriptsAddedWhileTheyRunQueueInTheOrderGiven)
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
 
+TEST(Avm2FrameScripts, AScriptReplacedBeforeItRunsRunsAtItsPlaceAndAgainLast)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t clip = swf.defineSprite(empty);
+    swfwriter::TagList::Place second = place(clip);
+    second.depth = 2;
+    swf.placeObject2(place(clip));
+    swf.placeObject2(second);
+    AbcAssembler abc;
+    const uint32_t replacing = function(abc, traceText("second, replaced"));
+    const uint32_t b = function(abc, traceText("second"));
+    const uint32_t a = function(abc, traceText("first") + addScript("getlex second", replacing));
+    std::string body;
+    for (int i = 0; i < 2; ++i)
+        body += std::string("findproperty ") + (i ? "second" : "first") + "\ngetlocal0\npushbyte " + std::to_string(i)
+            + "\ncallproperty getChildAt, 1\nsetproperty " + (i ? "second" : "first") + "\n";
+    addClass(abc, "Main", "flash.display::MovieClip", body + addScript("getlex first", a) + addScript("getlex second", b));
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> want { "first", "second, replaced", "second, replaced" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
+}
+
 TEST(Avm2FrameScripts, AnythingButAFunctionTakesTheScriptAway)
 {
     swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
@@ -277,9 +307,21 @@ TEST(Avm2FrameScripts, AGotoOfTheClipWhoseScriptRunsWaitsForItsEnd)
     EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
 }
 
-TEST(Avm2FrameScripts, ClipsOnNoListPlayAfterTheEnterFrameBroadcast)
+struct MadeClip {
+    const char* what;
+    uint8_t version;
+    bool byFrameScript;  // made by the main timeline's frame script, or by its constructor
+    std::vector<std::string> want;
+};
+
+void PrintTo(const MadeClip& p, std::ostream* os) { *os << p.what; }
+
+class Avm2MadeClips : public ::testing::TestWithParam<MadeClip> { };
+
+TEST_P(Avm2MadeClips, StartPlayingWhenThePlayerStartsThem)
 {
-    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    const MadeClip& p = GetParam();
+    swfwriter::SwfWriter swf(p.version, { 0, 550 * 20, 0, 400 * 20 }, 24);
     swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
     swfwriter::TagList frames;
     for (int i = 0; i < 3; ++i)
@@ -299,20 +341,29 @@ callpropvoid trace, 1
     swfwriter::AbcMethodInfo oneArg;
     oneArg.params.assign(1, 0);
     const uint32_t onEnter = abc.method(oneArg, enter);
+    const std::string make = "findproperty orphan\nfindpropstrict Player3\nconstructprop Player3, 0\nsetproperty orphan\n"
+                             "getlex orphan\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
+        + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n"
+                                   "getlex orphan\npushstring \"enterFrame\"\nnewfunction " + std::to_string(onEnter)
+        + "\ncallpropvoid addEventListener, 2\n";
+    const uint32_t script = function(abc, make);
     addClass(abc, "Player3", "flash.display::MovieClip", "");
     addClass(abc, "Main", "flash.display::MovieClip",
-        "findproperty orphan\nfindpropstrict Player3\nconstructprop Player3, 0\nsetproperty orphan\n"
-        "getlex orphan\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
-            + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n"
-            "getlex orphan\npushstring \"enterFrame\"\nnewfunction " + std::to_string(onEnter)
-            + "\ncallpropvoid addEventListener, 2\n");
+        p.byFrameScript ? "getlocal0\npushbyte 0\nnewfunction " + std::to_string(script) + "\ncallpropvoid addFrameScript, 2\n"
+                        : make);
     swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
     swfwriter::symbolClass(swf, { { clip, "Player3" }, { 0, "Main" } });
     swf.showFrame();
-    // The clip is made in the first frame; its listeners see the frame it leaves.
-    std::vector<std::string> want { "script 1", "enterFrame 1", "script 2", "enterFrame 2" };
-    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), p.want) << p.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Makers, Avm2MadeClips,
+    ::testing::Values(
+        // The clip is made in the first frame; it stays on its first frame in the second.
+        MadeClip { "made by a constructor", 10, false, { "script 1", "enterFrame 1", "enterFrame 2", "script 2" } },
+        MadeClip { "made by a frame script that runs its first script", 10, true,
+            { "script 1", "enterFrame 2", "script 2", "enterFrame 3" } },
+        MadeClip { "made by a frame script in SWF 9", 9, true, { "script 1", "enterFrame 1", "enterFrame 2", "script 2" } }));
 
 void encodedU32(Bytes& out, uint32_t v)
 {
@@ -332,7 +383,8 @@ void text(Bytes& out, const std::string& s)
 struct SceneGoto {
     const char* what;
     std::string code;  // run on the main timeline, which is then traced
-    std::string want;  // scene and frame in it
+    std::string want;  // scene and frame in it, or the error
+    uint8_t version = 10;
 };
 
 void PrintTo(const SceneGoto& p, std::ostream* os) { *os << p.what; }
@@ -343,7 +395,7 @@ TEST_P(Avm2SceneGotos, FindTheFrameThePlayerFinds)
 {
     const SceneGoto& p = GetParam();
     // Scenes A, B and C of two frames each; B's second frame is labelled "1.5", C's second "1".
-    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::SwfWriter swf(p.version, { 0, 550 * 20, 0, 400 * 20 }, 24);
     swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
     Bytes scenes;
     encodedU32(scenes, 3);
@@ -370,7 +422,9 @@ TEST_P(Avm2SceneGotos, FindTheFrameThePlayerFinds)
             swf.frameLabel("1");
         swf.showFrame();
     }
-    EXPECT_EQ(scripttest::runMovie(swf.finish()), std::vector<std::string> { p.want }) << p.what;
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish());
+    ASSERT_EQ(lines.size(), 1u) << p.what;
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')), p.want) << p.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, Avm2SceneGotos,
@@ -383,7 +437,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, Avm2SceneGotos,
         SceneGoto { "prevScene in the first scene plays it from its start",
             "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid prevScene, 0\n", "A 1" },
         SceneGoto { "nextScene goes to the next scene's first frame",
-            "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid nextScene, 0\n", "B 1" }));
+            "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\ngetlocal0\ncallpropvoid nextScene, 0\n", "B 1" },
+        SceneGoto { "up to SWF 10 a label not there is the scene's first frame",
+            "getlocal0\npushstring \"nowhere\"\npushstring \"C\"\ncallpropvoid gotoAndStop, 2\n", "C 1" },
+        SceneGoto { "later a label not there is an error",
+            "getlocal0\npushstring \"nowhere\"\npushstring \"C\"\ncallpropvoid gotoAndStop, 2\n",
+            "ArgumentError: Error #2109: Frame label nowhere not found in scene C.", 11 }));
 
 struct TimelineLock {
     const char* what;
@@ -583,6 +642,247 @@ callpropvoid trace, 1
     swf.showFrame();
     EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), std::vector<std::string> { "removed [object Shape]" });
 }
+
+TEST(Avm2StageFrame, InvalidateSendsRenderAfterExitFrameOnce)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    swfwriter::AbcMethodInfo oneArg;
+    oneArg.params.assign(1, 0);
+    AbcCode exit(abc);
+    exit.getlocal_0().pushscope().text(R"(findpropstrict trace
+getlocal1
+getproperty type
+callpropvoid trace, 1
+getlex asked
+iftrue done
+findproperty asked
+pushtrue
+setproperty asked
+getlex main
+getproperty stage
+callpropvoid invalidate, 0
+done:
+)").returnvoid();
+    const uint32_t onExit = abc.method(oneArg, exit);
+    AbcCode render(abc);
+    render.getlocal_0().pushscope().text("findpropstrict trace\ngetlocal1\ngetproperty type\ncallpropvoid trace, 1\n").returnvoid();
+    const uint32_t onRender = abc.method(oneArg, render);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty asked\npushfalse\nsetproperty asked\n"
+        "getlocal0\npushstring \"exitFrame\"\nnewfunction " + std::to_string(onExit)
+            + "\ncallpropvoid addEventListener, 2\ngetlocal0\npushstring \"render\"\nnewfunction " + std::to_string(onRender)
+            + "\ncallpropvoid addEventListener, 2\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> want { "exitFrame", "render", "exitFrame", "exitFrame" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 3), want);
+}
+
+TEST(Avm2StageFrame, AFrameRateOfNaNReadsBack)
+{
+    as3test::Script s;
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    std::vector<std::string> lines = s.run(R"(getlocal0
+getproperty stage
+pushnan
+setproperty frameRate
+findpropstrict trace
+getlocal0
+getproperty stage
+getproperty frameRate
+callpropvoid trace, 1
+)", 1, o);
+    EXPECT_EQ(lines, std::vector<std::string> { "NaN" });
+}
+
+struct LabelSource {
+    const char* what;
+    bool scenes;  // the DefineSceneAndFrameLabelData tag names two scenes and a label, or nothing
+    std::string want;
+};
+
+void PrintTo(const LabelSource& p, std::ostream* os) { *os << p.what; }
+
+class Avm2LabelSources : public ::testing::TestWithParam<LabelSource> { };
+
+TEST_P(Avm2LabelSources, AreTheSceneTagsWhenItNamesScenes)
+{
+    const LabelSource& p = GetParam();
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    Bytes scenes;
+    if (p.scenes) {
+        encodedU32(scenes, 2);
+        encodedU32(scenes, 0);
+        text(scenes, "A");
+        encodedU32(scenes, 2);
+        text(scenes, "B");
+        encodedU32(scenes, 1);
+        encodedU32(scenes, 0);
+        text(scenes, "fromScenes");
+    } else {
+        encodedU32(scenes, 0);
+        encodedU32(scenes, 0);
+    }
+    swf.tag(86, scenes);
+    AbcAssembler abc;
+    // In the third frame (the first of scene B): currentLabel, currentFrameLabel, the scene's labels.
+    addClass(abc, "Main", "flash.display::MovieClip", R"(getlocal0
+pushbyte 3
+callpropvoid gotoAndStop, 1
+findpropstrict trace
+getlocal0
+getproperty currentLabel
+pushstring " "
+add
+getlocal0
+getproperty currentFrameLabel
+add
+pushstring " "
+add
+getlocal0
+getproperty currentLabels
+getproperty length
+add
+callpropvoid trace, 1
+)");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.frameLabel("fromTags");
+    swf.showFrame();
+    swf.showFrame();
+    swf.showFrame();
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), std::vector<std::string> { p.want }) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tags, Avm2LabelSources,
+    ::testing::Values(
+        // The label of scene A is still the current label in scene B, which has none of its own.
+        LabelSource { "the scene tag's labels", true, "fromScenes null 0" },
+        LabelSource { "a scene tag of no scenes leaves them to FrameLabel", false, "fromTags null 1" }));
+
+TEST(Avm2MovieClipState, IsPlayingOnceMovedOnOrPlayed)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList frames;
+    for (int i = 0; i < 3; ++i)
+        frames.showFrame();
+    uint16_t clip = swf.defineSprite(frames);
+    AbcAssembler abc;
+    const std::string traceBoth = "findpropstrict trace\ngetlex main\ngetproperty isPlaying\npushstring \" \"\nadd\n"
+                                  "getlex made\ngetproperty isPlaying\nadd\ncallpropvoid trace, 1\n";
+    const uint32_t first = function(abc, traceBoth);
+    const uint32_t second = function(abc, traceBoth + "getlex made\ncallpropvoid play, 0\n" + traceBoth);
+    addClass(abc, "Player3", "flash.display::MovieClip", "");
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty made\nfindpropstrict Player3\n"
+        "constructprop Player3, 0\nsetproperty made\ngetlocal0\ngetlex made\ncallpropvoid addChild, 1\n"
+        "getlocal0\npushbyte 0\nnewfunction " + std::to_string(first) + "\npushbyte 1\nnewfunction "
+            + std::to_string(second) + "\ncallpropvoid addFrameScript, 4\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { clip, "Player3" }, { 0, "Main" } });
+    for (int i = 0; i < 3; ++i)
+        swf.showFrame();
+    // The main timeline plays once the enter step moved it; a clip a script made, once played.
+    std::vector<std::string> want { "false false", "true false", "true true" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish(), 2), want);
+}
+
+TEST(Avm2DisplayClasses, AClassMadeStraightFromDisplayObjectCannotBeMade)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    addClass(abc, "Plain", "flash.display::DisplayObject", traceText("constructor ran"));
+    addClass(abc, "Main", "flash.display::MovieClip", "findpropstrict Plain\nconstructprop Plain, 0\npop\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().substr(0, lines.front().find('\n')),
+        "ArgumentError: Error #2012: Plain$ class cannot be instantiated.");
+}
+
+TEST(Avm2FrameScripts, AGotoInAConstructorMakesOnlyTheClipsNewObjects)
+{
+    swfwriter::SwfWriter swf(10, { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    swfwriter::TagList empty;
+    empty.showFrame();
+    uint16_t kid = swf.defineSprite(empty);
+    uint16_t sibling = swf.defineSprite(empty);
+    swfwriter::TagList twoFrames;
+    twoFrames.showFrame();
+    twoFrames.placeObject2(place(kid));
+    twoFrames.showFrame();
+    uint16_t first = swf.defineSprite(twoFrames);
+    swfwriter::TagList::Place second = place(sibling);
+    second.depth = 2;
+    swf.placeObject2(place(first));
+    swf.placeObject2(second);
+    AbcAssembler abc;
+    addClass(abc, "First", "flash.display::MovieClip", traceText("first") + "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\n");
+    addClass(abc, "Kid", "flash.display::MovieClip", traceText("kid"));
+    addClass(abc, "Sibling", "flash.display::MovieClip", traceText("sibling"));
+    addClass(abc, "Main", "flash.display::MovieClip", "");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { first, "First" }, { kid, "Kid" }, { sibling, "Sibling" }, { 0, "Main" } });
+    swf.showFrame();
+    // The sibling waits for its turn in the main timeline's construction.
+    std::vector<std::string> want { "first", "kid", "sibling" };
+    EXPECT_EQ(scripttest::runMovie(swf.finish()), want);
+}
+
+class Avm2LoadedAvm1 : public ::testing::TestWithParam<uint8_t> { };
+
+TEST_P(Avm2LoadedAvm1, StaysInItsLoaderFromSwf10)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path()
+        / ("kelvane-avm1movie-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+            + std::to_string(GetParam()));
+    fs::create_directories(dir);
+    swfwriter::SwfWriter inner(8, { 0, 100 * 20, 0, 100 * 20 }, 24);
+    inner.showFrame();
+    ASSERT_TRUE(swfwriter::writeFile((dir / "inner.swf").string(), inner.finish()));
+
+    swfwriter::SwfWriter swf(GetParam(), { 0, 550 * 20, 0, 400 * 20 }, 24);
+    swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+    AbcAssembler abc;
+    const uint32_t done = function(abc, "getlex main\ngetlex loader\ngetproperty content\ncallpropvoid addChild, 1\n"
+        + traceText("moved"));
+    swfwriter::AbcMethodInfo oneArg;
+    oneArg.params.assign(1, 0);
+    AbcCode handler(abc);
+    handler.getlocal_0().pushscope().text("findpropstrict moveIt\ncallpropvoid moveIt, 0\n").returnvoid();
+    const uint32_t onComplete = abc.method(oneArg, handler);
+    addClass(abc, "Main", "flash.display::MovieClip",
+        "findproperty main\ngetlocal0\nsetproperty main\nfindproperty moveIt\nnewfunction " + std::to_string(done)
+            + "\nsetproperty moveIt\nfindproperty loader\nfindpropstrict flash.display::Loader\n"
+              "constructprop flash.display::Loader, 0\nsetproperty loader\ngetlocal0\ngetlex loader\ncallpropvoid addChild, 1\n"
+              "getlex loader\ngetproperty contentLoaderInfo\npushstring \"complete\"\nnewfunction "
+            + std::to_string(onComplete) + "\ncallpropvoid addEventListener, 2\ngetlex loader\n"
+              "findpropstrict flash.net::URLRequest\npushstring \"inner.swf\"\nconstructprop flash.net::URLRequest, 1\n"
+              "callpropvoid load, 1\n");
+    swfwriter::doAbc2(swf, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(swf, { { 0, "Main" } });
+    swf.showFrame();
+    std::vector<std::string> lines = scripttest::runMovie(swf.finish(), 4, dir.string());
+    fs::remove_all(dir);
+    ASSERT_FALSE(lines.empty());
+    if (GetParam() < 10)
+        EXPECT_EQ(lines.front(), "moved");
+    else
+        EXPECT_NE(lines.front().find("Error #2180"), std::string::npos) << lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, Avm2LoadedAvm1, ::testing::Values(uint8_t { 9 }, uint8_t { 10 }));
 
 struct RemoveChildren {
     const char* what;
