@@ -375,7 +375,10 @@ Avm2Value xCopy(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 }
 Avm2Value xContains(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
-    return Avm2Value::boolean(vm.equals(s, argAt(args, argc, 0)));
+    // Only an XML value equal to this one: not text, not a list.
+    const Avm2Value& v = argAt(args, argc, 0);
+    Avm2Object* o = v.objectOrNull();
+    return Avm2Value::boolean(o && o->kind() == Avm2ObjectKind::Xml && vm.equals(s, v));
 }
 
 /// A child for insertion: XML as is (moved from an old parent), anything else as text.

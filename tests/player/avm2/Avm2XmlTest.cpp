@@ -139,6 +139,11 @@ TEST(Avm2Xml, MethodsAndPrototypes)
         // a name in the AS3 namespace reads the method, not children of that name
         { "<r><name>n</name></r>", "getproperty AS3::name\ntypeof", "function" },
         { "<r><name>n</name></r>", "getproperty name", "n" },
+        // contains takes only an equal XML value, not its text nor a list of it
+        { "<r>A</r>", "pushstring \"A\"\ncallproperty contains, 1", "false" },
+        { "<r>A</r>", "dup\ncallproperty copy, 0\ncallproperty contains, 1", "true" },
+        { "<r>A</r>", "dup\ncallproperty children, 0\ncallproperty contains, 1", "false" },
+        { "<r><b>A</b><b>B</b></r>", "getproperty b\npushstring \"A\"\ncallproperty contains, 1", "true" },
         // the prototypes print as empty text
         { "<r/>", "pop\ngetlex XML\ngetproperty prototype\ncallproperty toString, 0", "" },
         { "<r/>", "pop\ngetlex XMLList\ngetproperty prototype\ncallproperty toXMLString, 0", "" },
