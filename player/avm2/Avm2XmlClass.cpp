@@ -12,6 +12,8 @@
 #include "player/avm2/Avm2Vm.h"
 #include "player/avm2/Avm2Xml.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -103,6 +105,20 @@ void descendants(Avm2Vm& vm, Avm2XmlObject* x, const Avm2Multiname& mn, Avm2XmlL
 
 // --- construction and settings
 
+/// Takes out of a copy the comments and instructions the settings ignore.
+void dropIgnored(Avm2Vm& vm, Avm2XmlObject* x, int depth)
+{
+    const auto& st = vm.xmlSettings;
+    if (depth > 256 || (!st.ignoreComments && !st.ignoreProcessingInstructions))
+        return;
+    auto& kids = x->children;
+    kids.erase(std::remove_if(kids.begin(), kids.end(), [&](Avm2XmlObject* c) {
+        return (c->node == Node::Comment && st.ignoreComments) || (c->node == Node::Instruction && st.ignoreProcessingInstructions);
+    }), kids.end());
+    for (auto* c : kids)
+        dropIgnored(vm, c, depth + 1);
+}
+
 Avm2Value xmlConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uint32_t argc)
 {
     if (argc == 0 || args[0].isNullish()) {
@@ -111,8 +127,12 @@ Avm2Value xmlConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uint
         return Avm2Value::object(t);
     }
     Avm2Object* o = args[0].objectOrNull();
-    if (o && (o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList))
-        return Avm2Value::object(Avm2Xml::deepCopy(vm, Avm2Xml::toXml(vm, args[0]), nullptr));
+    if (o && (o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList)) {
+        // new XML(xml) copies it, reading it again with the settings of now.
+        Avm2XmlObject* copy = Avm2Xml::deepCopy(vm, Avm2Xml::toXml(vm, args[0]), nullptr);
+        dropIgnored(vm, copy, 0);
+        return Avm2Value::object(copy);
+    }
     return Avm2Value::object(Avm2Xml::toXml(vm, args[0]));
 }
 
@@ -606,24 +626,35 @@ Avm2Value xInScopeNamespaces(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, u
 }
 Avm2Value xNormalize(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
-    std::function<void(Avm2XmlObject*)> norm = [&](Avm2XmlObject* x) {
+    // Adjacent text nodes become one; text of spaces only goes.
+    auto blank = [](const Avm2XmlObject* t) {
+        if (!t->value)
+            return true;
+        for (char16_t c : t->value->view())
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                return false;
+        return true;
+    };
+    std::function<void(Avm2XmlObject*, int)> norm = [&](Avm2XmlObject* x, int depth) {
+        if (depth > 256)
+            return;
         std::vector<Avm2XmlObject*> kept;
         for (auto* c : x->children) {
-            if (c->node == Node::Text) {
-                if (!kept.empty() && kept.back()->node == Node::Text) {
-                    kept.back()->value = vm.concat(kept.back()->value, c->value ? c->value : vm.emptyString());
-                    continue;
-                }
-                if (!c->value || c->value->empty())
-                    continue;
-            } else if (c->isElement()) {
-                norm(c);
+            if (c->node == Node::Text && !kept.empty() && kept.back()->node == Node::Text) {
+                kept.back()->value = vm.concat(kept.back()->value ? kept.back()->value : vm.emptyString(),
+                    c->value ? c->value : vm.emptyString());
+                continue;
             }
+            if (c->isElement())
+                norm(c, depth + 1);
             kept.push_back(c);
         }
-        x->children = kept;
+        x->children.clear();
+        for (auto* c : kept)
+            if (c->node != Node::Text || !blank(c))
+                x->children.push_back(c);
     };
-    norm(xmlOf(vm, s, "normalize"));
+    norm(xmlOf(vm, s, "normalize"), 0);
     return s;
 }
 Avm2Value xPropertyIsEnumerable(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
@@ -713,9 +744,23 @@ Avm2Value lContains(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint3
 }
 Avm2Value lNormalize(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
 {
-    for (auto* x : listOf(vm, s)->items)
+    // Elements normalize; adjacent text items of the list become one, empty text goes.
+    Avm2XmlListObject* l = listOf(vm, s);
+    std::vector<Avm2XmlObject*> kept;
+    for (auto* x : l->items) {
         if (x->isElement())
             xNormalize(vm, Avm2Value::object(x), a, n);
+        if (x->node == Node::Text && !kept.empty() && kept.back()->node == Node::Text) {
+            kept.back()->value = vm.concat(kept.back()->value ? kept.back()->value : vm.emptyString(),
+                x->value ? x->value : vm.emptyString());
+            continue;
+        }
+        kept.push_back(x);
+    }
+    l->items.clear();
+    for (auto* x : kept)
+        if (x->node != Node::Text || (x->value && !x->value->empty()))
+            l->items.push_back(x);
     return s;
 }
 

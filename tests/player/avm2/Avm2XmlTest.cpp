@@ -168,3 +168,25 @@ TEST(Avm2Xml, SettingsAndQualifiedNames)
             "pushstring \"b\"\nconstruct 2\ncallproperty toString, 0", "u::b" },
     });
 }
+
+TEST(Avm2Xml, NormalizeJoinsTextAndDropsBlankText)
+{
+    const char* count = "callproperty children, 0\ncallproperty length, 0";
+    std::string twoTexts = "dup\npushstring \"a\"\ncallpropvoid appendChild, 1\ndup\npushstring \"b\"\n"
+                           "callpropvoid appendChild, 1\ndup\ncallpropvoid normalize, 0\n";
+    std::string joined = twoTexts + "callproperty toXMLString, 0";
+    std::string blank = "dup\npushstring \" \"\ncallpropvoid appendChild, 1\ndup\ncallpropvoid normalize, 0\n";
+    blank += count;
+    // a list joins its adjacent text items and drops empty ones, but keeps blank text
+    std::string list = "dup\npushstring \" \"\ncallpropvoid appendChild, 1\ndup\npushstring \" \"\n"
+                       "callpropvoid appendChild, 1\ncallproperty children, 0\ndup\ncallpropvoid normalize, 0\n"
+                       "callproperty length, 0";
+    expectAll({
+        { "<r/>", joined.c_str(), "<r>ab</r>" },
+        { "<r/>", list.c_str(), "1" },
+        { "<r/>", blank.c_str(), "0" },
+        { "<r> <b> x </b> </r>", "getlex XML\npushfalse\nsetproperty ignoreWhitespace\npop\n"
+            "getlex XML\npushstring \"<r> <b> x </b> </r>\"\nconstruct 1\ndup\ncallpropvoid normalize, 0\n"
+            "callproperty toXMLString, 0", "<r><b> x </b></r>" },
+    });
+}
