@@ -180,8 +180,8 @@ private:
                 out.push_back(static_cast<char16_t>(v));
             }
         } else {
-            ++p_;
-            return u"&";
+            // An unknown reference stays as written, up to its semicolon.
+            out.assign(s_.substr(p_, end + 1 - p_));
         }
         p_ = end + 1;
         return out;

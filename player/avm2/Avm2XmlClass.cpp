@@ -407,6 +407,15 @@ std::vector<Avm2XmlObject*> childNodes(Avm2Vm& vm, const Avm2Value& v, Avm2XmlOb
     std::vector<Avm2XmlObject*> out;
     Avm2Object* o = v.objectOrNull();
     auto adopt = [&](Avm2XmlObject* x) {
+        if (x->node == Node::Text && !x->parent) {
+            // A text node of its own goes in as a copy: it stays without a parent.
+            Avm2XmlObject* t = Avm2Xml::node(vm, Node::Text);
+            t->value = x->value;
+            t->cdata = x->cdata;
+            t->parent = parent;
+            out.push_back(t);
+            return;
+        }
         for (Avm2XmlObject* p = parent; p; p = p->parent)
             if (p == x)
                 vm.throwError(Avm2ErrorKind::TypeError, 1118);

@@ -91,6 +91,9 @@ TEST(Avm2Xml, AppendChildTakesValuesAsTheFilesVersionDoes)
         // after text, or in an empty element, it is text
         { "<r>t</r>", append, "<r>t&lt;c&gt;x&lt;/c&gt;</r>" },
         { "<r/>", appendNumber, "<r>5</r>" },
+        // a text node of its own goes in as a copy and keeps no parent
+        { "<r/>", "dup\ngetlex XML\npushstring \"t\"\nconstruct 1\ndup\nsetlocal1\ncallpropvoid appendChild, 1\n"
+            "pop\ngetlocal1\ncallproperty parent, 0", "undefined" },
         // files before version 10 read strings as XML and add other values as text
         { "<r><b/></r>", append, "<r><b/><c>x</c></r>", 9 },
         { "<r><b/></r>", appendNumber, "<r><b/>5</r>", 9 },
@@ -124,6 +127,8 @@ TEST(Avm2Xml, ReadsAndPrintsMarkupAsWritten)
         { "<r><![CDATA[ ]]></r>", markup, "<r><![CDATA[ ]]></r>" },
         { "<r><![CDATA[a<b]]></r>", "callproperty toString, 0", "a<b" },
         { "<r><![CDATA[a<b]]></r>", "callproperty copy, 0\ncallproperty toXMLString, 0", "<r><![CDATA[a<b]]></r>" },
+        // an unknown reference stays as written, up to its semicolon
+        { "<r>A &&amp; B &x;</r>", "callproperty toString, 0", "A &&amp; B &x;" },
         // the declaration and a document type with an internal subset are skipped
         { "<?xml version='1.0'?> <!DOCTYPE r [<!ELEMENT r (#PCDATA)> ]> <r>t</r>", markup, "<r>t</r>" },
         // an instruction keeps the space at the end of its data
