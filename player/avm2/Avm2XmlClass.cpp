@@ -808,6 +808,11 @@ Avm2Value xmlDescendants(Avm2Vm& vm, const Avm2Value& v, const Avm2Multiname& mn
     else
         for (auto* x : static_cast<Avm2XmlListObject*>(o)->items)
             descendants(vm, x, mn, l, 0);
+    // x..* with the name and namespace both any (a QName of neither) gives
+    // elements only; a namespace set (x..* as written) also gives text.
+    if (mn.isAnyName() && mn.isAnyNs() && !mn.isAttribute())
+        l->items.erase(std::remove_if(l->items.begin(), l->items.end(), [](Avm2XmlObject* x) { return !x->isElement(); }),
+            l->items.end());
     return result;
 }
 

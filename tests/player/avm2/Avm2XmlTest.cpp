@@ -23,13 +23,14 @@ std::string traced(const Case& c)
         for (size_t at; (at = calls.find(" L")) != std::string::npos;)
             calls.replace(at + 1, 1, L);
         // "AS3::name" and "AS3::settings" are names in the AS3 namespace, "AnyName" is * as an
-        // unqualified name, "EmptyNs" * in the namespace of no URI.
+        // unqualified name, "EmptyNs" * in the namespace of no URI, "AnyQName" * in any namespace.
         uint32_t as3 = a.ns(swfwriter::AbcNs::Namespace, "http://adobe.com/AS3/2006/builtin");
         const std::pair<const char*, uint32_t> names[] = {
             { "AS3::name", a.qname(as3, "name") },
             { "AS3::settings", a.qname(as3, "settings") },
             { "AnyName", a.multiname({ swfwriter::AbcNameKind::Multiname, 0, 0, a.nsSet({ a.packageNs() }) }) },
             { "EmptyNs", a.multiname({ swfwriter::AbcNameKind::QName, a.ns(swfwriter::AbcNs::Namespace, ""), 0 }) },
+            { "AnyQName", a.multiname({ swfwriter::AbcNameKind::QName, 0, 0 }) },
         };
         for (const auto& [text, index] : names)
             for (size_t at; (at = calls.find(text)) != std::string::npos;) {
@@ -168,6 +169,9 @@ TEST(Avm2Xml, SettingsAndQualifiedNames)
         { xml, "callproperty toXMLString, 0", "<r xmlns:n=\"u\" a=\"1\" n:b=\"2\"><c/><n:c/></r>" },
         { xml, "getproperty AnyName\ncallproperty length, 0", "2" },
         { xml, "getproperty EmptyNs\ncallproperty length, 0", "1" },
+        // x..* of a QName of any name in any namespace gives elements; of a namespace set, text too
+        { "<r>t<b>u<c/></b></r>", "getdescendants AnyQName\ncallproperty length, 0", "2" },
+        { "<r>t<b>u<c/></b></r>", "getdescendants AnyName\ncallproperty length, 0", "4" },
         // new QName(aQName, name) takes the namespace of the QName
         { "<r/>", "pop\ngetlex QName\ngetlex QName\npushstring \"u\"\npushstring \"a\"\nconstruct 2\n"
             "pushstring \"b\"\nconstruct 2\ncallproperty toString, 0", "u::b" },
