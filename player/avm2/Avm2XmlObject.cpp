@@ -424,9 +424,13 @@ bool Avm2XmlListObject::proxyDelete(Avm2Vm& vm, const Avm2Multiname& given, cons
 bool Avm2XmlListObject::proxyCall(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&, const Avm2Value* args,
                                   uint32_t argc, Avm2Value& out)
 {
-    // A list of one XML answers the methods of XML.
-    if (items.size() != 1)
+    // A list of one XML answers the methods of XML; other lists refuse them.
+    if (items.size() != 1) {
+        Avm2ClassObject* xml = vm.builtins().xmlClass;
+        if (mn.name && xml && xml->instanceTraits && xml->instanceTraits->find(mn).found())
+            vm.throwError(Avm2ErrorKind::TypeError, 1086, { std::u16string(mn.name->view()) });
         return false;
+    }
     out = vm.callProperty(Avm2Value::object(items[0]), mn, args, argc, false);
     return true;
 }

@@ -28,6 +28,7 @@ std::string traced(const Case& c)
         const std::pair<const char*, uint32_t> names[] = {
             { "AS3::name", a.qname(as3, "name") },
             { "AS3::settings", a.qname(as3, "settings") },
+            { "AS3::length", a.qname(as3, "length") },
             { "AnyName", a.multiname({ swfwriter::AbcNameKind::Multiname, 0, 0, a.nsSet({ a.packageNs() }) }) },
             { "EmptyNs", a.multiname({ swfwriter::AbcNameKind::QName, a.ns(swfwriter::AbcNs::Namespace, ""), 0 }) },
             { "AnyQName", a.multiname({ swfwriter::AbcNameKind::QName, 0, 0 }) },
@@ -198,4 +199,13 @@ TEST(Avm2Xml, NormalizeJoinsTextAndDropsBlankText)
             "getlex XML\npushstring \"<r> <b> x </b> </r>\"\nconstruct 1\ndup\ncallpropvoid normalize, 0\n"
             "callproperty toXMLString, 0", "<r><b> x </b></r>" },
     });
+}
+
+TEST(Avm2Xml, ListsOfOtherLengthsRefuseTheMethodsOfXml)
+{
+    // A list of one node answers XML's methods; others refuse them with #1086.
+    EXPECT_EQ(traced({ "<r><b/></r>", "getproperty b\ncallproperty AS3::name, 0", "" }), "b");
+    const std::string refused = traced({ "<r><b/><b/></r>", "getproperty b\ncallproperty AS3::name, 0", "" });
+    EXPECT_EQ(as3run::errorLine(refused), "TypeError: Error #1086: The name method only works on lists containing one item.");
+    EXPECT_EQ(traced({ "<r><b/><b/></r>", "getproperty b\ncallproperty AS3::length, 0", "" }), "2");
 }
