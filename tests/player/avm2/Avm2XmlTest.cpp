@@ -151,6 +151,11 @@ TEST(Avm2Xml, MethodsAndPrototypes)
         { "<r>A</r>", "dup\ncallproperty copy, 0\ncallproperty contains, 1", "true" },
         { "<r>A</r>", "dup\ncallproperty children, 0\ncallproperty contains, 1", "false" },
         { "<r><b>A</b><b>B</b></r>", "getproperty b\npushstring \"A\"\ncallproperty contains, 1", "true" },
+        // an empty list equals undefined (and nothing else does among lists)
+        { "<r><b/></r>", "getproperty zz\npushundefined\nequals", "true" },
+        { "<r><b/></r>", "pushundefined\ngetlocal0\npop\nswap\ngetproperty zz\nequals", "true" },
+        { "<r><b/></r>", "getproperty b\npushundefined\nequals", "false" },
+        { "<r><b/></r>", "getproperty zz\npushnull\nequals", "false" },
         // the prototypes print as empty text
         { "<r/>", "pop\ngetlex XML\ngetproperty prototype\ncallproperty toString, 0", "" },
         { "<r/>", "pop\ngetlex XMLList\ngetproperty prototype\ncallproperty toXMLString, 0", "" },
