@@ -672,8 +672,19 @@ Avm2Value xPropertyIsEnumerable(Avm2Vm& vm, const Avm2Value&, const Avm2Value* a
 }
 Avm2Value xHasOwnProperty(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
+    // Its own children and attributes (and index 0), not the methods of the prototypes.
+    Avm2Object* o = s.objectOrNull();
+    if (!o || o->kind() != Avm2ObjectKind::Xml)
+        return Avm2Value::boolean(vm.hasProperty(s, nameArg(vm, argAt(args, argc, 0), false)));
+    auto* x = static_cast<Avm2XmlObject*>(o);
     Avm2Multiname mn = nameArg(vm, argAt(args, argc, 0), false);
-    return Avm2Value::boolean(vm.hasProperty(s, mn));
+    uint32_t index;
+    if (!mn.isAttribute() && mn.name && Avm2Vm::arrayIndex(mn.name->view(), index))
+        return Avm2Value::boolean(index == 0);
+    for (auto* c : mn.isAttribute() ? x->attributes : x->children)
+        if (c->matches(vm, mn))
+            return Avm2Value::boolean(true);
+    return Avm2Value::boolean(false);
 }
 
 // --- XMLList methods

@@ -6,6 +6,7 @@
 
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2Heap.h"
+#include "player/avm2/Avm2PropertyMap.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Traits.h"
 #include "player/avm2/Avm2Vm.h"
@@ -246,6 +247,12 @@ bool Avm2XmlObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& given, const Avm2V
     const auto& from = mn.isAttribute() ? attributes : children;
     for (auto* c : from)
         if (c->matches(vm, mn))
+            return true;
+    // The methods on the prototypes are there too ("hasOwnProperty" in x).
+    if (mn.isAttribute() || !mn.name)
+        return false;
+    for (Avm2Object* p = proto(); p; p = p->proto())
+        if (const Avm2PropertyMap* d = p->dynamicProps(); d && d->find(mn.name))
             return true;
     return false;
 }

@@ -156,6 +156,13 @@ TEST(Avm2Xml, MethodsAndPrototypes)
         { "<r><b/></r>", "pushundefined\ngetlocal0\npop\nswap\ngetproperty zz\nequals", "true" },
         { "<r><b/></r>", "getproperty b\npushundefined\nequals", "false" },
         { "<r><b/></r>", "getproperty zz\npushnull\nequals", "false" },
+        // "in" sees children, attributes and the prototypes' methods; hasOwnProperty only the first two
+        { "<r a='1'><b/></r>", "pushstring \"toString\"\nswap\nin", "true" },
+        { "<r a='1'><b/></r>", "pushstring \"b\"\nswap\nin", "true" },
+        { "<r a='1'><b/></r>", "pushstring \"c\"\nswap\nin", "false" },
+        { "<r a='1'><b/></r>", "pushstring \"toString\"\ncallproperty hasOwnProperty, 1", "false" },
+        { "<r a='1'><b/></r>", "pushstring \"@a\"\ncallproperty hasOwnProperty, 1", "true" },
+        { "<r a='1'><b/></r>", "pushstring \"b\"\ncallproperty hasOwnProperty, 1", "true" },
         // the prototypes print as empty text
         { "<r/>", "pop\ngetlex XML\ngetproperty prototype\ncallproperty toString, 0", "" },
         { "<r/>", "pop\ngetlex XMLList\ngetproperty prototype\ncallproperty toXMLString, 0", "" },
