@@ -49,7 +49,8 @@ std::string traced(const Case& c)
     for (const auto& l : lines) {
         if (!out.empty())
             out += '|';
-        out += l;
+        // (an uncaught error without its stack)
+        out += l.rfind("TypeError: ", 0) == 0 ? as3run::errorLine(l) : l;
     }
     return out;
 }
@@ -129,6 +130,11 @@ TEST(Avm2Xml, ReadsAndPrintsMarkupAsWritten)
         { "<r><![CDATA[ ]]></r>", markup, "<r><![CDATA[ ]]></r>" },
         { "<r><![CDATA[a<b]]></r>", "callproperty toString, 0", "a<b" },
         { "<r><![CDATA[a<b]]></r>", "callproperty copy, 0\ncallproperty toXMLString, 0", "<r><![CDATA[a<b]]></r>" },
+        // a name with an empty prefix or local part is no QName
+        { "<:x>t</x>", markup, "TypeError: Error #1084: Element or attribute (\":x\") does not match QName "
+            "production: QName::=(NCName':')?NCName." },
+        { "<x a:='1'/>", markup, "TypeError: Error #1084: Element or attribute (\"a:\") does not match QName "
+            "production: QName::=(NCName':')?NCName." },
         // an unknown reference stays as written, up to its semicolon
         { "<r>A &&amp; B &x;</r>", "callproperty toString, 0", "A &&amp; B &x;" },
         // the declaration and a document type with an internal subset are skipped
