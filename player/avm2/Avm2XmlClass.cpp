@@ -537,7 +537,12 @@ Avm2Value xReplace(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32
 Avm2Value xSetName(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
     Avm2XmlObject* x = xmlOf(vm, s, "setName");
-    Avm2Multiname mn = nameArg(vm, argAt(args, argc, 0), false);
+    const Avm2Value& n = argAt(args, argc, 0);
+    // new QName(undefined) has an empty local name; a name must be an XML name.
+    Avm2Multiname mn = nameArg(vm, n.isUndefined() ? Avm2Value::string(vm.emptyString()) : n, false);
+    if ((x->isElement() || x->node == Node::Attribute)
+        && (!mn.name || !Avm2Xml::isXmlName(mn.name->view())))
+        vm.throwError(Avm2ErrorKind::TypeError, 1117, { mn.name ? std::u16string(mn.name->view()) : u"*" });
     x->name = mn.name;
     if (argAt(args, argc, 0).isObject())
         x->ns = mn.ns;
@@ -547,10 +552,12 @@ Avm2Value xSetLocalName(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, u
 {
     Avm2XmlObject* x = xmlOf(vm, s, "setLocalName");
     Avm2Object* o = argAt(args, argc, 0).objectOrNull();
-    if (o && o->kind() == Avm2ObjectKind::QName)
-        x->name = static_cast<Avm2QNameObject*>(o)->localName;
-    else
-        x->name = vm.intern(vm.toString(argAt(args, argc, 0)));
+    Avm2String* name = o && o->kind() == Avm2ObjectKind::QName ? static_cast<Avm2QNameObject*>(o)->localName
+        : argAt(args, argc, 0).isUndefined()                  ? vm.emptyString()
+                                                               : vm.intern(vm.toString(argAt(args, argc, 0)));
+    if ((x->isElement() || x->node == Node::Attribute) && (!name || !Avm2Xml::isXmlName(name->view())))
+        vm.throwError(Avm2ErrorKind::TypeError, 1117, { name ? std::u16string(name->view()) : u"*" });
+    x->name = name;
     return Avm2Value();
 }
 Avm2Value xSetNamespace(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)

@@ -227,3 +227,12 @@ TEST(Avm2Xml, ListsOfOtherLengthsRefuseTheMethodsOfXml)
     EXPECT_EQ(as3run::errorLine(refused), "TypeError: Error #1086: The name method only works on lists containing one item.");
     EXPECT_EQ(traced({ "<r><b/><b/></r>", "getproperty b\ncallproperty AS3::length, 0", "" }), "2");
 }
+
+TEST(Avm2Xml, NewNamesMustBeXmlNames)
+{
+    expectAll({
+        { "<a/>", "dup\npushstring \"b\"\ncallpropvoid setName, 1\ncallproperty toXMLString, 0", "<b/>" },
+        { "<a/>", "dup\npushundefined\ncallpropvoid setName, 1", "TypeError: Error #1117: Invalid XML name: ." },
+        { "<a/>", "dup\npushstring \"1x\"\ncallpropvoid setLocalName, 1", "TypeError: Error #1117: Invalid XML name: 1x." },
+    });
+}
