@@ -374,9 +374,8 @@ void Avm2Vm::addTraits(Avm2Traits& t, Avm2AbcUnit* u, const std::vector<Avm2AbcT
                 if (!ns->isPublic() && ns->kind != Avm2NsKind::Private && ns->kind != Avm2NsKind::PackageInternal
                     && ns->kind != Avm2NsKind::Protected && !ns->uri->empty())
                     local = std::u16string(ns->uri->view()) + u"::" + local;
+                // (private methods show their plain name: "Test/test")
                 std::u16string full = owner.empty() ? local : owner + u"/" + pre + local;
-                if (!owner.empty() && ns->kind == Avm2NsKind::Private)
-                    full = owner + u"/private:" + pre + std::u16string(n->view());
                 m->name = intern(full);
             }
             m->declaringClass = t.owner;
