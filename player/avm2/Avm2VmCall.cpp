@@ -50,8 +50,14 @@ Avm2Value Avm2Vm::invoke(Avm2Method* m, Avm2ScopeChain* scope, const Avm2Value& 
         std::u16string a[3];
         for (int i = 0; i < 3; ++i)
             a[i] = avm2utf::fromUtf8(m->verifyDetail[i]);
-        if (m->verifyError == 1011 || m->verifyError == 1067)
+        if (m->verifyError == 1067)
             a[0] = m->name ? std::u16string(m->name->view()) : u"";
+        if (m->verifyError == 1011 || m->verifyError == 1015) {
+            // The method as stack traces name it: "Test()", "Test/method()".
+            a[0] = m->name && !m->name->empty() ? std::u16string(m->name->view())
+                                                : u"MethodInfo-" + avm2utf::ascii(std::to_string(m->index));
+            a[0] += u"()";
+        }
         throwError(Avm2ErrorKind::VerifyError, m->verifyError, { a[0], a[1], a[2] });
     }
     return interpret(m, scope, self, args, argc, callee);

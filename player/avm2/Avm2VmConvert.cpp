@@ -338,6 +338,15 @@ bool Avm2Vm::equals(const Avm2Value& a, const Avm2Value& b)
     }
     if (a.isNullish() && b.isNullish())
         return true;
+    if ((a.isUndefined() && b.isObject()) || (b.isUndefined() && a.isObject())) {
+        // An empty XMLList equals undefined.
+        if (equalsHook_) {
+            int r = a.isObject() ? equalsHook_(*this, a, b, false) : equalsHook_(*this, b, a, false);
+            if (r >= 0)
+                return r == 1;
+        }
+        return false;
+    }
     if (a.isNullish() || b.isNullish())
         return false;
     if (a.isObject() && b.isObject())

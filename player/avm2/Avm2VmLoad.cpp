@@ -374,6 +374,7 @@ void Avm2Vm::addTraits(Avm2Traits& t, Avm2AbcUnit* u, const std::vector<Avm2AbcT
                 if (!ns->isPublic() && ns->kind != Avm2NsKind::Private && ns->kind != Avm2NsKind::PackageInternal
                     && ns->kind != Avm2NsKind::Protected && !ns->uri->empty())
                     local = std::u16string(ns->uri->view()) + u"::" + local;
+                // (private methods show their plain name: "Test/test")
                 std::u16string full = owner.empty() ? local : owner + u"/" + pre + local;
                 m->name = intern(full);
             }

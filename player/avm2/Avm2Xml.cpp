@@ -180,8 +180,8 @@ private:
                 out.push_back(static_cast<char16_t>(v));
             }
         } else {
-            ++p_;
-            return u"&";
+            // An unknown reference stays as written, up to its semicolon.
+            out.assign(s_.substr(p_, end + 1 - p_));
         }
         p_ = end + 1;
         return out;
@@ -213,6 +213,8 @@ private:
         }
         std::u16string_view prefix = qname.substr(0, colon);
         local = qname.substr(colon + 1);
+        if (prefix.empty() || local.empty() || local.find(u':') != std::u16string_view::npos)
+            fail(1084, std::u16string(qname));
         prefixOut = vm_.intern(prefix);
         if (prefix == u"xml")
             return vm_.internNs(Avm2NsKind::Public, vm_.name("http://www.w3.org/XML/1998/namespace"));

@@ -12,6 +12,8 @@
 #include "player/avm2/Avm2Vm.h"
 #include "player/avm2/Avm2Xml.h"
 
+#include <algorithm>
+
 namespace player {
 
 namespace {
@@ -103,6 +105,20 @@ void descendants(Avm2Vm& vm, Avm2XmlObject* x, const Avm2Multiname& mn, Avm2XmlL
 
 // --- construction and settings
 
+/// Takes out of a copy the comments and instructions the settings ignore.
+void dropIgnored(Avm2Vm& vm, Avm2XmlObject* x, int depth)
+{
+    const auto& st = vm.xmlSettings;
+    if (depth > 256 || (!st.ignoreComments && !st.ignoreProcessingInstructions))
+        return;
+    auto& kids = x->children;
+    kids.erase(std::remove_if(kids.begin(), kids.end(), [&](Avm2XmlObject* c) {
+        return (c->node == Node::Comment && st.ignoreComments) || (c->node == Node::Instruction && st.ignoreProcessingInstructions);
+    }), kids.end());
+    for (auto* c : kids)
+        dropIgnored(vm, c, depth + 1);
+}
+
 Avm2Value xmlConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uint32_t argc)
 {
     if (argc == 0 || args[0].isNullish()) {
@@ -111,8 +127,12 @@ Avm2Value xmlConstruct(Avm2Vm& vm, Avm2ClassObject*, const Avm2Value* args, uint
         return Avm2Value::object(t);
     }
     Avm2Object* o = args[0].objectOrNull();
-    if (o && (o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList))
-        return Avm2Value::object(Avm2Xml::deepCopy(vm, Avm2Xml::toXml(vm, args[0]), nullptr));
+    if (o && (o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList)) {
+        // new XML(xml) copies it, reading it again with the settings of now.
+        Avm2XmlObject* copy = Avm2Xml::deepCopy(vm, Avm2Xml::toXml(vm, args[0]), nullptr);
+        dropIgnored(vm, copy, 0);
+        return Avm2Value::object(copy);
+    }
     return Avm2Value::object(Avm2Xml::toXml(vm, args[0]));
 }
 
@@ -375,7 +395,10 @@ Avm2Value xCopy(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 }
 Avm2Value xContains(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
-    return Avm2Value::boolean(vm.equals(s, argAt(args, argc, 0)));
+    // Only an XML value equal to this one: not text, not a list.
+    const Avm2Value& v = argAt(args, argc, 0);
+    Avm2Object* o = v.objectOrNull();
+    return Avm2Value::boolean(o && o->kind() == Avm2ObjectKind::Xml && vm.equals(s, v));
 }
 
 /// A child for insertion: XML as is (moved from an old parent), anything else as text.
@@ -384,6 +407,15 @@ std::vector<Avm2XmlObject*> childNodes(Avm2Vm& vm, const Avm2Value& v, Avm2XmlOb
     std::vector<Avm2XmlObject*> out;
     Avm2Object* o = v.objectOrNull();
     auto adopt = [&](Avm2XmlObject* x) {
+        if (x->node == Node::Text && !x->parent) {
+            // A text node of its own goes in as a copy: it stays without a parent.
+            Avm2XmlObject* t = Avm2Xml::node(vm, Node::Text);
+            t->value = x->value;
+            t->cdata = x->cdata;
+            t->parent = parent;
+            out.push_back(t);
+            return;
+        }
         for (Avm2XmlObject* p = parent; p; p = p->parent)
             if (p == x)
                 vm.throwError(Avm2ErrorKind::TypeError, 1118);
@@ -505,7 +537,12 @@ Avm2Value xReplace(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32
 Avm2Value xSetName(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
     Avm2XmlObject* x = xmlOf(vm, s, "setName");
-    Avm2Multiname mn = nameArg(vm, argAt(args, argc, 0), false);
+    const Avm2Value& n = argAt(args, argc, 0);
+    // new QName(undefined) has an empty local name; a name must be an XML name.
+    Avm2Multiname mn = nameArg(vm, n.isUndefined() ? Avm2Value::string(vm.emptyString()) : n, false);
+    if ((x->isElement() || x->node == Node::Attribute)
+        && (!mn.name || !Avm2Xml::isXmlName(mn.name->view())))
+        vm.throwError(Avm2ErrorKind::TypeError, 1117, { mn.name ? std::u16string(mn.name->view()) : u"*" });
     x->name = mn.name;
     if (argAt(args, argc, 0).isObject())
         x->ns = mn.ns;
@@ -515,10 +552,12 @@ Avm2Value xSetLocalName(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, u
 {
     Avm2XmlObject* x = xmlOf(vm, s, "setLocalName");
     Avm2Object* o = argAt(args, argc, 0).objectOrNull();
-    if (o && o->kind() == Avm2ObjectKind::QName)
-        x->name = static_cast<Avm2QNameObject*>(o)->localName;
-    else
-        x->name = vm.intern(vm.toString(argAt(args, argc, 0)));
+    Avm2String* name = o && o->kind() == Avm2ObjectKind::QName ? static_cast<Avm2QNameObject*>(o)->localName
+        : argAt(args, argc, 0).isUndefined()                  ? vm.emptyString()
+                                                               : vm.intern(vm.toString(argAt(args, argc, 0)));
+    if ((x->isElement() || x->node == Node::Attribute) && (!name || !Avm2Xml::isXmlName(name->view())))
+        vm.throwError(Avm2ErrorKind::TypeError, 1117, { name ? std::u16string(name->view()) : u"*" });
+    x->name = name;
     return Avm2Value();
 }
 Avm2Value xSetNamespace(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
@@ -603,24 +642,35 @@ Avm2Value xInScopeNamespaces(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, u
 }
 Avm2Value xNormalize(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
-    std::function<void(Avm2XmlObject*)> norm = [&](Avm2XmlObject* x) {
+    // Adjacent text nodes become one; text of spaces only goes.
+    auto blank = [](const Avm2XmlObject* t) {
+        if (!t->value)
+            return true;
+        for (char16_t c : t->value->view())
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                return false;
+        return true;
+    };
+    std::function<void(Avm2XmlObject*, int)> norm = [&](Avm2XmlObject* x, int depth) {
+        if (depth > 256)
+            return;
         std::vector<Avm2XmlObject*> kept;
         for (auto* c : x->children) {
-            if (c->node == Node::Text) {
-                if (!kept.empty() && kept.back()->node == Node::Text) {
-                    kept.back()->value = vm.concat(kept.back()->value, c->value ? c->value : vm.emptyString());
-                    continue;
-                }
-                if (!c->value || c->value->empty())
-                    continue;
-            } else if (c->isElement()) {
-                norm(c);
+            if (c->node == Node::Text && !kept.empty() && kept.back()->node == Node::Text) {
+                kept.back()->value = vm.concat(kept.back()->value ? kept.back()->value : vm.emptyString(),
+                    c->value ? c->value : vm.emptyString());
+                continue;
             }
+            if (c->isElement())
+                norm(c, depth + 1);
             kept.push_back(c);
         }
-        x->children = kept;
+        x->children.clear();
+        for (auto* c : kept)
+            if (c->node != Node::Text || !blank(c))
+                x->children.push_back(c);
     };
-    norm(xmlOf(vm, s, "normalize"));
+    norm(xmlOf(vm, s, "normalize"), 0);
     return s;
 }
 Avm2Value xPropertyIsEnumerable(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
@@ -629,8 +679,19 @@ Avm2Value xPropertyIsEnumerable(Avm2Vm& vm, const Avm2Value&, const Avm2Value* a
 }
 Avm2Value xHasOwnProperty(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
+    // Its own children and attributes (and index 0), not the methods of the prototypes.
+    Avm2Object* o = s.objectOrNull();
+    if (!o || o->kind() != Avm2ObjectKind::Xml)
+        return Avm2Value::boolean(vm.hasProperty(s, nameArg(vm, argAt(args, argc, 0), false)));
+    auto* x = static_cast<Avm2XmlObject*>(o);
     Avm2Multiname mn = nameArg(vm, argAt(args, argc, 0), false);
-    return Avm2Value::boolean(vm.hasProperty(s, mn));
+    uint32_t index;
+    if (!mn.isAttribute() && mn.name && Avm2Vm::arrayIndex(mn.name->view(), index))
+        return Avm2Value::boolean(index == 0);
+    for (auto* c : mn.isAttribute() ? x->attributes : x->children)
+        if (c->matches(vm, mn))
+            return Avm2Value::boolean(true);
+    return Avm2Value::boolean(false);
 }
 
 // --- XMLList methods
@@ -710,9 +771,23 @@ Avm2Value lContains(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint3
 }
 Avm2Value lNormalize(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* a, uint32_t n)
 {
-    for (auto* x : listOf(vm, s)->items)
+    // Elements normalize; adjacent text items of the list become one, empty text goes.
+    Avm2XmlListObject* l = listOf(vm, s);
+    std::vector<Avm2XmlObject*> kept;
+    for (auto* x : l->items) {
         if (x->isElement())
             xNormalize(vm, Avm2Value::object(x), a, n);
+        if (x->node == Node::Text && !kept.empty() && kept.back()->node == Node::Text) {
+            kept.back()->value = vm.concat(kept.back()->value ? kept.back()->value : vm.emptyString(),
+                x->value ? x->value : vm.emptyString());
+            continue;
+        }
+        kept.push_back(x);
+    }
+    l->items.clear();
+    for (auto* x : kept)
+        if (x->node != Node::Text || (x->value && !x->value->empty()))
+            l->items.push_back(x);
     return s;
 }
 
@@ -751,6 +826,11 @@ Avm2Value xmlDescendants(Avm2Vm& vm, const Avm2Value& v, const Avm2Multiname& mn
     else
         for (auto* x : static_cast<Avm2XmlListObject*>(o)->items)
             descendants(vm, x, mn, l, 0);
+    // x..* with the name and namespace both any (a QName of neither) gives
+    // elements only; a namespace set (x..* as written) also gives text.
+    if (mn.isAnyName() && mn.isAnyNs() && !mn.isAttribute())
+        l->items.erase(std::remove_if(l->items.begin(), l->items.end(), [](Avm2XmlObject* x) { return !x->isElement(); }),
+            l->items.end());
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2Heap.h"
+#include "player/avm2/Avm2PropertyMap.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Traits.h"
 #include "player/avm2/Avm2Vm.h"
@@ -247,6 +248,12 @@ bool Avm2XmlObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& given, const Avm2V
     for (auto* c : from)
         if (c->matches(vm, mn))
             return true;
+    // The methods on the prototypes are there too ("hasOwnProperty" in x).
+    if (mn.isAttribute() || !mn.name)
+        return false;
+    for (Avm2Object* p = proto(); p; p = p->proto())
+        if (const Avm2PropertyMap* d = p->dynamicProps(); d && d->find(mn.name))
+            return true;
     return false;
 }
 
@@ -424,9 +431,13 @@ bool Avm2XmlListObject::proxyDelete(Avm2Vm& vm, const Avm2Multiname& given, cons
 bool Avm2XmlListObject::proxyCall(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&, const Avm2Value* args,
                                   uint32_t argc, Avm2Value& out)
 {
-    // A list of one XML answers the methods of XML.
-    if (items.size() != 1)
+    // A list of one XML answers the methods of XML; other lists refuse them.
+    if (items.size() != 1) {
+        Avm2ClassObject* xml = vm.builtins().xmlClass;
+        if (mn.name && xml && xml->instanceTraits && xml->instanceTraits->find(mn).found())
+            vm.throwError(Avm2ErrorKind::TypeError, 1086, { std::u16string(mn.name->view()) });
         return false;
+    }
     out = vm.callProperty(Avm2Value::object(items[0]), mn, args, argc, false);
     return true;
 }

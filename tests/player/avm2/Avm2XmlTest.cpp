@@ -23,13 +23,15 @@ std::string traced(const Case& c)
         for (size_t at; (at = calls.find(" L")) != std::string::npos;)
             calls.replace(at + 1, 1, L);
         // "AS3::name" and "AS3::settings" are names in the AS3 namespace, "AnyName" is * as an
-        // unqualified name, "EmptyNs" * in the namespace of no URI.
+        // unqualified name, "EmptyNs" * in the namespace of no URI, "AnyQName" * in any namespace.
         uint32_t as3 = a.ns(swfwriter::AbcNs::Namespace, "http://adobe.com/AS3/2006/builtin");
         const std::pair<const char*, uint32_t> names[] = {
             { "AS3::name", a.qname(as3, "name") },
             { "AS3::settings", a.qname(as3, "settings") },
+            { "AS3::length", a.qname(as3, "length") },
             { "AnyName", a.multiname({ swfwriter::AbcNameKind::Multiname, 0, 0, a.nsSet({ a.packageNs() }) }) },
             { "EmptyNs", a.multiname({ swfwriter::AbcNameKind::QName, a.ns(swfwriter::AbcNs::Namespace, ""), 0 }) },
+            { "AnyQName", a.multiname({ swfwriter::AbcNameKind::QName, 0, 0 }) },
         };
         for (const auto& [text, index] : names)
             for (size_t at; (at = calls.find(text)) != std::string::npos;) {
@@ -47,7 +49,8 @@ std::string traced(const Case& c)
     for (const auto& l : lines) {
         if (!out.empty())
             out += '|';
-        out += l;
+        // (an uncaught error without its stack)
+        out += l.rfind("TypeError: ", 0) == 0 ? as3run::errorLine(l) : l;
     }
     return out;
 }
@@ -91,6 +94,9 @@ TEST(Avm2Xml, AppendChildTakesValuesAsTheFilesVersionDoes)
         // after text, or in an empty element, it is text
         { "<r>t</r>", append, "<r>t&lt;c&gt;x&lt;/c&gt;</r>" },
         { "<r/>", appendNumber, "<r>5</r>" },
+        // a text node of its own goes in as a copy and keeps no parent
+        { "<r/>", "dup\ngetlex XML\npushstring \"t\"\nconstruct 1\ndup\nsetlocal1\ncallpropvoid appendChild, 1\n"
+            "pop\ngetlocal1\ncallproperty parent, 0", "undefined" },
         // files before version 10 read strings as XML and add other values as text
         { "<r><b/></r>", append, "<r><b/><c>x</c></r>", 9 },
         { "<r><b/></r>", appendNumber, "<r><b/>5</r>", 9 },
@@ -124,6 +130,13 @@ TEST(Avm2Xml, ReadsAndPrintsMarkupAsWritten)
         { "<r><![CDATA[ ]]></r>", markup, "<r><![CDATA[ ]]></r>" },
         { "<r><![CDATA[a<b]]></r>", "callproperty toString, 0", "a<b" },
         { "<r><![CDATA[a<b]]></r>", "callproperty copy, 0\ncallproperty toXMLString, 0", "<r><![CDATA[a<b]]></r>" },
+        // a name with an empty prefix or local part is no QName
+        { "<:x>t</x>", markup, "TypeError: Error #1084: Element or attribute (\":x\") does not match QName "
+            "production: QName::=(NCName':')?NCName." },
+        { "<x a:='1'/>", markup, "TypeError: Error #1084: Element or attribute (\"a:\") does not match QName "
+            "production: QName::=(NCName':')?NCName." },
+        // an unknown reference stays as written, up to its semicolon
+        { "<r>A &&amp; B &x;</r>", "callproperty toString, 0", "A &&amp; B &x;" },
         // the declaration and a document type with an internal subset are skipped
         { "<?xml version='1.0'?> <!DOCTYPE r [<!ELEMENT r (#PCDATA)> ]> <r>t</r>", markup, "<r>t</r>" },
         // an instruction keeps the space at the end of its data
@@ -139,6 +152,23 @@ TEST(Avm2Xml, MethodsAndPrototypes)
         // a name in the AS3 namespace reads the method, not children of that name
         { "<r><name>n</name></r>", "getproperty AS3::name\ntypeof", "function" },
         { "<r><name>n</name></r>", "getproperty name", "n" },
+        // contains takes only an equal XML value, not its text nor a list of it
+        { "<r>A</r>", "pushstring \"A\"\ncallproperty contains, 1", "false" },
+        { "<r>A</r>", "dup\ncallproperty copy, 0\ncallproperty contains, 1", "true" },
+        { "<r>A</r>", "dup\ncallproperty children, 0\ncallproperty contains, 1", "false" },
+        { "<r><b>A</b><b>B</b></r>", "getproperty b\npushstring \"A\"\ncallproperty contains, 1", "true" },
+        // an empty list equals undefined (and nothing else does among lists)
+        { "<r><b/></r>", "getproperty zz\npushundefined\nequals", "true" },
+        { "<r><b/></r>", "pushundefined\ngetlocal0\npop\nswap\ngetproperty zz\nequals", "true" },
+        { "<r><b/></r>", "getproperty b\npushundefined\nequals", "false" },
+        { "<r><b/></r>", "getproperty zz\npushnull\nequals", "false" },
+        // "in" sees children, attributes and the prototypes' methods; hasOwnProperty only the first two
+        { "<r a='1'><b/></r>", "pushstring \"toString\"\nswap\nin", "true" },
+        { "<r a='1'><b/></r>", "pushstring \"b\"\nswap\nin", "true" },
+        { "<r a='1'><b/></r>", "pushstring \"c\"\nswap\nin", "false" },
+        { "<r a='1'><b/></r>", "pushstring \"toString\"\ncallproperty hasOwnProperty, 1", "false" },
+        { "<r a='1'><b/></r>", "pushstring \"@a\"\ncallproperty hasOwnProperty, 1", "true" },
+        { "<r a='1'><b/></r>", "pushstring \"b\"\ncallproperty hasOwnProperty, 1", "true" },
         // the prototypes print as empty text
         { "<r/>", "pop\ngetlex XML\ngetproperty prototype\ncallproperty toString, 0", "" },
         { "<r/>", "pop\ngetlex XMLList\ngetproperty prototype\ncallproperty toXMLString, 0", "" },
@@ -158,8 +188,51 @@ TEST(Avm2Xml, SettingsAndQualifiedNames)
         { xml, "callproperty toXMLString, 0", "<r xmlns:n=\"u\" a=\"1\" n:b=\"2\"><c/><n:c/></r>" },
         { xml, "getproperty AnyName\ncallproperty length, 0", "2" },
         { xml, "getproperty EmptyNs\ncallproperty length, 0", "1" },
+        // x..* of a QName of any name in any namespace gives elements; of a namespace set, text too
+        { "<r>t<b>u<c/></b></r>", "getdescendants AnyQName\ncallproperty length, 0", "2" },
+        { "<r>t<b>u<c/></b></r>", "getdescendants AnyName\ncallproperty length, 0", "4" },
         // new QName(aQName, name) takes the namespace of the QName
         { "<r/>", "pop\ngetlex QName\ngetlex QName\npushstring \"u\"\npushstring \"a\"\nconstruct 2\n"
             "pushstring \"b\"\nconstruct 2\ncallproperty toString, 0", "u::b" },
+    });
+}
+
+TEST(Avm2Xml, NormalizeJoinsTextAndDropsBlankText)
+{
+    const char* count = "callproperty children, 0\ncallproperty length, 0";
+    std::string twoTexts = "dup\npushstring \"a\"\ncallpropvoid appendChild, 1\ndup\npushstring \"b\"\n"
+                           "callpropvoid appendChild, 1\ndup\ncallpropvoid normalize, 0\n";
+    std::string joined = twoTexts + "callproperty toXMLString, 0";
+    std::string blank = "dup\npushstring \" \"\ncallpropvoid appendChild, 1\ndup\ncallpropvoid normalize, 0\n";
+    blank += count;
+    // a list joins its adjacent text items and drops empty ones, but keeps blank text
+    std::string list = "dup\npushstring \" \"\ncallpropvoid appendChild, 1\ndup\npushstring \" \"\n"
+                       "callpropvoid appendChild, 1\ncallproperty children, 0\ndup\ncallpropvoid normalize, 0\n"
+                       "callproperty length, 0";
+    expectAll({
+        { "<r/>", joined.c_str(), "<r>ab</r>" },
+        { "<r/>", list.c_str(), "1" },
+        { "<r/>", blank.c_str(), "0" },
+        { "<r> <b> x </b> </r>", "getlex XML\npushfalse\nsetproperty ignoreWhitespace\npop\n"
+            "getlex XML\npushstring \"<r> <b> x </b> </r>\"\nconstruct 1\ndup\ncallpropvoid normalize, 0\n"
+            "callproperty toXMLString, 0", "<r><b> x </b></r>" },
+    });
+}
+
+TEST(Avm2Xml, ListsOfOtherLengthsRefuseTheMethodsOfXml)
+{
+    // A list of one node answers XML's methods; others refuse them with #1086.
+    EXPECT_EQ(traced({ "<r><b/></r>", "getproperty b\ncallproperty AS3::name, 0", "" }), "b");
+    const std::string refused = traced({ "<r><b/><b/></r>", "getproperty b\ncallproperty AS3::name, 0", "" });
+    EXPECT_EQ(as3run::errorLine(refused), "TypeError: Error #1086: The name method only works on lists containing one item.");
+    EXPECT_EQ(traced({ "<r><b/><b/></r>", "getproperty b\ncallproperty AS3::length, 0", "" }), "2");
+}
+
+TEST(Avm2Xml, NewNamesMustBeXmlNames)
+{
+    expectAll({
+        { "<a/>", "dup\npushstring \"b\"\ncallpropvoid setName, 1\ncallproperty toXMLString, 0", "<b/>" },
+        { "<a/>", "dup\npushundefined\ncallpropvoid setName, 1", "TypeError: Error #1117: Invalid XML name: ." },
+        { "<a/>", "dup\npushstring \"1x\"\ncallpropvoid setLocalName, 1", "TypeError: Error #1117: Invalid XML name: 1x." },
     });
 }

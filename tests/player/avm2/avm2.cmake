@@ -47,6 +47,7 @@ kelvane_add_test(Avm2LibraryTest
     ${CMAKE_CURRENT_LIST_DIR}/Avm2StringPatternTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2MultiByteTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avm2XmlTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2InterfaceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avm2NameLookupTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2XmlDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2MethodNameTest.cpp
   LIBS kelvane_avm2 kelvane_swfwriter)
 
 # Bytes from the fuzzer into ByteArray's AMF, compression and text readers and JSON.parse.
