@@ -210,3 +210,15 @@ TEST(Avm2BitmapData, StoredColoursRoundAsThePlayersDo)
         std::to_string(0xFF0D0D0Du) };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2BitmapData, ABitmapWithoutDataHasNone)
+{
+    as3test::Script s;
+    std::string body = std::string(kBitmap)
+        + traceExpr("findpropstrict flash.display::Bitmap\nconstructprop flash.display::Bitmap, 0\n"
+                    "getproperty bitmapData\n")
+        + traceExpr("findpropstrict flash.display::Bitmap\ngetlex bd\nconstructprop flash.display::Bitmap, 1\n"
+                    "getproperty bitmapData\ngetlex bd\nstrictequals\n");
+    std::vector<std::string> want = { "null", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
