@@ -140,7 +140,17 @@ Avm2Value bdSetPixel32(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
 Avm2Value bdFillRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2BitmapDataObject* b = liveBitmapData(vm, self);
-    BitmapArea a = clipArea(bitmapAreaOf(vm, argAt(args, argc, 0)), b->surface->w, b->surface->h);
+    BitmapArea r = bitmapAreaOf(vm, argAt(args, argc, 0));
+    // A negative size reaches back from the corner.
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    BitmapArea a = clipArea(r, b->surface->w, b->surface->h);
     uint32_t pm = b->premultiplied(vm.toUint32(argAt(args, argc, 1)));
     for (int y = a.y; y < a.y + a.h; ++y)
         std::fill_n(&b->surface->pixels[static_cast<size_t>(y) * b->surface->w + a.x], a.w, pm);
@@ -596,6 +606,7 @@ BitmapArea bitmapAreaOf(Avm2Vm& vm, const Avm2Value& rect)
     auto edge = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)) : 0; };
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return { 0, 0, 0, 0 };
+
     const int left = edge(x), top = edge(y);
     return { left, top, edge(x + w) - left, edge(y + h) - top };
 }

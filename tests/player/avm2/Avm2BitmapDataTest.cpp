@@ -169,6 +169,10 @@ TEST(Avm2BitmapData, RectanglesCoverThePixelsOfTheirCentresAndColourBoundsKeepTh
         { "getlex bd\n" + rect("0", "0", "1", "1.5") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
               + pixel(0, 0) + pixel(0, 1),
             { white, black } },
+        // fillRect: a negative size reaches back from the corner.
+        { "getlex bd\n" + rect("2", "2", "-1", "-1") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(1, 1) + pixel(0, 0),
+            { white, black } },
         // Only the top left pixel differs: the player answers an empty rectangle.
         { "getlex bd\npushbyte 0\npushbyte 0\npushuint 0xFFFFFFFF\ncallpropvoid setPixel32, 3\n"
               + traceExpr("getlex bd\npushuint 0xFFFFFFFF\npushuint 0xFF000000\npushfalse\n"
