@@ -160,3 +160,22 @@ TEST(Avm2Graphics, PathsCheckTheirWindingAndCoordinates)
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("\tat Error$/throwError()\n\tat flash.display::GraphicsPath()"), std::string::npos) << lines[0];
 }
+
+TEST(Avm2Graphics, ABitmapMasksWhatItCovers)
+{
+    // A blue square over the whole stage masked by a 10 x 10 bitmap at (20, 20).
+    std::string drawing = "getlocal1\npushuint 0x0000FF\ncallpropvoid beginFill, 1\n"
+                          "getlocal1\npushbyte 0\npushbyte 0\npushbyte 100\npushbyte 100\ncallpropvoid drawRect, 4\n"
+                          "findpropstrict flash.display::Bitmap\nfindpropstrict flash.display::BitmapData\n"
+                          "pushbyte 10\npushbyte 10\npushfalse\npushuint 0xFF0000\n"
+                          "constructprop flash.display::BitmapData, 4\nconstructprop flash.display::Bitmap, 1\n"
+                          "dup\npushbyte 20\nsetproperty x\ndup\npushbyte 20\nsetproperty y\nsetlocal2\n"
+                          "getlocal0\ngetlocal2\ncallpropvoid addChild, 1\n"
+                          "getlocal0\ngetproperty numChildren\npop\n"
+                          "getlocal0\npushbyte 0\ncallproperty getChildAt, 1\ngetlocal2\nsetproperty mask\n";
+    auto px = drawAndSample(drawing, { { 25, 25 }, { 60, 60 } });
+    EXPECT_EQ(px[0].b, 255);
+    EXPECT_EQ(px[0].r, 0);
+    EXPECT_EQ(px[1].b, 255);
+    EXPECT_EQ(px[1].r, 255);
+}
