@@ -169,7 +169,6 @@ Avm2Value pathAdd(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
 {
     path(vm, self);
     Avm2VectorObject* cmds = pathVector(vm, self, "commands", vm.builtins().intClass);
-    Avm2Value keepCmds = Avm2Value::object(cmds);
     Avm2VectorObject* data = pathVector(vm, self, "data", vm.builtins().numberClass);
     cmds->checkNotFixed(vm);
     data->checkNotFixed(vm);
