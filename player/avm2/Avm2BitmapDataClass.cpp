@@ -14,6 +14,7 @@
 #include "player/avm2/Avm2FlashClasses.h"
 #include "player/display/BitmapCharacter.h"
 #include "player/display/BitmapDisplayObject.h"
+#include "player/display/LayerRecorder.h"
 #include "player/display/Movie.h"
 #include "player/render/BlendMode.h"
 #include "player/render/Filter.h"
@@ -433,8 +434,19 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
         begin.layer = params;
         list.items.push_back(std::move(begin));
     }
-    // Shapes are in twips; the bitmap counts pixels. The source's own placement does not count.
+    // Shapes are in twips; the bitmap counts pixels. The source's own placement does not count,
+    // its mask does: where the mask stands in the world, taken as the bitmap's space.
+    DisplayObject* mask = obj->maskSerial ? movie.liveObject(obj->maskSerial) : nullptr;
+    if (mask && mask != obj) {
+        list.push(DrawItem::MaskBegin);
+        rc.maskMode = true;
+        LayerRecorder::render(rc, *mask, m * Matrix::scale(0.05, 0.05) * mask->worldMatrix(), ColorTransform {});
+        rc.maskMode = false;
+        list.push(DrawItem::MaskEnd);
+    }
     obj->render(rc, m * Matrix::scale(0.05, 0.05), ct);
+    if (mask && mask != obj)
+        list.push(DrawItem::MaskPop);
     if (blend > 1) {
         DrawItem end;
         end.kind = DrawItem::LayerEnd;

@@ -226,3 +226,21 @@ TEST(Avm2BitmapData, ABitmapWithoutDataHasNone)
     std::vector<std::string> want = { "null", "true" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2BitmapData, DrawKeepsTheSourcesMask)
+{
+    auto square = [](const char* name, const char* w) {
+        return std::string("findproperty ") + name + "\nfindpropstrict flash.display::Sprite\n"
+            + "constructprop flash.display::Sprite, 0\nsetproperty " + name + "\ngetlex " + name
+            + "\ngetproperty graphics\npushuint 0xFF0000\ncallpropvoid beginFill, 1\ngetlex " + name
+            + "\ngetproperty graphics\npushbyte 0\npushbyte 0\npushbyte " + w + "\npushbyte 2\ncallpropvoid drawRect, 4\n";
+    };
+    as3test::Script s;
+    // A red 2 x 2 square masked by its left half, drawn into the black 2 x 2 bitmap.
+    std::string body = std::string(kBitmap) + square("sq", "2") + square("m", "1")
+        + "getlex sq\ngetlex m\nsetproperty mask\ngetlex bd\ngetlex sq\ncallpropvoid draw, 1\n"
+        + traceExpr("getlex bd\npushbyte 0\npushbyte 0\ncallproperty getPixel, 2\n")
+        + traceExpr("getlex bd\npushbyte 1\npushbyte 0\ncallproperty getPixel, 2\n");
+    std::vector<std::string> want = { std::to_string(0xFF0000u), "0" };
+    EXPECT_EQ(s.run(body), want);
+}
