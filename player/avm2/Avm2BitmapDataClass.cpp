@@ -421,6 +421,14 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
         clip = clipArea(bitmapAreaOf(vm, args[4]), w, h);
     if (clip.w <= 0 || clip.h <= 0)
         return Avm2Value();
+    // Alpha and erase take the source's alpha to the bitmap's own pixels (a
+    // BitmapData source changes nothing); the source is drawn apart first.
+    const uint8_t alphaMode = blend == 11 || blend == 12 ? blend : 0;
+    const bool alphaBlend = alphaMode != 0;
+    if (alphaBlend && temporary)
+        return Avm2Value();
+    if (alphaBlend)
+        blend = 0;
     DrawList list;
     RenderContext rc;
     rc.list = &list;
@@ -455,7 +463,7 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     }
     std::vector<uint8_t> canvas(static_cast<size_t>(w) * h * 4);
     auto& px = target->surface->pixels;
-    for (size_t i = 0; i < px.size(); ++i) {
+    for (size_t i = 0; i < px.size() && !alphaBlend; ++i) {
         uint32_t p = px[i];
         canvas[i * 4] = static_cast<uint8_t>(chan(p, 16));
         canvas[i * 4 + 1] = static_cast<uint8_t>(chan(p, 8));
@@ -480,6 +488,12 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
             size_t i = static_cast<size_t>(y) * w + x;
             const uint8_t* c = &canvas[i * 4];
             uint32_t v = pack(c[3], c[0], c[1], c[2]);
+            if (alphaBlend) {
+                const uint32_t k = alphaMode == 12 ? 255u - c[3] : c[3];
+                const uint32_t d = px[i];
+                auto f = [k](uint32_t ch) { return (ch * k + 127) / 255; };
+                v = pack(f(chan(d, 24)), f(chan(d, 16)), f(chan(d, 8)), f(chan(d, 0)));
+            }
             if (!target->surface->transparent)
                 v = target->premultiplied(Avm2BitmapDataObject::unpremultiply(v) | 0xFF000000u);
             px[i] = v;

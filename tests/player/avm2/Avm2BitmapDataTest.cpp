@@ -244,3 +244,31 @@ TEST(Avm2BitmapData, DrawKeepsTheSourcesMask)
     std::vector<std::string> want = { std::to_string(0xFF0000u), "0" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2BitmapData, DrawingWithAlphaOrEraseTakesTheSourcesAlphaToThePixels)
+{
+    struct Case {
+        const char* target;
+        const char* mode;
+        bool throughBitmap;  // the source drawn as a Bitmap (else the BitmapData itself: no change)
+        uint32_t want;
+    };
+    const Case cases[] = {
+        { "0xFF224466", "alpha", true, 0x44224365u },
+        { "0xFF202060", "erase", true, 0xBB1F1F5Fu },
+        { "0xFF224466", "alpha", false, 0xFF224466u },
+    };
+    for (const Case& c : cases) {
+        const std::string source = "findpropstrict flash.display::BitmapData\npushbyte 1\npushbyte 1\npushtrue\n"
+                                   "pushuint 0x44AAAAFF\nconstructprop flash.display::BitmapData, 4\n";
+        std::string body = std::string("findproperty t\nfindpropstrict flash.display::BitmapData\npushbyte 1\npushbyte 1\n"
+                                       "pushtrue\npushuint ")
+            + c.target + "\nconstructprop flash.display::BitmapData, 4\nsetproperty t\ngetlex t\n"
+            + (c.throughBitmap ? "findpropstrict flash.display::Bitmap\n" + source + "constructprop flash.display::Bitmap, 1\n"
+                               : source)
+            + "pushnull\npushnull\npushstring \"" + c.mode + "\"\ncallpropvoid draw, 4\n"
+            + traceExpr("getlex t\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n");
+        as3test::Script s;
+        EXPECT_EQ(s.run(body), std::vector<std::string> { std::to_string(c.want) }) << c.mode << c.throughBitmap;
+    }
+}
