@@ -696,6 +696,7 @@ void installBitmapDataClass(Avm2Vm& vm)
         .method("applyFilter", bdApplyFilter, 4);
     addBitmapDataPixelMethods(b);
     fc.bitmapData = b.done();
+    installBitmapEncoderOptionsClasses(vm);
     fc.surfaceOf = surfaceOf;
 }
 

@@ -272,3 +272,16 @@ TEST(Avm2BitmapData, DrawingWithAlphaOrEraseTakesTheSourcesAlphaToThePixels)
         EXPECT_EQ(s.run(body), std::vector<std::string> { std::to_string(c.want) }) << c.mode << c.throughBitmap;
     }
 }
+
+TEST(Avm2BitmapData, EncoderOptionsKeepTheirSettings)
+{
+    as3test::Script s;
+    std::string body = traceExpr("findpropstrict flash.display::PNGEncoderOptions\npushtrue\n"
+                                 "constructprop flash.display::PNGEncoderOptions, 1\ngetproperty fastCompression\n")
+        + traceExpr("findpropstrict flash.display::JPEGEncoderOptions\n"
+                    "constructprop flash.display::JPEGEncoderOptions, 0\ngetproperty quality\n")
+        + traceExpr("findpropstrict flash.display::JPEGXREncoderOptions\npushbyte 5\n"
+                    "constructprop flash.display::JPEGXREncoderOptions, 1\ngetproperty colorSpace\n");
+    std::vector<std::string> want = { "true", "80", "auto" };
+    EXPECT_EQ(s.run(body), want);
+}
