@@ -1,7 +1,7 @@
 #include "browse/ThumbnailPool.h"
 
-#include "platform/FreeMemory.h"
 #include "viewer/CFlashWnd.h"
+#include "viewer/PlayerScheduler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,13 +18,14 @@ ThumbnailPool::ThumbnailPool()
     const QString installed = QDir::cleanPath(QDir(folder).filePath(QStringLiteral("../share/kelvane/Blank.swf")));
     if (!QFileInfo(blankMoviePath).isFile() && QFileInfo(installed).isFile())
         blankMoviePath = installed;
-    // Each window given back drops a movie (on the worker that played it): the
-    // holes they leave in the allocator's arenas are returned when scrolling stops,
-    // so that scrolling to and fro does not make the program grow.
+    // Each window given back drops a movie (on the worker that played it, once
+    // it has run the commands that replace it): the holes they leave in the
+    // allocator's arenas are returned when scrolling stops and the workers have
+    // caught up, so that scrolling to and fro does not make the program grow.
     settled_.setSingleShot(true);
     settled_.setInterval(settleMs);
     QObject::connect(&settled_, &QTimer::timeout, [this] {
-        platform::ReturnFreeMemory();
+        viewer::PlayerScheduler::instance().returnFreeMemoryWhenIdle();
         ++memoryReturns;
     });
 }

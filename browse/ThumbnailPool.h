@@ -53,7 +53,8 @@ public:
     QRect windowRect { 0, 0, 100, 100 };
     QPointer<QWidget> parent;
 
-    /// Times the memory given back, once the windows stopped coming back.
+    /// Times the memory was asked back (the workers give it once they caught
+    /// up: PlayerScheduler::memoryReturns()), once the windows stopped coming back.
     int memoryReturns = 0;
 
 private:

@@ -65,7 +65,10 @@ bool Player::load(const std::string& path, Start when)
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    return loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
+    pathUrl_ = ec ? std::string() : "file://" + full.string();
+    const bool ok = loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
+    pathUrl_.clear();
+    return ok;
 }
 
 bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when,
@@ -103,6 +106,7 @@ bool Player::build(const uint8_t* data, size_t size, const std::string& baseFold
     movie_->setHost(host_);
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
+    movie_->setUrl(!url_.empty() ? url_ : pathUrl_);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
     for (const DeviceFontFile& f : deviceFontFiles_)
         movie_->deviceFonts().addFontFile(f.family, f.path, f.bold, f.italic);
@@ -405,10 +409,10 @@ void Player::mouseWheel(int lines)
         guard([&] { movie_->mouseWheel(lines); });
 }
 
-void Player::mouseDown(double x, double y)
+void Player::mouseDown(double x, double y, bool doubleClick)
 {
     if (live())
-        guard([&] { movie_->mouseButton(true, x, y); });
+        guard([&] { movie_->mouseButton(true, x, y, doubleClick); });
 }
 
 void Player::mouseUp(double x, double y)
@@ -417,22 +421,30 @@ void Player::mouseUp(double x, double y)
         guard([&] { movie_->mouseButton(false, x, y); });
 }
 
+MouseCursor Player::cursor()
+{
+    MouseCursor c = MouseCursor::Arrow;
+    if (live())
+        guard([&] { c = movie_->cursor(); });
+    return c;
+}
+
 void Player::otherMouseButton(int keyCode, bool down)
 {
     if (live())
         guard([&] { movie_->otherMouseButton(keyCode, down); });
 }
 
-void Player::keyDown(int keyCode, int charCode)
+void Player::keyDown(int keyCode, int charCode, int location)
 {
     if (live())
-        guard([&] { movie_->key(true, keyCode, charCode); });
+        guard([&] { movie_->key(true, keyCode, charCode, location); });
 }
 
-void Player::keyUp(int keyCode, int charCode)
+void Player::keyUp(int keyCode, int charCode, int location)
 {
     if (live())
-        guard([&] { movie_->key(false, keyCode, charCode); });
+        guard([&] { movie_->key(false, keyCode, charCode, location); });
 }
 
 void Player::textInput(uint32_t codepoint)
@@ -445,6 +457,12 @@ void Player::textControl(TextControl command)
 {
     if (live())
         guard([&] { movie_->textControl(command); });
+}
+
+void Player::windowFocus(bool has)
+{
+    if (live())
+        guard([&] { movie_->windowFocus(has); });
 }
 
 std::string Player::clipboardText() const

@@ -47,6 +47,10 @@ public:
     bool loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder = {}, Start when = Start::Now,
                    const std::string& fileName = {});
     bool loaded() const;
+    /// The address movies loaded next are said to come from (their _url); empty:
+    /// a movie loaded by path comes from "file://" and its absolute path, one
+    /// loaded from bytes from nowhere known.
+    void setUrl(const std::string& url) { url_ = url; }
     /// Runs the first frame of a movie loaded with Start::Later; nothing otherwise.
     void start();
 
@@ -128,8 +132,14 @@ public:
 
     /// Mouse input in the coordinates of the last render target.
     void mouseMove(double x, double y);
-    void mouseDown(double x, double y);
+    /// `doubleClick`: the system took this press as the second of a double
+    /// click (ActionScript 3 objects then hear doubleClick instead of click).
+    void mouseDown(double x, double y, bool doubleClick = false);
     void mouseUp(double x, double y);
+    /// The pointer the movie shows where the mouse last was: the hand over a
+    /// button (unless its script turned useHandCursor off), the text cursor
+    /// over selectable text, none when the movie hid the mouse.
+    MouseCursor cursor();
     /// The right (Flash key code 2) or middle (4) mouse button went down or up.
     /// Scripts see it only through Key.isDown; no mouse event fires.
     void otherMouseButton(int keyCode, bool down);
@@ -137,14 +147,19 @@ public:
     /// the pointer scrolls, and Mouse listeners hear of it.
     void mouseWheel(int lines);
     /// Key input: Flash key code and character code.
-    void keyDown(int keyCode, int charCode);
-    void keyUp(int keyCode, int charCode);
+    /// `location` tells keys that come twice apart: 1 the left one, 2 the
+    /// right one, 3 the number pad's (0 for a key that comes once).
+    void keyDown(int keyCode, int charCode, int location = 0);
+    void keyUp(int keyCode, int charCode, int location = 0);
     /// Text typed (one Unicode code point), after the key press that made it;
     /// it goes to the text field that has the focus.
     void textInput(uint32_t codepoint);
     /// An editing command (move, select all, cut, copy, paste, delete, enter)
     /// for the focused text field.
     void textControl(TextControl command);
+    /// The window showing the movie lost (false) or got back (true) the
+    /// keyboard: the object with the focus loses it.
+    void windowFocus(bool has);
     /// The text cut, copied and pasted in the movie's text fields.
     std::string clipboardText() const;
     void setClipboardText(const std::string& utf8);
@@ -165,6 +180,8 @@ private:
     AudioSink* audio_ = nullptr;
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
+    std::string url_;
+    std::string pathUrl_;  // of the movie load() is loading
     struct DeviceFontFile {
         std::string family, path;
         bool bold = false, italic = false;

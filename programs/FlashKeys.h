@@ -8,6 +8,8 @@ class QKeyEvent;
 /// The Flash key code of a key (65-90 for letters, 48-57 for digits, the
 /// numbers of the special keys); 0 for keys a movie does not know.
 int FlashKeyCode(const QKeyEvent* e);
+/// Where the key is: 3 on the number pad, 0 elsewhere.
+int FlashKeyLocation(const QKeyEvent* e);
 /// The character the key typed, 0 when none.
 int FlashCharCode(const QKeyEvent* e);
 /// The Flash key code of a mouse button other than the left one (right 2,

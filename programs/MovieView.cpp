@@ -81,6 +81,7 @@ void MovieView::Loaded(bool ok)
         player_.play();
     stale_ = true;
     clock_.restart();
+    UpdateCursor();
     Schedule();
     update();
 }
@@ -195,6 +196,8 @@ void MovieView::Tick()
         stale_ = true;
         update();
     }
+    // Things that moved under a still mouse, or a script, may change the pointer.
+    UpdateCursor();
     ReportStoppedScripts();
     Schedule();
 }
@@ -244,10 +247,65 @@ QPointF MovieView::ToStage(const QPointF& p) const
     return (p - QPointF(StageRect().topLeft())) * devicePixelRatioF();
 }
 
+void MovieView::SetMovieCursor(bool on)
+{
+    movieCursor_ = on;
+    if (on) {
+        UpdateCursor();
+    } else if (cursor_ != player::MouseCursor::Arrow) {
+        cursor_ = player::MouseCursor::Arrow;
+        unsetCursor();
+    }
+}
+
+void MovieView::UpdateCursor()
+{
+    if (!movieCursor_)
+        return;
+    const player::MouseCursor c = player_.cursor();
+    if (c == cursor_)
+        return;
+    cursor_ = c;
+    switch (c) {
+    case player::MouseCursor::Hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case player::MouseCursor::IBeam:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case player::MouseCursor::Hidden:
+        setCursor(Qt::BlankCursor);
+        break;
+    case player::MouseCursor::Arrow:
+        unsetCursor();
+        break;
+    }
+}
+
+void MovieView::focusInEvent(QFocusEvent* e)
+{
+    player_.windowFocus(true);
+    QWidget::focusInEvent(e);
+}
+
+void MovieView::focusOutEvent(QFocusEvent* e)
+{
+    player_.windowFocus(false);
+    stale_ = true;
+    update();
+    QWidget::focusOutEvent(e);
+}
+
+bool MovieView::focusNextPrevChild(bool)
+{
+    return false;
+}
+
 void MovieView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPointF at = ToStage(e->position());
     player_.mouseMove(at.x(), at.y());
+    UpdateCursor();
     if (player_.needsRender()) {
         stale_ = true;
         update();
@@ -259,7 +317,9 @@ void MovieView::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
         const QPointF at = ToStage(e->position());
-        player_.mouseDown(at.x(), at.y());
+        // The second press of a double click comes here as one too.
+        player_.mouseDown(at.x(), at.y(), e->type() == QEvent::MouseButtonDblClick);
+        UpdateCursor();
         stale_ = true;
         update();
     } else if (const int key = FlashOtherButtonKey(e->button())) {
@@ -290,6 +350,7 @@ void MovieView::mouseReleaseEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const QPointF at = ToStage(e->position());
         player_.mouseUp(at.x(), at.y());
+        UpdateCursor();
         stale_ = true;
         update();
     } else if (const int key = FlashOtherButtonKey(e->button())) {
@@ -300,17 +361,21 @@ void MovieView::mouseReleaseEvent(QMouseEvent* e)
 
 void MovieView::keyPressEvent(QKeyEvent* e)
 {
-    player_.keyDown(FlashKeyCode(e), FlashCharCode(e));
+    player_.keyDown(FlashKeyCode(e), FlashCharCode(e), FlashKeyLocation(e));
     // What the key typed goes to the movie's focused input field.
     for (char32_t c : e->text().toUcs4())
         player_.textInput(c);
     stale_ = true;
     update();
-    QWidget::keyPressEvent(e);
+    // Tab belongs to the movie's tab order: it does not run on to the window.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        e->accept();
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void MovieView::keyReleaseEvent(QKeyEvent* e)
 {
-    player_.keyUp(FlashKeyCode(e), FlashCharCode(e));
+    player_.keyUp(FlashKeyCode(e), FlashCharCode(e), FlashKeyLocation(e));
     QWidget::keyReleaseEvent(e);
 }

@@ -63,6 +63,11 @@ public:
     /// default; the stand-alone player and the screen saver turn it on).
     void SetSoundOn(bool on);
 
+    /// Whether the window shows the pointer the movie asks for (the hand over
+    /// its buttons, the text cursor over text, none when it hid the mouse);
+    /// on by default. Off, the window's own cursor stays.
+    void SetMovieCursor(bool on);
+
     /// The engine, for what the window does not offer itself.
     player::Player& Engine() { return player_; }
 
@@ -83,6 +88,11 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    /// The movie hears when the window loses the keyboard (its focused object loses the focus).
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    /// Tab and Shift+Tab go to the movie (its tab order), not to the window's other widgets.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Host : player::PlayerHost {
@@ -97,6 +107,8 @@ private:
     /// Says once, on the console, that the movie's scripts were stopped and why.
     void ReportStoppedScripts();
     QPointF ToStage(const QPointF& p) const;
+    /// Shows the pointer the movie asks for now.
+    void UpdateCursor();
 
     std::shared_ptr<viewer::AudioOutput::Channel> sound_;  // outlives the player's use of it
     player::Player player_;
@@ -108,6 +120,8 @@ private:
     int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
     bool loaded_ = false;
     bool stopReported_ = false;
+    bool movieCursor_ = true;
+    player::MouseCursor cursor_ = player::MouseCursor::Arrow;  // the pointer shown
     Fit fit_ = Fit::ShowAll;
     QColor frameColor_ = Qt::black;
     QColor background_ = Qt::white;

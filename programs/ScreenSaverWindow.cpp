@@ -61,7 +61,9 @@ bool ScreenSaverWindow::LoadMovie(const std::vector<std::uint8_t>& bytes)
 
 void ScreenSaverWindow::ShowFullScreen()
 {
+    // The full-screen saver never shows a pointer, whatever the movie asks for.
     setCursor(Qt::BlankCursor);
+    view_->SetMovieCursor(false);
     view_->setCursor(Qt::BlankCursor);
     showFullScreen();
     activateWindow();

@@ -56,7 +56,8 @@ case "${1:-}" in
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELVANE_FUZZ=ON \
       -DKELVANE_FUZZ_SECONDS="${KELVANE_FUZZ_SECONDS:-30}" >/dev/null
     cmake --build "$root/build-fuzz" --target kelvane_fuzzers -j "$(nproc)"
-    ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz
+    # Each target runs on one core for its time: as many at once as there are cores.
+    ctest --test-dir "$root/build-fuzz" --output-on-failure -L fuzz -j "$(nproc)"
     ;;
   *)
     echo "usage: scripts/kelvane.sh run [FOLDER] | test" >&2

@@ -65,6 +65,12 @@ std::vector<std::string> splitLines(const std::string& text)
 
 struct TraceCollector : player::PlayerHost {
     std::vector<std::string> lines;
+    bool quit = false;  // the movie asked to quit (fscommand): nothing runs after
+    void fsCommand(const std::string& command, const std::string&) override
+    {
+        if (command == "quit")
+            quit = true;
+    }
     player::Navigator* nav = nullptr;
     player::Navigator* navigator() override { return nav; }
     void trace(const std::string& line) override
@@ -75,9 +81,32 @@ struct TraceCollector : player::PlayerHost {
     }
 };
 
-int flashKeyCode(const JsonValue& key, int& charCode)
+// The Flash key code of a printable character on a US keyboard.
+int charKeyCode(unsigned char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 32;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ')
+        return c;
+    static const char* const kShiftedDigits = ")!@#$%^&*(";
+    for (int d = 0; d < 10; ++d)
+        if (c == static_cast<unsigned char>(kShiftedDigits[d]))
+            return '0' + d;
+    static const std::pair<const char*, int> punctuation[] = { { ";:", 186 }, { "=+", 187 }, { ",<", 188 },
+        { "-_", 189 }, { ".>", 190 }, { "/?", 191 }, { "`~", 192 }, { "[{", 219 }, { "\\|", 220 }, { "]}", 221 },
+        { "'\"", 222 } };
+    for (const auto& [chars, code] : punctuation)
+        if (c == static_cast<unsigned char>(chars[0]) || c == static_cast<unsigned char>(chars[1]))
+            return code;
+    return 0;
+}
+
+// The Flash key code, character code and key location (0 single, 1 left,
+// 2 right, 3 number pad) of a key of the input file.
+int flashKeyCode(const JsonValue& key, int& charCode, int& location)
 {
     charCode = 0;
+    location = 0;
     if (key.kind == JsonValue::Object) {
         const JsonValue& ch = key["Char"];
         const JsonValue& np = key["Numpad"];
@@ -86,31 +115,46 @@ int flashKeyCode(const JsonValue& key, int& charCode)
             return 0;
         unsigned char c = static_cast<unsigned char>(t[0]);
         charCode = c;
-        if (np.kind == JsonValue::String && c >= '0' && c <= '9')
-            return 96 + (c - '0');
-        if (c >= 'a' && c <= 'z')
-            return c - 32;
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            return c;
-        switch (c) {
-        case '"':
-        case '\'':
-            return 222;
-        default:
+        if (np.kind == JsonValue::String) {
+            location = 3;
+            if (c >= '0' && c <= '9')
+                return 96 + (c - '0');
+            static const std::pair<char, int> pad[] = { { '*', 106 }, { '+', 107 }, { '-', 109 }, { '.', 110 },
+                { '/', 111 } };
+            for (const auto& [p, code] : pad)
+                if (c == static_cast<unsigned char>(p))
+                    return code;
             return 0;
         }
+        return charKeyCode(c);
     }
-    static const std::pair<const char*, int> names[] = { { "Enter", 13 }, { "Escape", 27 }, { "Tab", 9 },
-        { "Space", 32 }, { "Backspace", 8 }, { "Delete", 46 }, { "Insert", 45 }, { "Home", 36 }, { "End", 35 },
-        { "PageUp", 33 }, { "PageDown", 34 }, { "ArrowLeft", 37 }, { "ArrowUp", 38 }, { "ArrowRight", 39 },
-        { "ArrowDown", 40 }, { "LeftShift", 16 }, { "RightShift", 16 }, { "LeftControl", 17 },
-        { "RightControl", 17 }, { "LeftAlt", 18 }, { "RightAlt", 18 }, { "CapsLock", 20 } };
-    for (auto& [n, code] : names) {
-        if (key.text == n) {
-            if (code == 13 || code == 27 || code == 9 || code == 32 || code == 8)
-                charCode = code;
-            return code;
+    struct Named {
+        const char* name;
+        int code, charCode, location;
+    };
+    static const Named names[] = { { "Enter", 13, 13, 0 }, { "Escape", 27, 27, 0 }, { "Tab", 9, 9, 0 },
+        { "Space", 32, 32, 0 }, { "Backspace", 8, 8, 0 }, { "Delete", 46, 127, 0 }, { "Insert", 45, 0, 0 },
+        { "Home", 36, 0, 0 }, { "End", 35, 0, 0 }, { "PageUp", 33, 0, 0 }, { "PageDown", 34, 0, 0 },
+        { "ArrowLeft", 37, 0, 0 }, { "ArrowUp", 38, 0, 0 }, { "ArrowRight", 39, 0, 0 }, { "ArrowDown", 40, 0, 0 },
+        { "LeftShift", 16, 0, 1 }, { "RightShift", 16, 0, 2 }, { "LeftControl", 17, 0, 1 },
+        { "RightControl", 17, 0, 2 }, { "LeftAlt", 18, 0, 1 }, { "RightAlt", 18, 0, 2 }, { "CapsLock", 20, 0, 0 },
+        { "NumLock", 144, 0, 0 }, { "ScrollLock", 145, 0, 0 }, { "Pause", 19, 0, 0 },
+        { "NumpadHome", 36, 0, 3 }, { "NumpadEnd", 35, 0, 3 }, { "NumpadPageUp", 33, 0, 3 },
+        { "NumpadPageDown", 34, 0, 3 }, { "NumpadLeft", 37, 0, 3 }, { "NumpadUp", 38, 0, 3 },
+        { "NumpadRight", 39, 0, 3 }, { "NumpadDown", 40, 0, 3 }, { "NumpadInsert", 45, 0, 3 },
+        { "NumpadDelete", 46, 127, 3 }, { "NumpadEnter", 13, 13, 3 } };
+    for (const Named& n : names) {
+        if (key.text == n.name) {
+            charCode = n.charCode;
+            location = n.location;
+            return n.code;
         }
+    }
+    // F1 to F12.
+    if (key.text.size() >= 2 && key.text.size() <= 3 && key.text[0] == 'F') {
+        int n = std::atoi(key.text.c_str() + 1);
+        if (n >= 1 && n <= 12)
+            return 111 + n;
     }
     return 0;
 }
@@ -390,6 +434,8 @@ CaseResult ConformanceCase::run(int maxFrames) const
             p.addDeviceFontFile(kDefaultFontFamily, defaultFontFile, false, false);
         p.setDeviceFontFamily(kDefaultFontFamily);
     }
+    // The reference played every case as file:///test.swf.
+    p.setUrl("file:///test.swf");
     if (!p.load((fs::path(folder) / "test.swf").string())) {
         res.detail = "movie did not load";
         return res;
@@ -413,7 +459,7 @@ CaseResult ConformanceCase::run(int maxFrames) const
     auto inject = [&]() {
         if (!haveInput)
             return;
-        while (nextEvent < input.items.size()) {
+        while (nextEvent < input.items.size() && !host.quit) {
             const JsonValue& ev = input.items[nextEvent++];
             const std::string& type = ev["type"].text;
             if (type == "Wait")
@@ -431,18 +477,24 @@ CaseResult ConformanceCase::run(int maxFrames) const
                 if (lines.kind == JsonValue::Number && std::isfinite(lines.number))
                     p.mouseWheel(static_cast<int>(std::clamp(lines.number, -1e6, 1e6)));
             } else if (type == "MouseDown" && left) {
-                p.mouseDown(x, y);
+                // "index" counts the presses of a quick series: the second
+                // (and every other one after it) is a double click.
+                const JsonValue& index = ev["index"];
+                const bool doubled = index.kind == JsonValue::Number && std::fmod(index.number, 2.0) == 1.0;
+                p.mouseDown(x, y, doubled);
             } else if (type == "MouseUp" && left) {
                 p.mouseUp(x, y);
             } else if ((type == "MouseDown" || type == "MouseUp") && otherKey) {
                 p.otherMouseButton(otherKey, type == "MouseDown");
             } else if (type == "KeyDown" || type == "KeyUp") {
-                int ch = 0;
-                int code = flashKeyCode(ev["key"], ch);
+                int ch = 0, location = 0;
+                int code = flashKeyCode(ev["key"], ch, location);
                 if (type == "KeyDown")
-                    p.keyDown(code, ch);
+                    p.keyDown(code, ch, location);
                 else
-                    p.keyUp(code, ch);
+                    p.keyUp(code, ch, location);
+            } else if (type == "FocusLost" || type == "FocusGained") {
+                p.windowFocus(type == "FocusGained");
             } else if (type == "SetClipboardText") {
                 p.setClipboardText(ev["text"].text);
             } else if (type == "TextControl") {
@@ -511,7 +563,7 @@ CaseResult ConformanceCase::run(int maxFrames) const
     // The first frame ran when the movie loaded; each batch of input comes
     // after its frame, before the next one; the picture a batch triggers is
     // taken after its input.
-    for (int f = 1; f <= total; ++f) {
+    for (int f = 1; f <= total && !host.quit; ++f) {
         if (f > 1)
             p.stepFrame();
         inject();

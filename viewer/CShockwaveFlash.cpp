@@ -32,6 +32,7 @@ int FlashKeyCode(const QKeyEvent* e)
     case Qt::Key_Backspace:
         return 8;
     case Qt::Key_Tab:
+    case Qt::Key_Backtab:  // Shift+Tab
         return 9;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -71,12 +72,44 @@ int FlashKeyCode(const QKeyEvent* e)
     default:
         break;
     }
+    // The number pad's digits and signs have codes of their own.
+    if (e->modifiers() & Qt::KeypadModifier) {
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            return 96 + (key - Qt::Key_0);
+        if (key == Qt::Key_Asterisk)
+            return 106;
+        if (key == Qt::Key_Plus)
+            return 107;
+        if (key == Qt::Key_Minus)
+            return 109;
+        if (key == Qt::Key_Period)
+            return 110;
+        if (key == Qt::Key_Slash)
+            return 111;
+    }
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return 65 + (key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return 48 + (key - Qt::Key_0);
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
         return 112 + (key - Qt::Key_F1);
+    // Punctuation where a US keyboard has it, with or without Shift.
+    struct Pair {
+        int qt, flash;
+    };
+    static constexpr Pair kPunctuation[] = { { Qt::Key_NumLock, 144 }, { Qt::Key_ScrollLock, 145 },
+        { Qt::Key_Pause, 19 }, { Qt::Key_Semicolon, 186 }, { Qt::Key_Colon, 186 }, { Qt::Key_Equal, 187 },
+        { Qt::Key_Plus, 187 }, { Qt::Key_Comma, 188 }, { Qt::Key_Less, 188 }, { Qt::Key_Minus, 189 },
+        { Qt::Key_Underscore, 189 }, { Qt::Key_Period, 190 }, { Qt::Key_Greater, 190 }, { Qt::Key_Slash, 191 },
+        { Qt::Key_Question, 191 }, { Qt::Key_QuoteLeft, 192 }, { Qt::Key_AsciiTilde, 192 },
+        { Qt::Key_BracketLeft, 219 }, { Qt::Key_BraceLeft, 219 }, { Qt::Key_Backslash, 220 }, { Qt::Key_Bar, 220 },
+        { Qt::Key_BracketRight, 221 }, { Qt::Key_BraceRight, 221 }, { Qt::Key_Apostrophe, 222 },
+        { Qt::Key_QuoteDbl, 222 }, { Qt::Key_Exclam, 49 }, { Qt::Key_At, 50 }, { Qt::Key_NumberSign, 51 },
+        { Qt::Key_Dollar, 52 }, { Qt::Key_Percent, 53 }, { Qt::Key_AsciiCircum, 54 }, { Qt::Key_Ampersand, 55 },
+        { Qt::Key_Asterisk, 56 }, { Qt::Key_ParenLeft, 57 }, { Qt::Key_ParenRight, 48 } };
+    for (const Pair& p : kPunctuation)
+        if (p.qt == key)
+            return p.flash;
     return 0;
 }
 
@@ -263,6 +296,7 @@ void CShockwaveFlash::SetMovie(const QString& path)
         s.loaded = loaded;
         s.clockRunning = false;
         s.renderedWidth = s.renderedHeight = 0;
+        s.framesReached = 0;
         {
             std::lock_guard<std::mutex> guard(s.commandLock);
             s.scriptsStopped = false;
@@ -309,6 +343,8 @@ void CShockwaveFlash::GotoFrame(long frame)
 long CShockwaveFlash::CurrentFrame() { return slot_->currentFrame; }
 
 uint64_t CShockwaveFlash::FramesRun() const { return slot_->framesRun; }
+
+uint64_t CShockwaveFlash::FramesReached() const { return slot_->framesReached; }
 
 bool CShockwaveFlash::ScriptsStopped() const { return slot_->scriptsStopped; }
 
@@ -366,6 +402,47 @@ void CShockwaveFlash::TPlay(const QString& target)
 void CShockwaveFlash::OnNotice()
 {
     OpenClickedLinks();
+    UpdateCursor();
+}
+
+void CShockwaveFlash::UpdateCursor()
+{
+    const auto shown = player::MouseCursor(slot_->cursor.load());
+    if (shown == cursor_)
+        return;
+    cursor_ = shown;
+    switch (shown) {
+    case player::MouseCursor::Hand:
+        setCursor(Qt::PointingHandCursor);
+        break;
+    case player::MouseCursor::IBeam:
+        setCursor(Qt::IBeamCursor);
+        break;
+    case player::MouseCursor::Hidden:
+        setCursor(Qt::BlankCursor);
+        break;
+    case player::MouseCursor::Arrow:
+        unsetCursor();
+        break;
+    }
+}
+
+void CShockwaveFlash::focusInEvent(QFocusEvent* e)
+{
+    Post([](player::Player& p) { p.windowFocus(true); });
+    QWidget::focusInEvent(e);
+}
+
+void CShockwaveFlash::focusOutEvent(QFocusEvent* e)
+{
+    Post([](player::Player& p) { p.windowFocus(false); });
+    QWidget::focusOutEvent(e);
+}
+
+bool CShockwaveFlash::focusNextPrevChild(bool)
+{
+    // Tab and Shift+Tab walk the movie's tab order while the movie has the keyboard.
+    return false;
 }
 
 void CShockwaveFlash::OnFrameReady()
@@ -445,7 +522,9 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
     if (e->button() == Qt::LeftButton) {
         const double ratio = devicePixelRatioF();
         const double x = e->position().x() * ratio, y = e->position().y() * ratio;
-        Post([x, y](player::Player& p) { p.mouseDown(x, y); });
+        // The second press of a double click comes here as one too.
+        const bool doubled = e->type() == QEvent::MouseButtonDblClick;
+        Post([x, y, doubled](player::Player& p) { p.mouseDown(x, y, doubled); });
     } else if (const int key = OtherButtonKey(e->button())) {
         Post([key](player::Player& p) { p.otherMouseButton(key, true); });
     }
@@ -486,9 +565,10 @@ void CShockwaveFlash::wheelEvent(QWheelEvent* e)
 void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
 {
     const int code = FlashKeyCode(e), character = FlashCharCode(e);
+    const int location = (e->modifiers() & Qt::KeypadModifier) ? 3 : 0;
     const QList<uint> typed = e->text().toUcs4();
-    Post([code, character, typed](player::Player& p) {
-        p.keyDown(code, character);
+    Post([code, character, location, typed](player::Player& p) {
+        p.keyDown(code, character, location);
         // What the key typed goes to the movie's focused input field.
         for (uint c : typed)
             p.textInput(c);
@@ -498,5 +578,6 @@ void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
 void CShockwaveFlash::keyReleaseEvent(QKeyEvent* e)
 {
     const int code = FlashKeyCode(e), character = FlashCharCode(e);
-    Post([code, character](player::Player& p) { p.keyUp(code, character); });
+    const int location = (e->modifiers() & Qt::KeypadModifier) ? 3 : 0;
+    Post([code, character, location](player::Player& p) { p.keyUp(code, character, location); });
 }

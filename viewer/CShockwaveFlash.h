@@ -41,6 +41,9 @@ public:
     long CurrentFrame();
     /// Frames the movie has run since it was set (for measuring its pace).
     uint64_t FramesRun() const;
+    /// Times the movie moved on to a new frame since it was set; below
+    /// FramesRun() when late ticks had to run several frames at once.
+    uint64_t FramesReached() const;
     /// "Best", "High", "Medium" or "Low".
     void SetQuality2(const QString& quality);
     /// The quality rendered with: "Low", "Medium", "High" or "Best".
@@ -93,12 +96,18 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    /// The movie hears when the control loses the keyboard.
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     struct LinkHost;
     void UpdateViewState();
     void Wake();
     void OpenClickedLinks();
+    /// Shows the pointer the movie asks for (the hand over its buttons ...).
+    void UpdateCursor();
     /// Runs `command` on the worker before the movie's next frame, if a movie is loaded.
     /// `expectedFrame` (when not negative) is the main timeline frame it shows.
     void Post(std::function<void(player::Player&)> command, int expectedFrame = -1);
@@ -110,6 +119,7 @@ private:
     QString moviePath_;
     QImage frame_;
     int wheelRest_ = 0;  // eighths of a degree not yet a whole notch
+    player::MouseCursor cursor_ = player::MouseCursor::Arrow;  // the pointer shown
     QColor background_ = Qt::white;
     player::Quality quality_ = player::Quality::High;
     double scriptTimeLimit_ = kViewerScriptSeconds;

@@ -1,11 +1,16 @@
 #include "viewer/PlayerScheduler.h"
 
+#include "platform/FreeMemory.h"
 #include "viewer/FrameDelivery.h"
 
 #include <QMetaObject>
 #include <QObject>
 
 #include <algorithm>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace viewer {
 
@@ -18,6 +23,24 @@ constexpr double kLongestWait = 0.25;
 // Elapsed time handed to the engine in one tick; a longer pause (a stall, the
 // window just shown) is not caught up.
 constexpr double kLongestStep = 0.25;
+// Workers: one per core the program may run on, at most four (a thumbnail's
+// frame takes well under a millisecond; more threads would only wait on each
+// other), at least two so that a movie whose script runs to its time limit
+// does not hold up the rest.
+constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kFewestWorkers = 2;
+
+// The cores this process may run on (its affinity, when the system says).
+unsigned usableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 }
 
 void PlayerSlot::post(Command command, int expectedFrame)
@@ -42,7 +65,7 @@ void PlayerSlot::runCommands()
 
 void PlayerSlot::publish()
 {
-    bool newlyStopped = false;
+    bool newlyStopped = false, cursorChanged = false;
     {
         std::lock_guard<std::mutex> guard(commandLock);
         if (!commands.empty())
@@ -56,8 +79,11 @@ void PlayerSlot::publish()
             scriptsStopped = true;
             newlyStopped = true;
         }
+        const int shown = loaded ? int(player->cursor()) : 0;
+        if (cursor.exchange(shown) != shown)
+            cursorChanged = true;
     }
-    if (newlyStopped)
+    if (newlyStopped || cursorChanged)
         tellOwner();
 }
 
@@ -89,8 +115,9 @@ void PlayerScheduler::startWorkers()
 {
     if (!workers_.empty())
         return;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned count = std::clamp(cores, 1u, 4u);
+    // Before the workers allocate: their arenas then give large free spaces back.
+    platform::FixAllocatorThresholds();
+    const unsigned count = std::clamp(usableCores(), kFewestWorkers, kMostWorkers);
     for (unsigned i = 0; i < count; ++i)
         workers_.emplace_back([this] { workerLoop(); });
 }
@@ -124,6 +151,28 @@ void PlayerScheduler::wake(const std::shared_ptr<PlayerSlot>& slot)
     changed_.notify_one();
 }
 
+void PlayerScheduler::returnFreeMemoryWhenIdle()
+{
+    bool now = false;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        now = workers_.empty();  // no movie was ever played: nothing waits
+        returnWanted_ = !now;
+    }
+    if (now) {
+        platform::ReturnFreeMemory();
+        ++memoryReturns_;
+        return;
+    }
+    changed_.notify_one();
+}
+
+int PlayerScheduler::workerCount()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    return int(workers_.size());
+}
+
 bool PlayerScheduler::takeFrame(PlayerSlot& slot, QImage& frame)
 {
     std::lock_guard<std::mutex> guard(slot.frameLock);
@@ -149,6 +198,18 @@ void PlayerScheduler::workerLoop()
                 next = slot;
         }
         const Clock::time_point now = Clock::now();
+        if (returnWanted_ && std::none_of(slots_.begin(), slots_.end(), [](const auto& slot) {
+                return slot->commandsPending.load();
+            })) {
+            // Every command handed over has run, so every movie let go has been
+            // dropped: what they left is given back, once.
+            returnWanted_ = false;
+            guard.unlock();
+            platform::ReturnFreeMemory();
+            ++memoryReturns_;
+            guard.lock();
+            continue;
+        }
         if (!next || (next->due > now && !next->commandsPending)) {
             // One worker sleeps until the soonest movie is due; the others until
             // they are called.
@@ -207,7 +268,10 @@ Clock::time_point PlayerScheduler::tick(const std::shared_ptr<PlayerSlot>& slotP
     slot.clockRunning = true;
     elapsed = std::clamp(elapsed, 0.0, kLongestStep);
 
+    const uint64_t framesBefore = player.framesRun();
     const bool changed = player.advance(elapsed);
+    if (player.framesRun() != framesBefore)
+        ++slot.framesReached;
     slot.publish();
     const int w = slot.width;
     const int h = slot.height;

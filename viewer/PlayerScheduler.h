@@ -68,10 +68,17 @@ struct PlayerSlot {
     std::atomic<int> currentFrame { 0 };
     /// Frames the movie has run (for measuring how well it keeps its rate).
     std::atomic<uint64_t> framesRun { 0 };
+    /// Ticks that brought the movie to a new frame since it was set: the frames
+    /// a viewer saw arrive (a late tick that catches up on several counts once),
+    /// for measuring whether the workers keep each movie at its rate.
+    std::atomic<uint64_t> framesReached { 0 };
     /// Scripts stopped for good (too slow, too much memory, a fault), and why
     /// (guarded by `commandLock`).
     std::atomic<bool> scriptsStopped { false };
     std::string stopReason;
+    /// The pointer the movie shows where the mouse is (a player::MouseCursor);
+    /// the owner hears of each change.
+    std::atomic<int> cursor { 0 };
 
     /// What the window looks like now, written by the user-interface thread.
     std::atomic<bool> visible { false };
@@ -123,6 +130,17 @@ public:
     /// Takes the newest finished frame of `slot`, if any, into `frame`.
     static bool takeFrame(PlayerSlot& slot, QImage& frame);
 
+    /// Gives the memory that departed movies left back to the system once the
+    /// workers have run every command handed to them so far (players are
+    /// replaced and dropped by those commands, on the workers, some time after
+    /// their windows let them go). Any thread; returns at once.
+    void returnFreeMemoryWhenIdle();
+    /// Times the memory was given back that way.
+    int memoryReturns() const { return memoryReturns_; }
+    /// Worker threads running (at most four, no more than the cores the
+    /// program may run on; 0 before the first player).
+    int workerCount();
+
 private:
     PlayerScheduler() = default;
     void startWorkers();
@@ -137,6 +155,8 @@ private:
     bool stopping_ = false;
     bool clockWatched_ = false;  // a worker sleeps until the soonest movie is due
     int idle_ = 0;               // workers sleeping without a time
+    bool returnWanted_ = false;  // memory to give back when no command waits
+    std::atomic<int> memoryReturns_ { 0 };
 };
 
 } // namespace viewer

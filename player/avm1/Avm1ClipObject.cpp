@@ -1,9 +1,12 @@
 #include "player/avm1/Avm1ClipObject.h"
 
+#include "player/avm1/Avm1FilterList.h"
+
 #include "player/avm1/Avm1Interpreter.h"
 #include "player/avm1/Avm1TextFieldClass.h"
 #include "player/display/DisplayObject.h"
 #include "player/display/EditTextObject.h"
+#include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 
 #include <algorithm>
@@ -105,6 +108,12 @@ bool isCachingName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
         && (name == "opaqueBackground" || name == "cacheAsBitmap" || name == "scrollRect");
 }
 
+// Clips and buttons show filters from version 8.
+bool isFiltersName(Avm1Interpreter& vm, Avm1Kind kind, const std::string& name)
+{
+    return kind != Avm1Kind::TextField && vm.swfVersion() >= 8 && name == "filters";
+}
+
 Avm1Object* rectangleClass(Avm1Interpreter& vm)
 {
     Avm1Object* flash = vm.global()->get(vm, "flash").asObject();
@@ -114,6 +123,27 @@ Avm1Object* rectangleClass(Avm1Interpreter& vm)
 }  // namespace
 
 namespace {
+
+// The address of the movie an object belongs to: that of the movie loaded into
+// the nearest clip above it that holds one (relative addresses taken from
+// the first movie's folder), else the first movie's own.
+std::string movieUrlOf(const DisplayObject& d)
+{
+    const std::string& root = d.movie().url();
+    for (const DisplayObject* o = &d; o; o = o->parent) {
+        if (o->type() != DisplayObject::Type::Sprite)
+            continue;
+        const MovieDef* loaded = static_cast<const MovieClip*>(o)->loadedMovie();
+        if (!loaded || loaded->url.empty())
+            continue;
+        const std::string& u = loaded->url;
+        if (u.find("://") != std::string::npos || root.empty())
+            return u;
+        const size_t slash = root.rfind('/');
+        return (slash == std::string::npos ? std::string() : root.substr(0, slash + 1)) + u;
+    }
+    return root;
+}
 
 // The numbered properties the display object answers by itself.
 bool displayProperty(const DisplayObject& d, Avm1ClipProp prop, Avm1Value& out)
@@ -155,7 +185,7 @@ bool displayProperty(const DisplayObject& d, Avm1ClipProp prop, Avm1Value& out)
         out = Avm1Value(std::max(0.0, round(v / 20)));
         return true;
     }
-    case Avm1ClipProp::Url: out = Avm1Value(""); return true;
+    case Avm1ClipProp::Url: out = Avm1Value(movieUrlOf(d)); return true;
     default: return false;
     }
 }
@@ -172,6 +202,12 @@ bool Avm1ClipObject::getSpecial(Avm1Interpreter& vm, const std::string& name, Av
     if (isBlendModeName(vm, kind_, name) && d) {
         int m = d->blendMode;
         out = Avm1Value(kBlendModes[m >= 0 && m <= 14 ? m : 0]);
+        return true;
+    }
+    if (isFiltersName(vm, kind_, name) && d) {
+        // A new array of new filter objects each time: changing them changes nothing.
+        const std::vector<uint8_t> list = d->filters;
+        out = avm1FilterArray(vm, list);
         return true;
     }
     if (isCachingName(vm, kind_, name) && d) {
@@ -292,6 +328,13 @@ bool Avm1ClipObject::setSpecial(Avm1Interpreter& vm, const std::string& name, co
         }
         if (mode >= 0)
             vm.host().setBlendMode(this, mode);
+        return true;
+    }
+    if (isFiltersName(vm, kind_, name)) {
+        // An array: its filter objects (other elements are passed over); anything else changes nothing.
+        std::vector<uint8_t> list;
+        if (avm1FilterListOf(vm, v, list) && isOnStage(this))
+            vm.host().setFilters(this, list);
         return true;
     }
     if (isCachingName(vm, kind_, name)) {

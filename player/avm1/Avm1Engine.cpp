@@ -417,8 +417,19 @@ void Avm1Engine::swapDepths(Avm1Object* clip, int depth)
     MovieClip* p = d ? d->parentClip() : nullptr;
     if (!p || depth < kMinScriptDepth || depth > kMaxScriptDepth)
         return;
+    DisplayObject* other = p->childAtDepth(depth + kScriptDepthBase);
     p->swapDepths(d->depth, depth + kScriptDepthBase);
-    d->scriptCreated = true;
+    // The timeline keeps acting on the depths it owns (below 0), on whatever
+    // stands there (its placements no longer move the clip that moved); a
+    // timeline object moved to a script depth leaves its hands, and comes back
+    // to them with a move back.
+    d->scriptTransformed = true;
+    for (DisplayObject* o : {d, other}) {
+        if (!o || (o->scriptCreated && !o->depthSwapped))
+            continue;
+        o->depthSwapped = true;
+        o->scriptCreated = o->depth >= kScriptDepthBase;
+    }
 }
 
 Avm1Object* Avm1Engine::childAtDepth(Avm1Object* clip, int depth)

@@ -49,6 +49,7 @@ public:
     bool actsAsButton(DisplayObject& clip) override;
     bool tracksAsMenu(DisplayObject& clip) override;
     bool inputEnabled(DisplayObject& button) override;
+    MouseCursor cursor(DisplayObject* button) override;
     void clipButtonEvent(DisplayObject& clip, uint32_t condition) override;
 
     // --- the machine's view of the display
@@ -96,6 +97,7 @@ public:
     void fsCommand(const std::string& command, const std::string& args) override;
     void stopSounds() override;
     bool getColorTransform(Avm1Object* clip, double* cx) override;
+    void setFilters(Avm1Object* clip, const std::vector<uint8_t>& filterList) override;
     void setBlendMode(Avm1Object* clip, int mode) override;
     void setOpaqueBackground(Avm1Object* clip, std::optional<uint32_t> rgb) override;
     void setCacheAsBitmap(Avm1Object* clip, bool on) override;
@@ -106,6 +108,9 @@ public:
     Avm1Object* createTextField(Avm1Object* clip, const std::string& name, int depth, double x, double y, double w,
                                 double h) override;
     bool bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out) override;
+    bool matrix(Avm1Object* clip, bool concatenated, double* six) override;
+    void setMatrix(Avm1Object* clip, const double* six) override;
+    bool stageBounds(Avm1Object* clip, Avm1Rect& out) override;
     void localToGlobal(Avm1Object* clip, double& x, double& y) override;
     void globalToLocal(Avm1Object* clip, double& x, double& y) override;
     bool hitTestPoint(Avm1Object* clip, double x, double y, bool shapeFlag) override;

@@ -322,6 +322,20 @@ bool Avm1Engine::inputEnabled(DisplayObject& button)
     return !(o && o->tryGet(vm_, "enabled", enabled) && !enabled.isUndefined() && !vm_.toBoolean(enabled));
 }
 
+MouseCursor Avm1Engine::cursor(DisplayObject* button)
+{
+    if (!vm_.input().mouseVisible)
+        return MouseCursor::Hidden;
+    if (!button)
+        return MouseCursor::Arrow;
+    // useHandCursor (true on the prototypes of buttons and clips) turns the hand off.
+    Avm1Value hand;
+    Avm1Object* o = objectFor(button);
+    if (o && o->tryGet(vm_, "useHandCursor", hand) && !hand.isUndefined() && !vm_.toBoolean(hand))
+        return MouseCursor::Arrow;
+    return MouseCursor::Hand;
+}
+
 bool Avm1Engine::tracksAsMenu(DisplayObject& clip)
 {
     Avm1Object* o = objectFor(&clip);

@@ -7,6 +7,7 @@
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace player {
@@ -63,6 +64,49 @@ bool Avm1Engine::bounds(Avm1Object* clip, Avm1Object* space, Avm1Rect& out)
     // The Flash Player's rectangles hold whole twips.
     Rect r = m.mapRect(local);
     out = {std::round(r.xmin) / 20, std::round(r.ymin) / 20, std::round(r.xmax) / 20, std::round(r.ymax) / 20};
+    return true;
+}
+
+bool Avm1Engine::matrix(Avm1Object* clip, bool concatenated, double* six)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return false;
+    const Matrix m = concatenated ? twipWorldMatrix(*d) : d->matrix;
+    const double v[6] = {m.a, m.b, m.c, m.d, m.tx / 20, m.ty / 20};
+    std::copy(v, v + 6, six);
+    return true;
+}
+
+void Avm1Engine::setMatrix(Avm1Object* clip, const double* six)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    // Numbers that are not finite leave that part as it was; the translation
+    // is kept in whole twips.
+    const Matrix& was = d->matrix;
+    const double old[6] = {was.a, was.b, was.c, was.d, was.tx, was.ty};
+    double v[6];
+    for (int i = 0; i < 6; ++i) {
+        const double n = i < 4 ? six[i] : std::round(six[i] * 20);
+        v[i] = std::isfinite(n) ? n : old[i];
+    }
+    d->setTimelineMatrix({v[0], v[1], v[2], v[3], v[4], v[5]});
+    d->scriptTransformed = true;
+    movie_.invalidate();
+}
+
+bool Avm1Engine::stageBounds(Avm1Object* clip, Avm1Rect& out)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d || !hasBounds(d))
+        return false;
+    const Rect local = d->shownBounds();
+    if (local.empty() && !(local.xmax >= local.xmin))
+        return false;
+    const Rect r = twipWorldMatrix(*d).mapRect(local);
+    out = {std::floor(r.xmin / 20), std::floor(r.ymin / 20), std::ceil(r.xmax / 20), std::ceil(r.ymax / 20)};
     return true;
 }
 

@@ -247,6 +247,19 @@ bool Avm1Engine::setMask(Avm1Object* clip, Avm1Object* mask)
     return true;
 }
 
+void Avm1Engine::setFilters(Avm1Object* clip, const std::vector<uint8_t>& filterList)
+{
+    DisplayObject* d = displayOf(clip);
+    if (!d)
+        return;
+    // A list without filters is kept as none at all.
+    if (filterList.size() <= 1)
+        d->filters.clear();
+    else
+        d->filters = filterList;
+    movie_.invalidate();
+}
+
 bool Avm1Engine::getColorTransform(Avm1Object* clip, double* cx)
 {
     DisplayObject* d = displayOf(clip);

@@ -2,6 +2,7 @@
 #include "player/avm1/Avm1Array.h"
 #include "player/avm1/Avm1Builtins.h"
 #include "player/avm1/Avm1Interpreter.h"
+#include "player/avm1/Avm1TransformClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -729,6 +730,8 @@ void Avm1BuiltinsInstaller::installGeometry(Avm1Interpreter& vm)
          {"rotate", matrixRotate}, {"invert", matrixInvert}, {"createBox", matrixCreateBox},
          {"createGradientBox", matrixCreateGradientBox}, {"transformPoint", matrixTransformPoint},
          {"deltaTransformPoint", matrixDeltaTransformPoint}});
+
+    avm1InstallTransform(vm, geom);
 
     // The prototype lists (for..in, newest first) toString, concat, rgb, then the fields.
     Avm1Function* cx = makeClass(vm, geom, "ColorTransform", cxCtor, {});

@@ -134,6 +134,8 @@ public:
     virtual void setScrollRect(Avm1Object*, const Avm1Rect*) { }
     /// Makes `mask` (a clip, or nullptr for none) mask `clip`; false when `clip` cannot have one.
     virtual bool setMask(Avm1Object* /*clip*/, Avm1Object* /*mask*/) { return false; }
+    /// Gives a clip (or button) the filters of a FILTERLIST record (empty: none).
+    virtual void setFilters(Avm1Object*, const std::vector<uint8_t>& /*filterList*/) { }
     /// Colour transform of a clip: multipliers (256 = 1) then offsets; false when none.
     virtual bool getColorTransform(Avm1Object*, double* /*eight*/) { return false; }
     virtual void setColorTransform(Avm1Object*, const double* /*eight*/) { }
@@ -142,6 +144,13 @@ public:
     /// Stores a shared object; false when it cannot be stored (a refused name,
     /// past the size a movie may keep, the disk).
     virtual bool storeSharedObject(const std::string& /*name*/, const std::string& /*data*/) { return false; }
+    /// A clip's matrix (a, b, c, d, then tx and ty in pixels), its own or (concatenated)
+    /// the one to the stage; false when it is not on the stage.
+    virtual bool matrix(Avm1Object*, bool /*concatenated*/, double* /*six*/) { return false; }
+    /// Sets a clip's matrix (as `matrix` reads it); the timeline no longer moves it.
+    virtual void setMatrix(Avm1Object*, const double* /*six*/) { }
+    /// The box around a clip on the stage, in whole pixels; false when it has none.
+    virtual bool stageBounds(Avm1Object*, Avm1Rect&) { return false; }
     /// Bounds of a clip in the space of another (nullptr: the clip's own), in pixels; false when empty.
     virtual bool bounds(Avm1Object*, Avm1Object* /*space*/, Avm1Rect&) { return false; }
     /// Maps a point between a clip's space and the stage (pixels).

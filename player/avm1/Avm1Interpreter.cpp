@@ -160,7 +160,10 @@ void Avm1Interpreter::beginRun()
 {
     runStart_ = std::chrono::steady_clock::now();
     steps_ = 0;
-    heapAtRunStart_ = processHeapBytes();
+    // Read at the run's first look at memory, not here: reading the heap locks
+    // every allocator arena, and most runs are over long before they take a
+    // few megabytes (what a run takes before that first look is not counted).
+    heapAtRunStart_ = kHeapUnread;
     takenSinceCheck_ = 0;
 }
 
@@ -195,6 +198,8 @@ void Avm1Interpreter::checkMemory()
     // survives it is measured object by object at the next collection.
     takenSinceCheck_ = 0;
     const size_t heap = processHeapBytes();
+    if (heapAtRunStart_ == kHeapUnread)
+        heapAtRunStart_ = heap;
     const size_t grown = heap > heapAtRunStart_ ? heap - heapAtRunStart_ : 0;
     if (grown + retainedBytes_ > limits_.maxMemoryBytes)
         throw Avm1Abort{"the movie's scripts took more memory than a movie may have and were stopped", true};

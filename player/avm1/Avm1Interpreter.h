@@ -374,7 +374,8 @@ private:
     bool stopped_ = false;
     std::string stopReason_;
     size_t retainedBytes_ = 0;  // held by live objects at the last collection
-    size_t heapAtRunStart_ = 0; // the process heap when the run began
+    static constexpr size_t kHeapUnread = ~size_t(0);
+    size_t heapAtRunStart_ = kHeapUnread; // the process heap at the run's first look at memory
     size_t takenSinceCheck_ = 0;
 };
 

@@ -163,7 +163,7 @@ Avm1Value Avm1Interpreter::callInRun(const Avm1Value& fnValue, const Avm1Value& 
     if (o->kind() == Avm1Kind::Super) {
         // super(...) runs the constructor of the class above.
         auto* s = static_cast<Avm1SuperObject*>(o);
-        Avm1Object* base = s->base();
+        Avm1Object* base = s->constructorHolder();
         if (!base)
             return {};
         Avm1Value ctor = base->get(*this, "__constructor__");

@@ -159,7 +159,7 @@ Avm1Interpreter::Exit Avm1Interpreter::controlAction(Avm1Action& act)
         Avm1Object* o = obj.asObject();
         if (o && o->kind() == Avm1Kind::Super) {
             auto* s = static_cast<Avm1SuperObject*>(o);
-            Avm1Object* startAt = s->base() ? s->base()->proto() : nullptr;
+            Avm1Object* startAt = s->lookupStart();
             Avm1Value fn;
             Avm1Object* home = nullptr;
             for (Avm1Object* p = startAt; p; p = p->proto()) {

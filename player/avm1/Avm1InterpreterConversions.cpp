@@ -70,7 +70,7 @@ std::string Avm1Interpreter::toString(const Avm1Value& v)
 bool Avm1Interpreter::callThroughSuper(Avm1Object* super, const char* name, Avm1Value& result)
 {
     auto* sup = static_cast<Avm1SuperObject*>(super);
-    Avm1Object* startAt = sup->base() ? sup->base()->proto() : nullptr;
+    Avm1Object* startAt = sup->lookupStart();
     Avm1Value fn;
     if (!startAt || !startAt->tryGet(*this, name, fn) || !fn.asObject() || !fn.asObject()->isCallable())
         return false;
@@ -372,12 +372,8 @@ bool Avm1Interpreter::instanceOf(const Avm1Value& v, Avm1Object* ctor)
         if (p == proto)
             return true;
         // Interfaces a class declared with `implements`.
-        for (Avm1Object* iface : p->interfaces()) {
-            if (iface == ctor)
-                return true;
-            if (iface->get(*this, "prototype").asObject() == proto)
-                return true;
-        }
+        if (p->implementsPrototype(proto))
+            return true;
     }
     return false;
 }
@@ -396,10 +392,11 @@ bool Avm1Interpreter::instanceOfAction(const Avm1Value& v, const Avm1Value& ctor
     Avm1Object* ctor = ctorValue.isObject() ? ctorValue.asObject() : toObject(ctorValue);
     if (!ctor || removedClip(ctor))
         return false;
-    // The prototype as the class holds it: an own plain value, whatever the version.
+    // The prototype as the class holds it: its own stored value (a getter put
+    // over it is not called), whatever the version.
     auto ownPrototype = [&](Avm1Object* c) -> Avm1Object* {
         Avm1Property* own = c->findOwn("prototype", caseSensitive());
-        if (!own || own->isAccessor())
+        if (!own)
             return nullptr;
         Avm1Object* p = own->value.isObject() ? own->value.asObject() : toObject(own->value);
         return p && !isDisplay(p) ? p : nullptr;
@@ -412,15 +409,8 @@ bool Avm1Interpreter::instanceOfAction(const Avm1Value& v, const Avm1Value& ctor
         if (proto && p == proto)
             return true;
         // Interfaces a class declared with `implements`.
-        for (Avm1Object* iface : p->interfaces()) {
-            if (iface == ctor)
-                return true;
-            if (proto) {
-                Avm1Property* ip = iface->findOwn("prototype", caseSensitive());
-                if (ip && !ip->isAccessor() && ip->value.asObject() == proto)
-                    return true;
-            }
-        }
+        if (proto && p->implementsPrototype(proto))
+            return true;
     }
     return false;
 }

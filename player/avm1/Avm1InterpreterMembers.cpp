@@ -61,7 +61,7 @@ Avm1Value Avm1Interpreter::getMember(const Avm1Value& obj, const std::string& na
     Avm1Object* o = obj.asObject();
     if (o->kind() == Avm1Kind::Super) {
         auto* s = static_cast<Avm1SuperObject*>(o);
-        Avm1Object* start = s->base() ? s->base()->proto() : nullptr;
+        Avm1Object* start = s->lookupStart();
         if (!start)
             return {};
         Avm1Value out;

@@ -135,16 +135,20 @@ Avm1Interpreter::Exit Avm1Interpreter::objectAction(Avm1Action& act)
         Avm1Value ctor = act.pop();
         std::vector<Avm1Value> ifaces;
         popArgs(act, ifaces);
-        Avm1Object* c = ctor.asObject();
-        if (!c)
-            break;
-        Avm1Object* proto = c->get(*this, "prototype").asObject();
-        if (!proto)
+        // Prototypes are read as stored, never through getters; a class
+        // declares its interfaces once (naming none declares nothing), and
+        // keeps the prototypes they had then.
+        auto storedPrototype = [this](Avm1Object* o) -> Avm1Object* {
+            Avm1Property* p = o ? o->findOwn("prototype", caseSensitive()) : nullptr;
+            return p ? p->value.asObject() : nullptr;
+        };
+        Avm1Object* proto = storedPrototype(ctor.asObject());
+        if (!proto || ifaces.empty() || proto->declaresInterfaces())
             break;
         std::vector<Avm1Object*> objs;
         for (auto& i : ifaces)
-            if (Avm1Object* io = i.asObject())
-                objs.push_back(io);
+            if (Avm1Object* ip = storedPrototype(i.asObject()))
+                objs.push_back(ip);
         proto->setInterfaces(std::move(objs));
         break;
     }

@@ -110,10 +110,12 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
         if (t) {
             int fr = -1;
             double n = avm1::stringToNumber(s, 5);
-            if (!std::isnan(n))
-                // Frames past the largest frame number are no frames at all
-                // (and converting them to int would overflow).
-                fr = n >= 1 && n < 65536 ? static_cast<int>(n) - 1 : -1;
+            if (!std::isnan(n)) {
+                // The number is taken as a 32-bit frame number (wrapping
+                // around); frames past the largest there can be are none.
+                const uint32_t u = std::isfinite(n) ? avm1::toUint32(n) : 0;
+                fr = u >= 1 && u < 65536 ? static_cast<int>(u) - 1 : -1;
+            }
             else
                 fr = host_->frameOfLabel(t, s);
             if (fr >= 0)
@@ -224,15 +226,15 @@ Avm1Interpreter::Exit Avm1Interpreter::timelineAction(Avm1Action& act)
     }
     case 0x27: {  // StartDrag
         Avm1Value tv = act.pop();
-        // The target is named first; the flags of objects are read as numbers.
+        // The target is named first; an object as a flag counts only when its
+        // value is the number one (it is compared with true).
         Avm1Object* t = tv.asObject();
         if (!t || !isClipKind(t))
             t = resolvePathFrom(f, toString(tv));
         auto flag = [&](const Avm1Value& v) {
             if (!v.isObject())
                 return toBoolean(v);
-            double n = toNumber(v);
-            return n != 0 && !std::isnan(n);
+            return toNumber(v) == 1;
         };
         bool lock = flag(act.pop());
         bool constrain = flag(act.pop());

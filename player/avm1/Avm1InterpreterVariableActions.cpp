@@ -17,7 +17,12 @@ Avm1Interpreter::Exit Avm1Interpreter::variableAction(Avm1Action& act)
     switch (act.op) {
     case 0x1C: {  // GetVariable
         std::string name = toString(act.pop());
-        act.push(getVariableIn(f, name));
+        Avm1Value v = getVariableIn(f, name);
+        // Flash 4 scripts hold no references to clips: a name or path that
+        // leads to a clip is no variable there.
+        if (f.version < 5 && v.asObject() && isClipKind(v.asObject()))
+            v = Avm1Value();
+        act.push(v);
         break;
     }
     case 0x1D: {  // SetVariable

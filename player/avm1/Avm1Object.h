@@ -127,8 +127,23 @@ public:
     bool removeWatcher(const std::string& name);
 
     /// Interfaces a class prototype declared with `implements`.
+    /// The prototypes of the interfaces, as they were when the class declared them.
     const std::vector<Avm1Object*>& interfaces() const { return interfaces_; }
-    void setInterfaces(std::vector<Avm1Object*> list) { interfaces_ = std::move(list); }
+    /// Whether a class declared interfaces here already (a later declaration is ignored).
+    bool declaresInterfaces() const { return interfacesDeclared_; }
+    void setInterfaces(std::vector<Avm1Object*> list)
+    {
+        interfaces_ = std::move(list);
+        interfacesDeclared_ = true;
+    }
+    /// Whether `proto` is among the interfaces declared here, or theirs in turn.
+    bool implementsPrototype(const Avm1Object* proto, int depth = 0) const
+    {
+        for (const Avm1Object* i : interfaces_)
+            if (i == proto || (depth < 64 && i->implementsPrototype(proto, depth + 1)))
+                return true;
+        return false;
+    }
 
     bool gcMarked = false;
 
@@ -144,6 +159,7 @@ protected:
     std::unordered_map<std::string, uint32_t> folded_;
     bool indexed_ = false;
     std::vector<Avm1Object*> interfaces_;
+    bool interfacesDeclared_ = false;
     struct Watcher {
         std::string name;
         Avm1Object* fn;

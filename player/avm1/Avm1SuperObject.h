@@ -38,6 +38,22 @@ public:
             p = p->proto();
         return p;
     }
+    /// Where member lookups through `super` start: above the base, nothing when
+    /// the base is a display object's (its members are not looked up that way).
+    /// A `super` object as the base passes the lookup on to where its own starts.
+    Avm1Object* lookupStart() const
+    {
+        Avm1Object* b = base();
+        return startAbove(b);
+    }
+    /// The object super() finds the constructor on, by the same rules.
+    Avm1Object* constructorHolder() const
+    {
+        Avm1Object* b = base();
+        for (int guard = 0; b && b->kind() == Avm1Kind::Super && guard < 256; ++guard)
+            b = static_cast<Avm1SuperObject*>(b)->lookupStart();
+        return b && !isDisplayKind(b) ? b : nullptr;
+    }
     void trace(Avm1Tracer& t) override
     {
         Avm1Object::trace(t);
@@ -46,6 +62,20 @@ public:
     }
 
 private:
+    static bool isDisplayKind(const Avm1Object* o)
+    {
+        const Avm1Kind k = o->kind();
+        return k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField;
+    }
+    static Avm1Object* startAbove(Avm1Object* b)
+    {
+        for (int guard = 0; b && b->kind() == Avm1Kind::Super && guard < 256; ++guard)
+            b = static_cast<Avm1SuperObject*>(b)->base();
+        if (!b || isDisplayKind(b))
+            return nullptr;
+        return b->proto();
+    }
+
     Avm1Object* thisObject_;
     Avm1Object* base_;
     int depth_ = 0;

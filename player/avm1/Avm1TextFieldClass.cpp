@@ -64,6 +64,24 @@ int maxScroll(const EditTextObject& t)
     return first;
 }
 
+// How far (pixels) the text can scroll sideways: the width of its text past
+// the box inside its 2-pixel gutters.
+int maxHScroll(const EditTextObject& t)
+{
+    const Rect box = t.localBounds();
+    const double room = (box.xmax - box.xmin) - 80;
+    const double over = std::round((t.textWidthTwips() - room) / 20);
+    return over > 0 && std::isfinite(over) ? static_cast<int>(std::min(over, 1e9)) : 0;
+}
+
+// A line (or pixel) position a script sets: its number, less one for lines, as
+// a 32-bit integer that wraps around, then kept within [low, high].
+int scrollPosition(int32_t v, bool lines, int low, int high)
+{
+    const int32_t index = lines ? static_cast<int32_t>(static_cast<uint32_t>(v) - 1u) : v;
+    return std::clamp(index, lines ? low - 1 : low, lines ? high - 1 : high) + (lines ? 1 : 0);
+}
+
 // The properties in the order the prototype lists them (for..in shows the newest first).
 const char* const kProperties[] = {
     "gridFitType", "antiAliasType", "thickness", "sharpness", "filters", "scroll", "maxscroll", "borderColor",
@@ -295,8 +313,8 @@ bool avm1TextFieldGet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t
     else if (is("scroll")) out = Avm1Value(static_cast<double>(std::clamp(t.scroll, 1, maxScroll(t))));
     else if (is("maxscroll")) out = Avm1Value(static_cast<double>(maxScroll(t)));
     else if (is("bottomScroll")) out = Avm1Value(static_cast<double>(t.bottomLine(std::clamp(t.scroll, 1, maxScroll(t)))));
-    else if (is("hscroll")) out = Avm1Value(static_cast<double>(t.hscroll));
-    else if (is("maxhscroll")) out = Avm1Value(0.0);
+    else if (is("hscroll")) out = Avm1Value(static_cast<double>(std::clamp(t.hscroll, 0, maxHScroll(t))));
+    else if (is("maxhscroll")) out = Avm1Value(static_cast<double>(maxHScroll(t)));
     else if (is("autoSize")) out = Avm1Value(autoSizeName(t.autoSize));
     else if (is("type")) out = Avm1Value(t.editable ? "input" : "dynamic");
     else if (is("password")) out = Avm1Value(t.password);
@@ -364,9 +382,9 @@ bool avm1TextFieldSet(Avm1Interpreter& vm, Avm1Object* object, EditTextObject& t
         else
             t.restrict = vm.toString(v);
     } else if (is("scroll")) {
-        t.scroll = std::clamp(vm.toInt32(v), 1, maxScroll(t));
+        t.scroll = scrollPosition(vm.toInt32(v), true, 1, maxScroll(t));
     } else if (is("hscroll")) {
-        t.hscroll = std::max(0, vm.toInt32(v));
+        t.hscroll = scrollPosition(vm.toInt32(v), false, 0, maxHScroll(t));
     } else if (vm.swfVersion() >= 8 && is("antiAliasType")) {
         std::string s = vm.toString(v);
         if (s == "normal" || s == "advanced")

@@ -277,8 +277,42 @@ Avm1Value textFormatGetTextExtent(Avm1CallArgs& c)
 
 }  // namespace
 
+namespace {
+
+// flash.text.TextRenderer is a holder of settings: it makes no instances.
+Avm1Value textRendererCtor(Avm1CallArgs& c)
+{
+    c.refused = true;
+    return {};
+}
+
+Avm1Value textRendererSetTable(Avm1CallArgs&)
+{
+    return {};
+}
+
+// flash.text (from version 8) with TextRenderer's settings of advanced anti-aliasing.
+void installTextRenderer(Avm1Interpreter& vm)
+{
+    Avm1Object* flash = vm.global()->get(vm, "flash").asObject();
+    if (!flash)
+        return;
+    Avm1Object* text = flash->get(vm, "text").asObject();
+    if (!text) {
+        text = vm.newObject();
+        flash->defineValue("text", Avm1Value(text));
+    }
+    Avm1Function* renderer = vm.defineClass(text, "TextRenderer", textRendererCtor, textRendererCtor, nullptr);
+    renderer->defineValue("maxLevel", Avm1Value(4.0), kAvm1DontEnum);
+    renderer->defineValue("displayMode", Avm1Value("default"), kAvm1DontEnum);
+    vm.defineMethod(renderer, "setAdvancedAntialiasingTable", textRendererSetTable);
+}
+
+}  // namespace
+
 void avm1InstallTextFormat(Avm1Interpreter& vm)
 {
+    installTextRenderer(vm);
     Avm1Function* ctor = vm.defineClass(vm.global(), "TextFormat", textFormatCtor, textFormatCtor, nullptr);
     Avm1Object* proto = ctor->get(vm, "prototype").asObject();
     for (const auto& e : kFields)

@@ -1,5 +1,6 @@
 #include "player/avm1/Avm1TimerQueue.h"
 
+#include "player/avm1/Avm1ClipObject.h"
 #include "player/avm1/Avm1Interpreter.h"
 
 #include <algorithm>
@@ -49,7 +50,19 @@ void Avm1TimerQueue::run(Avm1Interpreter& vm, double nowMs)
         if (copy.method.empty()) {
             vm.callFunctionSafely(copy.target, Avm1Value(), copy.args);
         } else if (Avm1Object* o = copy.target.asObject()) {
-            vm.callMethodIfPresent(o, copy.method, copy.args);
+            // A clip that has left the stage stands for the clip now at its
+            // path, as a member read through it does; with none there the
+            // method is not found.
+            const Avm1Kind k = o->kind();
+            if (k == Avm1Kind::Clip || k == Avm1Kind::Button || k == Avm1Kind::TextField) {
+                auto* clip = static_cast<Avm1ClipObject*>(o);
+                if (!Avm1ClipObject::isOnStage(clip)) {
+                    Avm1Object* again = clip->lastPath.empty() ? nullptr : vm.resolveTarget(nullptr, clip->lastPath);
+                    o = again && again != clip && Avm1ClipObject::isOnStage(again) ? again : nullptr;
+                }
+            }
+            if (o)
+                vm.callMethodIfPresent(o, copy.method, copy.args);
         }
     }
 }

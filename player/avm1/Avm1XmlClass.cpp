@@ -134,8 +134,9 @@ int parseInto(Avm1Interpreter& vm, Avm1XmlNode* doc, const std::string& s)
             std::string name = s.substr(lt + 2, e - lt - 2);
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r'))
                 name.pop_back();
+            // An end tag that does not close the open element has no start tag.
             if (cur == doc || cur->name != name)
-                return -9;
+                return -10;
             cur = cur->parent;
             --depth;
             i = e + 1;
@@ -203,7 +204,8 @@ int parseInto(Avm1Interpreter& vm, Avm1XmlNode* doc, const std::string& s)
             i = p;
         }
     }
-    return cur == doc ? 0 : -10;
+    // An element still open at the end had no end tag.
+    return cur == doc ? 0 : -9;
 }
 
 // --- XMLNode methods

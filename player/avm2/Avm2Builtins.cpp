@@ -41,6 +41,7 @@ void Avm2Vm::installBuiltins()
     installDictionaryClass(*this);
     installProxyClass(*this);
     installXmlClasses(*this);
+    installXmlNodeClasses(*this);
     installTimerFunctions(*this);
     installFlashErrorClasses(*this);
     installByteArrayClass(*this);

@@ -32,6 +32,7 @@ void installJsonClass(Avm2Vm& vm);
 void installDictionaryClass(Avm2Vm& vm);
 void installProxyClass(Avm2Vm& vm);
 void installXmlClasses(Avm2Vm& vm);
+void installXmlNodeClasses(Avm2Vm& vm);  // flash.xml.XMLNode, XMLNodeType, XMLDocument
 void installTimerFunctions(Avm2Vm& vm);
 void installFlashErrorClasses(Avm2Vm& vm);
 void installByteArrayClass(Avm2Vm& vm);

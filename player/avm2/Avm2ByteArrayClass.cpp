@@ -9,6 +9,7 @@
 #include "player/avm2/Avm2AmfCoder.h"
 #include "player/avm2/Avm2ByteArrayObject.h"
 #include "player/avm2/Avm2ClassBuilder.h"
+#include "player/avm2/Avm2Engine.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
@@ -47,6 +48,10 @@ Avm2Object* makeByteArray(Avm2Vm& vm, Avm2ClassObject* cls)
 {
     auto* b = vm.heap().make<Avm2ByteArrayObject>(cls->instanceTraits.get(), cls->prototype);
     b->objectEncoding = defaultEncoding(vm)->encoding;
+    // A class linked to embedded data (DefineBinaryData) starts with its bytes.
+    if (auto* engine = static_cast<Avm2Engine*>(vm.host); engine && cls->unit)
+        if (const std::vector<uint8_t>* data = engine->embeddedBytes(cls))
+            b->bytes() = *data;
     return b;
 }
 

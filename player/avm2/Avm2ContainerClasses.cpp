@@ -1,6 +1,7 @@
-// flash.display.InteractiveObject, DisplayObjectContainer (the child list
-// with its errors and its added/removed events), Sprite, Shape, MorphShape
-// and flash.text.StaticText.
+// flash.display.DisplayObjectContainer (the child list with its errors and
+// its added/removed events), Sprite, Shape, MorphShape and
+// flash.text.StaticText; InteractiveObject comes first
+// (Avm2InteractiveObjectClass.cpp).
 
 #include "player/avm2/Avm2FlashClasses.h"
 
@@ -115,10 +116,14 @@ Avm2Value addChildAt(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& child, 
     if (!k.engine || !k.clip || !cd || cd == &k.engine->movie().root())
         return child;
     if (k.holds(cd)) {
-        // Already a child: it only moves (to the last place for addChild).
+        // Already a child: it only moves (to the last place for addChild), and
+        // from now on it is the script's: the timeline neither removes it nor
+        // finds it at its old depth.
         size_t last = k.count() - 1;
         size_t to = std::min(static_cast<size_t>(index), last);
         k.clip->moveChild(cd, k.clipIndex(to));
+        cd->scriptCreated = true;
+        cd->depth = kListDepth;
         return child;
     }
     std::unique_ptr<DisplayObject> obj;
@@ -195,13 +200,14 @@ Avm2Value cRemoveChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     int32_t end = argc > 1 ? indexArg(vm, args, argc, 1) : INT_MAX;
     if (argc > 1 && vm.toNumber(args[1]) >= INT_MAX)
         end = INT_MAX;
-    if (end == INT_MAX)
+    if (end == INT_MAX) {
         end = n - 1;
-    if (begin < 0 || end < 0 || begin >= std::max(n, 1) || end >= std::max(n, 1) || end < begin) {
-        if (n == 0 && begin == 0 && (argc < 2 || end == -1))
+        // Up to the last child from past it removes nothing.
+        if (begin > end && begin >= 0)
             return Avm2Value();
-        vm.throwError(Avm2ErrorKind::RangeError, 2006);
     }
+    if (begin < 0 || end < 0 || begin >= n || end >= n || end < begin)
+        vm.throwError(Avm2ErrorKind::RangeError, 2006);
     Avm2ArrayObject* list = vm.newArray();
     Avm2Vm::Root keep(vm, Avm2Value::object(list));
     for (int32_t i = begin; i <= end; ++i)
@@ -389,36 +395,6 @@ Avm2Value setFlag(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     return Avm2Value();
 }
 
-Avm2Value ioTabEnabled(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    Avm2DisplayObject* o = thisDisplay(vm, self);
-    if (o->tabEnabled >= 0)
-        return Avm2Value::boolean(o->tabEnabled > 0);
-    DisplayObject* d = o->display;
-    bool stop = d && (d->type() == DisplayObject::Type::Button || (d->type() == DisplayObject::Type::Sprite && o->buttonMode));
-    return Avm2Value::boolean(stop);
-}
-
-Avm2Value ioSetTabEnabled(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    thisDisplay(vm, self)->tabEnabled = vm.toBoolean(argAt(args, argc, 0)) ? 1 : 0;
-    return Avm2Value();
-}
-
-Avm2Value ioTabIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    return Avm2Value::fromInt(thisDisplay(vm, self)->tabIndex);
-}
-
-Avm2Value ioSetTabIndex(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    int32_t i = vm.toInt32(argAt(args, argc, 0));
-    if (i < -1)
-        vm.throwError(Avm2ErrorKind::RangeError, 2027, { u"tabIndex", std::u16string(vm.intToString(i)->view()) });
-    thisDisplay(vm, self)->tabIndex = i;
-    return Avm2Value();
-}
-
 template <int Part>
 Avm2Value getPart(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
@@ -492,25 +468,7 @@ Avm2Value staticTextText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, ui
 void installContainerClasses(Avm2Vm& vm)
 {
     Avm2FlashClasses& fc = flashClasses(vm);
-    Avm2ClassBuilder ib(vm, "flash.display::InteractiveObject", fc.displayObject);
-    ib.getter("mouseEnabled", getFlag<&Avm2DisplayObject::mouseEnabled>)
-        .setter("mouseEnabled", setFlag<&Avm2DisplayObject::mouseEnabled>)
-        .getter("doubleClickEnabled", getFlag<&Avm2DisplayObject::doubleClickEnabled>)
-        .setter("doubleClickEnabled", setFlag<&Avm2DisplayObject::doubleClickEnabled>)
-        .getter("tabEnabled", ioTabEnabled)
-        .setter("tabEnabled", ioSetTabEnabled)
-        .getter("tabIndex", ioTabIndex)
-        .setter("tabIndex", ioSetTabIndex)
-        .getter("focusRect", getPart<Avm2DisplayObject::FocusRectPart>)
-        .setter("focusRect", setPart<Avm2DisplayObject::FocusRectPart>)
-        .getter("contextMenu", getPart<Avm2DisplayObject::ContextMenuPart>)
-        .setter("contextMenu", setPart<Avm2DisplayObject::ContextMenuPart>)
-        .getter("accessibilityImplementation", getPart<Avm2DisplayObject::AccessibilityPart>)
-        .setter("accessibilityImplementation", setPart<Avm2DisplayObject::AccessibilityPart>)
-        .getter("needsSoftKeyboard", falseValue)
-        .setter("needsSoftKeyboard", setFlag<&Avm2DisplayObject::doubleClickEnabled>)
-        .method("requestSoftKeyboard", falseValue, 0);
-    fc.interactiveObject = ib.done();
+    installInteractiveObjectClass(vm);
 
     Avm2ClassBuilder cb(vm, "flash.display::DisplayObjectContainer", fc.interactiveObject);
     cb.getter("numChildren", cNumChildren)

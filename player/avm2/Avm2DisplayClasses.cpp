@@ -36,6 +36,9 @@ void installDisplayClasses(Avm2Vm& vm)
     installBitmapClass(vm);
     installLoaderClasses(vm);
     installNetClasses(vm);
+    installNetConnectionClasses(vm);
+    installNetFileClasses(vm);
+    installLocalConnectionClass(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

@@ -31,12 +31,22 @@ public:
     std::unique_ptr<DisplayObject> owned;
     /// The object's constructor ran (or runs now); timeline objects wait for it.
     bool constructed = false;
+    /// The constructor of its built-in class ran (a script constructor reached super()):
+    /// only then are the timeline's children of a clip constructed and named in it.
+    bool initialized = false;
     /// The stage: its display is the clip holding the stage's children after the root.
     bool isStage = false;
     /// addFrameScript: function per frame (0-based).
     std::map<int, Avm2Value> frameScripts;
     /// A frame was entered whose frame script has not run yet.
     bool frameScriptDue = false;
+    /// Frame scripts of this clip running now (a goto of the clip waits for them).
+    int scriptsRunning = 0;
+    /// The goto that waits for the clip's frame script to end (-1: none); the last one asked wins.
+    int pendingGoto = -1;
+    bool pendingPlay = false;
+    /// The movie tick in which the clip last entered a frame.
+    uint64_t enteredTick = ~uint64_t { 0 };
     /// Objects of properties (Graphics, Transform ... made on first use), by number.
     enum Part { GraphicsPart, FiltersPart, MaskPart, LoaderInfoPart, HitAreaPart, ContextMenuPart, FocusRectPart,
         AccessibilityPart, SoundTransformPart, ExtraPart, StyledTextPart, PerspectivePart, PartCount };

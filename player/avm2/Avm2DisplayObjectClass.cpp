@@ -13,6 +13,8 @@
 #include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
+#include "player/display/ButtonObject.h"
+#include "player/display/EditTextObject.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 #include "player/display/ShapeObject.h"
@@ -67,25 +69,43 @@ Avm2Value doSetName(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     if (!d)
         return Avm2Value();
     Avm2Value v = vm.coerceString(argAt(args, argc, 0));
-    // Objects the timeline placed keep the name it gave them.
-    if (!d->scriptCreated && d->parent && d != &d->movie().root())
-        vm.throwError(Avm2ErrorKind::Error, 2078);
+    // Objects the timeline placed keep the name it gave them, on a list or off it;
+    // so do the roots of movies.
+    Avm2Engine* engine = engineOf(vm);
+    if (engine ? engine->madeByTimeline(d) : !d->scriptCreated)
+        throwFlashError(vm, "IllegalOperationError", 2078);
     if (v.isNull())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"name" });
     d->name = v.asString()->utf8();
     return Avm2Value();
 }
 
+/// A text field stands where its box's corner is (autosize may move it).
+void boxOrigin(const DisplayObject* d, double& ox, double& oy)
+{
+    ox = oy = 0;
+    if (d->type() == DisplayObject::Type::EditText)
+        static_cast<const EditTextObject*>(d)->boxOrigin(ox, oy);
+}
+
 Avm2Value doX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(vm, self);
-    return Avm2Value::numberOrInt(d ? d->matrix.tx / 20.0 : 0);
+    if (!d)
+        return Avm2Value::fromInt(0);
+    double ox, oy;
+    boxOrigin(d, ox, oy);
+    return Avm2Value::numberOrInt(std::round(d->matrix.mapX(ox, oy)) / 20.0);
 }
 
 Avm2Value doY(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     DisplayObject* d = displayOf(vm, self);
-    return Avm2Value::numberOrInt(d ? d->matrix.ty / 20.0 : 0);
+    if (!d)
+        return Avm2Value::fromInt(0);
+    double ox, oy;
+    boxOrigin(d, ox, oy);
+    return Avm2Value::numberOrInt(std::round(d->matrix.mapY(ox, oy)) / 20.0);
 }
 
 /// Pixels to whole twips as the player keeps them: cut towards zero, NaN to 0,
@@ -103,7 +123,9 @@ double twips(double px)
 Avm2Value doSetX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (DisplayObject* d = displayOf(vm, self)) {
-        double v = twips(vm.toNumber(argAt(args, argc, 0)));
+        double ox, oy;
+        boxOrigin(d, ox, oy);
+        double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(d->matrix.a * ox + d->matrix.c * oy);
         if (d->matrix.tx != v) {
             d->matrix.tx = v;
             d->movie().invalidate();
@@ -116,7 +138,9 @@ Avm2Value doSetX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
 Avm2Value doSetY(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (DisplayObject* d = displayOf(vm, self)) {
-        double v = twips(vm.toNumber(argAt(args, argc, 0)));
+        double ox, oy;
+        boxOrigin(d, ox, oy);
+        double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(d->matrix.b * ox + d->matrix.d * oy);
         if (d->matrix.ty != v) {
             d->matrix.ty = v;
             d->movie().invalidate();
@@ -235,7 +259,8 @@ Avm2Value doHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
 
 void setSize(DisplayObject* d, double px, bool width)
 {
-    if (!std::isfinite(px))
+    // A size below zero changes nothing.
+    if (!std::isfinite(px) || px < 0)
         return;
     Rect local = d->shownBounds();
     if (local.empty())
@@ -291,8 +316,13 @@ Avm2Value doRoot(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     if (o->isStage)
         return self;
     const DisplayObject* top = o->display;
-    while (top->parent)
+    while (top->parent) {
+        // A button's states that are not shown are off the display list.
+        if (top->parent->type() == DisplayObject::Type::Button
+            && !static_cast<const ButtonObject*>(top->parent)->showsState(top))
+            return Avm2Value::null();
         top = top->parent;
+    }
     if (top == &engine->movie().root())
         return displayValue(vm, &engine->movie().root());
     if (top == &engine->stageClip())
@@ -324,7 +354,9 @@ Avm2Value doLoaderInfo(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint
     const DisplayObject* top = o->display;
     while (top->parent)
         top = top->parent;
-    if (o->isStage || top == &engine->movie().root() || top == &engine->stageClip())
+    if (o->isStage)
+        return fc.makeLoaderInfo(vm, o);
+    if (top == &engine->movie().root() || top == &engine->stageClip())
         return fc.makeLoaderInfo(vm, nullptr);
     return Avm2Value::null();
 }
@@ -644,6 +676,7 @@ Avm2Value doInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
         break;
     }
     o->constructed = true;
+    o->initialized = true;
     Avm2Engine* engine = engineOf(vm);
     if (!engine)
         return Avm2Value();

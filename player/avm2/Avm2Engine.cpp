@@ -1,5 +1,6 @@
 #include "player/avm2/Avm2Engine.h"
 
+#include "player/avm2/Avm2ArrayObject.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayObject.h"
 #include "player/avm2/Avm2FlashClasses.h"
@@ -15,6 +16,10 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
 {
     vm_.host = this;
     vm_.limits().maxRunSeconds = movie.scriptTimeLimit();
+    // The movie's memory budget holds for its objects, texts and bitmaps.
+    if (movie.scriptMemoryLimit() > 0)
+        vm_.limits().maxHeapBytes = movie.scriptMemoryLimit();
+    vm_.setStopSink([this](const std::string& why) { movie_.stopScripts(why); });
     vm_.setTraceSink([this](const std::string& line) { movie_.host().trace(line); });
     vm_.setRootTracer([this](Avm2Heap& heap) {
         heap.mark(stage_);
@@ -33,9 +38,10 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
             heap.mark(l.info);
         }
         heap.mark(rootInfo_);
+        heap.mark(frameQueue_);
         for (const auto& [v, c] : channels_)
             heap.mark(c);
-        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_, scriptRunning_ })
+        for (Avm2DisplayObject* o : { hover_, pressed_, rightPressed_, middlePressed_, lastClick_, focus_, scriptRunning_, dragged_ })
             heap.mark(o);
         for (const Removed& r : removed_) {
             heap.mark(r.obj);
@@ -46,6 +52,7 @@ Avm2Engine::Avm2Engine(Movie& movie) : movie_(movie), vm_(movie.def().version)
     flashClasses(vm_).queueUrlLoad = &Avm2Engine::queueUrlLoadHook;
     flashClasses(vm_).getFocus = &Avm2Engine::focusHook;
     flashClasses(vm_).setFocus = &Avm2Engine::setFocusHook;
+    flashClasses(vm_).startDrag = &Avm2Engine::startDragHook;
     movie_.root().name = "root1";
 }
 
@@ -134,13 +141,16 @@ void Avm2Engine::frameEntered(MovieClip& clip, int frame)
 {
     if (isMovieRoot(clip))
         loadFramesUpTo(frame, &clip.definition());
-    if (Avm2DisplayObject* o = scriptOf(&clip))
+    if (Avm2DisplayObject* o = scriptOf(&clip)) {
         o->frameScriptDue = true;
+        o->enteredTick = movie_.tickCount();
+    }
 }
 
 void Avm2Engine::objectPlaced(DisplayObject& obj)
 {
     placed_.insert(obj.serial);
+    timelineMade_.insert(obj.serial);
     // Clips, buttons and text fields get their script object at once (their
     // construction waits for the construct step or their parent's super()).
     switch (obj.type()) {
@@ -162,6 +172,16 @@ void Avm2Engine::objectRemoved(DisplayObject& obj)
     const bool unconstructed = waitsForConstruction(&obj);
     placed_.erase(obj.serial);
     Avm2DisplayObject* o = scriptOf(&obj);
+    if (!o && !unconstructed && obj.parent) {
+        // An object of no script object yet still tells its parents that listen.
+        Avm2String* removed = vm_.name("removed");
+        int n = 0;
+        for (Avm2DispatcherObject* p = scriptOf(obj.parent); p && n < 4096; p = p->eventParent(vm_), ++n)
+            if (p->hasListeners(removed)) {
+                o = objectFor(&obj);
+                break;
+            }
+    }
     if (!o || unconstructed)
         return;
     removed_.push_back({ o, parentOf(&obj), onStage(obj.parent), obj.name });
@@ -176,10 +196,20 @@ void Avm2Engine::releaseRemoved(std::unique_ptr<DisplayObject> obj)
 void Avm2Engine::objectDestroyed(DisplayObject& obj)
 {
     placed_.erase(obj.serial);
+    timelineMade_.erase(obj.serial);
     if (Avm2DisplayObject* o = scriptOf(&obj)) {
         o->display = nullptr;
         obj.scriptObject = nullptr;
     }
+}
+
+bool Avm2Engine::madeByTimeline(const DisplayObject* obj) const
+{
+    if (!obj)
+        return false;
+    if (obj->type() == DisplayObject::Type::Sprite && isMovieRoot(*static_cast<const MovieClip*>(obj)))
+        return true;
+    return timelineMade_.count(obj->serial) > 0;
 }
 
 bool Avm2Engine::waitsForConstruction(const DisplayObject* obj) const

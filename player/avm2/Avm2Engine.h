@@ -36,6 +36,7 @@
 
 namespace player {
 
+class Avm2ArrayObject;
 class Avm2ClassObject;
 class Avm2DispatcherObject;
 class Avm2LoaderInfoObject;
@@ -73,6 +74,8 @@ public:
     void textInput(uint32_t codepoint) override;
     void textControl(TextControl command) override;
     bool focusHighlight(Rect& bounds) override;
+    MouseCursor cursor(DisplayObject* button) override;
+    void windowFocus(bool has) override;
 
     // --- script objects of display objects (Avm2EngineObjects.cpp)
     /// The script object of a display object, made on first use (an instance
@@ -85,6 +88,8 @@ public:
     Avm2DisplayObject* parentOf(DisplayObject* obj);
     /// A timeline object placed but not constructed yet (scripts see null for it).
     bool waitsForConstruction(const DisplayObject* obj) const;
+    /// An object the timeline made (wherever it is now), or the root of a movie.
+    bool madeByTimeline(const DisplayObject* obj) const;
     /// Whether an object is on the stage (the root or the stage clip is above it).
     bool onStage(const DisplayObject* obj);
     /// The class linked to a character id of a movie (SymbolClass; the main movie when `def`
@@ -94,6 +99,8 @@ public:
     const MovieDef& definitionOf(const DisplayObject* obj);
     /// The character linked to the nearest class of `cls` (or a base) that has one; -1 for none.
     int symbolIdOf(Avm2ClassObject* cls);
+    /// The bytes of the DefineBinaryData linked to `cls` or a base; nullptr for none.
+    const std::vector<uint8_t>* embeddedBytes(Avm2ClassObject* cls);
     /// The display object a script's `new C()` shows (a symbol's instance when
     /// C or a base is linked to one); called by the display classes' constructors.
     void makeDisplay(Avm2DisplayObject* self);
@@ -129,6 +136,12 @@ public:
     /// After a goto of a script: the new frame's objects are constructed and,
     /// from SWF 10 on, its frame scripts run now between frameConstructed and exitFrame.
     void afterGoto(MovieClip& clip);
+    /// A goto of a script (gotoAndPlay, nextFrame ...): a clip whose own frame script runs
+    /// goes there once the script ends (the last goto asked wins); others go at once.
+    void scriptGoto(MovieClip& clip, int frame, bool play);
+    /// addFrameScript of a clip: a script given while the frame scripts run, for the frame
+    /// the clip entered and has not run a script of yet, runs after those queued before it.
+    void frameScriptAdded(Avm2DisplayObject* clip, int frame);
 
     // --- loading (Avm2EngineLoads.cpp)
     /// The address of the movie as scripts see it ("file:///name.swf").
@@ -138,7 +151,15 @@ public:
     /// A Loader's load: the file is read now and handed over at the next frame.
     void queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
                    std::string bytes);
+    /// A Loader's loadBytes: progress is told now (ioError for bytes of no known kind), the
+    /// content is made at the next frame, init and complete come when that frame ends.
+    void loadBytes(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, std::string bytes);
+    /// LoaderInfo.bytes: the file as the player holds it (a movie decompressed), null before a load.
+    Avm2Value loaderInfoBytes(Avm2LoaderInfoObject* info);
     void unloadLoader(Avm2DisplayObject* loader);
+    /// A plain event (`type`) sent to `target` when the frame ends: the answer of a dialog
+    /// the player does not show (a file browser is cancelled at once).
+    void queueEvent(Avm2DispatcherObject* target, const std::string& type);
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
 
@@ -159,6 +180,8 @@ private:
     void runAllFrameScripts();
     void flushRemoved();
     void runLoads();
+    /// init and complete of the loads whose content was made this frame (after exitFrame).
+    void finishLoads();
     static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
     bool interactive(Avm2DisplayObject* o);
@@ -180,7 +203,19 @@ private:
     void focusByMouse(Avm2DisplayObject* target);
     bool tabStop(Avm2DisplayObject* o);
     void collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out);
+    /// Every object in the tab order, the root's first, then the stage's others.
+    void allTabStops(std::vector<Avm2DisplayObject*>& out);
+    /// The automatic tab order: an object's place in reading order, and the next stop after the focus.
+    double tabPlace(Avm2DisplayObject* o);
+    Avm2DisplayObject* nextByPlace(const std::vector<Avm2DisplayObject*>& stops, bool back);
+    /// Where an arrow key (37-40) moves the focus among the tab stops; nullptr for nowhere.
+    Avm2DisplayObject* arrowTarget(int keyCode, const std::vector<Avm2DisplayObject*>& stops);
     EditTextObject* focusedInput();
+    // Dragging (Avm2EngineInputDrag.cpp).
+    static void startDragHook(Avm2Vm& vm, Avm2Object* obj, bool lockCenter, const Avm2Value& bounds);
+    void startDrag(Avm2DisplayObject* o, bool lockCenter, const Avm2Value& bounds);
+    /// Moves the dragged Sprite to the mouse.
+    void updateDrag();
     static Avm2Value focusHook(Avm2Vm& vm);
     static void setFocusHook(Avm2Vm& vm, const Avm2Value& v);
     void noteListener(Avm2DispatcherObject* d, Avm2String* type);
@@ -197,9 +232,10 @@ private:
     bool documentLinked_ = false;
     Phase phase_ = Phase::Idle;
     int gotoDepth_ = 0;
-    /// The clip whose frame script runs now, and a goto of its own waiting for the script's end.
+    /// The clip whose frame script runs now.
     Avm2DisplayObject* scriptRunning_ = nullptr;
-    bool cycleDue_ = false;
+    /// The clips whose frame scripts run in this pass, in order (while the pass runs).
+    Avm2ArrayObject* frameQueue_ = nullptr;
     void runGotoCycle(MovieClip& clip);
     /// The clip whose timeline the engine is moving (its removals are told when it settles).
     MovieClip* timelineClip_ = nullptr;
@@ -224,9 +260,23 @@ private:
         std::string bytes;
         bool fromBytes = false;
         bool ok = false;
+        enum class Stage { Whole, Content, Finish, Event } stage = Stage::Whole;
     };
     std::vector<PendingLoad> loads_;
+    bool constructorThrew_ = false;  // set when a constructor run by construct() threw
+    /// Movies Loaders loaded, while something still holds them (their embedded data).
+    std::map<const MovieDef*, std::weak_ptr<const MovieDef>> loadedDefs_;
     void runUrlLoad(PendingLoad& p);
+    void runLoadList(std::vector<PendingLoad>& loads);
+    /// Puts what a load read into its Loader; false (after ioError) for no known content.
+    bool buildContent(PendingLoad& p);
+    Avm2Value newByteArray();
+    /// The address of the movie a Loader belongs to (the nearest loaded movie above it, else the main one).
+    std::string loaderMovieUrl(const DisplayObject* loader);
+    /// Fills a ByteArray with a file as LoaderInfo.bytes holds it: a movie uncompressed, else nothing.
+    void fillMovieBytes(const Avm2Value& array, const std::string& file);
+    /// A LoaderInfo as before any load.
+    void resetInfo(Avm2LoaderInfoObject* info);
     Avm2LoaderInfoObject* rootInfo_ = nullptr;
     std::map<int, Avm2DispatcherObject*> channels_;  // playing voices of SoundChannels
     void runChannels();
@@ -236,13 +286,22 @@ private:
     Avm2DisplayObject* rightPressed_ = nullptr;
     Avm2DisplayObject* middlePressed_ = nullptr;
     Avm2DisplayObject* lastClick_ = nullptr;
-    double lastClickMs_ = -1e9;
     bool mouseDown_ = false;
     Avm2DisplayObject* focus_ = nullptr;
+    Avm2DisplayObject* dragged_ = nullptr;
+    double dragOffsetX_ = 0, dragOffsetY_ = 0;  // from the mouse, in the parent's twips
+    bool dragBounded_ = false;
+    Rect dragBounds_;
     bool highlight_ = false;
-    bool shiftDown_ = false;
+    bool shiftDown_ = false, ctrlDown_ = false, altDown_ = false;
+    /// Clips scripts made: while on no list (and alive) their timelines still play and
+    /// their frame scripts run, after those of the stage's tree.
+    std::vector<uint64_t> orphans_;
+    std::vector<MovieClip*> liveOrphans();
     /// Creation numbers of objects the timeline placed that wait for the construct step.
     std::unordered_set<uint64_t> placed_;
+    /// Creation numbers of the live objects the timeline made.
+    std::unordered_set<uint64_t> timelineMade_;
 };
 
 }  // namespace player

@@ -21,9 +21,15 @@ void Avm2Engine::childrenOf(const DisplayObject* obj, std::vector<DisplayObject*
             out.push_back(c.get());
     } else if (obj->type() == DisplayObject::Type::Button) {
         auto* b = static_cast<const ButtonObject*>(obj);
-        for (int i = 0; i < 4; ++i)
-            if (DisplayObject* s = b->stateObject(i))
+        // An object shown in several states counts once.
+        for (int i = 0; i < 4; ++i) {
+            DisplayObject* s = b->stateObject(i);
+            bool seen = false;
+            for (int j = 0; j < i; ++j)
+                seen = seen || b->stateObject(j) == s;
+            if (s && !seen)
                 out.push_back(s);
+        }
     }
 }
 
@@ -34,10 +40,21 @@ void Avm2Engine::buildButtonStates(ButtonObject& button)
     button.useStateObjects();
     const ButtonCharacter& def = button.definition();
     static const uint8_t bits[4] = { ButtonRecord::Up, ButtonRecord::Over, ButtonRecord::Down, ButtonRecord::HitTest };
+    std::vector<MovieClip*> holders;
     for (int s = 0; s < 4; ++s) {
-        auto holder = std::make_unique<MovieClip>(movie_, nullptr);
-        holder->name = "instance" + std::to_string(movie_.nextInstanceNumber());
-        holder->bornTick = movie_.tickCount();
+        size_t count = 0;
+        for (const ButtonRecord& r : def.records)
+            count += (r.states & bits[s]) != 0;
+        // A state without records is null; one of several records is a Sprite
+        // holding them, named after the objects of every state.
+        if (count == 0)
+            continue;
+        std::unique_ptr<MovieClip> holder;
+        if (count > 1) {
+            holder = std::make_unique<MovieClip>(movie_, nullptr);
+            holder->bornTick = movie_.tickCount();
+            holders.push_back(holder.get());
+        }
         std::vector<std::unique_ptr<DisplayObject>> objs;
         for (const ButtonRecord& r : def.records) {
             if (!(r.states & bits[s]))
@@ -51,13 +68,14 @@ void Avm2Engine::buildButtonStates(ButtonObject& button)
             obj->blendMode = r.blendMode;
             obj->filters = r.filters;
             obj->bornTick = movie_.tickCount();
-            if (obj->type() == DisplayObject::Type::Sprite || obj->type() == DisplayObject::Type::Button
-                || obj->type() == DisplayObject::Type::EditText)
-                obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            obj->name = "instance" + std::to_string(movie_.nextInstanceNumber());
+            obj->generatedName = true;
             objs.push_back(std::move(obj));
         }
+        if (objs.empty())
+            continue;
         std::unique_ptr<DisplayObject> state;
-        if (objs.size() == 1) {
+        if (!holder) {
             state = std::move(objs.front());
         } else {
             for (auto& o : objs) {
@@ -80,18 +98,45 @@ void Avm2Engine::buildButtonStates(ButtonObject& button)
                 moveTimeline(*static_cast<MovieClip*>(o), -2, true);
         }
     }
+    for (MovieClip* h : holders)
+        h->name = "instance" + std::to_string(movie_.nextInstanceNumber());
 }
 
 void Avm2Engine::constructButtonStates(ButtonObject& button)
 {
-    for (int s = 0; s < 4; ++s) {
-        DisplayObject* state = button.stateObject(s);
-        if (!state)
-            continue;
+    std::vector<DisplayObject*> states;
+    childrenOf(&button, states);
+    // While they are made every state counts as on the display list.
+    const bool shown = button.allStatesShown;
+    button.allStatesShown = true;
+    for (DisplayObject* state : states) {
+        // The objects of a state of several records are made before the
+        // Sprite holding them: while they are constructed they show as the
+        // button's, and no parent scripts can see.
+        if (state->type() == DisplayObject::Type::Sprite && !scriptOf(state)->constructed) {
+            auto* holder = static_cast<MovieClip*>(state);
+            std::vector<DisplayObject*> kids;
+            for (const auto& [k, c] : holder->children())
+                if (placed_.count(c->serial))
+                    kids.push_back(c.get());
+            for (DisplayObject* c : kids) {
+                if (!placed_.erase(c->serial) || c->parent != holder)
+                    continue;
+                c->parent = &button;
+                if (Avm2DisplayObject* o = objectFor(c))
+                    construct(o);
+                bool held = false;
+                for (const auto& [k, h] : holder->children())
+                    held = held || h.get() == c;
+                if (held && c->parent == &button)
+                    c->parent = holder;
+            }
+        }
         placed_.erase(state->serial);
         if (Avm2DisplayObject* o = objectFor(state))
             construct(o);
     }
+    button.allStatesShown = shown;
 }
 
 }  // namespace player

@@ -61,6 +61,13 @@ void Avm2Engine::runFrame()
     }
     flushRemoved();
     broadcast("enterFrame");
+    // Clips on no list move on after the broadcast (their listeners saw the old frame).
+    if (!first) {
+        for (MovieClip* orphan : liveOrphans())
+            if (movie_.liveObject(orphan->serial) == orphan && !orphan->parent)
+                enterFrames(orphan, movie_.tickCount());
+        flushRemoved();
+    }
     phase_ = Phase::Construct;
     if (Avm2DisplayObject* r = scriptOf(&root); first || (r && !r->constructed))
         constructDocument();
@@ -68,6 +75,9 @@ void Avm2Engine::runFrame()
         constructTree(&root);
         if (stageClip_)
             constructTree(stageClip_);
+        for (MovieClip* orphan : liveOrphans())
+            if (movie_.liveObject(orphan->serial) == orphan && !orphan->parent)
+                constructTree(orphan);
     });
     broadcast("frameConstructed");
     phase_ = Phase::FrameScripts;
@@ -76,6 +86,7 @@ void Avm2Engine::runFrame()
     broadcast("exitFrame");
     flushRemoved();
     phase_ = Phase::Idle;
+    finishLoads();
     if (first) {
         // The movie's own LoaderInfo tells of the finished first frame.
         Avm2Value info = rootLoaderInfo();
@@ -151,11 +162,30 @@ void Avm2Engine::runAllFrameScripts()
     for (int pass = 0; pass < 64 && budget > 0; ++pass) {
         bool ran = false;
         vm_.runTopLevel([&] {
+            // The clips due with a script, parents first; scripts added for a
+            // due frame while these run queue after them.
+            Avm2ArrayObject* tree = vm_.newArray();
+            Avm2Vm::Root keepTree(vm_, Avm2Value::object(tree));
+            collectScripts(vm_, &movie_.root(), tree);
+            if (stageClip_)
+                collectScripts(vm_, stageClip_, tree);
+            for (MovieClip* orphan : liveOrphans())
+                collectScripts(vm_, orphan, tree);
             Avm2ArrayObject* all = vm_.newArray();
             Avm2Vm::Root keep(vm_, Avm2Value::object(all));
-            collectScripts(vm_, &movie_.root(), all);
-            if (stageClip_)
-                collectScripts(vm_, stageClip_, all);
+            for (uint32_t i = 0; i < tree->length(); ++i) {
+                auto* o = static_cast<Avm2DisplayObject*>(tree->get(i).asObject());
+                if (o->frameScriptDue && o->display && o->display->type() == DisplayObject::Type::Sprite
+                    && o->frameScripts.count(static_cast<MovieClip*>(o->display)->currentFrame()))
+                    all->push(vm_, Avm2Value::object(o));
+            }
+            Avm2ArrayObject* outerQueue = frameQueue_;
+            frameQueue_ = all;
+            struct Restore {
+                Avm2ArrayObject*& slot;
+                Avm2ArrayObject* was;
+                ~Restore() { slot = was; }
+            } restore { frameQueue_, outerQueue };
             for (uint32_t i = 0; i < all->length() && budget > 0; ++i) {
                 auto* o = static_cast<Avm2DisplayObject*>(all->get(i).asObject());
                 if (!o->frameScriptDue || !o->display || o->display->type() != DisplayObject::Type::Sprite)
@@ -171,16 +201,33 @@ void Avm2Engine::runAllFrameScripts()
                 Avm2Vm::Root f(vm_, fn);
                 Avm2DisplayObject* outer = scriptRunning_;
                 scriptRunning_ = o;
-                try {
-                    vm_.call(fn, Avm2Value::object(o), nullptr, 0);
-                } catch (const Avm2Exception& e) {
-                    Avm2Vm::Root k(vm_, e.value);
-                    vm_.trace(vm_.uncaughtText(e.value));
+                struct Running {
+                    Avm2DisplayObject* clip;
+                    explicit Running(Avm2DisplayObject* c) : clip(c) { ++clip->scriptsRunning; }
+                    ~Running() { --clip->scriptsRunning; }
+                };
+                {
+                    Running running(o);
+                    try {
+                        vm_.call(fn, Avm2Value::object(o), nullptr, 0);
+                    } catch (const Avm2Exception& e) {
+                        Avm2Vm::Root k(vm_, e.value);
+                        vm_.trace(vm_.uncaughtText(e.value));
+                    }
                 }
                 scriptRunning_ = outer;
-                if (cycleDue_ && o->display && o->display->type() == DisplayObject::Type::Sprite && !outer) {
-                    cycleDue_ = false;
-                    runGotoCycle(*static_cast<MovieClip*>(o->display));
+                // The goto the script asked for of its own clip, now that it ended.
+                if (o->scriptsRunning == 0 && o->pendingGoto >= 0) {
+                    const int to = o->pendingGoto;
+                    o->pendingGoto = -1;
+                    if (o->display && o->display->type() == DisplayObject::Type::Sprite) {
+                        try {
+                            scriptGoto(*static_cast<MovieClip*>(o->display), to, o->pendingPlay);
+                        } catch (const Avm2Exception& e) {
+                            Avm2Vm::Root k(vm_, e.value);
+                            vm_.trace(vm_.uncaughtText(e.value));
+                        }
+                    }
                 }
             }
         });
@@ -299,6 +346,36 @@ void Avm2Engine::flushRemoved()
     });
 }
 
+void Avm2Engine::scriptGoto(MovieClip& clip, int frame, bool play)
+{
+    if (Avm2DisplayObject* self = scriptOf(&clip); self && self->scriptsRunning > 0) {
+        self->pendingGoto = frame;
+        self->pendingPlay = play;
+        return;
+    }
+    if (isMovieRoot(clip))
+        loadFramesUpTo(frame, &clip.definition());
+    moveTimeline(clip, frame, play);
+    // Even a goto to the frame shown runs what a goto runs.
+    afterGoto(clip);
+}
+
+void Avm2Engine::frameScriptAdded(Avm2DisplayObject* clip, int frame)
+{
+    if (!frameQueue_ || clip->enteredTick != movie_.tickCount() || !clip->display
+        || clip->display->type() != DisplayObject::Type::Sprite
+        || static_cast<MovieClip*>(clip->display)->currentFrame() != frame)
+        return;
+    // Still to run in this pass: it runs the new script then.
+    if (clip->frameScriptDue)
+        for (uint32_t i = 0; i < frameQueue_->length(); ++i)
+            if (frameQueue_->get(i).asObject() == clip)
+                return;
+    // A clip whose script for this frame ran already runs the new one too.
+    clip->frameScriptDue = true;
+    frameQueue_->push(vm_, Avm2Value::object(clip));
+}
+
 void Avm2Engine::afterGoto(MovieClip& clip)
 {
     flushRemoved();
@@ -308,13 +385,6 @@ void Avm2Engine::afterGoto(MovieClip& clip)
     if (vm_.swfVersion() < 10) {
         // SWF 9: the new objects are made at once, except in an enterFrame handler.
         if (self && self->constructed && phase_ != Phase::Enter)
-            constructChildren(self);
-        return;
-    }
-    // A clip that goes to a frame from its own frame script finishes that script first.
-    if (self && self == scriptRunning_) {
-        cycleDue_ = true;
-        if (self->constructed)
             constructChildren(self);
         return;
     }

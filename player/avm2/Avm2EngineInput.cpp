@@ -3,8 +3,9 @@
 // stage when nothing is hit) hears mouseMove, mouseDown, mouseUp, click,
 // doubleClick, the middle and right buttons' events and the wheel; moving
 // between objects sends mouseOut/mouseOver and rollOut/rollOver. Keys go to
-// the object with the focus (the stage without one); Tab moves the focus in
-// tab order; typed text and editing commands go to a focused input field.
+// the object with the focus (the stage without one; the focus itself is in
+// Avm2EngineInputFocus.cpp); typed text and editing commands go to a focused
+// input field. The pointer shown follows the object under the mouse.
 
 #include "player/avm2/Avm2Engine.h"
 
@@ -25,13 +26,6 @@
 #include <cmath>
 
 namespace player {
-
-namespace {
-
-// Two clicks this close (frames of the movie's clock, in ms) make a double click.
-constexpr double kDoubleClickMs = 500;
-
-}  // namespace
 
 bool Avm2Engine::interactive(Avm2DisplayObject* o)
 {
@@ -196,6 +190,9 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
 {
     if (!started_)
         return;
+    // A dragged Sprite follows the mouse before anything under it is looked for.
+    if (kind == clipevent::MouseMove)
+        updateDrag();
     vm_.runTopLevel([&] {
         Avm2DisplayObject* target = targetAt(x, y);
         Avm2Vm::Root keep(vm_, Avm2Value::object(target));
@@ -214,14 +211,15 @@ void Avm2Engine::mouseEvent(uint32_t kind, double x, double y)
             Avm2DisplayObject* pressed = pressed_;
             pressed_ = nullptr;
             if (pressed && pressed == target) {
-                sendMouse(target, "click", x, y);
-                double now = flashClasses(vm_).clockMs;
-                if (target->doubleClickEnabled && lastClick_ == target && now - lastClickMs_ <= kDoubleClickMs) {
+                // The second press of a double click (the system says which
+                // press is one) makes a doubleClick instead of a click on
+                // an object that takes double clicks and heard the first.
+                if (movie_.doubleClickPress() && target->doubleClickEnabled && lastClick_ == target) {
                     sendMouse(target, "doubleClick", x, y);
                     lastClick_ = nullptr;
                 } else {
+                    sendMouse(target, "click", x, y);
                     lastClick_ = target;
-                    lastClickMs_ = now;
                 }
             } else if (pressed) {
                 sendMouse(pressed, "releaseOutside", x, y);
@@ -317,156 +315,14 @@ void Avm2Engine::mouseWheel(int lines, double x, double y)
     });
 }
 
-// --- the keyboard and the focus
-
-Avm2DisplayObject* Avm2Engine::focusTarget()
-{
-    if (focus_ && focus_->display && onStage(focus_->display))
-        return focus_;
-    return stageObject();
-}
-
-Avm2Value Avm2Engine::focusHook(Avm2Vm& vm)
-{
-    auto* e = static_cast<Avm2Engine*>(vm.host);
-    return e && e->focus_ && e->focus_->display ? Avm2Value::object(e->focus_) : Avm2Value::null();
-}
-
-void Avm2Engine::setFocusHook(Avm2Vm& vm, const Avm2Value& v)
-{
-    auto* e = static_cast<Avm2Engine*>(vm.host);
-    if (!e)
-        return;
-    Avm2DisplayObject* d = asDisplay(v);
-    if (d && !e->interactive(d))
-        d = nullptr;
-    e->changeFocus(d, false, 0);
-    e->highlight_ = false;
-}
-
-void Avm2Engine::changeFocus(Avm2DisplayObject* to, bool byKey, int keyCode)
-{
-    Avm2DisplayObject* from = focus_;
-    if (from == to)
-        return;
-    Avm2FlashClasses& fc = flashClasses(vm_);
-    // keyFocusChange tells the key; focusOut and focusIn do not.
-    auto focusEvent = [&](Avm2DisplayObject* target, const char* type, Avm2DisplayObject* related, bool cancelable,
-                          int key) {
-        Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name(type), true, cancelable);
-        e->fields[0] = related ? Avm2Value::object(related) : Avm2Value::null();
-        e->fields[2] = Avm2Value::fromInt(key);
-        return Avm2Events::dispatch(vm_, target, e);
-    };
-    if (byKey && !focusEvent(from ? from : stageObject(), "keyFocusChange", to, true, keyCode))
-        return;
-    focus_ = to;
-    if (from)
-        focusEvent(from, "focusOut", to, false, 0);
-    if (to)
-        focusEvent(to, "focusIn", from, false, 0);
-    if (to && to->display && to->display->type() == DisplayObject::Type::EditText && byKey)
-        static_cast<EditTextObject*>(to->display)->selectAll();
-    movie_.invalidate();
-}
-
-void Avm2Engine::focusByMouse(Avm2DisplayObject* target)
-{
-    // A click gives the focus to a text field, or to an object that is in
-    // the tab order; anything else takes the focus away.
-    Avm2DisplayObject* to = nullptr;
-    if (target && !target->isStage && target->display && interactive(target)) {
-        DisplayObject* d = target->display;
-        if (d->type() == DisplayObject::Type::EditText)
-            to = target;
-        else if (target->tabEnabled >= 0 ? target->tabEnabled > 0
-                                         : d->type() == DisplayObject::Type::Button
-                     || (d->type() == DisplayObject::Type::Sprite && target->buttonMode))
-            to = target;
-    }
-    highlight_ = false;
-    Avm2DisplayObject* clicked = target && !target->isStage ? target : nullptr;
-    if (clicked == focus_)
-        return;
-    // The object with the focus (the stage without one) hears of the object clicked first.
-    Avm2FlashClasses& fc = flashClasses(vm_);
-    Avm2EventObject* e = Avm2Events::make(vm_, fc.focusEvent, vm_.name("mouseFocusChange"), true, true);
-    e->fields[0] = clicked ? Avm2Value::object(clicked) : Avm2Value::null();
-    e->fields[2] = Avm2Value::fromInt(0);
-    if (!Avm2Events::dispatch(vm_, focus_ ? focus_ : stageObject(), e))
-        return;
-    if (to != focus_)
-        changeFocus(to, false, 0);
-}
-
-bool Avm2Engine::tabStop(Avm2DisplayObject* o)
-{
-    if (!o || !o->display || !o->display->visible || !interactive(o))
-        return false;
-    if (o->tabEnabled >= 0)
-        return o->tabEnabled > 0;
-    DisplayObject* d = o->display;
-    if (d->type() == DisplayObject::Type::Button)
-        return true;
-    if (d->type() == DisplayObject::Type::EditText)
-        return static_cast<EditTextObject*>(d)->editable;
-    return d->type() == DisplayObject::Type::Sprite && o->buttonMode;
-}
-
-void Avm2Engine::collectTabStops(DisplayObject* obj, std::vector<Avm2DisplayObject*>& out)
-{
-    if (!obj || !obj->visible)
-        return;
-    Avm2DisplayObject* s = objectFor(obj);
-    if (tabStop(s))
-        out.push_back(s);
-    if (s && !s->tabChildren)
-        return;
-    if (obj->type() == DisplayObject::Type::Sprite)
-        for (const auto& [k, c] : static_cast<MovieClip*>(obj)->children())
-            collectTabStops(c.get(), out);
-}
-
-void Avm2Engine::focusKey(int keyCode)
-{
-    if (keyCode != 9 || !started_)
-        return;
-    vm_.runTopLevel([&] {
-        std::vector<Avm2DisplayObject*> stops;
-        collectTabStops(&movie_.root(), stops);
-        if (stageClip_)
-            for (const auto& [k, c] : stageClip_->children())
-                collectTabStops(c.get(), stops);
-        // Objects with a tab index go first, in its order; without any, the order they are drawn.
-        std::vector<Avm2DisplayObject*> indexed;
-        for (Avm2DisplayObject* o : stops)
-            if (o->tabIndex >= 0)
-                indexed.push_back(o);
-        if (!indexed.empty()) {
-            std::stable_sort(indexed.begin(), indexed.end(),
-                [](Avm2DisplayObject* a, Avm2DisplayObject* b) { return a->tabIndex < b->tabIndex; });
-            stops = indexed;
-        }
-        if (stops.empty())
-            return;
-        auto it = std::find(stops.begin(), stops.end(), focus_);
-        const bool back = shiftDown_;
-        Avm2DisplayObject* next;
-        if (it == stops.end())
-            next = back ? stops.back() : stops.front();
-        else if (back)
-            next = it == stops.begin() ? stops.back() : *(it - 1);
-        else
-            next = it + 1 == stops.end() ? stops.front() : *(it + 1);
-        changeFocus(next, true, keyCode);
-        highlight_ = true;
-    });
-}
-
 void Avm2Engine::keyEvent(bool down, int keyCode, int charCode)
 {
     if (keyCode == 16)
         shiftDown_ = down;
+    else if (keyCode == 17)
+        ctrlDown_ = down;
+    else if (keyCode == 18)
+        altDown_ = down;
     if (!started_)
         return;
     vm_.runTopLevel([&] {
@@ -478,6 +334,9 @@ void Avm2Engine::keyEvent(bool down, int keyCode, int charCode)
             return;
         e->fields[0] = Avm2Value::fromUint(static_cast<uint32_t>(charCode));
         e->fields[1] = Avm2Value::fromUint(static_cast<uint32_t>(keyCode));
+        e->fields[2] = Avm2Value::fromUint(static_cast<uint32_t>(std::clamp(movie_.keyLocation(), 0, 3)));
+        e->fields[3] = Avm2Value::boolean(ctrlDown_);
+        e->fields[4] = Avm2Value::boolean(altDown_);
         e->fields[5] = Avm2Value::boolean(shiftDown_);
         Avm2Events::dispatch(vm_, target, e);
     });
@@ -491,6 +350,28 @@ EditTextObject* Avm2Engine::focusedInput()
     return t->editable ? t : nullptr;
 }
 
+namespace {
+
+// Text typed or pasted into a field: textInput tells the text (a listener may
+// cancel it), then the field takes what its restrict and maxChars let in over
+// the selection and tells change, even when that changed nothing.
+void typeInto(Avm2Vm& vm, Avm2DisplayObject* field, const std::u16string& told, const std::string& typed)
+{
+    vm.runTopLevel([&] {
+        Avm2Vm::Root keep(vm, Avm2Value::object(field));
+        Avm2EventObject* e = Avm2Events::make(vm, flashClasses(vm).textEvent, vm.name("textInput"), true, true);
+        e->fields[0] = Avm2Value::string(vm.newString(told));
+        if (!Avm2Events::dispatch(vm, field, e))
+            return;
+        if (!field->display || field->display->type() != DisplayObject::Type::EditText)
+            return;
+        static_cast<EditTextObject*>(field->display)->insertTyped(typed);
+        Avm2Events::dispatch(vm, field, Avm2Events::make(vm, "change", true, false));
+    });
+}
+
+}  // namespace
+
 void Avm2Engine::textInput(uint32_t codepoint)
 {
     EditTextObject* t = focusedInput();
@@ -503,18 +384,7 @@ void Avm2Engine::textInput(uint32_t codepoint)
     } else {
         text += static_cast<char16_t>(codepoint);
     }
-    vm_.runTopLevel([&] {
-        Avm2DisplayObject* field = focus_;
-        Avm2Vm::Root keep(vm_, Avm2Value::object(field));
-        Avm2FlashClasses& fc = flashClasses(vm_);
-        Avm2EventObject* e = Avm2Events::make(vm_, fc.textEvent, vm_.name("textInput"), true, true);
-        e->fields[0] = Avm2Value::string(vm_.newString(text));
-        if (!Avm2Events::dispatch(vm_, field, e))
-            return;
-        if (field->display && field->display->type() == DisplayObject::Type::EditText
-            && static_cast<EditTextObject*>(field->display)->insertTyped(avm2utf::toUtf8(text)))
-            Avm2Events::dispatch(vm_, field, Avm2Events::make(vm_, "change", true, false));
-    });
+    typeInto(vm_, focus_, text, avm2utf::toUtf8(text));
 }
 
 void Avm2Engine::textControl(TextControl command)
@@ -540,9 +410,18 @@ void Avm2Engine::textControl(TextControl command)
         movie_.setClipboard(t->selectedText());
         changed = t->insertTyped("");
         break;
-    case TextControl::Paste:
-        changed = t->insertTyped(movie_.clipboard());
+    case TextControl::Paste: {
+        // An empty clipboard pastes nothing; a field of one line is told the
+        // text without its line ends.
+        std::string told = movie_.clipboard();
+        if (told.empty())
+            break;
+        if (!t->multiline)
+            told.erase(std::remove_if(told.begin(), told.end(), [](char c) { return c == '\r' || c == '\n'; }),
+                told.end());
+        typeInto(vm_, focus_, avm2utf::fromUtf8(told), movie_.clipboard());
         break;
+    }
     case TextControl::Backspace:
         changed = t->deleteBackward(false);
         break;
@@ -551,7 +430,7 @@ void Avm2Engine::textControl(TextControl command)
         break;
     case TextControl::Enter:
         if (t->multiline)
-            changed = t->insertTyped("\r");
+            typeInto(vm_, focus_, u"\n", "\r");
         break;
     default:
         break;
@@ -565,15 +444,37 @@ void Avm2Engine::textControl(TextControl command)
     }
 }
 
-bool Avm2Engine::focusHighlight(Rect& bounds)
+MouseCursor Avm2Engine::cursor(DisplayObject*)
 {
-    if (!highlight_ || !focus_ || !focus_->display || !onStage(focus_->display))
-        return false;
-    if (focus_->display->type() == DisplayObject::Type::EditText)
-        return false;
-    DisplayObject* d = focus_->display;
-    bounds = d->shownBoundsIn(d->worldMatrix());
-    return !bounds.empty();
+    Avm2FlashClasses& fc = flashClasses(vm_);
+    if (fc.cursorHidden)
+        return MouseCursor::Hidden;
+    if (fc.mouseCursor == "arrow")
+        return MouseCursor::Arrow;
+    if (fc.mouseCursor == "button" || fc.mouseCursor == "hand")
+        return MouseCursor::Hand;
+    if (fc.mouseCursor == "ibeam")
+        return MouseCursor::IBeam;
+    // The object under the mouse: selectable text shows the text cursor; the
+    // nearest button around it (a SimpleButton, a Sprite in button mode)
+    // shows the hand while it uses one. A button held down keeps the mouse.
+    Avm2DisplayObject* over = mouseDown_ && pressed_ ? (pressed_ == hover_ ? pressed_ : nullptr) : hover_;
+    if (over && over->display && over->display->type() == DisplayObject::Type::EditText
+        && static_cast<EditTextObject*>(over->display)->selectable)
+        return MouseCursor::IBeam;
+    int steps = 0;
+    for (Avm2DispatcherObject* p = over; p && p->kind() == avm2kind::Display && steps < 4096;
+         p = p->eventParent(vm_), ++steps) {
+        auto* o = static_cast<Avm2DisplayObject*>(p);
+        if (o->isStage || !o->display)
+            break;
+        if (o->display->type() == DisplayObject::Type::Button)
+            return o->useHandCursor && static_cast<ButtonObject*>(o->display)->enabled ? MouseCursor::Hand
+                                                                                      : MouseCursor::Arrow;
+        if (o->display->type() == DisplayObject::Type::Sprite && o->buttonMode)
+            return o->useHandCursor ? MouseCursor::Hand : MouseCursor::Arrow;
+    }
+    return MouseCursor::Arrow;
 }
 
 }  // namespace player

@@ -21,9 +21,8 @@
 #include "player/display/MovieClip.h"
 #include "player/display/Navigator.h"
 #include "player/media/ImageDecoder.h"
+#include "player/swf/LocalFile.h"
 
-#include <filesystem>
-#include <fstream>
 
 namespace player {
 
@@ -31,23 +30,8 @@ namespace {
 
 // Largest file a Loader reads.
 constexpr size_t kMaxLoadBytes = 64u << 20;
-// Loads waiting at once; further ones fail.
+// URLLoader loads waiting at once; further ones fail.
 constexpr size_t kMaxPendingLoads = 64;
-
-enum class Content { Unknown, Movie, Image };
-
-Content kindOf(const std::string& b)
-{
-    if (b.size() >= 3 && (b.compare(0, 3, "FWS") == 0 || b.compare(0, 3, "CWS") == 0 || b.compare(0, 3, "ZWS") == 0))
-        return Content::Movie;
-    if (b.size() >= 4 && static_cast<unsigned char>(b[0]) == 0x89 && b.compare(1, 3, "PNG") == 0)
-        return Content::Image;
-    if (b.size() >= 3 && b.compare(0, 3, "GIF") == 0)
-        return Content::Image;
-    if (b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8)
-        return Content::Image;
-    return Content::Unknown;
-}
 
 }  // namespace
 
@@ -79,6 +63,32 @@ Avm2Value Avm2Engine::rootLoaderInfo()
     return Avm2Value::object(i);
 }
 
+const std::vector<uint8_t>* Avm2Engine::embeddedBytes(Avm2ClassObject* cls)
+{
+    // The main movie's symbols first, then those of the movies loaded since that are still alive.
+    for (Avm2ClassObject* c = cls; c && c->unit; c = c->base) {
+        std::u16string name = c->dottedName();
+        for (const auto& [key, n] : symbolNames_) {
+            if (key.second == 0 || n != name)
+                continue;
+            std::shared_ptr<const MovieDef> alive;
+            const MovieDef* def = nullptr;
+            if (key.first == &movie_.def()) {
+                def = key.first;
+            } else if (auto it = loadedDefs_.find(key.first); it != loadedDefs_.end()) {
+                alive = it->second.lock();
+                def = alive.get();
+            }
+            if (!def)
+                continue;
+            auto data = def->binaryData.find(key.second);
+            if (data != def->binaryData.end())
+                return &data->second;
+        }
+    }
+    return nullptr;
+}
+
 bool Avm2Engine::readFile(const std::string& url, std::string& out)
 {
     if (Navigator* n = movie_.host().navigator()) {
@@ -87,14 +97,11 @@ bool Avm2Engine::readFile(const std::string& url, std::string& out)
         return n->fetch(r, out) && out.size() <= kMaxLoadBytes;
     }
     std::string path = MovieDef::localFile(movie_.def().baseFolder, url);
-    if (path.empty())
+    std::vector<uint8_t> bytes;
+    if (path.empty() || !readRegularFile(path, kMaxLoadBytes, bytes))
         return false;
-    std::error_code ec;
-    if (std::filesystem::file_size(path, ec) > kMaxLoadBytes || ec)
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 void Avm2Engine::queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url)
@@ -154,14 +161,20 @@ void Avm2Engine::runUrlLoad(PendingLoad& p)
     Avm2Events::dispatch(vm_, d, Avm2Events::make(vm_, "complete"));
 }
 
-void Avm2Engine::queueLoad(Avm2DisplayObject* loader, Avm2LoaderInfoObject* info, const std::string& url, bool fromBytes,
-                           std::string bytes)
+Avm2Value Avm2Engine::loaderInfoBytes(Avm2LoaderInfoObject* info)
 {
-    if (loads_.size() >= kMaxPendingLoads)
-        return;
-    PendingLoad p { loader, info, url, std::move(bytes), fromBytes };
-    p.ok = fromBytes || readFile(url, p.bytes);
-    loads_.push_back(std::move(p));
+    if (info->bytes.isObject() || info != rootInfo_)
+        return info->bytes;
+    // The main movie's own file, read again when a script first asks for it.
+    const MovieDef& d = movie_.def();
+    std::string path = d.fileName.empty() ? std::string() : MovieDef::localFile(d.baseFolder, d.fileName);
+    std::vector<uint8_t> bytes;
+    if (!path.empty())
+        readRegularFile(path, kMaxLoadBytes, bytes);
+    const std::string file(bytes.begin(), bytes.end());
+    info->bytes = newByteArray();
+    fillMovieBytes(info->bytes, file);
+    return info->bytes;
 }
 
 void Avm2Engine::unloadLoader(Avm2DisplayObject* loader)
@@ -182,136 +195,9 @@ void Avm2Engine::unloadLoader(Avm2DisplayObject* loader)
     if (Avm2LoaderInfoObject* i = asLoaderInfo(loader->parts[Avm2DisplayObject::LoaderInfoPart])) {
         i->content = Avm2Value::null();
         i->loaded = false;
+        i->bytesLoaded = i->bytesTotal = 0;
         Avm2Events::dispatch(vm_, i, Avm2Events::make(vm_, "unload"));
     }
-}
-
-void Avm2Engine::runLoads()
-{
-    if (loads_.empty())
-        return;
-    std::vector<PendingLoad> now = std::move(loads_);
-    loads_.clear();
-    Avm2FlashClasses& fc = flashClasses(vm_);
-    vm_.runTopLevel([&] {
-        for (PendingLoad& p : now) {
-            if (!p.loader) {
-                runUrlLoad(p);
-                continue;
-            }
-            auto* info = static_cast<Avm2LoaderInfoObject*>(p.info);
-            Avm2Vm::Root keep(vm_, Avm2Value::object(info));
-            std::string shownUrl = p.fromBytes ? movieUrl() : p.url;
-            if (!p.ok) {
-                auto* e = Avm2Events::make(vm_, fc.ioErrorEvent, vm_.name("ioError"), false, false);
-                e->fields[0] = Avm2Value::string(vm_.newStringUtf8("Error #2035: URL Not Found. URL: " + shownUrl));
-                e->fields[1] = Avm2Value::fromInt(2035);
-                if (!Avm2Events::willTrigger(vm_, info, vm_.name("ioError")))
-                    vm_.trace("Error #2044: Unhandled IOErrorEvent:. text=Error #2035: URL Not Found. URL: " + shownUrl);
-                else
-                    Avm2Events::dispatch(vm_, info, e);
-                continue;
-            }
-            Avm2Events::dispatch(vm_, info, Avm2Events::make(vm_, "open"));
-            const double size = static_cast<double>(p.bytes.size());
-            info->url = shownUrl;
-            info->bytesLoaded = info->bytesTotal = size;
-            auto* progress = Avm2Events::make(vm_, fc.progressEvent, vm_.name("progress"), false, false);
-            progress->fields[0] = Avm2Value::numberOrInt(size);
-            progress->fields[1] = Avm2Value::numberOrInt(size);
-            Avm2Events::dispatch(vm_, info, progress);
-            DisplayObject* holder = p.loader->display;
-            if (!holder || holder->type() != DisplayObject::Type::Sprite)
-                continue;
-            auto* clip = static_cast<MovieClip*>(holder);
-            std::unique_ptr<DisplayObject> content;
-            Avm2DisplayObject* script = nullptr;
-            Content kind = kindOf(p.bytes);
-            if (kind == Content::Movie) {
-                auto def = std::make_shared<MovieDef>();
-                if (def->load(reinterpret_cast<const uint8_t*>(p.bytes.data()), p.bytes.size())) {
-                    def->baseFolder = movie_.def().baseFolder;
-                    def->url = shownUrl;
-                    def->resolveImports();
-                    info->def = def;
-                    info->movie = def.get();
-                    info->contentType = "application/x-shockwave-flash";
-                    info->width = static_cast<int>((def->stage.xmax - def->stage.xmin) / 20);
-                    info->height = static_cast<int>((def->stage.ymax - def->stage.ymin) / 20);
-                    auto mc = std::make_unique<MovieClip>(movie_, nullptr);
-                    mc->loadMovie(def);
-                    if (def->usesAs3) {
-                        loadFramesUpTo(0, def.get());
-                    } else {
-                        // An older movie shows as an AVM1Movie; its own scripts do not run here.
-                        script = asDisplay(Avm2Value::object(vm_.createInstance(fc.avm1Movie)));
-                        if (script) {
-                            script->bind(mc.get());
-                            script->constructed = true;
-                        }
-                    }
-                    content = std::move(mc);
-                }
-            } else if (kind == Content::Image) {
-                Bitmap pic;
-                ImageDecoder decoder;
-                if (decoder.decodeImage(reinterpret_cast<const uint8_t*>(p.bytes.data()), p.bytes.size(), {}, pic)
-                    && pic.valid()) {
-                    auto surface = std::make_shared<BitmapSurface>();
-                    surface->w = pic.width;
-                    surface->h = pic.height;
-                    surface->transparent = !pic.opaque;
-                    surface->pixels.resize(static_cast<size_t>(pic.width) * pic.height);
-                    for (size_t i = 0; i < surface->pixels.size(); ++i) {
-                        const uint8_t* c = &pic.pixels[i * 4];
-                        surface->pixels[i] = (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
-                    }
-                    info->contentType = p.bytes[0] == 'G' ? "image/gif" : static_cast<unsigned char>(p.bytes[0]) == 0x89 ? "image/png" : "image/jpeg";
-                    info->width = pic.width;
-                    info->height = pic.height;
-                    content = std::make_unique<BitmapDisplayObject>(movie_, surface, false);
-                    script = asDisplay(Avm2Value::object(vm_.createInstance(fc.bitmap)));
-                    if (script) {
-                        script->bind(content.get());
-                        script->constructed = true;
-                        script->parts[Avm2DisplayObject::ExtraPart] = makeBitmapData(vm_, surface);
-                    }
-                }
-            }
-            if (!content) {
-                auto* e = Avm2Events::make(vm_, fc.ioErrorEvent, vm_.name("ioError"), false, false);
-                e->fields[0] = Avm2Value::string(
-                    vm_.newStringUtf8("Error #2124: Loaded file is an unknown type. URL: " + shownUrl));
-                e->fields[1] = Avm2Value::fromInt(2124);
-                Avm2Events::dispatch(vm_, info, e);
-                continue;
-            }
-            // What the loader showed before goes.
-            while (clip->childCount() > 0) {
-                std::unique_ptr<DisplayObject> old = clip->takeChild(clip->childAt(0));
-                if (Avm2DisplayObject* s = scriptOf(old.get()))
-                    s->adopt(std::move(old));
-            }
-            content->name = "instance" + std::to_string(movie_.nextInstanceNumber());
-            DisplayObject* raw = clip->insertChild(std::move(content), 0);
-            raw->scriptCreated = true;
-            info->loaded = true;
-            if (!script)
-                script = objectFor(raw);
-            if (script) {
-                script->parts[Avm2DisplayObject::LoaderInfoPart] = Avm2Value::object(info);
-                info->content = Avm2Value::object(script);
-            }
-            if (raw->type() == DisplayObject::Type::Sprite)
-                moveTimeline(*static_cast<MovieClip*>(raw), -2, true);
-            if (script && !script->constructed)
-                construct(script);
-            else
-                sendAdded(raw, true);
-            Avm2Events::dispatch(vm_, info, Avm2Events::make(vm_, "init"));
-            Avm2Events::dispatch(vm_, info, Avm2Events::make(vm_, "complete"));
-        }
-    });
 }
 
 }  // namespace player

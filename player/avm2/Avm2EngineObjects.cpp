@@ -45,6 +45,7 @@ Avm2DisplayObject* Avm2Engine::stageObject()
     stage_ = s;
     s->isStage = true;
     s->constructed = true;
+    s->initialized = true;
     s->bind(&stageClip());
     return s;
 }
@@ -74,9 +75,14 @@ Avm2DisplayObject* Avm2Engine::parentOf(DisplayObject* obj)
 
 bool Avm2Engine::onStage(const DisplayObject* obj)
 {
-    for (const DisplayObject* p = obj; p; p = p->parent)
+    for (const DisplayObject* p = obj; p; p = p->parent) {
         if (p == &movie_.root() || (stageClip_ && p == stageClip_))
             return true;
+        // A button's states that are not shown are off the display list.
+        if (p->parent && p->parent->type() == DisplayObject::Type::Button
+            && !static_cast<const ButtonObject*>(p->parent)->showsState(p))
+            return false;
+    }
     return false;
 }
 
@@ -134,8 +140,10 @@ Avm2DisplayObject* Avm2Engine::objectFor(DisplayObject* obj)
         return nullptr;
     d->bind(obj);
     // Objects a script reaches after the timeline placed them count as constructed.
-    if (!placed_.count(obj->serial) && obj != &movie_.root())
+    if (!placed_.count(obj->serial) && obj != &movie_.root()) {
         d->constructed = true;
+        d->initialized = true;
+    }
     return d;
 }
 
@@ -161,6 +169,12 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     std::unique_ptr<DisplayObject> obj;
     if (id > 0)
         obj = movie_.instantiate(static_cast<uint16_t>(id), nullptr);
+    // A class linked to a shape, a morph or a static text starts empty when a
+    // script makes it: only the timeline's instances show the symbol's drawing.
+    if (obj
+        && (obj->type() == DisplayObject::Type::Shape || obj->type() == DisplayObject::Type::Morph
+            || obj->type() == DisplayObject::Type::Text))
+        obj.reset();
     Avm2ClassObject* base = nativeBase(cls);
     if (!obj) {
         if (derives(base, fc.simpleButton)) {
@@ -169,7 +183,9 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
             auto def = std::make_shared<EditTextCharacter>();
             def->bounds = { 0, 0, 100 * 20, 100 * 20 };
             def->madeByScript = true;
+            def->readOnly = true;  // type "dynamic"
             def->useOutlines = false;
+            def->readOnly = true;  // a new TextField is "dynamic" until its script makes it "input"
             obj = std::make_unique<EditTextObject>(movie_, def);
         } else if (derives(base, fc.bitmap)) {
             obj = std::make_unique<BitmapDisplayObject>(movie_, std::make_shared<BitmapSurface>(), false);
@@ -184,14 +200,34 @@ void Avm2Engine::makeDisplay(Avm2DisplayObject* self)
     obj->bornTick = movie_.tickCount();
     DisplayObject* raw = obj.get();
     self->adopt(std::move(obj));
-    if (raw->type() == DisplayObject::Type::Sprite)
+    if (raw->type() == DisplayObject::Type::Sprite) {
+        if (orphans_.size() < 65536)
+            orphans_.push_back(raw->serial);
         moveTimeline(*static_cast<MovieClip*>(raw), -2, true);
+    }
+}
+
+std::vector<MovieClip*> Avm2Engine::liveOrphans()
+{
+    std::vector<MovieClip*> out;
+    size_t kept = 0;
+    for (uint64_t serial : orphans_) {
+        DisplayObject* d = movie_.liveObject(serial);
+        if (!d)
+            continue;
+        orphans_[kept++] = serial;
+        if (!d->parent && d->type() == DisplayObject::Type::Sprite && d != &movie_.root() && d != stageClip_)
+            out.push_back(static_cast<MovieClip*>(d));
+    }
+    orphans_.resize(kept);
+    return out;
 }
 
 void Avm2Engine::constructChildren(Avm2DisplayObject* container)
 {
     DisplayObject* d = container->display;
-    if (!d || d->type() != DisplayObject::Type::Sprite)
+    // A clip whose constructor never called super() keeps its children waiting.
+    if (!d || d->type() != DisplayObject::Type::Sprite || !container->initialized)
         return;
     auto* clip = static_cast<MovieClip*>(d);
     std::vector<DisplayObject*> kids;
@@ -206,6 +242,9 @@ void Avm2Engine::constructChildren(Avm2DisplayObject* container)
             construct(o);
             continue;
         }
+        // A named shape, text or video still becomes its parent's property.
+        if (!c->name.empty() && !c->generatedName && objectFor(c))
+            setChildProperty(c, true);
         // Objects of no class of their own only hear "added" (when someone listens).
         Avm2String* added = vm_.name("added");
         bool heard = false;
@@ -230,6 +269,7 @@ void Avm2Engine::construct(Avm2DisplayObject* o)
     } catch (const Avm2Exception& e) {
         Avm2Vm::Root k(vm_, e.value);
         vm_.trace(vm_.uncaughtText(e.value));
+        constructorThrew_ = true;
     }
     DisplayObject* d = o->display;
     if (!d)

@@ -83,6 +83,11 @@ bool Avm2Events::dispatch(Avm2Vm& vm, Avm2DispatcherObject* target, Avm2EventObj
     int n = 0;
     bool heard = ev->type.isString() && target->hasListeners(vm.intern(ev->type.asString()));
     Avm2DispatcherObject* first = target->eventParent(vm);
+    // A dispatcher made for another object (new EventDispatcher(child)) sends
+    // its events along that object's path: its own listeners take the target
+    // phase, the object's parents the capture and bubble phases.
+    if (Avm2DispatcherObject* as = asDispatcher(target->target); !first && as && as != target)
+        first = as->eventParent(vm);
     if (!first)
         first = parent;
     for (Avm2DispatcherObject* p = first; p && n < kMaxPath; p = p->eventParent(vm), ++n) {

@@ -77,7 +77,7 @@ struct Avm2FlashClasses {
     Avm2ClassObject* soundTransform = nullptr;
     Avm2ClassObject* video = nullptr;
     Avm2ClassObject* id3Info = nullptr;
-    int bufferTime = 0;
+    int bufferTime = 5;  // SoundMixer.bufferTime, seconds
     // flash.utils
     Avm2ClassObject* timer = nullptr;
     // flash.net
@@ -115,8 +115,13 @@ struct Avm2FlashClasses {
     bool renderDue = false;
     /// URLLoader.load: the file is read now, handed over at the next frame.
     void (*queueUrlLoad)(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url) = nullptr;
+    /// stage.stageFocusRect: whether objects whose focusRect is null show the focus rectangle.
+    bool (*stageFocusRect)(Avm2Vm& vm) = nullptr;
     /// Mouse.show / Mouse.hide.
     void (*showCursor)(Avm2Vm& vm, bool shown) = nullptr;
+    /// The pointer is hidden (Mouse.hide), and the one Mouse.cursor asks for ("auto": the player's choice).
+    bool cursorHidden = false;
+    std::string mouseCursor = "auto";
     /// MouseEvent/KeyboardEvent.updateAfterEvent: the picture is redrawn after the event.
     void (*updateAfterEvent)(Avm2Vm& vm) = nullptr;
 };
@@ -132,6 +137,8 @@ void installStatusEventClasses(Avm2Vm& vm);
 void installPointRectClasses(Avm2Vm& vm);
 void installMatrixClasses(Avm2Vm& vm);
 void installDisplayObjectClass(Avm2Vm& vm);
+/// InteractiveObject (called by installContainerClasses, before the containers).
+void installInteractiveObjectClass(Avm2Vm& vm);
 void installContainerClasses(Avm2Vm& vm);
 void installMovieClipClass(Avm2Vm& vm);
 void installStageClass(Avm2Vm& vm);
@@ -149,6 +156,11 @@ void installBitmapDataClass(Avm2Vm& vm);
 void installBitmapClass(Avm2Vm& vm);
 void installLoaderClasses(Avm2Vm& vm);
 void installNetClasses(Avm2Vm& vm);
+void installNetConnectionClasses(Avm2Vm& vm);
+void installNetFileClasses(Avm2Vm& vm);
+void installLocalConnectionClass(Avm2Vm& vm);
+/// Delivers the LocalConnection messages sent so far (when a frame ends).
+void deliverLocalConnections(Avm2Vm& vm);
 void installFilterClasses(Avm2Vm& vm);
 void installSoundClasses(Avm2Vm& vm);
 /// A channel's sound ended: it hears soundComplete.

@@ -12,6 +12,11 @@
 #include "player/display/FontCharacter.h"
 #include "player/display/Movie.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace player {
 
 namespace {
@@ -35,6 +40,16 @@ const FontCharacter* fontOf(const Avm2Value& v)
     return f ? f->font : nullptr;
 }
 
+// The font symbol of the movie linked to `cls` (or a base), or nullptr.
+const FontCharacter* linkedFont(Avm2Engine& e, Avm2ClassObject* cls)
+{
+    int id = e.symbolIdOf(cls);
+    if (id <= 0)
+        return nullptr;
+    const Character* c = e.movie().def().character(static_cast<uint16_t>(id));
+    return c && c->kind == Character::Kind::Font ? static_cast<const FontCharacter*>(c) : nullptr;
+}
+
 Avm2Value fontInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     Avm2Object* o = self.objectOrNull();
@@ -42,12 +57,8 @@ Avm2Value fontInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
     Avm2Engine* e = engineOf(vm);
     if (!f || !e)
         return Avm2Value();
-    int id = e->symbolIdOf(o->instanceClass());
-    if (id > 0) {
-        const Character* c = e->movie().def().character(static_cast<uint16_t>(id));
-        if (c && c->kind == Character::Kind::Font)
-            f->font = static_cast<const FontCharacter*>(c);
-    }
+    if (const FontCharacter* c = linkedFont(*e, o->instanceClass()))
+        f->font = c;
     return Avm2Value();
 }
 
@@ -85,6 +96,36 @@ Avm2Value fontHasGlyphs(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
     return Avm2Value::boolean(true);
 }
 
+// The fonts Font.registerFont has made known, in the order they came.
+const char kRegisteredKey = 0;
+
+class RegisteredFonts : public Avm2Cell {
+public:
+    std::vector<const FontCharacter*> fonts;
+    void trace(Avm2Heap&) const override { }
+    size_t cellBytes() const override { return sizeof(*this) + fonts.capacity() * sizeof(void*); }
+};
+
+RegisteredFonts* registeredFonts(Avm2Vm& vm)
+{
+    auto* r = static_cast<RegisteredFonts*>(vm.libraryState(&kRegisteredKey));
+    if (!r) {
+        r = vm.heap().make<RegisteredFonts>();
+        vm.setLibraryState(&kRegisteredKey, r);
+    }
+    return r;
+}
+
+std::string lowerName(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The movie's embedded fonts (those with a layout, even without glyphs) and
+// the registered ones, by name whatever its letter case.
 Avm2Value fontEnumerate(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     Avm2ArrayObject* a = vm.newArray();
@@ -92,11 +133,16 @@ Avm2Value fontEnumerate(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t
     Avm2Engine* e = engineOf(vm);
     if (!e)
         return Avm2Value::object(a);
+    std::vector<const FontCharacter*> list;
+    for (const FontCharacter* f : e->movie().def().fonts())
+        if (f && f->hasLayout && !f->device)
+            list.push_back(f);
+    for (const FontCharacter* f : registeredFonts(vm)->fonts)
+        list.push_back(f);
+    std::stable_sort(list.begin(), list.end(),
+        [](const FontCharacter* x, const FontCharacter* y) { return lowerName(x->name) < lowerName(y->name); });
     Avm2FlashClasses& fc = flashClasses(vm);
-    for (const FontCharacter* f : e->movie().def().fonts()) {
-        // Only fonts with outlines count (DefineFont2/3 with glyphs).
-        if (!f || f->glyphs.empty())
-            continue;
+    for (const FontCharacter* f : list) {
         auto* o = static_cast<Avm2FontObject*>(vm.createInstance(fc.font));
         o->font = f;
         a->push(vm, Avm2Value::object(o));
@@ -106,8 +152,18 @@ Avm2Value fontEnumerate(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t
 
 Avm2Value fontRegister(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
-    if (argAt(args, argc, 0).isNullish())
+    const Avm2Value& v = argAt(args, argc, 0);
+    if (v.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"font" });
+    Avm2Engine* e = engineOf(vm);
+    Avm2Object* o = v.objectOrNull();
+    if (!e || !o || o->kind() != Avm2ObjectKind::Class)
+        return Avm2Value();
+    if (const FontCharacter* c = linkedFont(*e, static_cast<Avm2ClassObject*>(o))) {
+        RegisteredFonts* r = registeredFonts(vm);
+        if (r->fonts.size() < 4096)
+            r->fonts.push_back(c);
+    }
     return Avm2Value();
 }
 

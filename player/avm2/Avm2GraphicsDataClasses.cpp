@@ -169,6 +169,7 @@ Avm2Value pathAdd(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
 {
     path(vm, self);
     Avm2VectorObject* cmds = pathVector(vm, self, "commands", vm.builtins().intClass);
+    Avm2Vm::Root keepCmds(vm, Avm2Value::object(cmds));  // while the data vector is found or made
     Avm2VectorObject* data = pathVector(vm, self, "data", vm.builtins().numberClass);
     cmds->checkNotFixed(vm);
     data->checkNotFixed(vm);

@@ -59,7 +59,7 @@ Avm2Value Avm2Vm::interpret(Avm2Method* m, Avm2ScopeChain* outer, const Avm2Valu
     if (static_cast<size_t>(stackEnd_ - base) < frameSize + 8)
         throwError(Avm2ErrorKind::Error, 1023);
     std::memset(static_cast<void*>(base), 0, frameSize * sizeof(Avm2Value));
-    uint8_t* withs = scopeWith_.data() + (base - stackBase_) + code.localCount;
+    uint8_t* withs = scopeWith_ + (base - stackBase_) + code.localCount;
     frames_.push_back({ m, outer, callee });
     stackTop_ = base + frameSize;
     FrameGuard guard(stackTop_, base, frames_);

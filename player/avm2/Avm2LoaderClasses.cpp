@@ -61,7 +61,9 @@ Avm2Value liUrl(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 
 Avm2Value liLoaderUrl(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    thisInfo(vm, self);
+    Avm2LoaderInfoObject* i = thisInfo(vm, self);
+    if (!i->loaderUrl.empty())
+        return Avm2Value::string(vm.newStringUtf8(i->loaderUrl));
     Avm2Engine* e = engineOf(vm);
     return e ? Avm2Value::string(vm.newStringUtf8(e->movieUrl())) : Avm2Value::null();
 }
@@ -106,9 +108,10 @@ Avm2Value liHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
     return Avm2Value::fromInt(loadedInfo(vm, self)->height);
 }
 
-Avm2Value liTrue(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+/// What the two sides of a load allow each other: known once it loaded.
+Avm2Value liLoadedTrue(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    thisInfo(vm, self);
+    loadedInfo(vm, self);
     return Avm2Value::boolean(true);
 }
 
@@ -148,9 +151,21 @@ Avm2Value liUncaught(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
     return i->uncaughtErrorEvents;
 }
 
+Avm2Value liBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    Avm2LoaderInfoObject* i = thisInfo(vm, self);
+    Avm2Engine* e = engineOf(vm);
+    return e ? e->loaderInfoBytes(i) : i->bytes;
+}
+
 Avm2Value liDomain(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    thisInfo(vm, self);
+    // Only what has loaded (the movie itself included) has a domain.
+    Avm2LoaderInfoObject* i = thisInfo(vm, self);
+    if (!i->loaded)
+        return Avm2Value::null();
+    if (i->domain.isObject())
+        return i->domain;
     return vm.getPublic(vm.getDefinition(u"flash.system::ApplicationDomain"), "currentDomain");
 }
 
@@ -198,6 +213,15 @@ Avm2Value ldContent(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
     return contentInfo(vm, thisLoader(vm, self))->content;
 }
 
+/// The applicationDomain a LoaderContext names, or null.
+Avm2Value contextDomain(Avm2Vm& vm, const Avm2Value& context)
+{
+    if (!context.isObject())
+        return Avm2Value::null();
+    Avm2Value d = vm.getPublic(context, "applicationDomain");
+    return d.isObject() ? d : Avm2Value::null();
+}
+
 Avm2Value ldLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2DisplayObject* o = thisLoader(vm, self);
@@ -205,8 +229,11 @@ Avm2Value ldLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     if (req.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"request" });
     Avm2Value url = vm.getPublic(req, "url");
-    if (Avm2Engine* e = engineOf(vm))
-        e->queueLoad(o, contentInfo(vm, o), url.isNullish() ? "" : vm.toString(url)->utf8(), false, {});
+    if (Avm2Engine* e = engineOf(vm)) {
+        Avm2LoaderInfoObject* info = contentInfo(vm, o);
+        e->queueLoad(o, info, url.isNullish() ? "" : vm.toString(url)->utf8(), false, {});
+        info->domain = contextDomain(vm, argAt(args, argc, 1));
+    }
     return Avm2Value();
 }
 
@@ -222,8 +249,11 @@ Avm2Value ldLoadBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     auto* ba = static_cast<Avm2ByteArrayObject*>(bo);
     if (ba->bytes().empty())
         vm.throwError(Avm2ErrorKind::ArgumentError, 2100);
-    if (Avm2Engine* e = engineOf(vm))
-        e->queueLoad(o, contentInfo(vm, o), "", true, std::string(ba->bytes().begin(), ba->bytes().end()));
+    if (Avm2Engine* e = engineOf(vm)) {
+        Avm2LoaderInfoObject* info = contentInfo(vm, o);
+        info->domain = contextDomain(vm, argAt(args, argc, 1));
+        e->loadBytes(o, info, std::string(ba->bytes().begin(), ba->bytes().end()));
+    }
     return Avm2Value();
 }
 
@@ -265,10 +295,30 @@ Avm2Value avm1Call(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
     vm.throwError(Avm2ErrorKind::Error, 2014);
 }
 
-Avm2Value makeRootInfo(Avm2Vm& vm, Avm2Object*)
+Avm2Value makeRootInfo(Avm2Vm& vm, Avm2Object* forStage)
 {
     Avm2Engine* e = engineOf(vm);
-    return e ? e->rootLoaderInfo() : Avm2Value::null();
+    if (!e)
+        return Avm2Value::null();
+    Avm2Value root = e->rootLoaderInfo();
+    Avm2DisplayObject* stage = forStage ? asDisplay(Avm2Value::object(forStage)) : nullptr;
+    Avm2LoaderInfoObject* r = asLoaderInfo(root);
+    if (!stage || !r)
+        return root;
+    // The stage answers with a LoaderInfo of its own, telling of the same movie;
+    // the movie's own hears its events.
+    auto* i = static_cast<Avm2LoaderInfoObject*>(vm.createInstance(flashClasses(vm).loaderInfo));
+    i->movie = r->movie;
+    i->url = r->url;
+    i->contentType = r->contentType;
+    i->bytesLoaded = r->bytesLoaded;
+    i->bytesTotal = r->bytesTotal;
+    i->width = r->width;
+    i->height = r->height;
+    i->loaded = true;
+    i->content = r->content;
+    stage->parts[Avm2DisplayObject::LoaderInfoPart] = Avm2Value::object(i);
+    return Avm2Value::object(i);
 }
 
 }  // namespace
@@ -299,11 +349,11 @@ void installLoaderClasses(Avm2Vm& vm)
         .getter("sharedEvents", liSharedEvents)
         .getter("uncaughtErrorEvents", liUncaught)
         .getter("applicationDomain", liDomain)
-        .getter("childAllowsParent", liTrue)
-        .getter("parentAllowsChild", liTrue)
-        .getter("sameDomain", liTrue)
+        .getter("childAllowsParent", liLoadedTrue)
+        .getter("parentAllowsChild", liLoadedTrue)
+        .getter("sameDomain", liLoadedTrue)
         .getter("isURLInaccessible", liFalse)
-        .getter("bytes", liNull)
+        .getter("bytes", liBytes)
         .getter("childSandboxBridge", liNull)
         .getter("parentSandboxBridge", liNull);
     fc.loaderInfo = ib.done();

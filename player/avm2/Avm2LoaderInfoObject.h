@@ -22,9 +22,12 @@ public:
     Avm2Value sharedEvents = Avm2Value::null();
     Avm2Value parameters = Avm2Value::null();
     Avm2Value uncaughtErrorEvents = Avm2Value::null();
+    Avm2Value bytes = Avm2Value::null();   // LoaderInfo.bytes once a load began
+    Avm2Value domain = Avm2Value::null();  // the LoaderContext's applicationDomain, when it named one
     std::shared_ptr<const MovieDef> def;  // a movie loaded (nullptr: an image, or the main movie's own)
     const MovieDef* movie = nullptr;      // the movie described, when it is one
     std::string url;
+    std::string loaderUrl;  // the address of the movie whose Loader loads it (empty: the main movie's)
     std::string contentType;
     double bytesLoaded = 0, bytesTotal = 0;
     int width = 0, height = 0;
@@ -38,6 +41,8 @@ public:
         heap.markValue(sharedEvents);
         heap.markValue(parameters);
         heap.markValue(uncaughtErrorEvents);
+        heap.markValue(bytes);
+        heap.markValue(domain);
     }
     size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 160 + url.capacity(); }
 };

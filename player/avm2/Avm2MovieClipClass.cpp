@@ -108,15 +108,10 @@ void go(Avm2Vm& vm, MovieClip* c, int frame, bool play)
         return;
     }
     frame = std::clamp(frame, 0, n - 1);
-    if (engine && engine->isMovieRoot(*c))
-        engine->loadFramesUpTo(frame, &c->definition());
     if (engine)
-        engine->moveTimeline(*c, frame, play);
+        engine->scriptGoto(*c, frame, play);
     else
         c->gotoFrame(frame, play);
-    // Even a goto to the frame shown runs what a goto runs.
-    if (engine)
-        engine->afterGoto(*c);
 }
 
 void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, const Avm2Value& sceneArg, bool play)
@@ -140,10 +135,17 @@ void gotoFrame(Avm2Vm& vm, const Avm2Value& self, const Avm2Value& where, const 
     }
     const SceneSpan& s = scenes[si];
     int frame = -1;
-    if (where.isString() || (where.isObject() && !where.isNumber())) {
+    // A number with a fraction names a label, as text does; text that reads as a
+    // whole number is a frame number.
+    const bool fraction = where.isNumber() && std::isfinite(vm.toNumber(where))
+        && vm.toNumber(where) != std::trunc(vm.toNumber(where));
+    if (where.isString() || fraction || (where.isObject() && !where.isNumber())) {
         std::string label = vm.toString(where)->utf8();
         const Timeline* tl = c->timeline();
-        if (tl) {
+        const double asNumber = Avm2Vm::stringToNumber(vm.toString(where)->view());
+        if (!fraction && std::isfinite(asNumber) && asNumber == std::trunc(asNumber) && !label.empty())
+            frame = s.first + static_cast<int>(std::clamp(asNumber, -1e9, 1e9)) - 1;
+        else if (tl) {
             // The label in the scene asked for first, then anywhere (a number as text is a frame).
             int lo = sceneArg.isNullish() ? 0 : s.first;
             int hi = sceneArg.isNullish() ? tl->frameCount() : s.first + s.count;
@@ -200,8 +202,8 @@ Avm2Value mcNextScene(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
     if (MovieClip* c = clipOf(vm, self)) {
         std::vector<SceneSpan> scenes = scenesOf(c);
         size_t si = sceneAt(scenes, shownFrame(c));
-        if (si + 1 < scenes.size())
-            go(vm, c, scenes[si + 1].first, true);
+        // In the last scene it plays from the scene's first frame.
+        go(vm, c, scenes[si + 1 < scenes.size() ? si + 1 : si].first, true);
     }
     return Avm2Value();
 }
@@ -211,8 +213,8 @@ Avm2Value mcPrevScene(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
     if (MovieClip* c = clipOf(vm, self)) {
         std::vector<SceneSpan> scenes = scenesOf(c);
         size_t si = sceneAt(scenes, shownFrame(c));
-        if (si > 0)
-            go(vm, c, scenes[si - 1].first, true);
+        // In the first scene it plays from the scene's first frame.
+        go(vm, c, scenes[si > 0 ? si - 1 : si].first, true);
     }
     return Avm2Value();
 }
@@ -294,10 +296,15 @@ Avm2Value mcAddFrameScript(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* a
         int frame = vm.toInt32(args[i]);
         if (frame < 0)
             continue;
-        if (args[i + 1].isNullish())
+        // Anything but a function takes the frame's script away.
+        const Avm2Value& fn = args[i + 1];
+        if (!fn.isObject() || fn.asObject()->kind() != Avm2ObjectKind::Function) {
             d->frameScripts.erase(frame);
-        else
-            d->frameScripts[frame] = args[i + 1];
+            continue;
+        }
+        d->frameScripts[frame] = fn;
+        if (Avm2Engine* engine = engineOf(vm))
+            engine->frameScriptAdded(d, frame);
     }
     return Avm2Value();
 }

@@ -134,6 +134,8 @@ Avm2Value qnConstruct(Avm2Vm& vm, Avm2ClassObject* cls, const Avm2Value* args, u
             q->ns = nullptr;
         else if (Avm2NamespaceObject* n = nsOf(args[0]))
             q->ns = n->ns;
+        else if (Avm2QNameObject* from = qnameOf(args[0]))  // a QName gives its namespace
+            q->ns = from->ns;
         else
             q->ns = vm.internNs(Avm2NsKind::Public, vm.toString(args[0]));
     } else if (!q->localName) {
@@ -191,6 +193,8 @@ bool qnameName(Avm2Vm& vm, const Avm2Value& v, Avm2Multiname& out)
     out.nsSet = nullptr;
     if (!q->ns)
         out.flags |= Avm2Multiname::AnyNs;
+    if (q->attribute)
+        out.flags |= Avm2Multiname::Attribute;
     return true;
 }
 

@@ -109,7 +109,7 @@ void decodeInto(Avm2Vm& vm, const Avm2Value& self, const std::string& text)
         Avm2String* n = vm.intern(name);
         Avm2Value v = Avm2Value::string(vm.newString(value));
         Avm2Value old = vm.getPublic(self, n);
-        if (old.isUndefined()) {
+        if (old.isNullish()) {
             vm.setPublic(self, n, v);
         } else if (Avm2ArrayObject* a = asArray(old)) {
             a->push(vm, v);

@@ -14,6 +14,7 @@ public:
 
     Avm2String* localName = nullptr;  // nullptr: any name (*)
     const Avm2Namespace* ns = nullptr;  // nullptr: any namespace
+    bool attribute = false;  // the name of an attribute (XML name() of one): names attributes
 
     void trace(Avm2Heap& heap) const override;
     // for..in shows uri and localName.

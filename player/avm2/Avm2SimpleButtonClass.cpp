@@ -41,11 +41,22 @@ std::unique_ptr<DisplayObject> takeForState(Avm2Vm& vm, Avm2DisplayObject* o)
     }
     if (d->parent && d->parent->type() == DisplayObject::Type::Button) {
         auto* b = static_cast<ButtonObject*>(d->parent);
+        std::unique_ptr<DisplayObject> taken;
         for (int i = 0; i < 4; ++i)
             if (b->stateObject(i) == d)
-                return b->setStateObject(i, nullptr);
+                if (std::unique_ptr<DisplayObject> t = b->setStateObject(i, nullptr))
+                    taken = std::move(t);
+        return taken;
     }
     return nullptr;
+}
+
+void keepDropped(std::unique_ptr<DisplayObject> old)
+{
+    // The script object keeps a state object no state shows any more.
+    if (old)
+        if (Avm2DisplayObject* oo = scriptOf(old.get()))
+            oo->adopt(std::move(old));
 }
 
 void putState(Avm2Vm& vm, ButtonObject* b, int state, const Avm2Value& v)
@@ -54,17 +65,16 @@ void putState(Avm2Vm& vm, ButtonObject* b, int state, const Avm2Value& v)
     if (Avm2DisplayObject* o = asDisplay(v); o && o->display && o->display != b) {
         if (b->stateObject(state) == o->display)
             return;
-        // An object shows in one state at a time: it moves to the one set last.
-        for (int i = 0; i < 4 && !obj; ++i)
-            if (b->stateObject(i) == o->display)
-                obj = b->setStateObject(i, nullptr);
-        if (!obj)
-            obj = takeForState(vm, o);
+        // One object may be several states of a button at once.
+        for (int i = 0; i < 4; ++i) {
+            if (b->stateObject(i) == o->display) {
+                keepDropped(b->shareStateObject(state, i));
+                return;
+            }
+        }
+        obj = takeForState(vm, o);
     }
-    std::unique_ptr<DisplayObject> old = b->setStateObject(state, std::move(obj));
-    if (old)
-        if (Avm2DisplayObject* oo = scriptOf(old.get()))
-            oo->adopt(std::move(old));
+    keepDropped(b->setStateObject(state, std::move(obj)));
 }
 
 template <int State>

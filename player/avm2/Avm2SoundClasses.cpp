@@ -22,6 +22,9 @@ namespace player {
 
 namespace {
 
+/// A new SoundTransform with the levels of `from` (as whole percents when asked).
+Avm2Value copyTransform(Avm2Vm& vm, const Avm2Value& from, bool wholePercents);
+
 class Avm2SoundObject : public Avm2DispatcherObject {
 public:
     Avm2SoundObject(const Avm2Traits* t, Avm2Object* proto) : Avm2DispatcherObject(t, proto) { }
@@ -136,6 +139,9 @@ Avm2Value soundPlay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     double start = std::max(0.0, vm.toNumber(argAt(args, argc, 0)));
     if (!std::isfinite(start))
         start = 0;
+    // A start at or past the end plays nothing.
+    if (start >= c->duration() * 1000)
+        return Avm2Value::null();
     int loops = std::clamp(vm.toInt32(argAt(args, argc, 1)), 0, 65535);
     SoundInfo info;
     info.loops = static_cast<uint16_t>(std::max(loops, 1));
@@ -147,7 +153,7 @@ Avm2Value soundPlay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     ch->playing = ch->voice != 0;
     ch->stoppedAt = start;
     if (argc > 2 && !args[2].isNullish())
-        ch->transform = args[2];
+        ch->transform = copyTransform(vm, args[2], true);
     if (ch->playing)
         e->noteChannel(ch, ch->voice);
     return chv;
@@ -208,8 +214,8 @@ Avm2Value chTransform(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
 {
     Avm2ChannelObject* c = thisChannel(vm, self);
     if (!c->transform.isObject())
-        c->transform = vm.constructClass(flashClasses(vm).soundTransform, nullptr, 0);
-    return c->transform;
+        return vm.constructClass(flashClasses(vm).soundTransform, nullptr, 0);
+    return copyTransform(vm, c->transform, false);
 }
 
 Avm2Value chSetTransform(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -218,7 +224,7 @@ Avm2Value chSetTransform(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* arg
     const Avm2Value& v = argAt(args, argc, 0);
     if (v.isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sndTransform" });
-    c->transform = v;
+    c->transform = copyTransform(vm, v, true);
     return Avm2Value();
 }
 
@@ -246,20 +252,34 @@ void setSlot(const Avm2Value& self, uint32_t i, double v)
         o->slot(i) = Avm2Value::numberOrInt(v);
 }
 
+/// The player keeps a transform it is given as whole percents (95.8 % is 95 %).
+double wholePercent(double v) { return std::isfinite(v) ? std::trunc(v * 100) / 100 : 0; }
+
 // Slots: 0 volume, 1 leftToLeft, 2 leftToRight, 3 rightToLeft, 4 rightToRight.
+Avm2Value copyTransform(Avm2Vm& vm, const Avm2Value& from, bool wholePercents)
+{
+    Avm2Value t = vm.constructClass(flashClasses(vm).soundTransform, nullptr, 0);
+    for (uint32_t i = 0; i < 5; ++i) {
+        double v = slotNum(vm, from, i);
+        setSlot(t, i, wholePercents ? wholePercent(v) : v);
+    }
+    return t;
+}
+
 Avm2Value stPan(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
-    double ll = slotNum(vm, self, 1), rr = slotNum(vm, self, 4);
-    return Avm2Value::numberOrInt((rr * rr - ll * ll) / 2);
+    // Levels that mix the channels have no pan; otherwise it is read back from the left level.
+    if (slotNum(vm, self, 2) != 0 || slotNum(vm, self, 3) != 0)
+        return Avm2Value::fromInt(0);
+    double ll = slotNum(vm, self, 1);
+    return Avm2Value::numberOrInt(1 - ll * ll);
 }
 
 Avm2Value stSetPan(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     double p = vm.toNumber(argAt(args, argc, 0));
-    // Levels that keep the power the same across the pan (their squares add up to 2).
-    if (!std::isfinite(p))
-        p = 0;
-    p = std::clamp(p, -1.0, 1.0);
+    // Levels that keep the power the same across the pan (their squares add up to 2);
+    // a pan outside -1 .. 1 is taken as it is (a level reads NaN).
     setSlot(self, 1, std::sqrt(1 - p));
     setSlot(self, 2, 0);
     setSlot(self, 3, 0);
@@ -282,11 +302,9 @@ Avm2Value mixerTransform(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_
     Avm2Value t = vm.constructClass(flashClasses(vm).soundTransform, nullptr, 0);
     if (e) {
         SoundTransform& st = e->movie().sound().transform(nullptr);
-        setSlot(t, 0, st.volume);
-        setSlot(t, 1, st.ll);
-        setSlot(t, 2, st.lr);
-        setSlot(t, 3, st.rl);
-        setSlot(t, 4, st.rr);
+        const double levels[5] = { st.volume, st.ll, st.lr, st.rl, st.rr };
+        for (uint32_t i = 0; i < 5; ++i)
+            setSlot(t, i, st.hasScripted ? st.scripted[i] / 100 : levels[i]);
     }
     return t;
 }
@@ -298,11 +316,17 @@ Avm2Value mixerSetTransform(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args,
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"sndTransform" });
     if (Avm2Engine* e = engineOf(vm)) {
         SoundTransform& st = e->movie().sound().transform(nullptr);
-        st.volume = static_cast<float>(slotNum(vm, t, 0));
-        st.ll = static_cast<float>(slotNum(vm, t, 1));
-        st.lr = static_cast<float>(slotNum(vm, t, 2));
-        st.rl = static_cast<float>(slotNum(vm, t, 3));
-        st.rr = static_cast<float>(slotNum(vm, t, 4));
+        double v[5];
+        for (uint32_t i = 0; i < 5; ++i) {
+            v[i] = wholePercent(slotNum(vm, t, i));
+            st.scripted[i] = v[i] * 100;
+        }
+        st.hasScripted = true;
+        st.volume = static_cast<float>(v[0]);
+        st.ll = static_cast<float>(v[1]);
+        st.lr = static_cast<float>(v[2]);
+        st.rl = static_cast<float>(v[3]);
+        st.rr = static_cast<float>(v[4]);
     }
     return Avm2Value();
 }

@@ -236,6 +236,15 @@ Avm2Value stTrue(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     return Avm2Value::boolean(true);
 }
 
+Avm2Value stSetTabChildren(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    // The stage's own stays true: the setting goes to the movie's root.
+    Avm2Engine* e = stageEngine(vm, self);
+    if (Avm2DisplayObject* root = e ? e->objectFor(&e->movie().root()) : nullptr)
+        root->tabChildren = vm.toBoolean(argAt(args, argc, 0));
+    return Avm2Value();
+}
+
 Avm2Value stFalse(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     stageEngine(vm, self);
@@ -305,6 +314,8 @@ void installStageClass(Avm2Vm& vm)
         .getter("fullScreenSourceRect", stNull)
         .setter("fullScreenSourceRect", stIgnore)
         .getter("allowsFullScreen", stTrue)
+        .getter("tabChildren", stTrue)
+        .setter("tabChildren", stSetTabChildren)
         .getter("allowsFullScreenInteractive", stFalse)
         .getter("contentsScaleFactor", stOne)
         .getter("browserZoomFactor", stOne)
@@ -325,6 +336,7 @@ void installStageClass(Avm2Vm& vm)
              "tabIndex", "width", "height", "scale9Grid" })
         b.setter(n, stRefuse);
     fc.stage = b.done();
+    fc.stageFocusRect = [](Avm2Vm& v) { return settings(v).stageFocusRect; };
 }
 
 }  // namespace player

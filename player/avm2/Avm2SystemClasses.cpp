@@ -8,7 +8,9 @@
 #include "player/avm2/Avm2ClassBuilder.h"
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2DisplayAccess.h"
+#include "player/avm2/Avm2FunctionObject.h"
 #include "player/avm2/Avm2String.h"
+#include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
 #include "player/display/Movie.h"
 
@@ -101,14 +103,36 @@ Avm2Value jlcInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint
     return lcInit(vm, self, rest, 3);
 }
 
+const char kCurrentSecurityDomain = 0;
+
+/// The movie's one SecurityDomain (the same object every time).
 Avm2Value sdCurrent(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
-    return Avm2Value::object(vm.createInstance(flashClasses(vm).securityDomain));
+    if (Avm2Cell* c = vm.libraryState(&kCurrentSecurityDomain))
+        return Avm2Value::object(static_cast<Avm2Object*>(c));
+    Avm2Object* d = vm.createInstance(flashClasses(vm).securityDomain);
+    vm.setLibraryState(&kCurrentSecurityDomain, d);
+    return Avm2Value::object(d);
 }
 
 Avm2Value sdInit(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
     vm.throwError(Avm2ErrorKind::ArgumentError, 2012, { u"SecurityDomain$" });
+}
+
+// flash.system.fscommand: a command for the program playing the movie ("quit", "fullscreen" ...).
+Avm2Value sysFsCommand(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    const Avm2Value command = argAt(args, argc, 0), arguments = argAt(args, argc, 1);
+    if (command.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"command" });
+    Avm2Engine* engine = engineOf(vm);
+    if (!engine)
+        return Avm2Value();
+    const std::string cmd = avm2utf::toUtf8(vm.toString(command)->view());
+    const std::string arg = arguments.isNullish() ? std::string() : avm2utf::toUtf8(vm.toString(arguments)->view());
+    engine->movie().host().fsCommand(cmd, arg);
+    return Avm2Value();
 }
 
 }  // namespace
@@ -117,6 +141,9 @@ void installSystemClasses(Avm2Vm& vm)
 {
     Avm2FlashClasses& fc = flashClasses(vm);
     Avm2ClassObject* object = vm.builtins().objectClass;
+
+    vm.defineGlobal(vm.internNs(Avm2NsKind::Public, vm.name("flash.system")), vm.name("fscommand"),
+        Avm2Value::object(vm.newNativeFunction(sysFsCommand, 2, "fscommand")));
 
     Avm2ClassBuilder sys(vm, "flash.system::System", object, false, true);
     sys.staticGetter("totalMemory", sysMemory)

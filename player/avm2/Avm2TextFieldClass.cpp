@@ -85,6 +85,9 @@ Avm2Value tfSetText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
             return Avm2Value();
         }
         thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
+        // The text it already has changes nothing (its formats stay).
+        if (s == t->text())
+            return Avm2Value();
         t->setText(s);
         t->setHtml(true);  // scripts read any field's text as HTML too
     }
@@ -111,6 +114,9 @@ Avm2Value tfSetHtmlText(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args
         }
         thisDisplay(vm, self)->parts[Avm2DisplayObject::StyledTextPart] = Avm2Value();
         t->setHtml(true);
+        // The very HTML it gives back changes nothing.
+        if (s == t->htmlText())
+            return Avm2Value();
         t->setHtmlText(s);
     }
     return Avm2Value();
@@ -173,8 +179,10 @@ Avm2Value tfTextWidth(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint3
 
 Avm2Value tfTextHeight(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
+    // An empty text has no height, but where text can be typed its empty line counts.
     EditTextObject* t = fieldOf(vm, self);
-    return Avm2Value::numberOrInt(t ? std::round(t->textHeightTwips()) / 20.0 : 0);
+    return Avm2Value::numberOrInt(
+        t && (t->length() > 0 || t->editable) ? std::round(t->textHeightTwips()) / 20.0 : 0);
 }
 
 Avm2Value tfType(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -323,12 +331,27 @@ Avm2Value tfNumber(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t
     return Avm2Value::numberOrInt(t ? t->*Field : 0);
 }
 
-template <double EditTextObject::*Field>
+// A number kept within -Limit..Limit (NaN stays NaN).
+template <double EditTextObject::*Field, int Limit>
 Avm2Value tfSetNumber(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
+    double v = vm.toNumber(argAt(args, argc, 0));
+    if (v < -Limit)
+        v = -Limit;
+    else if (v > Limit)
+        v = Limit;
     if (EditTextObject* t = fieldOf(vm, self))
-        t->*Field = vm.toNumber(argAt(args, argc, 0));
+        t->*Field = v;
     return Avm2Value();
+}
+
+// What a format changes in a field: an empty face name asks for no change.
+TextFormat fieldFormat(const TextFormat& f)
+{
+    TextFormat out = f;
+    if (out.font && out.font->empty())
+        out.font.reset();
+    return out;
 }
 
 Avm2Value tfDefaultFormat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -344,7 +367,7 @@ Avm2Value tfSetDefaultFormat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"format" });
     Avm2TextFormatObject* f = thisTextFormat(vm, v);
     if (EditTextObject* t = fieldOf(vm, self))
-        t->setNewTextFormat(f->format);
+        t->setNewTextFormat(fieldFormat(f->format));
     return Avm2Value();
 }
 
@@ -372,7 +395,9 @@ Avm2Value tfGetTextFormat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     if (!t)
         return makeTextFormat(vm, TextFormat {});
     int b, e;
-    if (!rangeArgs(vm, t, args, argc, 0, b, e))
+    // A range given by its ends must hold a character.
+    const bool whole = (argc < 1 || vm.toInt32(args[0]) == -1) && (argc < 2 || vm.toInt32(args[1]) == -1);
+    if (!rangeArgs(vm, t, args, argc, 0, b, e) || (!whole && b >= e))
         vm.throwError(Avm2ErrorKind::RangeError, 2006);
     return makeTextFormat(vm, t->textFormat(b, e));
 }
@@ -389,7 +414,7 @@ Avm2Value tfSetTextFormat(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* ar
     int b, e;
     if (!rangeArgs(vm, t, args, argc, 1, b, e))
         vm.throwError(Avm2ErrorKind::RangeError, 2006);
-    t->setTextFormat(b, e, f->format);
+    t->setTextFormat(b, e, fieldFormat(f->format));
     return Avm2Value();
 }
 
@@ -438,7 +463,10 @@ int maxScrollH(const EditTextObject& t)
 Avm2Value tfSetScrollH(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (EditTextObject* t = fieldOf(vm, self)) {
-        t->hscroll = std::clamp(vm.toInt32(argAt(args, argc, 0)), 0, maxScrollH(*t));
+        // A position left of the start counts as far the other way.
+        const int32_t v = vm.toInt32(argAt(args, argc, 0));
+        const int32_t far = v < 0 ? (v == INT32_MIN ? INT32_MAX : -v) : v;
+        t->hscroll = std::clamp(far, 0, maxScrollH(*t));
         t->invalidateLayout();
     }
     return Avm2Value();
@@ -543,6 +571,13 @@ Avm2Value tfNull(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     return Avm2Value::null();
 }
 
+// textInteractionMode: the player on a desktop always answers "normal".
+Avm2Value tfNormal(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    fieldOf(vm, self);
+    return vm.str("normal");
+}
+
 Avm2Value tfFalse(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     fieldOf(vm, self);
@@ -595,8 +630,8 @@ Avm2Value tfGridFit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
 Avm2Value tfSetGridFit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     std::string v = textArg(vm, args, argc, 0, u"gridFitType");
-    if (v != "none" && v != "pixel" && v != "subpixel")
-        return Avm2Value();
+    if (v != "pixel" && v != "subpixel")
+        v = "none";  // a name the player does not know fits to nothing
     if (EditTextObject* t = fieldOf(vm, self))
         t->gridFitType = v;
     return Avm2Value();
@@ -655,9 +690,9 @@ void installTextFieldClass(Avm2Vm& vm)
         .getter("gridFitType", tfGridFit)
         .setter("gridFitType", tfSetGridFit)
         .getter("sharpness", tfNumber<&EditTextObject::sharpness>)
-        .setter("sharpness", tfSetNumber<&EditTextObject::sharpness>)
+        .setter("sharpness", tfSetNumber<&EditTextObject::sharpness, 400>)
         .getter("thickness", tfNumber<&EditTextObject::thickness>)
-        .setter("thickness", tfSetNumber<&EditTextObject::thickness>)
+        .setter("thickness", tfSetNumber<&EditTextObject::thickness, 200>)
         .getter("defaultTextFormat", tfDefaultFormat)
         .setter("defaultTextFormat", tfSetDefaultFormat)
         .method("getTextFormat", tfGetTextFormat, 0)
@@ -685,7 +720,7 @@ void installTextFieldClass(Avm2Vm& vm)
         .setter("alwaysShowSelection", tfIgnore)
         .getter("useRichTextClipboard", tfFalse)
         .setter("useRichTextClipboard", tfIgnore)
-        .getter("textInteractionMode", tfNull)
+        .getter("textInteractionMode", tfNormal)
         .method("getImageReference", tfNull, 1);
     addTextFieldLineMethods(b);
     (void)tfIsHtml;

@@ -13,6 +13,7 @@
 #include "player/avm2/Avm2Vm.h"
 
 #include <cmath>
+#include <limits>
 
 namespace player {
 
@@ -25,11 +26,33 @@ Avm2Object* makeFormat(Avm2Vm& vm, Avm2ClassObject* cls)
 
 TextFormat& fmt(Avm2Vm& vm, const Avm2Value& self) { return thisTextFormat(vm, self)->format; }
 
+// Whole-number attributes round to the nearest integer, halves to the even
+// one; a value outside the int range (NaN and the infinities too) becomes
+// the smallest int, as the player's conversion gives.
+int formatInt(Avm2Vm& vm, const Avm2Value& v)
+{
+    const double d = std::nearbyint(vm.toNumber(v));
+    if (!(d >= -2147483648.0 && d <= 2147483647.0))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(d);
+}
+
 std::optional<int> intOf(Avm2Vm& vm, const Avm2Value& v)
 {
     if (v.isNullish())
         return std::nullopt;
-    return vm.toInt32(v);
+    return formatInt(vm, v);
+}
+
+// A face name keeps its first 64 characters.
+std::optional<std::string> fontOf(Avm2Vm& vm, const Avm2Value& v)
+{
+    if (v.isNullish())
+        return std::nullopt;
+    Avm2String* s = vm.toString(v);
+    if (s->length() <= 64)
+        return s->utf8();
+    return avm2utf::toUtf8(s->view().substr(0, 64));
 }
 
 std::optional<bool> boolOf(Avm2Vm& vm, const Avm2Value& v)
@@ -101,9 +124,19 @@ TF_BOOL(italic, italic)
 TF_BOOL(underline, underline)
 TF_BOOL(bullet, bullet)
 TF_BOOL(kerning, kerning)
-TF_STRING(font, font)
 TF_STRING(url, url)
 TF_STRING(target, target)
+
+Avm2Value get_font(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return stringOut(vm, fmt(vm, self).font);
+}
+
+Avm2Value set_font(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    fmt(vm, self).font = fontOf(vm, argAt(args, argc, 0));
+    return Avm2Value();
+}
 
 #undef TF_INT
 #undef TF_BOOL
@@ -112,7 +145,8 @@ TF_STRING(target, target)
 Avm2Value getColor(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
 {
     const auto& c = fmt(vm, self).color;
-    return c ? Avm2Value::fromUint(*c) : Avm2Value::null();
+    // The colour reads back as a signed int (0xFFFFFFFF as -1).
+    return c ? Avm2Value::fromInt(static_cast<int32_t>(*c)) : Avm2Value::null();
 }
 
 Avm2Value setColor(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -180,7 +214,7 @@ Avm2Value setTabStops(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, 
     std::vector<int> stops;
     uint32_t n = vm.toUint32(vm.getPublic(v, "length"));
     for (uint32_t i = 0; i < n && i < 1000; ++i)
-        stops.push_back(vm.toInt32(vm.getIndex(v, i)));
+        stops.push_back(formatInt(vm, vm.getIndex(v, i)));
     fmt(vm, self).tabStops = std::move(stops);
     return Avm2Value();
 }

@@ -33,12 +33,13 @@ Avm2Binding Avm2Traits::find(const Avm2Multiname& mn) const
         return list.empty() ? Avm2Binding {} : list.front().binding;
     if (list.size() == 1 && mn.nsCount() == 1)
         return list.front().ns == mn.nsAt(0) ? list.front().binding : Avm2Binding {};
-    for (size_t i = 0, n = mn.nsCount(); i < n; ++i) {
-        const Avm2Namespace* ns = mn.nsAt(i);
-        for (const auto& nb : list)
-            if (nb.ns == ns)
-                return nb.binding;
-    }
+    const size_t n = mn.nsCount();
+    // The binding made last (by the most derived class) wins among those in the
+    // set: a subclass's member comes before its base's one of another namespace.
+    for (size_t j = list.size(); j-- > 0;)
+        for (size_t i = 0; i < n; ++i)
+            if (list[j].ns == mn.nsAt(i))
+                return list[j].binding;
     return {};
 }
 
@@ -47,10 +48,11 @@ const Avm2Namespace* Avm2Traits::boundNs(const Avm2Multiname& mn) const
     auto it = bindings_.find(mn.name);
     if (it == bindings_.end())
         return nullptr;
-    for (size_t i = 0, n = mn.nsCount(); i < n; ++i)
-        for (const auto& nb : it->second)
-            if (nb.ns == mn.nsAt(i))
-                return nb.ns;
+    const auto& list = it->second;
+    for (size_t j = list.size(); j-- > 0;)
+        for (size_t i = 0, n = mn.nsCount(); i < n; ++i)
+            if (list[j].ns == mn.nsAt(i))
+                return list[j].ns;
     return nullptr;
 }
 
@@ -65,10 +67,11 @@ void Avm2Traits::bind(Avm2String* name, const Avm2Namespace* ns, const Avm2Bindi
     auto& list = bindings_[name];
     if (list.empty())
         names_.push_back(name);
-    for (auto& nb : list) {
-        if (nb.ns == ns) {
-            nb.binding = b;
-            return;
+    // A binding made again (by a subclass) moves to the end: the latest is found first.
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].ns == ns) {
+            list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+            break;
         }
     }
     list.push_back({ ns, b });

@@ -11,6 +11,7 @@
 #include "player/avm2/Avm2EventFields.h"
 #include "player/avm2/Avm2Events.h"
 #include "player/avm2/Avm2String.h"
+#include "player/avm2/Avm2Utf.h"
 #include "player/avm2/Avm2Vm.h"
 
 #include <string>
@@ -25,12 +26,26 @@ Avm2Value no(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm
 Avm2Value zero(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(0); }
 
 Avm2Value keyboardType(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("alphanumeric"); }
-Avm2Value cursorAuto(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("auto"); }
+Avm2Value mouseCursor(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
+{
+    return vm.str(flashClasses(vm).mouseCursor.c_str());
+}
+
+Avm2Value mouseSetCursor(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
+{
+    // The MouseCursor names; anything else is refused.
+    const std::string name = avm2utf::toUtf8(vm.toString(argAt(args, argc, 0))->view());
+    if (name != "auto" && name != "arrow" && name != "button" && name != "hand" && name != "ibeam")
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2008, { u"cursor" });
+    flashClasses(vm).mouseCursor = name;
+    return Avm2Value();
+}
 Avm2Value touchNone(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("none"); }
 Avm2Value inputGesture(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t) { return vm.str("gesture"); }
 
 Avm2Value mouseHide(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
+    flashClasses(vm).cursorHidden = true;
     if (flashClasses(vm).showCursor)
         flashClasses(vm).showCursor(vm, false);
     return Avm2Value();
@@ -38,6 +53,7 @@ Avm2Value mouseHide(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 
 Avm2Value mouseShow(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uint32_t)
 {
+    flashClasses(vm).cursorHidden = false;
     if (flashClasses(vm).showCursor)
         flashClasses(vm).showCursor(vm, true);
     return Avm2Value();
@@ -159,8 +175,8 @@ void installUiClasses(Avm2Vm& vm)
         .staticMethod("show", mouseShow, 0)
         .staticMethod("registerCursor", nothing, 2)
         .staticMethod("unregisterCursor", nothing, 1)
-        .staticGetter("cursor", cursorAuto)
-        .staticSetter("cursor", nothing)
+        .staticGetter("cursor", mouseCursor)
+        .staticSetter("cursor", mouseSetCursor)
         .staticGetter("supportsCursor", yes)
         .staticGetter("supportsNativeCursor", yes);
     mb.done();

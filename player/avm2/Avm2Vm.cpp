@@ -8,6 +8,9 @@
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Utf.h"
 
+#include <algorithm>
+#include <sys/mman.h>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,11 +20,23 @@ Avm2Vm::Avm2Vm(int swfVersion) : swfVersion_(swfVersion)
 {
     started_ = std::chrono::steady_clock::now();
     runStart_ = started_;
-    // Zeroed memory is a stack of undefined values; pages never touched cost nothing.
-    stackBase_ = static_cast<Avm2Value*>(std::calloc(limits_.stackValues, sizeof(Avm2Value)));
+    // Zeroed memory is a stack of undefined values, and the with-scope flags
+    // (a byte a stack value) likewise. Mapped of its own, neither takes memory
+    // until it is used: from the allocator, freed room it hands out again
+    // would be zeroed and so made resident.
+    const size_t values = limits_.stackValues;
+    stackBytes_ = values * sizeof(Avm2Value) + values;
+    void* block = ::mmap(nullptr, stackBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED) {
+        stackBase_ = nullptr;
+        scopeWith_ = nullptr;
+        stackBytes_ = 0;
+    } else {
+        stackBase_ = static_cast<Avm2Value*>(block);
+        scopeWith_ = reinterpret_cast<uint8_t*>(stackBase_ + values);
+    }
     stackTop_ = stackBase_;
     stackEnd_ = stackBase_ + (stackBase_ ? limits_.stackValues : 0);
-    scopeWith_.assign(limits_.stackValues, 0);
     empty_ = intern(std::u16string_view());
     for (int i = 0; i < 256; ++i)
         smallInts_.push_back(intern(avm2utf::ascii(std::to_string(i))));
@@ -33,7 +48,8 @@ Avm2Vm::Avm2Vm(int swfVersion) : swfVersion_(swfVersion)
 
 Avm2Vm::~Avm2Vm()
 {
-    std::free(stackBase_);
+    if (stackBase_)
+        ::munmap(stackBase_, stackBytes_);
 }
 
 void Avm2Vm::trace(const std::string& line)
@@ -312,16 +328,26 @@ void Avm2Vm::maybeCollect()
 {
     if (nativeDepth_ > 0)
         return;
-    // A collection when the heap has grown by half since the last one (at least 8 MB).
+    // A collection when the heap has grown by half since the last one, and by
+    // at least a 32nd of the movie's budget (1 to 8 MB): a thumbnail's small
+    // budget keeps its garbage small too, sixty of them playing at once.
     size_t since = heap_.bytesSinceCollection();
     size_t live = heap_.bytesInUse() - since;
-    if (since > (8u << 20) && since > live / 2)
+    const size_t least = std::clamp(limits_.maxHeapBytes / 32, size_t(1) << 20, size_t(8) << 20);
+    if (since > least && since > live / 2)
         collect();
     if (heap_.bytesInUse() > limits_.maxHeapBytes) {
         if (nativeDepth_ == 0)
             collect();
-        if (heap_.bytesInUse() > limits_.maxHeapBytes)
-            throw Avm2Abort { "Error: Error #1000: The system is out of memory." };
+        if (heap_.bytesInUse() > limits_.maxHeapBytes) {
+            Avm2Abort abort { "Error: Error #1000: The system is out of memory." };
+            if (topLevelDepth_ > 0)
+                throw abort;
+            // Between runs (the engine collecting after a frame) there is
+            // no run to end: the scripts stop here.
+            trace(abort.message);
+            stopForGood(abort);
+        }
     }
 }
 
@@ -353,8 +379,25 @@ int32_t Avm2Vm::timer() const
 
 // --- running from outside
 
+void Avm2Vm::stopForGood(const Avm2Abort& abort)
+{
+    if (!abort.final || stopped_)
+        return;
+    stopped_ = true;
+    if (!stopSink_)
+        return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", limits_.maxRunSeconds);
+    stopSink_(timedOut_ ? std::string("a script ran longer than ") + seconds + " seconds: the movie's scripts were stopped"
+                        : std::string("the movie's scripts took more memory than a movie may have and were stopped"));
+}
+
 bool Avm2Vm::runTopLevel(const std::function<void()>& body)
 {
+    // Scripts stopped past a limit stay stopped: a loop that starts again
+    // each frame would otherwise hold the player for the limit every frame.
+    if (stopped_)
+        return false;
     if (topLevelDepth_ == 0)
         beginRun();
     ++topLevelDepth_;
@@ -376,10 +419,12 @@ bool Avm2Vm::runTopLevel(const std::function<void()>& body)
             trace("Error: uncaught exception");
         } catch (const Avm2Abort& a) {
             trace(a.message);
+            stopForGood(a);
         }
     } catch (const Avm2Abort& a) {
         ok = false;
         trace(a.message);
+        stopForGood(a);
     }
     stackTop_ = top;
     frames_.resize(frames);

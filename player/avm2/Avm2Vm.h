@@ -42,6 +42,8 @@ struct Avm2Exception {
 /// A run stopped for good (time limit, memory budget); scripts cannot catch it.
 struct Avm2Abort {
     std::string message;  // the line the player prints
+    /// Past the run's time or the movie's memory: its scripts stop for good.
+    bool final = true;
 };
 
 /// The error classes the machine itself throws.
@@ -128,6 +130,10 @@ public:
     Avm2Limits& limits() { return limits_; }
     /// Where trace() lines go.
     void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
+    /// Told once, with the reason, when a run goes past the time or memory
+    /// limit; from then on no script of the movie runs again.
+    void setStopSink(std::function<void(const std::string&)> sink) { stopSink_ = std::move(sink); }
+    bool stopped() const { return stopped_; }
     void trace(const std::string& line);
     /// Extra roots (the engine's objects): called at each collection.
     void setRootTracer(std::function<void(Avm2Heap&)> t) { rootTracer_ = std::move(t); }
@@ -386,12 +392,16 @@ private:
     void addTraits(Avm2Traits& t, Avm2AbcUnit* unit, const std::vector<Avm2AbcTrait>& traits, Avm2ScopeChain* scope,
                    bool isStatic, Avm2Object* holder);
     void addInterfaceAliases(Avm2ClassObject* cls);
+    Avm2ClassObject* interfaceOfUnit(Avm2AbcUnit* unit, uint32_t mnIndex, Avm2ScopeChain* scope);
 
     int swfVersion_;
     Avm2Heap heap_;
     Avm2Limits limits_;
     Avm2Builtins builtins_;
     std::function<void(const std::string&)> traceSink_;
+    std::function<void(const std::string&)> stopSink_;
+    bool stopped_ = false;
+    void stopForGood(const Avm2Abort& abort);
     std::function<void(Avm2Heap&)> rootTracer_;
 
     // Interned strings: a weak table (unreferenced names go at each collection).
@@ -425,7 +435,8 @@ private:
     Avm2Value* stackBase_ = nullptr;
     Avm2Value* stackTop_ = nullptr;
     Avm2Value* stackEnd_ = nullptr;
-    std::vector<uint8_t> scopeWith_;  // a with-scope flag per stack value
+    uint8_t* scopeWith_ = nullptr;  // a with-scope flag per stack value (zeroed, untouched until used)
+    size_t stackBytes_ = 0;  // the mapping that holds the stack and the flags
     std::vector<Avm2CallFrame> frames_;
     int nativeDepth_ = 0;
     int typeNameDepth_ = 0;

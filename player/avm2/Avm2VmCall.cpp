@@ -218,6 +218,9 @@ Avm2ClassObject* Avm2Vm::newClassFromAbc(Avm2AbcUnit* u, uint32_t index, Avm2Cla
     const Avm2AbcInstance& info = u->file->instances[index];
     const Avm2AbcClass& cinfo = u->file->classes[index];
     const Avm2Multiname& qn = u->multinames[info.name];
+    // An interface made early for a class that names it before its newclass ran.
+    if ((info.flags & abc::ClassInterface) && u->classes[index])
+        return u->classes[index];
     if (base && base->isFinal())
         throwError(Avm2ErrorKind::VerifyError, 1103, { base->qualifiedName() });
     if (base && base->isInterface())
@@ -270,7 +273,11 @@ Avm2ClassObject* Avm2Vm::newClassFromAbc(Avm2AbcUnit* u, uint32_t index, Avm2Cla
     proto->dynamicProps()->setDontEnum(name("constructor"), true);
     cls->prototype = proto;
     for (uint32_t iface : info.interfaces) {
-        Avm2ClassObject* ic = resolveClass(u, iface, true);
+        Avm2ClassObject* ic = resolveClass(u, iface, false);
+        if (!ic)
+            ic = interfaceOfUnit(u, iface, scope);
+        if (!ic)
+            ic = resolveClass(u, iface, true);
         if (!ic || !ic->isInterface())
             throwError(Avm2ErrorKind::VerifyError, 1111, { cls->qualifiedName(), nameForError(u->multinames[iface]) });
         auto add = [&](Avm2ClassObject* c) {
@@ -306,6 +313,41 @@ Avm2ClassObject* Avm2Vm::newClassFromAbc(Avm2AbcUnit* u, uint32_t index, Avm2Cla
     cinit->interpreted = true;
     invoke(cinit, cls->scope, clsValue, nullptr, 0);
     return cls;
+}
+
+Avm2ClassObject* Avm2Vm::interfaceOfUnit(Avm2AbcUnit* u, uint32_t mnIndex, Avm2ScopeChain* scope)
+{
+    // Interfaces of a file may come after the classes that implement them (or
+    // extend each other in any order): the one of that name is made now.
+    if (mnIndex == 0 || mnIndex >= u->multinames.size())
+        return nullptr;
+    const Avm2Multiname& mn = u->multinames[mnIndex];
+    if (!mn.name || (mn.flags & (Avm2Multiname::AnyName | Avm2Multiname::TypeName)))
+        return nullptr;
+    static thread_local int depth = 0;
+    if (depth > 64)
+        throwError(Avm2ErrorKind::VerifyError, 1107);
+    for (uint32_t i = 0; i < u->file->instances.size(); ++i) {
+        const Avm2AbcInstance& info = u->file->instances[i];
+        if (!(info.flags & abc::ClassInterface) || i >= u->classes.size() || info.name >= u->multinames.size())
+            continue;
+        const Avm2Multiname& qn = u->multinames[info.name];
+        if (!qn.name || !qn.name->equals(mn.name))
+            continue;
+        bool sameNs = false;
+        for (size_t k = 0, n = mn.nsCount(); k < n && !sameNs; ++k)
+            sameNs = mn.nsAt(k) == qn.ns;
+        if (!sameNs)
+            continue;
+        if (u->classes[i])
+            return u->classes[i];
+        struct Depth {
+            int& d;
+            ~Depth() { --d; }
+        } guard { ++depth };
+        return newClassFromAbc(u, i, nullptr, scope);
+    }
+    return nullptr;
 }
 
 void Avm2Vm::addInterfaceAliases(Avm2ClassObject* cls)

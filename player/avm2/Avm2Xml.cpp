@@ -52,6 +52,7 @@ public:
             if (!t.empty() || cdata) {
                 Avm2XmlObject* n = Avm2Xml::node(vm_, Avm2XmlObject::Node::Text);
                 n->value = vm_.newString(std::u16string(t));
+                n->cdata = cdata;
                 n->parent = parent;
                 parent->children.push_back(n);
             }
@@ -103,14 +104,26 @@ public:
                 if (!vm_.xmlSettings.ignoreProcessingInstructions && target != u"xml") {
                     Avm2XmlObject* n = Avm2Xml::node(vm_, Avm2XmlObject::Node::Instruction);
                     n->name = vm_.intern(target);
-                    n->value = vm_.newString(std::u16string(trim(body.substr(sp))));
+                    std::u16string_view data = body.substr(sp);
+                    while (!data.empty() && isXmlSpace(data.front()))
+                        data.remove_prefix(1);
+                    n->value = vm_.newString(std::u16string(data));
                     n->parent = parent;
                     parent->children.push_back(n);
                 }
                 p_ = end + 2;
             } else if (starts(u"<!")) {
-                size_t end = s_.find(u'>', p_);
-                if (end == std::u16string_view::npos)
+                // A declaration (DOCTYPE) is skipped, with the internal subset in brackets.
+                size_t end = p_ + 2;
+                int brackets = 0;
+                while (end < s_.size() && (s_[end] != u'>' || brackets > 0)) {
+                    if (s_[end] == u'[')
+                        ++brackets;
+                    else if (s_[end] == u']' && brackets > 0)
+                        --brackets;
+                    ++end;
+                }
+                if (end >= s_.size())
                     fail(1093);
                 p_ = end + 1;
             } else {
@@ -310,7 +323,10 @@ void print(Avm2Vm& vm, const Avm2XmlObject* x, std::vector<Avm2XmlObject::NsDecl
     switch (x->node) {
     case Avm2XmlObject::Node::Text: {
         std::u16string_view v = x->value ? x->value->view() : u"";
-        out += Avm2Xml::escapeText(pretty ? trim(v) : v);
+        if (x->cdata)
+            out.append(u"<![CDATA[").append(v).append(u"]]>");
+        else
+            out += Avm2Xml::escapeText(pretty ? trim(v) : v);
         return;
     }
     case Avm2XmlObject::Node::Attribute:
@@ -535,7 +551,7 @@ std::u16string Avm2Xml::toXmlString(Avm2Vm& vm, const Avm2XmlListObject* l)
 {
     std::u16string out;
     for (size_t i = 0; i < l->items.size(); ++i) {
-        if (i > 0 && vm.xmlSettings.prettyPrinting)
+        if (i > 0)
             out += u"\n";
         out += toXmlString(vm, l->items[i]);
     }
@@ -558,15 +574,18 @@ std::u16string Avm2Xml::toString(Avm2Vm& vm, const Avm2XmlObject* x)
 
 std::u16string Avm2Xml::toString(Avm2Vm& vm, const Avm2XmlListObject* l)
 {
-    bool simple = true;
-    for (const auto* x : l->items)
-        simple = simple && x->node != Avm2XmlObject::Node::Comment && x->node != Avm2XmlObject::Node::Instruction
-            && x->hasSimpleContent();
+    // A list of one node has that node's content; a longer one is simple
+    // when it holds no element.
+    bool simple = l->items.size() == 1 ? l->items[0]->hasSimpleContent() : true;
+    if (l->items.size() != 1)
+        for (const auto* x : l->items)
+            simple = simple && !x->isElement();
     if (!simple)
         return toXmlString(vm, l);
     std::u16string out;
     for (const auto* x : l->items)
-        out += toString(vm, x);
+        if (x->node != Avm2XmlObject::Node::Comment && x->node != Avm2XmlObject::Node::Instruction)
+            out += toString(vm, x);
     return out;
 }
 
@@ -578,6 +597,7 @@ Avm2XmlObject* Avm2Xml::deepCopy(Avm2Vm& vm, const Avm2XmlObject* x, Avm2XmlObje
     c->prefix = x->prefix;
     c->name = x->name;
     c->value = x->value;
+    c->cdata = x->cdata;
     c->declarations = x->declarations;
     c->parent = parent;
     for (const auto* a : x->attributes)

@@ -51,9 +51,17 @@ Avm2Multiname nameArg(Avm2Vm& vm, const Avm2Value& v, bool attribute)
         mn.ns = q->ns;
         if (!q->ns)
             mn.flags |= Avm2Multiname::AnyNs;
+        if (q->attribute)
+            mn.flags |= Avm2Multiname::Attribute;
         return mn;
     }
-    Avm2String* s = vm.intern(vm.toString(v));
+    std::u16string text(vm.toString(v)->view());
+    if (!text.empty() && text[0] == u'@') {  // "@name" names attributes
+        text.erase(0, 1);
+        attribute = true;
+        mn.flags |= Avm2Multiname::Attribute;
+    }
+    Avm2String* s = vm.intern(text);
     if (s->view() == u"*") {
         mn.flags |= Avm2Multiname::AnyName | Avm2Multiname::AnyNs;
         return mn;
@@ -179,10 +187,12 @@ Avm2Value xmlDefaultSettings(Avm2Vm& vm, const Avm2Value&, const Avm2Value*, uin
 Avm2Value xmlSetSettings(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t argc)
 {
     const Avm2Value& o = argAt(args, argc, 0);
-    if (!o.isObject()) {
+    if (o.isNullish()) {  // null and undefined restore the defaults; other values change nothing
         vm.xmlSettings = Avm2Vm::XmlSettings {};
         return Avm2Value();
     }
+    if (!o.isObject())
+        return Avm2Value();
     auto flag = [&](const char* n, bool& into) {
         Avm2Value v = vm.getPublic(o, n);
         if (v.isBool())
@@ -200,12 +210,24 @@ Avm2Value xmlSetSettings(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, ui
 
 // --- XML methods
 
+/// Whether a receiver is the prototype object of XML or XMLList (whose text is empty).
+bool isXmlPrototype(Avm2Vm& vm, const Avm2Value& s)
+{
+    Avm2Object* o = s.objectOrNull();
+    const Avm2Builtins& b = vm.builtins();
+    return o && ((b.xmlClass && o == b.xmlClass->prototype) || (b.xmlListClass && o == b.xmlListClass->prototype));
+}
+
 Avm2Value xToString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toString(vm, xmlOf(vm, s, "toString"))));
 }
 Avm2Value xToXmlString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toXmlString(vm, xmlOf(vm, s, "toXMLString"))));
 }
 Avm2Value xValueOf(Avm2Vm&, const Avm2Value& s, const Avm2Value*, uint32_t)
@@ -232,7 +254,10 @@ Avm2Value xName(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
     if (!x->name)
         return Avm2Value::null();
     Avm2Value a[2] = { vm.namespaceValue(x->ns ? x->ns : vm.publicNs()), Avm2Value::string(x->name) };
-    return vm.construct(vm.getDefinition(u"QName"), a, 2);
+    Avm2Value q = vm.construct(vm.getDefinition(u"QName"), a, 2);
+    if (Avm2Object* o = q.objectOrNull(); o && o->kind() == Avm2ObjectKind::QName)
+        static_cast<Avm2QNameObject*>(o)->attribute = x->node == Node::Attribute;
+    return q;
 }
 Avm2Value xNamespace(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
@@ -295,6 +320,14 @@ Avm2Value xChild(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t
         return listValue(l);
     }
     Avm2Multiname mn = nameArg(vm, n, false);
+    if (mn.isAttribute()) {
+        Avm2XmlListObject* l = Avm2Xml::list(vm);
+        l->target = x;
+        for (auto* a : x->attributes)
+            if (a->matches(vm, mn))
+                l->items.push_back(a);
+        return listValue(l);
+    }
     return listValue(childrenWhere(vm, x, [&](Avm2XmlObject* c) { return c->matches(vm, mn); }));
 }
 Avm2Value xAttribute(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
@@ -384,12 +417,30 @@ Avm2Value xAppend(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_
 {
     Avm2XmlObject* x = xmlOf(vm, s, "appendChild");
     const Avm2Value& v = argAt(args, argc, 0);
-    if (v.isString()) {
-        // A string child is XML text to read (or a text node when it is no markup).
-        Avm2Value parsed = Avm2Value::object(Avm2Xml::toXml(vm, v));
-        return insertAt(vm, x, x->children.size(), parsed);
+    Avm2Object* o = v.objectOrNull();
+    bool markup = o && (o->kind() == Avm2ObjectKind::Xml || o->kind() == Avm2ObjectKind::XmlList);
+    Avm2Value child = v;
+    if (vm.swfVersion() < 10) {
+        // Before Flash Player 10 a string child is XML text to read, anything else text.
+        if (v.isString())
+            child = Avm2Value::object(Avm2Xml::toXml(vm, v));
+        return insertAt(vm, x, x->children.size(), child);
     }
-    return insertAt(vm, x, x->children.size(), v);
+    if (!markup && x->isElement() && !x->children.empty() && x->children.back()->isElement()) {
+        // A value after an element becomes another element of that name holding its text.
+        Avm2XmlObject* last = x->children.back();
+        Avm2XmlObject* e = Avm2Xml::node(vm, Node::Element);
+        Avm2Value keep = Avm2Value::object(e);
+        e->ns = last->ns;
+        e->prefix = last->prefix;
+        e->name = last->name;
+        Avm2XmlObject* t = Avm2Xml::node(vm, Node::Text);
+        t->value = vm.toString(v);
+        t->parent = e;
+        e->children.push_back(t);
+        return insertAt(vm, x, x->children.size(), keep);
+    }
+    return insertAt(vm, x, x->children.size(), child);
 }
 Avm2Value xPrepend(Avm2Vm& vm, const Avm2Value& s, const Avm2Value* args, uint32_t argc)
 {
@@ -590,10 +641,14 @@ Avm2Value lLength(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 }
 Avm2Value lToString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toString(vm, listOf(vm, s))));
 }
 Avm2Value lToXmlString(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
 {
+    if (isXmlPrototype(vm, s))
+        return Avm2Value::string(vm.emptyString());
     return Avm2Value::string(vm.newString(Avm2Xml::toXmlString(vm, listOf(vm, s))));
 }
 Avm2Value lCopy(Avm2Vm& vm, const Avm2Value& s, const Avm2Value*, uint32_t)
@@ -738,6 +793,9 @@ void installXmlClasses(Avm2Vm& vm)
         .staticMethod("settings", xmlSettings, 0)
         .staticMethod("setSettings", xmlSetSettings, 1)
         .staticMethod("defaultSettings", xmlDefaultSettings, 0)
+        .staticMethod("settings", xmlSettings, 0, vm.as3Ns())
+        .staticMethod("setSettings", xmlSetSettings, 1, vm.as3Ns())
+        .staticMethod("defaultSettings", xmlDefaultSettings, 0, vm.as3Ns())
         .staticConst("length", Avm2Value::fromInt(1))
         .as3Method("toString", xToString, 0).as3Method("toXMLString", xToXmlString, 0)
         .as3Method("valueOf", xValueOf, 0).as3Method("length", xLength, 0)

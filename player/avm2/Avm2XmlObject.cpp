@@ -7,6 +7,7 @@
 #include "player/avm2/Avm2ClassObject.h"
 #include "player/avm2/Avm2Heap.h"
 #include "player/avm2/Avm2String.h"
+#include "player/avm2/Avm2Traits.h"
 #include "player/avm2/Avm2Vm.h"
 #include "player/avm2/Avm2Xml.h"
 
@@ -52,6 +53,29 @@ const Avm2Namespace* nameNs(Avm2Vm& vm, const Avm2Multiname& mn)
     return vm.defaultXmlNs ? vm.defaultXmlNs : vm.publicNs();
 }
 
+/// A runtime name written "@name" names the attribute.
+Avm2Multiname xmlName(Avm2Vm& vm, const Avm2Multiname& mn)
+{
+    if (!(mn.flags & Avm2Multiname::HasValue) || mn.isAttribute() || !mn.value.isString())
+        return mn;
+    std::u16string_view text = mn.value.asString()->view();
+    if (text.empty() || text[0] != u'@')
+        return mn;
+    Avm2Multiname out = mn;
+    out.flags |= Avm2Multiname::Attribute;
+    out.name = vm.intern(text.substr(1));
+    if (text == u"@*")
+        out.flags |= Avm2Multiname::AnyName;
+    return out;
+}
+
+/// A name outside the public namespace that one of the class's methods has
+/// (x.AS3::name) reads that method instead of children.
+bool namesTrait(const Avm2Object* o, const Avm2Multiname& mn)
+{
+    return !mn.isAttribute() && mn.name && !mn.hasPublicNs() && o->traits() && o->traits()->find(mn).found();
+}
+
 }  // namespace
 
 bool Avm2XmlObject::hasSimpleContent() const
@@ -72,7 +96,8 @@ bool Avm2XmlObject::matches(Avm2Vm& vm, const Avm2Multiname& mn) const
         return !mn.isAttribute() && mn.isAnyName();
     if (!mn.isAnyName() && !(mn.name && name && mn.name->equals(name)))
         return false;
-    if (mn.isAnyNs())
+    // "*" written without a namespace (x.*, x.@*) names every namespace.
+    if (mn.isAnyNs() || (mn.isAnyName() && mn.nsSet && mn.hasPublicNs()))
         return true;
     Avm2String* uri = ns ? ns->uri : vm.emptyString();
     for (size_t i = 0, n = mn.nsCount(); i < n; ++i) {
@@ -96,8 +121,11 @@ int Avm2XmlObject::indexInParent() const
     return -1;
 }
 
-bool Avm2XmlObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&, Avm2Value& out)
+bool Avm2XmlObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&, Avm2Value& out)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
+    if (namesTrait(this, mn))
+        return false;
     uint32_t index;
     if (nameIsIndex(mn, index)) {
         out = index == 0 ? Avm2Value::object(this) : Avm2Value();
@@ -116,8 +144,9 @@ bool Avm2XmlObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Valu
     return true;
 }
 
-bool Avm2XmlObject::proxySet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&, const Avm2Value& v)
+bool Avm2XmlObject::proxySet(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&, const Avm2Value& v)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
     uint32_t index;
     if (nameIsIndex(mn, index))
         vm.throwError(Avm2ErrorKind::TypeError, 1087);
@@ -208,8 +237,9 @@ bool Avm2XmlObject::proxySet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Valu
     return true;
 }
 
-bool Avm2XmlObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&)
+bool Avm2XmlObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
     uint32_t index;
     if (nameIsIndex(mn, index))
         return index == 0;
@@ -220,8 +250,9 @@ bool Avm2XmlObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Valu
     return false;
 }
 
-bool Avm2XmlObject::proxyDelete(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&)
+bool Avm2XmlObject::proxyDelete(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
     uint32_t index;
     if (nameIsIndex(mn, index))
         return true;
@@ -267,8 +298,11 @@ void Avm2XmlObject::trace(Avm2Heap& heap) const
 
 // --- XMLList
 
-bool Avm2XmlListObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value&, Avm2Value& out)
+bool Avm2XmlListObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value&, Avm2Value& out)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
+    if (namesTrait(this, mn))
+        return false;
     uint32_t index;
     if (nameIsIndex(mn, index)) {
         out = index < items.size() ? Avm2Value::object(items[index]) : Avm2Value();
@@ -291,8 +325,9 @@ bool Avm2XmlListObject::proxyGet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2
     return true;
 }
 
-bool Avm2XmlListObject::proxySet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name, const Avm2Value& v)
+bool Avm2XmlListObject::proxySet(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value& name, const Avm2Value& v)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
     uint32_t index;
     if (nameIsIndex(mn, index)) {
         if (index < items.size()) {
@@ -349,8 +384,9 @@ bool Avm2XmlListObject::proxySet(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2
     return items[0]->proxySet(vm, mn, name, v);
 }
 
-bool Avm2XmlListObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name)
+bool Avm2XmlListObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value& name)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
     uint32_t index;
     if (nameIsIndex(mn, index))
         return index < items.size();
@@ -360,8 +396,9 @@ bool Avm2XmlListObject::proxyHas(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2
     return false;
 }
 
-bool Avm2XmlListObject::proxyDelete(Avm2Vm& vm, const Avm2Multiname& mn, const Avm2Value& name)
+bool Avm2XmlListObject::proxyDelete(Avm2Vm& vm, const Avm2Multiname& given, const Avm2Value& name)
 {
+    const Avm2Multiname mn = xmlName(vm, given);
     uint32_t index;
     if (nameIsIndex(mn, index)) {
         if (index < items.size()) {

@@ -36,6 +36,7 @@ public:
     };
     std::vector<NsDecl> declarations;
     Avm2XmlObject* parent = nullptr;
+    bool cdata = false;  // text read from a CDATA section (printed as one again)
 
     bool isElement() const { return node == Node::Element; }
     /// No element children (text, comments and instructions only count as simple).

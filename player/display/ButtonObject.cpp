@@ -83,16 +83,44 @@ void ButtonObject::build(State s)
     movie_.invalidate();
 }
 
+std::unique_ptr<DisplayObject> ButtonObject::release(int state)
+{
+    shared_[state] = nullptr;
+    std::unique_ptr<DisplayObject> old = std::move(states_[state]);
+    if (!old)
+        return nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (shared_[i] == old.get()) {
+            shared_[i] = nullptr;
+            states_[i] = std::move(old);
+            return nullptr;
+        }
+    }
+    old->parent = nullptr;
+    return old;
+}
+
 std::unique_ptr<DisplayObject> ButtonObject::setStateObject(int state, std::unique_ptr<DisplayObject> obj)
 {
     if (state < 0 || state > 3)
         return obj;
+    std::unique_ptr<DisplayObject> old = release(state);
     if (obj)
         obj->parent = this;
-    std::unique_ptr<DisplayObject> old = std::move(states_[state]);
-    if (old)
-        old->parent = nullptr;
     states_[state] = std::move(obj);
+    movie_.invalidate();
+    return old;
+}
+
+std::unique_ptr<DisplayObject> ButtonObject::shareStateObject(int state, int from)
+{
+    if (state < 0 || state > 3 || from < 0 || from > 3 || state == from)
+        return nullptr;
+    DisplayObject* obj = stateObject(from);
+    if (obj == stateObject(state))
+        return nullptr;
+    std::unique_ptr<DisplayObject> old = release(state);
+    shared_[state] = obj;
     movie_.invalidate();
     return old;
 }
@@ -149,7 +177,7 @@ Rect ButtonObject::localBounds() const
 bool ButtonObject::hitTest(double x, double y) const
 {
     if (stateMode_) {
-        const DisplayObject* h = states_[3].get();
+        const DisplayObject* h = stateObject(3);
         if (!h)
             return false;
         Matrix inv = h->matrix.inverted();

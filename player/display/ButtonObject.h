@@ -33,9 +33,21 @@ public:
     // 3 hit test) instead of the records' objects; scripts may replace them.
     void useStateObjects() { stateMode_ = true; }
     bool usesStateObjects() const { return stateMode_; }
-    DisplayObject* stateObject(int state) const { return state >= 0 && state < 4 ? states_[state].get() : nullptr; }
-    /// Puts an object in a state (nullptr empties it); returns the one it held.
+    /// One object may show in several states; it belongs to one of them.
+    DisplayObject* stateObject(int state) const
+    {
+        return state >= 0 && state < 4 ? (states_[state] ? states_[state].get() : shared_[state]) : nullptr;
+    }
+    /// Puts an object in a state (nullptr empties it); returns the one it held
+    /// unless another state still shows that one.
     std::unique_ptr<DisplayObject> setStateObject(int state, std::unique_ptr<DisplayObject> obj);
+    /// Whether `obj`, one of the state objects, is on the display list with
+    /// the button: the state shown, or any while `allStatesShown` (the
+    /// button's states being made) is set.
+    bool showsState(const DisplayObject* obj) const { return allStatesShown || obj == shownState(); }
+    bool allStatesShown = false;
+    /// Shows the object of state `from` in `state` too; returns what `state` held, as setStateObject.
+    std::unique_ptr<DisplayObject> shareStateObject(int state, int from);
 
 private:
     void build(State s);
@@ -47,7 +59,10 @@ private:
     std::vector<std::pair<size_t, std::unique_ptr<DisplayObject>>> hit_;
     bool stateMode_ = false;
     std::unique_ptr<DisplayObject> states_[4];
-    DisplayObject* shownState() const { return states_[static_cast<int>(state_)].get(); }
+    DisplayObject* shared_[4] = {};  // a state showing the object another state holds
+    /// Empties a state; what it held passes to a state sharing it, or is returned.
+    std::unique_ptr<DisplayObject> release(int state);
+    DisplayObject* shownState() const { return stateObject(static_cast<int>(state_)); }
 };
 
 }  // namespace player

@@ -342,7 +342,7 @@ std::shared_ptr<Character> editText(BitReader& r)
         e->align = r.u8();
         e->leftMargin = r.u16();
         e->rightMargin = r.u16();
-        e->indent = r.u16();
+        e->indent = r.s16();
         e->leading = r.s16();
     }
     e->variableName = r.string();

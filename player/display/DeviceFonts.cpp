@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
@@ -251,6 +252,10 @@ const FontCharacter* DeviceFonts::font(const std::string& flashName, bool bold, 
             fc.ascent = face->face->ascender;
             fc.descent = -face->face->descender;
             fc.leading = std::max(0, face->face->height - face->face->ascender + face->face->descender);
+            // Without the flag that asks for typographic metrics (bit 7 of the
+            // OS/2 selection flags) the system measures lines in whole pixels.
+            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
+            fc.wholePixelAscent = !os2 || os2->version == 0xFFFF || (os2->fsSelection & 0x80) == 0;
         }
         it = faces_.emplace(key, std::move(face)).first;
     }

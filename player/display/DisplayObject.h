@@ -93,6 +93,9 @@ public:
     bool scriptTransformed = false;
     /// Created by a script (attachMovie, createEmptyMovieClip, duplicateMovieClip).
     bool scriptCreated = false;
+    /// A timeline object a script moved with swapDepths: it counts as the
+    /// script's (scriptCreated) while it stands at a script depth (0 and up).
+    bool depthSwapped = false;
     /// The timeline tick on which the object was placed (new clips skip that tick's advance).
     uint64_t bornTick = 0;
     /// Creation number within the movie: clips run their frames newest first.

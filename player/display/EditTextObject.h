@@ -187,6 +187,7 @@ private:
         uint8_t align = 0;
         double letterSpacing = 0;  // twips
         double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0, blockIndent = 0;  // twips
+        bool bullet = false;  // a list item: its lines stand in from the bullet
     };
     struct Piece {
         std::u32string text;
@@ -254,6 +255,7 @@ private:
         int index;
         double x, advance;
         size_t line;
+        bool missing;  // an embedded font has no glyph for it
     };
     mutable std::vector<CharBox> charBoxes_;  // every laid-out character
     struct LineInfo {

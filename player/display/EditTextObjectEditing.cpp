@@ -97,7 +97,8 @@ bool EditTextObject::insertTyped(const std::string& utf8)
         if (static_cast<int>(t.size()) > room)
             t.resize(static_cast<size_t>(room));
     }
-    if (t.empty())
+    // Text of which nothing is let in still replaces a selection; no text changes nothing.
+    if (t.empty() && (b == e || typed.empty()))
         return false;
     replaceSelection(encode(t));
     return true;

@@ -44,6 +44,40 @@ std::optional<uint32_t> htmlColor(const std::string& v)
     return c;
 }
 
+// A character reference at `at` ("&#"): a lower-case x for hex digits, then
+// blanks, a sign and digits up to the first other character; whatever
+// follows up to the next ";" is passed over. The number keeps its low 16
+// bits. Gives the character and where the text goes on, or nothing when
+// no digit or no ";" follows.
+std::optional<std::pair<char32_t, size_t>> numericReference(const std::string& s, size_t at)
+{
+    size_t i = at + 2;
+    const bool hex = i < s.size() && s[i] == 'x';
+    if (hex)
+        ++i;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        negative = s[i++] == '-';
+    uint32_t v = 0;
+    size_t digits = 0;
+    for (; i < s.size(); ++i, ++digits) {
+        const unsigned char ch = static_cast<unsigned char>(s[i]);
+        if (hex ? !std::isxdigit(ch) : !std::isdigit(ch))
+            break;
+        const uint32_t d = ch <= '9' ? uint32_t(ch - '0') : uint32_t((ch | 0x20) - 'a' + 10);
+        v = v * (hex ? 16u : 10u) + d;
+    }
+    const size_t end = s.find(';', i);
+    if (digits == 0 || end == std::string::npos)
+        return std::nullopt;
+    const char32_t c = (negative ? 0u - v : v) & 0xFFFF;
+    if (c == 0)
+        return std::nullopt;
+    return std::make_pair(c, end + 1);
+}
+
 std::string hexColor(uint32_t c)
 {
     char buf[16];
@@ -358,6 +392,13 @@ void EditTextObject::parseHtml(const std::string& s)
             stack.back().block = block;
             continue;
         }
+        if (s[i] == '&' && i + 1 < s.size() && s[i + 1] == '#') {
+            if (auto ref = numericReference(s, i)) {
+                put(ref->first);
+                i = ref->second;
+                continue;
+            }
+        }
         if (s[i] == '&') {
             size_t e = s.find(';', i);
             if (e != std::string::npos && e - i <= 8) {
@@ -375,10 +416,6 @@ void EditTextObject::parseHtml(const std::string& s)
                     c = '\'';
                 else if (ent == "nbsp")
                     c = 0xA0;
-                else if (ent.size() > 1 && ent[0] == '#')
-                    c = static_cast<char32_t>(ent[1] == 'x' || ent[1] == 'X'
-                            ? std::strtoul(ent.c_str() + 2, nullptr, 16)
-                            : std::strtoul(ent.c_str() + 1, nullptr, 10));
                 if (c && c <= 0x10FFFF) {
                     put(c);
                     i = e + 1;
@@ -412,8 +449,8 @@ void EditTextObject::parseHtml(const std::string& s)
                 lastOfChunk = c;
                 continue;
             }
-            // "\r\n" is one line end.
-            bool pair = c == U'\n' && previous == U'\r';
+            // "\r\n" is one line end (in ActionScript 3 movies two).
+            bool pair = c == U'\n' && previous == U'\r' && !movie_.def().usesAs3;
             previous = c;
             if (!pair)
                 put(c == U'\n' ? U'\r' : c);
@@ -456,8 +493,11 @@ std::string EditTextObject::htmlText() const
         attr("BLOCKINDENT", pf.blockIndent);
         if (pf.tabStops && !pf.tabStops->empty()) {
             tf += " TABSTOPS=\"";
-            for (size_t k = 0; k < pf.tabStops->size(); ++k)
-                tf += (k ? "," : "") + std::to_string((*pf.tabStops)[k]);
+            for (size_t k = 0; k < pf.tabStops->size(); ++k) {
+                if (k)
+                    tf += ',';
+                tf += std::to_string((*pf.tabStops)[k]);
+            }
             tf += "\"";
         }
         if (!tf.empty())

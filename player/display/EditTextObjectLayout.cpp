@@ -17,6 +17,8 @@ namespace {
 
 // Inner margin between a field's box and its text.
 constexpr double kGutter = 40;
+// How far the text of a list item stands in (36 pixels).
+constexpr double kBulletIndent = 720;
 
 
 }  // namespace
@@ -123,6 +125,7 @@ EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
     f.indent = twips(tf.indent, def_->indent);
     f.leading = twips(tf.leading, def_->leading);
     f.blockIndent = tf.blockIndent.value_or(0) * 20.0;
+    f.bullet = tf.bullet.value_or(false);
     return f;
 }
 
@@ -153,6 +156,7 @@ void EditTextObject::parse() const
             piece.fmt.indent = para.indent;
             piece.fmt.leading = para.leading;
             piece.fmt.blockIndent = para.blockIndent;
+            piece.fmt.bullet = para.bullet;
             piece.text = r.text.substr(p, q == std::u32string::npos ? std::u32string::npos : q - p);
             piece.paragraphEnd = q != std::u32string::npos;
             if (!piece.text.empty() || piece.paragraphEnd)
@@ -226,6 +230,9 @@ void EditTextObject::relayout() const
             double k = f.size / f.font->emSize;
             asc = std::floor(f.font->ascent * k);
             desc = std::floor(f.font->descent * k);
+            // On whole-pixel metrics the ascent goes up to a whole pixel.
+            if (f.font->wholePixelAscent)
+                asc = std::ceil(asc / 20) * 20;
             lead = f.font->leading * k;
         } else {
             asc = f.size * 0.8;
@@ -254,6 +261,29 @@ void EditTextObject::relayout() const
         double start = line.empty() ? left : line.front().g.x;
         double used = width - start;
         double room = right - start;
+        // A justified line that wraps spreads the room left over its spaces
+        // between words (the last line of a paragraph is not spread).
+        if (align == EditTextCharacter::Justify && !paragraphEnd && room > used) {
+            size_t end = line.size();
+            while (end > 0 && line[end - 1].space)
+                --end;
+            size_t spaces = 0;
+            for (size_t k = 0; k < end; ++k)
+                spaces += line[k].space ? 1 : 0;
+            if (spaces > 0) {
+                const double per = std::floor((room - used) / static_cast<double>(spaces));  // whole twips
+                double moved = 0;
+                for (size_t k = 0; k < end; ++k) {
+                    line[k].g.x += moved;
+                    if (line[k].space) {
+                        line[k].advance += per;
+                        moved += per;
+                    }
+                }
+                for (size_t k = end; k < line.size(); ++k)
+                    line[k].g.x += moved;  // the text's width stays that of its characters
+            }
+        }
         if (align == EditTextCharacter::Right)
             shift = room - used;
         else if (align == EditTextCharacter::Center)
@@ -264,17 +294,18 @@ void EditTextObject::relayout() const
             lg.g.y = baseline;
             if (lg.g.glyph >= 0)
                 glyphs_.push_back(lg.g);
-            charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size()});
+            charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size(),
+                lg.g.glyph < 0 && lg.g.font && !lg.g.font->device});
         }
         if (!line.empty()) {
             anyText = true;
             const bool trimmed = movie_.def().version >= 8
-                && (align == EditTextCharacter::Right || align == EditTextCharacter::Center);
+                && align != EditTextCharacter::Left;
             maxRight = std::max(maxRight, (trimmed ? width : fullWidth) + shift);
             minLeft = std::min(minLeft, start + shift);
         }
         lineInfo_.push_back({ line.empty() ? endIndex : line.front().index, start + shift,
-            line.empty() ? 0 : std::max(0.0, width - start), leading });
+            line.empty() ? 0 : std::max(0.0, fullWidth - start), leading });  // trailing spaces count
         lines_.emplace_back(y, baseline + desc);
         baselines_.push_back(baseline);
         y = baseline + desc + leading;
@@ -292,7 +323,7 @@ void EditTextObject::relayout() const
         lastFmt = f;
         if (firstInParagraph && line.empty()) {
             align = f.align;
-            left = b.xmin + kGutter + f.leftMargin + f.blockIndent;
+            left = b.xmin + kGutter + f.leftMargin + f.blockIndent + (f.bullet ? kBulletIndent : 0);
             right = b.xmax - kGutter - f.rightMargin;
             leading = f.leading;
             x = left + f.indent;
@@ -318,8 +349,8 @@ void EditTextObject::relayout() const
                     adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
                     adv = std::floor(font->glyphs[gi]->bounds.xmax * k);
-            } else if (c == U' ') {
-                adv = f.size / 4;
+            } else if (c == U' ' && (!font || font->device)) {
+                adv = f.size / 4;  // a character an embedded font lacks takes no room
             }
             if (font && ci > 0 && !font->kerning.empty()) {
                 auto kit = font->kerning.find((static_cast<uint32_t>(p.text[ci - 1]) << 16) | static_cast<uint32_t>(c));
@@ -327,6 +358,7 @@ void EditTextObject::relayout() const
                     x += kit->second * k;
             }
             bool space = c == U' ';
+            adv += f.letterSpacing;  // a character's spacing counts in whether it fits
             if (wordWrap && !space && x + adv > right && !line.empty()) {
                 // Move the current word to a new line when it does not fit.
                 size_t wordStart = line.size();
@@ -349,7 +381,6 @@ void EditTextObject::relayout() const
                 lineAsc = std::max(lineAsc, asc);
                 lineDesc = std::max(lineDesc, desc);
             }
-            adv += f.letterSpacing;
             LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space, pieceStart + static_cast<int>(ci) };
             line.push_back(lg);
             x += adv;
@@ -361,9 +392,13 @@ void EditTextObject::relayout() const
     }
     finishLine(true, nextIndex);
     textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
-    textHeight_ = lines_.empty() ? 0 : lines_.back().second - lines_.front().first;
-    // A lone line counts its leading too.
-    if (lines_.size() == 1)
+    // The empty line after a last line end adds no height; a lone line
+    // counts its leading too.
+    size_t counted = lines_.size();
+    if (counted > 1 && lineInfo_.size() == counted && lineInfo_.back().start >= characterCount())
+        --counted;
+    textHeight_ = counted == 0 ? 0 : lines_[counted - 1].second - lines_.front().first;
+    if (counted == 1)
         textHeight_ += std::max(0.0, leading);
     layoutBounds_ = b;
     if (autoSize != AutoSize::None) {

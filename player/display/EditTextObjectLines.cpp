@@ -39,7 +39,7 @@ bool EditTextObject::characterBox(int index, Rect& box) const
     for (const CharBox& c : charBoxes_) {
         if (c.index != index)
             continue;
-        if (c.line < first || c.line >= lines_.size())
+        if (c.line < first || c.line >= lines_.size() || (c.missing && c.advance <= 0))
             return false;
         box.xmin = c.x - originX();
         box.xmax = box.xmin + c.advance;
@@ -80,9 +80,14 @@ int EditTextObject::characterUnder(double x, double y) const
 
 int EditTextObject::maxScroll() const
 {
+    // The first line from which the rest of the text's height fits in the
+    // box (or the last line).
     const int lines = lineCount();
+    if (lines == 0)
+        return 1;
+    const double room = bounds_.ymax - bounds_.ymin - 2 * 40.0;  // within the gutters
     int first = 1;
-    while (first < lines && bottomLine(first) < lines)
+    while (first < lines && textHeight_ - (lines_[first - 1].first - lines_.front().first) > room + 0.5)
         ++first;
     return first;
 }

@@ -18,6 +18,10 @@ public:
     bool bold = false, italic = false, smallText = false;
     bool hasLayout = false;
     bool device = false;  // outlines read from a desktop font, not from the movie
+    // A desktop font laid out on the system's whole-pixel line metrics: its
+    // ascent is rounded up to a whole pixel. Fonts that ask for their
+    // typographic metrics (OS/2 USE_TYPO_METRICS) keep the fractions.
+    bool wholePixelAscent = false;
     double emSize = 1024;  // glyph units per em: 1024, or 20480 for DefineFont3
     double ascent = 0, descent = 0, leading = 0;  // glyph units
     std::vector<std::shared_ptr<Shape>> glyphs;

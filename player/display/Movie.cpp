@@ -327,17 +327,18 @@ bool Movie::drawPicture(int width, int height)
 
 void Movie::drawFocusRect(uint8_t* pixels, int width, int height, int stride, const Rect& r, double scale)
 {
-    // A yellow frame three stage pixels wide, inside the object's bounds, over everything.
-    const int x0 = std::clamp(static_cast<int>(std::lround(r.xmin)), 0, width);
-    const int y0 = std::clamp(static_cast<int>(std::lround(r.ymin)), 0, height);
-    const int x1 = std::clamp(static_cast<int>(std::lround(r.xmax)), 0, width);
-    const int y1 = std::clamp(static_cast<int>(std::lround(r.ymax)), 0, height);
+    // A yellow frame three stage pixels wide, inside the object's bounds, over
+    // everything; the parts of it past the picture's edges are not drawn.
+    auto px = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e7, 1e7))); };
+    const int fx0 = px(r.xmin), fy0 = px(r.ymin), fx1 = px(r.xmax), fy1 = px(r.ymax);
+    const int x0 = std::clamp(fx0, 0, width), y0 = std::clamp(fy0, 0, height);
+    const int x1 = std::clamp(fx1, 0, width), y1 = std::clamp(fy1, 0, height);
     const int t = std::max(1, static_cast<int>(std::lround(3 * scale)));
     for (int y = y0; y < y1; ++y) {
         uint8_t* row = pixels + static_cast<size_t>(y) * stride;
-        const bool band = y < y0 + t || y >= y1 - t;
+        const bool band = y < fy0 + t || y >= fy1 - t;
         for (int x = x0; x < x1; ++x) {
-            if (!band && x >= x0 + t && x < x1 - t)
+            if (!band && x >= fx0 + t && x < fx1 - t)
                 continue;
             row[x * 4] = 255;
             row[x * 4 + 1] = 255;
@@ -366,8 +367,10 @@ void Movie::mouseMove(double x, double y)
     updateButtons(sx, sy, mouseDown_, false);
 }
 
-void Movie::mouseButton(bool down, double x, double y)
+void Movie::mouseButton(bool down, double x, double y, bool doubleClick)
 {
+    if (down)
+        doubleClickPress_ = doubleClick;
     Matrix inv = stageToDevice_.inverted();
     double sx = inv.mapX(x, y), sy = inv.mapY(x, y);
     mouseX_ = sx;
@@ -379,6 +382,15 @@ void Movie::mouseButton(bool down, double x, double y)
     script_->mouseEvent(down ? clipevent::MouseDown : clipevent::MouseUp, sx, sy);
     updateButtons(sx, sy, down, changed);
     inUserClick_ = outer;
+}
+
+MouseCursor Movie::cursor()
+{
+    if (mouseX_ < -1e8)
+        return MouseCursor::Arrow;
+    // A pressed button keeps the mouse while it is over it; elsewhere the one under it counts.
+    DisplayObject* button = pressed_ ? (pressedInside_ ? pressed_ : nullptr) : hover_;
+    return script_->cursor(button);
 }
 
 void Movie::otherMouseButton(int keyCode, bool down)
@@ -393,8 +405,9 @@ void Movie::mouseWheel(int lines)
         script_->mouseWheel(lines, mouseX_, mouseY_);
 }
 
-void Movie::key(bool down, int keyCode, int charCode)
+void Movie::key(bool down, int keyCode, int charCode, int location)
 {
+    keyLocation_ = location;
     script_->keyEvent(down, keyCode, charCode);
     if (!down)
         return;

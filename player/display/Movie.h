@@ -107,6 +107,9 @@ public:
 
     /// Desktop fonts for text fields that ask for device fonts.
     DeviceFonts& deviceFonts() { return deviceFonts_; }
+    /// The address the movie was loaded from ("file:///..."); empty when unknown.
+    const std::string& url() const { return url_; }
+    void setUrl(std::string url) { url_ = std::move(url); }
     /// Wall time one run of the scripts may take; read when the script host is made.
     /// Stops the movie's scripts for the rest of its run, as when a Flash Player
     /// user stops a script that makes the player run slowly: the timeline plays
@@ -131,7 +134,12 @@ public:
     /// Last mouse position in stage twips (far away before the mouse was seen).
     double mouseX() const { return mouseX_; }
     double mouseY() const { return mouseY_; }
-    void mouseButton(bool down, double x, double y);
+    /// `doubleClick`: the system reports the press as the second of a double click.
+    void mouseButton(bool down, double x, double y, bool doubleClick = false);
+    /// Whether the last press of the mouse button was the second of a double click.
+    bool doubleClickPress() const { return doubleClickPress_; }
+    /// The pointer to show where the mouse last was (the arrow before the mouse was seen).
+    MouseCursor cursor();
     /// The right (key code 2) or middle (4) button; only its key state changes.
     void otherMouseButton(int keyCode, bool down);
     /// The wheel turned by `lines` notches (up positive) where the mouse last was.
@@ -139,10 +147,15 @@ public:
     /// Whether the scripts now running answer the user pressing or releasing
     /// the mouse button: only then may a movie open a web page.
     bool inUserClick() const { return inUserClick_; }
-    void key(bool down, int keyCode, int charCode);
+    /// `location`: where the key is (0 the only one, 1 left, 2 right, 3 the number pad).
+    void key(bool down, int keyCode, int charCode, int location = 0);
+    /// Where the key of the last key event is.
+    int keyLocation() const { return keyLocation_; }
     /// Text typed by the last key press.
     void textInput(uint32_t codepoint);
     void textControl(TextControl command) { script_->textControl(command); }
+    /// The window showing the movie lost (false) or got back (true) the keyboard.
+    void windowFocus(bool has) { script_->windowFocus(has); }
     /// The movie's own clipboard for cut, copy and paste in text fields.
     const std::string& clipboard() const { return clipboard_; }
     void setClipboard(const std::string& utf8) { clipboard_ = utf8; }
@@ -171,6 +184,7 @@ private:
     Renderer renderer_;
     DrawList drawList_;
     DeviceFonts deviceFonts_;
+    std::string url_;
     double scriptTimeLimit_ = 15.0;
     size_t scriptMemoryLimit_ = kDefaultScriptMemory;
     bool scriptsStopped_ = false;
@@ -189,6 +203,8 @@ private:
     // Mouse state for buttons.
     double mouseX_ = -1e9, mouseY_ = -1e9;  // stage twips
     bool mouseDown_ = false;
+    bool doubleClickPress_ = false;
+    int keyLocation_ = 0;
     DisplayObject* hover_ = nullptr;
     DisplayObject* pressed_ = nullptr;
     bool pressedInside_ = false;  // the mouse is over the pressed button

@@ -276,6 +276,17 @@ void MovieClip::applyFrames(int from, int to, bool rebuild)
         }
         if (s.swapped && s.rec.characterId) {
             // Move with a character: the instance stays, its character changes.
+            // In an ActionScript 3 movie a shape keeps its identity and takes the new drawing.
+            if (ordered_ && s.object->type() == Type::Shape) {
+                auto drawing = movie_.instantiate(*s.rec.characterId, this);
+                if (drawing && drawing->type() == Type::Shape) {
+                    static_cast<ShapeObject*>(s.object)->setShape(static_cast<ShapeObject*>(drawing.get())->sharedShape());
+                    s.object->characterId = *s.rec.characterId;
+                    applyRecord(*s.object, s.rec, false);
+                    movie_.invalidate();
+                    continue;
+                }
+            }
             auto fresh = instantiate(s.rec);
             if (fresh) {
                 DisplayObject* old = s.object;

@@ -49,6 +49,7 @@ public:
     std::string url;          // the address it was loaded from by another movie; empty for the first
     Timeline timeline;
     std::map<std::string, uint16_t> exports;  // ExportAssets names → ids
+    std::map<uint16_t, std::vector<uint8_t>> binaryData;  // DefineBinaryData ids → their bytes
     std::string baseFolder;
     std::string fileName;     // the file's own name in baseFolder when the player opened it from disk
 

@@ -340,6 +340,15 @@ void MovieLoader::readTimeline(const uint8_t* data, size_t size, Timeline& tl, i
             frame.abc.push_back(std::move(b));
             break;
         }
+        case tag::DefineBinaryData: {
+            uint16_t id = r.u16();
+            r.u32();  // reserved
+            if (!r.overrun() && nesting == 0 && !def_.binaryData.count(id)) {
+                size_t at = std::min(r.pos(), t.length);
+                def_.binaryData.emplace(id, std::vector<uint8_t>(t.body + at, t.body + t.length));
+            }
+            break;
+        }
         case tag::JPEGTables:
             jpegTables_.assign(t.body, t.body + t.length);
             break;

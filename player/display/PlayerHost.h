@@ -11,6 +11,10 @@ class Navigator;
 /// Rendering quality, as the Flash Player names it ("Low", "Medium", "High", "Best").
 enum class Quality { Low, Medium, High, Best };
 
+/// The mouse pointer a movie shows over the stage: the arrow, the hand over a
+/// button, the text cursor over selectable text, or none (the movie hid it).
+enum class MouseCursor { Arrow, Hand, IBeam, Hidden };
+
 /// Services a movie may ask of its host; every one has a do-nothing default.
 struct PlayerHost {
     virtual ~PlayerHost() = default;

@@ -25,7 +25,8 @@
 //    change that no action record matches comes once with no actions, so that
 //    script handlers (onRollOver ...) hear it; further matching records come
 //    with condition 0.
-//  - mouseEvent/keyEvent: input the player received, for clip events.
+//  - mouseEvent/keyEvent: input the player received, for clip events;
+//    cursor() answers which pointer shows where the mouse is now.
 //  - beginTick()/endTick(): bracket one frame of time; a host that queues
 //    actions runs its queue in endTick() (or earlier, by its own priority rules).
 //
@@ -44,6 +45,7 @@
 // ActionScript 1/2 engine (player/avm1/Avm1Engine) for the others.
 // The movie owns the engine and destroys it after its display lists.
 
+#include "player/display/PlayerHost.h"
 #include "player/render/Geometry.h"
 #include "player/swf/Timeline.h"
 
@@ -112,6 +114,8 @@ public:
     /// A key press no button's key condition took: keyboard navigation (Tab
     /// moves the focus, Space presses the focused button).
     virtual void focusKey(int /*keyCode*/) { }
+    /// The player's window lost (false) or got back (true) the keyboard.
+    virtual void windowFocus(bool /*has*/) { }
     /// Typed text (a Unicode code point) for the focused text field.
     virtual void textInput(uint32_t /*codepoint*/) { }
     /// An editing command for the focused text field.
@@ -119,6 +123,9 @@ public:
     /// Where the focus rectangle goes (stage twips): around the object the
     /// keyboard moved the focus to; false when none is shown.
     virtual bool focusHighlight(Rect& /*bounds*/) { return false; }
+    /// The pointer shown where the mouse is; `button` is the button (or clip
+    /// acting as one) the mouse is over, nullptr for none.
+    virtual MouseCursor cursor(DisplayObject* button) { return button ? MouseCursor::Hand : MouseCursor::Arrow; }
 };
 
 /// The script engine for a new movie, or nullptr when none is built in.

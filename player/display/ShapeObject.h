@@ -13,6 +13,9 @@ public:
     Rect localBounds() const override { return shape_ ? shape_->bounds : Rect {}; }
     bool hitTest(double x, double y) const override;
     const Shape* shape() const { return shape_.get(); }
+    /// The timeline gives the same instance another shape (a move with a character).
+    void setShape(std::shared_ptr<const Shape> shape) { shape_ = std::move(shape); }
+    std::shared_ptr<const Shape> sharedShape() const { return shape_; }
 
 private:
     std::shared_ptr<const Shape> shape_;

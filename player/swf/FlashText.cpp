@@ -149,7 +149,10 @@ size_t scanDecimal(std::string_view s, double& out)
     bool neg = false;
     if (*b == '-') { neg = true; ++b; }
     if (*b == '.') {
-        std::string withZero = "0" + std::string(b);
+        std::string withZero;
+        withZero.reserve(text.size() + 1);
+        withZero.push_back('0');
+        withZero.append(b, static_cast<size_t>(text.data() + text.size() - b));
         std::from_chars(withZero.data(), withZero.data() + withZero.size(), v);
     } else {
         auto r = std::from_chars(b, text.data() + text.size(), v);

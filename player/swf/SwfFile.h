@@ -70,6 +70,7 @@ enum : uint16_t {
     DefineShape4 = 83,
     DefineMorphShape2 = 84,
     DefineSceneAndFrameLabelData = 86,
+    DefineBinaryData = 87,
     DefineFontName = 88,
     DefineBitsJPEG4 = 90,
 };

@@ -10,6 +10,7 @@
 #include "browse/MovieLoadTarget.h"
 #include "viewer/CFlashWnd.h"
 #include "viewer/CShockwaveFlash.h"
+#include "viewer/PlayerScheduler.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -225,6 +226,7 @@ TEST_F(ListTest, ScrollRoundTripsKeepThePoolAndGiveFreedMemoryBackAtRest)
     int windowsAfterFirst = -1;
     for (int trip = 0; trip < 3; ++trip) {
         const int returnsBefore = list->thumbnailPool.memoryReturns;
+        const int givenBefore = viewer::PlayerScheduler::instance().memoryReturns();
         for (int v = 0; v <= bar->maximum(); v += bar->pageStep()) {
             bar->setValue(v);
             paint();
@@ -241,6 +243,11 @@ TEST_F(ListTest, ScrollRoundTripsKeepThePoolAndGiveFreedMemoryBackAtRest)
         while (list->thumbnailPool.memoryReturns == returnsBefore && rest.elapsed() < ThumbnailPool::settleMs * 3)
             pump(50);
         EXPECT_EQ(list->thumbnailPool.memoryReturns, returnsBefore + 1) << "at rest";
+        // The workers give it back once they have dropped the movies let go.
+        rest.restart();
+        while (viewer::PlayerScheduler::instance().memoryReturns() == givenBefore && rest.elapsed() < 3000)
+            pump(50);
+        EXPECT_EQ(viewer::PlayerScheduler::instance().memoryReturns(), givenBefore + 1) << "given back";
         if (windowsAfterFirst < 0)
             windowsAfterFirst = list->thumbnailPool.Count();
         EXPECT_EQ(list->thumbnailPool.Count(), windowsAfterFirst) << "trip " << trip;

@@ -4,6 +4,10 @@ kelvane_add_test(PlatformTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/RegistryTest.cpp ${CMAKE_CURRENT_LIST_DIR}/PlatformFilesTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/FoundationSandbox.h
   LIBS kelvane_platform)
 
+kelvane_add_test(FreeMemoryTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FreeMemoryTest.cpp
+  LIBS kelvane_platform)
+
 kelvane_add_test(SettingsStoreTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsStoreTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/FoundationSandbox.h
   LIBS kelvane_settings)

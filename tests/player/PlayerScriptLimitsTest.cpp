@@ -3,6 +3,7 @@
 // through a prototype chain that loops back on itself is safe from anywhere.
 
 #include "player/Player.h"
+#include "tools/AbcMovie.h"
 #include "tools/ActionAssembler.h"
 #include "tools/SwfWriter.h"
 
@@ -82,6 +83,65 @@ TEST(PlayerScriptLimits, AMovieThatAllocatesWithoutEndIsStoppedAtItsBudget)
     EXPECT_EQ(p.stopReason(), "the movie's scripts took more memory than a movie may have and were stopped");
     p.stepFrame();
     EXPECT_EQ(host.lines, std::vector<std::string> {});
+}
+
+/// An ActionScript 3 movie of `frames` frames whose document class traces
+/// "frame" each enterFrame, then runs `listenerTail` (after the trace).
+Bytes As3Movie(const std::string& constructorCode, const std::string& listenerTail)
+{
+    using namespace swfwriter;
+    AbcAssembler abc;
+    AbcCode listener(abc);
+    listener.text("findpropstrict trace\npushstring \"frame\"\ncallpropvoid trace, 1\n" + listenerTail + "returnvoid\n");
+    const uint32_t onFrame = abc.method({ .params = { 0 } }, listener);
+    As3MovieOptions options;
+    options.documentClass = true;
+    addDocumentClass(
+        abc,
+        [&](AbcCode& c) {
+            c.text(constructorCode + "getlocal0\npushstring \"enterFrame\"\nnewfunction " + std::to_string(onFrame)
+                + "\ncallpropvoid addEventListener, 2\n");
+        },
+        options);
+    return as3Movie(abc.finish(), options.className, options);
+}
+
+TEST(PlayerScriptLimits, As3ScriptsPastALimitStopForGood)
+{
+    // An enterFrame listener that never ends, and one that grows an array of texts without end.
+    const std::string forever = "top:\njump top\n";
+    const std::string grow = "newarray 0\nsetlocal2\npushstring \"" + std::string(30000, 'x')
+        + "\"\nsetlocal3\nmore:\ngetlocal2\ngetlocal3\ngetlocal2\ngetproperty length\nadd\n"
+          "callpropvoid push, 1\njump more\n";
+    struct Case {
+        const char* name;
+        std::string tail;
+        std::string reason;
+    } cases[] = {
+        { "time", forever, "a script ran longer than 0.2 seconds: the movie's scripts were stopped" },
+        { "memory", grow, "the movie's scripts took more memory than a movie may have and were stopped" },
+    };
+    for (const Case& c : cases) {
+        const Bytes movie = As3Movie("", c.tail);
+        Lines host;
+        player::Player p;
+        p.setHost(&host);
+        p.setScriptTimeLimit(0.2);
+        p.setScriptMemoryLimit(size_t(32) << 20);
+        ASSERT_TRUE(p.loadBytes(movie.data(), movie.size())) << c.name;
+        // The listener first hears the second frame's enterFrame.
+        p.stepFrame();
+        EXPECT_TRUE(p.scriptsStopped()) << c.name;
+        EXPECT_EQ(p.stopReason(), c.reason) << c.name;
+        EXPECT_FALSE(p.halted()) << c.name;
+        // No listener runs again: one "frame" and the player's own line for the abort.
+        const size_t lines = host.lines.size();
+        for (int i = 0; i < 3; ++i)
+            p.stepFrame();
+        EXPECT_EQ(host.lines.size(), lines) << c.name;
+        ASSERT_FALSE(host.lines.empty()) << c.name;
+        EXPECT_EQ(host.lines.front(), "frame") << c.name;
+    }
 }
 
 TEST(PlayerScriptLimits, APrototypeChainThatLoopsIsSafeToLookThrough)

@@ -9,6 +9,9 @@ kelvane_add_test(PublishDialogsTest QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/Publish
 kelvane_add_test(InstallerHostPartsTest QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/InstallerHostPartsTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/WidgetTestMain.cpp
   LIBS kelvane_hostparts kelvane_publish kelvane_swfwriter Qt6::Test)
+kelvane_add_test(MovieViewInputTest QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/MovieViewInputTest.cpp ${PROJECT_SOURCE_DIR}/tests/support/WidgetTestMain.cpp
+  LIBS kelvane_hostparts kelvane_swfwriter Qt6::Test)
 kelvane_add_test(PublishEndToEndTest SOURCES ${CMAKE_CURRENT_LIST_DIR}/PublishEndToEndTest.cpp LIBS kelvane_publish kelvane_swfwriter)
 
 kelvane_add_fuzzer(InstallerTextsFuzz

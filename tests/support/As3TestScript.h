@@ -9,6 +9,7 @@
 #include "tests/support/ScriptTestSupport.h"
 #include "tools/AbcMovie.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,32 @@ public:
         return *this;
     }
 
+    /// More definitions of the movie's ABC, made before its script.
+    Script& define(std::function<void(swfwriter::AbcAssembler&)> f)
+    {
+        defines_.push_back(std::move(f));
+        return *this;
+    }
+    /// A DefineBinaryData tag ahead of the movie's code.
+    Script& binaryData(uint16_t id, const swfwriter::Bytes& data)
+    {
+        swfwriter::Bytes body { static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), 0, 0, 0, 0 };
+        body.insert(body.end(), data.begin(), data.end());
+        return tag(87, body);
+    }
+    /// Any tag ahead of the movie's code (a character definition).
+    Script& tag(uint16_t code, const swfwriter::Bytes& body)
+    {
+        tags_.emplace_back(code, body);
+        return *this;
+    }
+    /// Links a character id to a class (SymbolClass, beside the document class's own link).
+    Script& symbol(uint16_t id, const std::string& className)
+    {
+        symbols_.emplace_back(id, className);
+        return *this;
+    }
+
     /// The movie: its script initialiser (or document class constructor) runs `body`.
     swfwriter::Bytes movie(const std::string& body, const swfwriter::As3MovieOptions& options = {})
     {
@@ -36,8 +63,29 @@ public:
             info.params.assign(f.params, 0);
             index[f.name] = abc.method(info, code, { .initScopeDepth = 0 });
         }
+        for (const auto& d : defines_)
+            d(abc);
         std::string text = expand(body, index);
         auto write = [&](swfwriter::AbcCode& code) { code.text(text); };
+        if (!tags_.empty() || !symbols_.empty()) {
+            if (options.documentClass)
+                swfwriter::addDocumentClass(abc, write, options);
+            else
+                swfwriter::addScript(abc, write);
+            swfwriter::SwfWriter swf(options.version, options.stage, options.frameRate);
+            swfwriter::fileAttributes(swf, swfwriter::fileattr::ActionScript3);
+            swf.setBackground({ 255, 255, 255, 255 });
+            for (const auto& [code, body] : tags_)
+                swf.tag(code, body);
+            swfwriter::doAbc2(swf, options.documentClass ? uint32_t { swfwriter::doabc::LazyInitialize } : 0u,
+                options.abcName, abc.finish());
+            auto links = symbols_;
+            if (options.documentClass)
+                links.emplace_back(0, options.className);
+            swfwriter::symbolClass(swf, links);
+            swf.showFrame();
+            return swf.finish(options.compression);
+        }
         if (options.documentClass) {
             swfwriter::addDocumentClass(abc, write, options);
             return swfwriter::as3Movie(abc.finish(), options.className, options);
@@ -68,6 +116,9 @@ private:
         return text;
     }
     std::vector<Func> funcs_;
+    std::vector<std::function<void(swfwriter::AbcAssembler&)>> defines_;
+    std::vector<std::pair<uint16_t, swfwriter::Bytes>> tags_;
+    std::vector<std::pair<uint16_t, std::string>> symbols_;
 };
 
 }  // namespace as3test

@@ -7,6 +7,7 @@
 #include "tests/support/WidgetSandbox.h"
 #include "viewer/CShockwaveFlash.h"
 #include "viewer/FrameDelivery.h"
+#include "viewer/PlayerScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,20 @@ TEST_F(ShockwaveFlashTest, PressingTheMouseReachesTheMoviesButton)
     EXPECT_TRUE(QTest::qWaitFor([&] { return centre() == QColor(255, 0, 0); }, 5000));
 }
 
+TEST_F(ShockwaveFlashTest, ThePointerTurnsIntoTheHandOverTheMoviesButton)
+{
+    const QString path = viewer_movies::Write(folder_, "hand.swf", viewer_movies::PushButton());
+    CShockwaveFlash flash;
+    flash.resize(100, 100);
+    flash.show();
+    flash.SetMovie(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flash.hasFrame(); }, 5000));
+    EXPECT_EQ(flash.cursor().shape(), Qt::ArrowCursor) << "before the mouse came";
+    // The button fills the stage.
+    QTest::mouseMove(&flash, QPoint(50, 50));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flash.cursor().shape() == Qt::PointingHandCursor; }, 5000));
+}
+
 TEST_F(ShockwaveFlashTest, AClickedLinkGoesToTheOpenerAndAThumbnailOpensNothing)
 {
     swfwriter::Bytes link { 0x83, 0, 0 };  // GetURL "http://link.example/" "_blank"
@@ -349,4 +364,36 @@ TEST_F(ShockwaveFlashTest, AScriptThatNeverEndsLeavesTheWindowAndTheOtherPlayers
     if (std::thread::hardware_concurrency() >= 2) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return other.hasFrame() && other.CurrentFrame() > 2; }, 2500));
     }
+}
+
+TEST_F(ShockwaveFlashTest, MemoryIsGivenBackOnceTheWorkersHaveRunWhatWasHandedToThem)
+{
+    // The movie's first frame (a script that runs to its limit) runs as the
+    // command that starts it: until that has run, the movie it replaces has not
+    // been dropped and nothing is given back; afterwards it is, once.
+    const QString endless = viewer_movies::Write(folder_, "endless.swf", viewer_movies::EndlessScript());
+    CShockwaveFlash flash;
+    flash.SetScriptTimeLimit(1);
+    flash.resize(100, 100);
+    flash.show();
+    flash.SetMovie(square300_);
+    ASSERT_TRUE(WaitForFrame(flash, QSize(100, 100)));
+    viewer::PlayerScheduler& scheduler = viewer::PlayerScheduler::instance();
+    flash.SetMovie(endless);
+    const int before = scheduler.memoryReturns();
+    scheduler.returnFreeMemoryWhenIdle();
+    scheduler.returnFreeMemoryWhenIdle();  // asked twice, given once
+    int looks = 0;
+    for (;;) {
+        const int returns = scheduler.memoryReturns();
+        if (!flash.CommandsPending())
+            break;
+        EXPECT_EQ(returns, before) << "while the command that drops the last movie waits or runs";
+        ++looks;
+        QTest::qWait(20);
+    }
+    EXPECT_GT(looks, 0) << "the script holds the command for a second";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scheduler.memoryReturns() == before + 1; }, 3000));
+    QTest::qWait(100);
+    EXPECT_EQ(scheduler.memoryReturns(), before + 1);
 }

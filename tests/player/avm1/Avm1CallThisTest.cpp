@@ -135,3 +135,83 @@ TEST(Avm1CallThis, NamedShapeStandsForItsClipInPaths)
     const std::vector<std::string> traced = scripttest::runMovie(w.finish());
     EXPECT_EQ(traced, (std::vector<std::string>{"_level0", "movieclip"}));
 }
+
+namespace {
+
+constexpr uint8_t kSetMember = 0x4F, kReturn = 0x3E;
+
+// name = {<member>: function() { return <answer>; }}
+void objectAnswering(ActionAssembler& a, const char* name, const char* member, const char* answer)
+{
+    a.push({PushValue::str(name), PushValue::str(member)});
+    a.defineFunction("", {}, [answer](ActionAssembler& f) { f.push({PushValue::str(answer)}).op(kReturn); });
+    a.push({PushValue::num(1)}).op(kInitObject).op(kSetVar);
+}
+
+// on.__proto__ = (variable) proto
+void setProto(ActionAssembler& a, const char* on, const char* proto)
+{
+    a.push({PushValue::str(on)}).op(kGetVar).push({PushValue::str("__proto__"), PushValue::str(proto)}).op(kGetVar);
+    a.op(kSetMember);
+}
+
+}  // namespace
+
+TEST(Avm1CallThis, SuperReachesNothingThroughAClipAndPassesThroughAnotherSuper)
+{
+    struct Case {
+        const char* name;
+        bool throughClip;  // obj's prototype is _root, whose prototype has foobar
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain prototypes", false, "found"},
+        {"a clip as the prototype", true, "undefined"},
+    };
+    for (const Case& c : cases) {
+        auto lines = scripttest::runScript(8, [&](ActionAssembler& a) {
+            objectAnswering(a, "p", "foobar", "found");
+            // obj = {foobar: function() { trace(super.foobar()); }}
+            a.push({PushValue::str("obj"), PushValue::str("foobar")});
+            a.defineFunction("", {}, [](ActionAssembler& f) {
+                f.push({PushValue::num(0), PushValue::str("super")}).op(kGetVar).push("foobar").op(kCallMethod);
+                f.op(kTrace);
+            });
+            a.push({PushValue::num(1)}).op(kInitObject).op(kSetVar);
+            if (c.throughClip) {
+                setProto(a, "_root", "p");
+                setProto(a, "obj", "_root");
+            } else {
+                a.push({PushValue::str("mid"), PushValue::num(0)}).op(kInitObject).op(kSetVar);
+                setProto(a, "mid", "p");
+                setProto(a, "obj", "mid");
+            }
+            a.push({PushValue::num(0), PushValue::str("obj")}).op(kGetVar).push("foobar").op(kCallMethod).op(kPop);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{c.expected}) << c.name;
+    }
+
+    // A super object as a prototype: super() finds the constructor where that
+    // super object's own lookups start.
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        objectAnswering(a, "top", "__constructor__", "constructed");
+        // helper = {__proto__: {__proto__: top}, get: function() { return super; }}; s = helper.get()
+        a.push({PushValue::str("mid"), PushValue::num(0)}).op(kInitObject).op(kSetVar);
+        setProto(a, "mid", "top");
+        a.push({PushValue::str("helper"), PushValue::str("get")});
+        a.defineFunction("", {}, [](ActionAssembler& f) { f.push({PushValue::str("super")}).op(kGetVar).op(kReturn); });
+        a.push({PushValue::num(1)}).op(kInitObject).op(kSetVar);
+        setProto(a, "helper", "mid");
+        a.push({PushValue::str("s"), PushValue::num(0), PushValue::str("helper")}).op(kGetVar).push("get");
+        a.op(kCallMethod).op(kSetVar);
+        // obj = {f: function() { trace(super()); }}; obj.__proto__ = s; obj.f()
+        a.push({PushValue::str("obj"), PushValue::str("f")});
+        a.defineFunction("", {}, [](ActionAssembler& f) {
+            f.push({PushValue::num(0), PushValue::str("super")}).op(kCallFunction).op(kTrace);
+        });
+        a.push({PushValue::num(1)}).op(kInitObject).op(kSetVar);
+        setProto(a, "obj", "s");
+        a.push({PushValue::num(0), PushValue::str("obj")}).op(kGetVar).push("f").op(kCallMethod).op(kPop);
+    });
+    EXPECT_EQ(lines, std::vector<std::string>{"constructed"});
+}

@@ -2,6 +2,7 @@
 // and how the largest numbers print: the Flash Player's results, not the
 // plain C++ conversions.
 #include "player/avm1/Avm1Value.h"
+#include "tests/support/EffectsTestMovies.h"
 #include "tests/support/ScriptTestSupport.h"
 #include "tools/ActionAssembler.h"
 
@@ -177,4 +178,170 @@ TEST(Avm1ClipValues, PrintJobPageSizesReadZeroAndCannotBeChanged)
     const std::vector<std::string> expected = {"0", "orientation", "pageWidth", "pageHeight", "paperWidth",
                                                "paperHeight"};
     EXPECT_EQ(lines, expected);
+}
+
+namespace {
+
+// name = new flash.geom.<cls>(args...)
+void newGeom(ActionAssembler& a, const char* name, const char* cls, const std::vector<double>& args)
+{
+    a.push({PushValue::str(name)});
+    for (auto it = args.rbegin(); it != args.rend(); ++it)
+        a.push({PushValue::num(*it)});
+    a.push({PushValue::num(static_cast<double>(args.size())), PushValue::str("flash")}).op(kGetVar);
+    a.push("geom").op(kGetMember).push(cls).op(0x53).op(kSetVar);
+}
+
+// name.member = (variable) value
+void setMemberTo(ActionAssembler& a, const char* name, const char* member, const char* value)
+{
+    a.push({PushValue::str(name)}).op(kGetVar).push({PushValue::str(member), PushValue::str(value)}).op(kGetVar);
+    a.op(kSetMember);
+}
+
+}  // namespace
+
+TEST(Avm1ClipValues, TransformIsALiveViewOfTheClipsMatrixAndColours)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // c = _root.createEmptyMovieClip("c", 1); c._x = 10; c._xscale = 200; _root._xscale = 50
+        a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                PushValue::str("_root")}).op(kGetVar);
+        a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+        a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("_x"), PushValue::num(10)}).op(kSetMember);
+        a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("_xscale"), PushValue::num(200)}).op(kSetMember);
+        setProperty(a, 2, PushValue::num(50));
+        // t = c.transform
+        a.push({PushValue::str("t"), PushValue::str("c")}).op(kGetVar).push("transform").op(kGetMember).op(kSetVar);
+        traceMember(a, "t", "matrix");
+        traceMember(a, "t", "concatenatedMatrix");
+        // A Matrix moves the clip; a plain object with the same fields does nothing.
+        newGeom(a, "m", "Matrix", {1, 0, 0, 1, 30, 40});
+        setMemberTo(a, "t", "matrix", "m");
+        traceMember(a, "c", "_x");
+        a.push({PushValue::str("o"), PushValue::str("tx"), PushValue::num(99), PushValue::num(1)}).op(kInitObject).op(kSetVar);
+        setMemberTo(a, "t", "matrix", "o");
+        traceMember(a, "c", "_x");
+        // Colours: set, read back, and over the parent's.
+        newGeom(a, "k", "ColorTransform", {0.5, 1, 1, 1, 10, 0, 0, 0});
+        setMemberTo(a, "t", "colorTransform", "k");
+        traceMember(a, "t", "colorTransform");
+        newGeom(a, "p", "ColorTransform", {0.5, 1, 1, 1, 4, 0, 0, 0});
+        a.push({PushValue::str("_root")}).op(kGetVar).push("transform").op(kGetMember);
+        a.push({PushValue::str("colorTransform"), PushValue::str("p")}).op(kGetVar).op(kSetMember);
+        traceMember(a, "t", "concatenatedColorTransform");
+        // Each read is a new object; a Transform needs a clip.
+        a.push({PushValue::str("c")}).op(kGetVar).push("transform").op(kGetMember);
+        a.push({PushValue::str("c")}).op(kGetVar).push("transform").op(kGetMember).op(0x49).op(kTrace);
+        newGeom(a, "n", "Transform", {});
+        a.push({PushValue::str("n")}).op(kGetVar).op(kTrace);
+    });
+    const std::vector<std::string> expected = {
+        "(a=2, b=0, c=0, d=1, tx=10, ty=0)",
+        "(a=1, b=0, c=0, d=1, tx=5, ty=0)",
+        "30",
+        "30",
+        "(redMultiplier=0.5, greenMultiplier=1, blueMultiplier=1, alphaMultiplier=1, redOffset=10, greenOffset=0, "
+        "blueOffset=0, alphaOffset=0)",
+        "(redMultiplier=0.25, greenMultiplier=1, blueMultiplier=1, alphaMultiplier=1, redOffset=9, greenOffset=0, "
+        "blueOffset=0, alphaOffset=0)",
+        "false",
+        "undefined",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Avm1ClipValues, ClipsHaveATransformFromVersionEight)
+{
+    for (int version : {7, 8}) {
+        auto lines = scripttest::runScript(version, [](ActionAssembler& a) {
+            a.push({PushValue::str("_root")}).op(kGetVar).push("transform").op(kGetMember).op(0x44).op(kTrace);
+        });
+        EXPECT_EQ(lines, std::vector<std::string>{version >= 8 ? "object" : "undefined"}) << version;
+    }
+}
+
+TEST(Avm1ClipValues, TextRendererHoldsSettingsAndMakesNoInstances)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        auto renderer = [&a]() {
+            a.push({PushValue::str("flash")}).op(kGetVar).push("text").op(kGetMember).push("TextRenderer").op(kGetMember);
+        };
+        renderer();
+        a.op(0x44).op(kTrace);  // typeof
+        renderer();
+        a.push("maxLevel").op(kGetMember).op(kTrace);
+        a.push({PushValue::num(0), PushValue::str("flash")}).op(kGetVar).push("text").op(kGetMember);
+        a.push("TextRenderer").op(0x53).op(kTrace);
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"function", "4", "undefined"}));
+}
+
+TEST(Avm1ClipValues, FiltersSetOnAClipAreKeptInTheirRecordAndReadBackAsNewObjects)
+{
+    for (const int version : {7, 8}) {
+        auto lines = scripttest::runScript(version, [](ActionAssembler& a) {
+            // c = _root.createEmptyMovieClip("c", 1)
+            a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                    PushValue::str("_root")}).op(kGetVar);
+            a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+            // b = new flash.filters.BevelFilter(10, 45); c.filters = [b, "not a filter"]
+            a.push({PushValue::str("b"), PushValue::num(45), PushValue::num(10), PushValue::num(2),
+                    PushValue::str("flash")}).op(kGetVar);
+            a.push("filters").op(kGetMember).push("BevelFilter").op(0x53).op(kSetVar);
+            a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("filters"), PushValue::str("not a filter"),
+                                                            PushValue::str("b")}).op(kGetVar);
+            a.push({PushValue::num(2)}).op(0x42).op(kSetMember);
+            // f = c.filters; trace(f.length); trace(f[0].distance); trace(f[0].angle); trace(f[0] == b)
+            a.push({PushValue::str("f"), PushValue::str("c")}).op(kGetVar).push("filters").op(kGetMember).op(kSetVar);
+            traceMember(a, "f", "length");
+            a.push({PushValue::str("f")}).op(kGetVar).push("0").op(kGetMember).push("distance").op(kGetMember).op(kTrace);
+            a.push({PushValue::str("f")}).op(kGetVar).push("0").op(kGetMember).push("angle").op(kGetMember).op(kTrace);
+            a.push({PushValue::str("f")}).op(kGetVar).push("0").op(kGetMember);
+            a.push({PushValue::str("b")}).op(kGetVar).op(0x49).op(kTrace);
+            // c.filters = 5 changes nothing
+            a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("filters"), PushValue::num(5)}).op(kSetMember);
+            a.push({PushValue::str("c")}).op(kGetVar).push("filters").op(kGetMember).push("length").op(kGetMember).op(kTrace);
+        });
+        // The angle is kept as 16.16 fixed-point radians, its last fraction cut off.
+        const std::vector<std::string> expected = version >= 8
+            ? std::vector<std::string>{"1", "10", "44.999253346525", "false", "1"}
+            : std::vector<std::string>{"2", "undefined", "undefined", "true", "undefined"};  // a plain member before 8
+        EXPECT_EQ(lines, expected) << version;
+    }
+}
+
+TEST(Avm1ClipValues, AGlowSetByAScriptIsDrawnAroundTheClip)
+{
+    // A black 20 × 20 square at (40, 40); with a red glow the pixels just outside turn red.
+    for (const bool glow : {false, true}) {
+        const auto movie = scripttest::scriptFrames(8, {[glow](ActionAssembler& a) {
+            a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                    PushValue::str("_root")}).op(kGetVar);
+            a.push("createEmptyMovieClip").op(kCallMethod).op(kSetVar);
+            callOn(a, "c", "beginFill", {PushValue::num(0)});
+            callOn(a, "c", "moveTo", {PushValue::num(40), PushValue::num(40)});
+            for (const auto& [x, y] : std::vector<std::pair<double, double>>{{60, 40}, {60, 60}, {40, 60}, {40, 40}})
+                callOn(a, "c", "lineTo", {PushValue::num(x), PushValue::num(y)});
+            callOn(a, "c", "endFill", {});
+            if (glow) {
+                // c.filters = [new flash.filters.GlowFilter(0xFF0000, 1, 8, 8, 4)]
+                a.push({PushValue::str("c")}).op(kGetVar).push({PushValue::str("filters")});
+                a.push({PushValue::num(4), PushValue::num(8), PushValue::num(8), PushValue::num(1),
+                        PushValue::num(0xFF0000), PushValue::num(5), PushValue::str("flash")}).op(kGetVar);
+                a.push("filters").op(kGetMember).push("GlowFilter").op(0x53);
+                a.push({PushValue::num(1)}).op(0x42).op(kSetMember);
+            }
+        }});
+        const effectstest::Picture pic = effectstest::renderMovie(movie, 100, 100);
+        const auto beside = pic.at(37, 50), inside = pic.at(50, 50);
+        EXPECT_LT(inside.r, 10) << glow;
+        if (glow) {
+            EXPECT_GT(beside.r, 128);
+            EXPECT_LT(beside.g, 80);
+        } else {
+            EXPECT_GT(beside.r, 240);
+            EXPECT_GT(beside.g, 240);
+        }
+    }
 }

@@ -4,6 +4,8 @@
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <pthread.h>
 #include <stdlib.h>
 
@@ -126,6 +128,40 @@ TEST(Avm1Engine, IntervalsFollowTheFrameClock)
     w.showFrame();
     // 10 frames a second: frames 1-6 cover 600 ms, enough for two ticks of 250 ms.
     EXPECT_EQ(run(w.finish(), 6), (Lines{"tick", "tick"}));
+}
+
+TEST(Avm1Engine, IntervalsOnARemovedClipCallTheClipNowAtItsPath)
+{
+    for (const bool replaced : {true, false}) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+        w.doAction(actions([replaced](ActionAssembler& a) {
+            // c = createEmptyMovieClip("c", 1); c.foo = function() { trace(<what>) }
+            auto makeClip = [&a](const char* says) {
+                a.push({PushValue::str("c"), PushValue::num(1), PushValue::str("c"), PushValue::num(2),
+                        PushValue::str("this")}).op(0x1C).push({PushValue::str("createEmptyMovieClip")}).op(0x52).op(0x1D);
+                a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("foo")});
+                a.defineFunction("", {}, [says](ActionAssembler& b) { b.trace(says); });
+                a.op(0x4F);
+            };
+            makeClip("removed clip");
+            // setInterval(c, "foo", 80); c.removeMovieClip()
+            a.push({PushValue::num(80), PushValue::str("foo"), PushValue::str("c")}).op(0x1C);
+            a.push({PushValue::num(3), PushValue::str("setInterval")}).op(0x3D).op(0x17);
+            a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("removeMovieClip")}).op(0x52).op(0x17);
+            if (replaced)
+                makeClip("clip now there");
+            a.op(0x07);
+        }));
+        w.showFrame();
+        // However often the interval came due, each call found the clip at the path (or nothing).
+        const Lines got = run(w.finish(), 3);
+        if (replaced) {
+            EXPECT_FALSE(got.empty());
+            EXPECT_EQ(std::count(got.begin(), got.end(), "clip now there"), static_cast<long>(got.size()));
+        } else {
+            EXPECT_TRUE(got.empty());
+        }
+    }
 }
 
 namespace {
@@ -552,4 +588,109 @@ TEST(Avm1Engine, ScriptDepthsStayWithinTheFlashPlayersRange)
     }));
     w.showFrame();
     EXPECT_EQ(run(w.finish(), 1), (Lines{"_level0.top", "undefined", "_level0.bottom", "undefined", "1"}));
+}
+
+TEST(Avm1Engine, Flash4ScriptsReachNoClipThroughAVariable)
+{
+    // A placed clip "a": from version 5 its name and path are variables that hold
+    // it; a Flash 4 script finds no variable there, while its properties stay
+    // readable by path.
+    for (const int version : {4, 5}) {
+        SwfWriter w(version, {0, 11000, 0, 8000}, 10);
+        TagList empty;
+        empty.showFrame();
+        placeNamed(w, w.defineSprite(empty), 1, "a");
+        w.doAction(actions([](ActionAssembler& a) {
+            a.push({PushValue::str("a")}).op(0x1C).op(0x44).op(0x26);   // trace(typeof a)
+            a.push({PushValue::str("/a")}).op(0x1C).op(0x44).op(0x26);  // trace(typeof eval("/a"))
+            a.push({PushValue::str("/a"), PushValue::num(13)}).op(0x22).op(0x26);  // trace(getProperty("/a", _name))
+            a.op(0x07);
+        }));
+        w.showFrame();
+        const Lines expected = version < 5 ? Lines{"undefined", "undefined", "a"} : Lines{"movieclip", "movieclip", "a"};
+        EXPECT_EQ(run(w.finish(), 1), expected) << version;
+    }
+}
+
+TEST(Avm1Engine, SwappedClipsLeaveTheTimelinesMovesButNotItsRemovals)
+{
+    // Frame 1: "a" at depth 1, "b" at 3, "c" at 5; b.swapDepths(a) puts b at 1 and
+    // a at 3; c.swapDepths(c.getDepth()) stays. Frame 2 removes depth 1 and moves
+    // depths 3 and 5: the clip now at the removed depth goes, a clip that called
+    // swapDepths is no longer moved, the other one is.
+    SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+    TagList empty;
+    empty.showFrame();
+    const uint16_t id = w.defineSprite(empty);
+    placeNamed(w, id, 1, "a");
+    placeNamed(w, id, 3, "b");
+    placeNamed(w, id, 5, "c");
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("a")}).op(0x1C).push({PushValue::num(1), PushValue::str("b")}).op(0x1C);
+        a.push({PushValue::str("swapDepths")}).op(0x52).op(0x17);
+        a.push({PushValue::num(0), PushValue::str("c")}).op(0x1C).push({PushValue::str("getDepth")}).op(0x52);
+        a.push({PushValue::num(1), PushValue::str("c")}).op(0x1C).push({PushValue::str("swapDepths")}).op(0x52).op(0x17);
+    }));
+    w.showFrame();
+    w.removeObject2(1);
+    for (const uint16_t depth : {3, 5}) {
+        TagList::Place move;
+        move.depth = depth;
+        move.move = true;
+        move.matrix = swfwriter::Matrix::translate(1000, 0);
+        w.placeObject2(move);
+    }
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::str("a")}).op(0x1C).push({PushValue::str("_x")}).op(0x4E).op(0x26);
+        a.push({PushValue::str("b")}).op(0x1C).op(0x44).op(0x26);
+        a.push({PushValue::str("c")}).op(0x1C).push({PushValue::str("_x")}).op(0x4E).op(0x26);
+        a.op(0x07);
+    }));
+    w.showFrame();
+    EXPECT_EQ(run(w.finish(), 2), (Lines{"50", "undefined", "0"}));
+}
+
+TEST(Avm1Engine, CallTakesItsFrameAsA32BitNumber)
+{
+    const std::vector<std::pair<double, Lines>> cases = {
+        {3, {"frame 3"}},
+        {4294967299.0, {"frame 3"}},  // 2^32 + 3 wraps around to 3
+        {1234, {}},
+    };
+    for (const auto& [frame, expected] : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 10);
+        const double n = frame;
+        w.doAction(actions([n](ActionAssembler& a) {
+            a.op(0x07);
+            a.push({PushValue::num(n)});
+            a.op(0x9E, {});
+        }));
+        w.showFrame();
+        w.showFrame();
+        w.doAction(actions([](ActionAssembler& a) { a.trace("frame 3"); }));
+        w.showFrame();
+        EXPECT_EQ(run(w.finish(), 1), expected) << frame;
+    }
+}
+
+TEST(Avm1Engine, UrlIsTheAddressTheMovieCameFrom)
+{
+    // _url: "file://" and the movie's absolute path when loaded by path, the
+    // address a program gives instead when it gives one, and nothing known for bytes.
+    scripttest::MovieFolder folder;
+    const auto movie = scripttest::scriptFrames(8, {[](ActionAssembler& a) {
+        a.push({PushValue::str("_root")}).op(0x1C).push({PushValue::str("_url")}).op(0x4E).op(0x26);
+    }});
+    folder.write("movie.swf", movie);
+    const std::string path = folder.path + "/movie.swf";
+    for (const std::string given : {"", "file:///shown/here.swf"}) {
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        p.setUrl(given);
+        ASSERT_TRUE(p.load(path));
+        const std::string expected = given.empty() ? "file://" + std::filesystem::absolute(path).string() : given;
+        EXPECT_EQ(host.lines, Lines{expected});
+    }
+    EXPECT_EQ(run(movie, 1), Lines{""});
 }

@@ -630,3 +630,41 @@ TEST(Avm1Focus, TheFocusRollsOverButtonsAfterTheScriptAndAtOnceForTab)
         EXPECT_EQ(seen, c.expected) << c.name;
     }
 }
+
+TEST(Avm1Focus, TheHandShowsOverClipsActingAsButtonsUnlessTheirScriptTurnsItOff)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ActionAssembler&)> change;
+        player::MouseCursor over;
+    };
+    const std::vector<Case> cases = {
+        {"a clip with button handlers", [](ActionAssembler&) {}, player::MouseCursor::Hand},
+        {"useHandCursor false", [](ActionAssembler& a) { setMember(a, "sq", "useHandCursor", B(false)); },
+         player::MouseCursor::Arrow},
+        {"Mouse.hide()",
+         [](ActionAssembler& a) {
+             callMethod(a, "Mouse", "hide", {});
+             a.op(kPop);
+         },
+         player::MouseCursor::Hidden},
+    };
+    for (const Case& c : cases) {
+        SwfWriter w(8, {0, 11000, 0, 8000}, 24);
+        ActionAssembler a;
+        makeSquareButtonClip(a);
+        c.change(a);
+        a.op(0x07);  // Stop
+        w.doAction(a.finish());
+        w.showFrame();
+        swfwriter::Bytes swf = w.finish();
+        player::Player p;
+        ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
+        std::vector<uint8_t> px(550 * 400 * 4);
+        p.render(px.data(), 550, 400, 550 * 4);
+        p.mouseMove(50, 50);
+        EXPECT_EQ(p.cursor(), c.over) << c.name;
+        p.mouseMove(300, 300);
+        EXPECT_EQ(p.cursor(), c.over == player::MouseCursor::Hidden ? c.over : player::MouseCursor::Arrow) << c.name;
+    }
+}

@@ -848,3 +848,98 @@ TEST(Avm1Language, InstanceOfBoxesPrimitiveClassesAndReadsOnlyAnOwnPrototype)
     m.run(a);
     EXPECT_EQ(m.lines, (Lines{"boxing 5", "false", "false", "false", "true"}));
 }
+
+TEST(Avm1Language, StartDragTakesAnObjectFlagOnlyWhenItsValueIsOne)
+{
+    // StartDrag pops the target, the lock flag and the constraint flag, and the four
+    // edges only when the constraint holds; an object flag holds when its value
+    // compares equal to true.
+    struct Case {
+        const char* name;
+        PushValue value;  // answered by the constraint object's valueOf
+        Lines expected;
+    };
+    const std::vector<Case> cases = {
+        {"text one", S("1"), {"lock", "constraint", "below"}},
+        {"number one", N(1), {"lock", "constraint", "below"}},
+        {"true", PushValue::boolean(true), {"lock", "constraint", "below"}},
+        {"text seven", S("7"), {"lock", "constraint", "bottom edge"}},
+        {"number seven", N(7), {"lock", "constraint", "bottom edge"}},
+        {"zero", N(0), {"lock", "constraint", "bottom edge"}},
+    };
+    for (const Case& c : cases) {
+        Machine m;
+        ActionAssembler a;
+        defineNoisyObject(a, "lock", N(1));
+        defineNoisyObject(a, "constraint", c.value);
+        a.push({S("below"), S("left edge"), S("top edge"), S("right edge"), S("bottom edge")});
+        a.push({S("constraint")}).op(kGetVariable).push({S("lock")}).op(kGetVariable).push({S("nowhere")});
+        a.op(0x27).op(kTrace);  // StartDrag, then show what it left on the stack
+        m.run(a);
+        EXPECT_EQ(m.lines, c.expected) << c.name;
+    }
+}
+
+TEST(Avm1Language, XmlParseStatusNamesTheFirstFault)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"<a><b/></a>", "0"},
+        {"<a><![CDATA[x", "-2"},
+        {"<?xml version='1.0'", "-3"},
+        {"<!DOCTYPE a", "-4"},
+        {"<a><!-- x", "-5"},
+        {"<a", "-6"},
+        {"<a b='1></a>", "-8"},
+        {"<a><b>", "-9"},       // a start tag without its end tag
+        {"</a>", "-10"},        // an end tag without its start tag
+        {"<a></b></a>", "-10"}, // an end tag that closes nothing open
+    };
+    for (const auto& [text, status] : cases) {
+        Machine m;
+        ActionAssembler a;
+        // trace(new XML(text).status)
+        a.push({S(text), N(1), S("XML")}).op(kNewObject).push({S("status")}).op(kGetMember).op(kTrace);
+        m.run(a);
+        EXPECT_EQ(m.lines, Lines{status}) << text;
+    }
+}
+
+TEST(Avm1Language, ImplementsIsDeclaredOnceAndKeepsTheInterfacesPrototypes)
+{
+    Machine m;
+    ActionAssembler a;
+    auto function = [&a](const char* name) {
+        a.push({S(name)});
+        a.defineFunction("", {}, [](ActionAssembler&) { });
+        a.op(kSetVariable);
+    };
+    auto implements = [&a](const char* cls, std::vector<const char*> ifaces) {
+        for (const char* i : ifaces)
+            a.push({S(i)}).op(kGetVariable);
+        a.push({N(static_cast<double>(ifaces.size())), S(cls)}).op(kGetVariable).op(0x2C);
+    };
+    auto check = [&a](const char* obj, const char* cls) {
+        a.push({S(obj)}).op(kGetVariable).push({S(cls)}).op(kGetVariable).op(0x54).op(kTrace);
+    };
+    for (const char* f : {"MyClass", "IA", "IB", "Nested", "Other", "IC"})
+        function(f);
+    a.push({S("obj"), N(0), S("MyClass")}).op(kNewObject).op(kSetVariable);
+    a.push({S("obj2"), N(0), S("Other")}).op(kNewObject).op(kSetVariable);
+    // fake = {prototype: IA.prototype}
+    a.push({S("fake"), S("prototype"), S("IA")}).op(kGetVariable).push({S("prototype")}).op(kGetMember);
+    a.push({N(1)}).op(kInitObject).op(kSetVariable);
+    implements("MyClass", {});
+    check("obj", "IA");  // naming none declares nothing
+    implements("MyClass", {"IA"});
+    check("obj", "IA");
+    check("obj", "fake");  // the same prototype
+    implements("MyClass", {"IB"});
+    check("obj", "IB");  // a second declaration is ignored
+    implements("IA", {"Nested"});
+    check("obj", "Nested");  // an interface's own interfaces count
+    implements("Other", {"IC"});
+    a.push({S("IC")}).op(kGetVariable).push({S("prototype"), N(0)}).op(kInitObject).op(kSetMember);
+    check("obj2", "IC");  // the prototype IC had when it was declared
+    m.run(a);
+    EXPECT_EQ(m.lines, (Lines{"false", "true", "true", "false", "true", "false"}));
+}

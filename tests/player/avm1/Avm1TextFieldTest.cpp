@@ -544,3 +544,34 @@ TEST(Avm1TextField, EmptyTextHasNoWidthAndAnAutoSizedBoxClosesToItsGutters)
     EXPECT_EQ(lines[1], "4");
     EXPECT_NE(lines[2], "4");  // text opens the box again
 }
+
+TEST(Avm1TextField, ScrollPositionsWrapAs32BitNumbersAndStayInRange)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // t = createTextField("t", 1, 0, 0, 10, 100): a box 10 pixels wide; one long line.
+        a.push({N(100), N(10), N(0), N(0), N(1), S("t"), N(6), S("_root")}).op(kGetVariable);
+        a.push({S("createTextField")}).op(kCallMethod).op(kPop);
+        setMember(a, "t", "text", S("WWWWWWWWWW"));
+        // trace(t.maxhscroll > 0)
+        a.push({N(0), S("t")}).op(kGetVariable).push({S("maxhscroll")}).op(kGetMember).op(0x48).op(kTrace);
+        // Past the end stops at maxhscroll; 2^31 wraps to a negative number and stops at 0.
+        setMember(a, "t", "hscroll", N(100000));
+        a.push({S("t")}).op(kGetVariable).push({S("hscroll")}).op(kGetMember);
+        a.push({S("t")}).op(kGetVariable).push({S("maxhscroll")}).op(kGetMember).op(0x49).op(kTrace);
+        setMember(a, "t", "hscroll", N(2147483648.0));
+        traceMember(a, "t", "hscroll");
+        // u: a multiline field with more lines than it shows.
+        a.push({N(40), N(100), N(0), N(0), N(2), S("u"), N(6), S("_root")}).op(kGetVariable);
+        a.push({S("createTextField")}).op(kCallMethod).op(kPop);
+        setMember(a, "u", "multiline", PushValue::boolean(true));
+        setMember(a, "u", "text", S("1\r2\r3\r4\r5\r6\r7\r8\r9"));
+        // The line number less one wraps: 2^31 * k (k odd) is the most negative
+        // number, less one the largest; one more is the smallest.
+        setMember(a, "u", "scroll", N(767100486418432.0));
+        a.push({S("u")}).op(kGetVariable).push({S("scroll")}).op(kGetMember);
+        a.push({S("u")}).op(kGetVariable).push({S("maxscroll")}).op(kGetMember).op(0x49).op(kTrace);
+        setMember(a, "u", "scroll", N(767100486418433.0));
+        traceMember(a, "u", "scroll");
+    });
+    EXPECT_EQ(lines, (Lines{"true", "true", "0", "true", "1"}));
+}

@@ -84,8 +84,10 @@ TEST(Avm2Engine, ScriptsOfLaterFramesLoadWhenTheirFrameComes)
     EXPECT_EQ(lines, std::vector<std::string>({ "one", "three" }));
 }
 
-TEST(Avm2Engine, AScriptPastTheTimeLimitStopsAndLaterFramesStillRun)
+TEST(Avm2Engine, AScriptPastTheTimeLimitStopsTheMoviesScriptsForGood)
 {
+    // The player's line for the timeout is printed; no later script runs (the
+    // next one of the frame included), and the timeline plays on.
     Bytes forever = scriptFile([](Abc&, Code& c) { c.label("top").op(label).branch(jump, "top"); });
     Bytes after = scriptFile([](Abc& a, Code& c) { traceString(a, c, "after"); });
     scripttest::TraceLines host;
@@ -95,9 +97,10 @@ TEST(Avm2Engine, AScriptPastTheTimeLimitStopsAndLaterFramesStillRun)
     Bytes swf = movie({ forever, after });
     ASSERT_TRUE(p.loadBytes(swf.data(), swf.size()));
     p.stepFrame();
-    ASSERT_EQ(host.lines.size(), 2u);
+    ASSERT_EQ(host.lines.size(), 1u);
     EXPECT_EQ(host.lines[0], "Error: Error #1502: A script has executed for longer than the default timeout period of 15 seconds.");
-    EXPECT_EQ(host.lines[1], "after");
+    EXPECT_TRUE(p.scriptsStopped());
+    EXPECT_FALSE(p.halted());
 }
 
 TEST(Avm2Engine, GarbageIsCollectedWhileAScriptRuns)

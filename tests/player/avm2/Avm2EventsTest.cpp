@@ -204,3 +204,53 @@ INSTANTIATE_TEST_SUITE_P(Classes, Avm2EventText,
             "[IOErrorEvent type=\"ioError\" bubbles=false cancelable=false eventPhase=2 text=\"oops\"]" },
         EventText { "flash.events::SecurityErrorEvent\npushstring \"securityError\"\n",
             "[SecurityErrorEvent type=\"securityError\" bubbles=false cancelable=false eventPhase=2 text=\"\"]" }));
+
+TEST(Avm2Events, ADispatcherMadeForAnObjectSendsItsEventsAlongThatObjectsParents)
+{
+    as3test::Script s;
+    const char* const phase = R"(findpropstrict trace
+pushstring "%s "
+getlocal1
+getproperty eventPhase
+add
+getlocal1
+getproperty target
+getlex child
+strictequals
+add
+callpropvoid trace, 1)";
+    auto tracer = [&](const char* who) {
+        std::string t = phase;
+        t.replace(t.find("%s"), 2, who);
+        return t;
+    };
+    s.fn("inBox", tracer("box")).fn("inChild", tracer("child")).fn("inDispatcher", tracer("dispatcher"));
+    std::string body = R"(
+findproperty box
+findpropstrict flash.display::Sprite
+constructprop flash.display::Sprite, 0
+setproperty box
+findproperty child
+findpropstrict flash.display::Sprite
+constructprop flash.display::Sprite, 0
+setproperty child
+getlex box
+getlex child
+callpropvoid addChild, 1
+findproperty disp
+findpropstrict flash.events::EventDispatcher
+getlex child
+constructprop flash.events::EventDispatcher, 1
+setproperty disp
+)" + listen("box", "go", "inBox") + listen("child", "go", "inChild") + listen("disp", "go", "inDispatcher")
+        + R"(getlex disp
+findpropstrict flash.events::Event
+pushstring "go"
+pushtrue
+constructprop flash.events::Event, 2
+callpropvoid dispatchEvent, 1
+)";
+    // The child's own listeners are not the dispatcher's: they hear nothing.
+    std::vector<std::string> want = { "dispatcher 2true", "box 3true" };
+    EXPECT_EQ(s.run(body), want);
+}

@@ -1,7 +1,8 @@
 // Runs random bytes through the class library's readers of outside data:
 // ByteArray.readObject in AMF3 and AMF0, uncompress in its three formats,
-// the UTF readers and toString, and JSON.parse. Each must end in a value or
-// a script error, within the memory budget.
+// the UTF readers and toString, JSON.parse, and XML text (E4X and
+// XMLDocument). Each must end in a value or a script error, within the
+// memory budget.
 #include "player/avm2/Avm2ByteArrayObject.h"
 #include "player/avm2/Avm2String.h"
 #include "player/avm2/Avm2Vm.h"
@@ -31,16 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return vm.callProperty(ba, vm.publicName(vm.name(method)), args.begin(),
                 static_cast<uint32_t>(args.size()), false);
         };
-        switch (mode % 6) {
+        switch (mode % 7) {
         case 0:
         case 1:
-            b->objectEncoding = mode % 6 == 0 ? 3 : 0;
+            b->objectEncoding = mode % 7 == 0 ? 3 : 0;
             for (int i = 0; i < 64 && b->available() > 0; ++i)
                 call("readObject");
             break;
         case 2: {
             const char* algorithms[] = { "zlib", "deflate", "lzma" };
-            call("uncompress", { vm.str(algorithms[(mode / 6) % 3]) });
+            call("uncompress", { vm.str(algorithms[(mode / 7) % 3]) });
             call("toString");
             break;
         }
@@ -53,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Avm2Value text = call("toString");
             Avm2Value json = vm.getDefinition(u"JSON");
             vm.callProperty(json, vm.publicName(vm.name("parse")), &text, 1, false);
+            break;
+        }
+        case 5: {
+            // The text as E4X and as a legacy XMLDocument, printed again.
+            Avm2Value text = call("toString");
+            Avm2Value doc = vm.construct(vm.getDefinition(u"flash.xml::XMLDocument"), &text, 1);
+            vm.callProperty(doc, vm.publicName(vm.name("toString")), nullptr, 0, false);
+            Avm2Value x = vm.construct(vm.getDefinition(u"XML"), &text, 1);
+            vm.callProperty(x, vm.publicName(vm.name("toXMLString")), nullptr, 0, false);
             break;
         }
         default:

@@ -178,3 +178,83 @@ callpropvoid trace, 1
     std::vector<std::string> want = { "16711680", "0", "<span class='red'>x</span>y" };
     EXPECT_EQ(s.run(body), want);
 }
+
+namespace {
+
+// A field `f` made by new: multiline, leading 6; `one` is the height of "a".
+const char* const kLeadingField = R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushtrue
+setproperty multiline
+findproperty tf
+findpropstrict flash.text::TextFormat
+constructprop flash.text::TextFormat, 0
+setproperty tf
+getlex tf
+pushbyte 6
+setproperty leading
+getlex f
+getlex tf
+setproperty defaultTextFormat
+getlex f
+pushstring "a"
+setproperty text
+findproperty one
+getlex f
+getproperty textHeight
+setproperty one
+)";
+
+std::string traceOf(const std::string& expr) { return "findpropstrict trace\n" + expr + "\ncallpropvoid trace, 1\n"; }
+
+std::string setText(const char* text) { return std::string("getlex f\npushstring \"") + text + "\"\nsetproperty text\n"; }
+
+}  // namespace
+
+TEST(Avm2TextField, EmptyLinesAfterTheLastLineEndAddNoHeight)
+{
+    as3test::Script s;
+    std::string body = std::string(kLeadingField) + traceOf("getlex f\ngetproperty type")
+        + traceOf("getlex f\ngetproperty textInteractionMode")
+        // A line end at the end adds no height: "a\r" is as high as "a".
+        + setText("a\\r") + traceOf("getlex f\ngetproperty textHeight\ngetlex one\nequals")
+        // With a box as high as a line without its leading, the last line
+        // of "a\ra\r" can be scrolled to with the empty line after it (while
+        // "a\ra\ra" scrolls to its third line).
+        + "getlex f\ngetlex one\npushbyte 2\nsubtract\nsetproperty height\n" + setText("a\\ra\\r")
+        + traceOf("getlex f\ngetproperty maxScrollV") + setText("a\\ra\\ra")
+        + traceOf("getlex f\ngetproperty maxScrollV")
+        // An empty text has no height, unless it can be typed into.
+        + setText("") + traceOf("getlex f\ngetproperty textHeight")
+        + "getlex f\npushstring \"input\"\nsetproperty type\n"
+        + traceOf("getlex f\ngetproperty textHeight\npushbyte 0\ngreaterthan");
+    std::vector<std::string> want = { "dynamic", "normal", "true", "2", "3", "0", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2TextField, AnAutosizedFieldStandsWhereItsBoxIs)
+{
+    as3test::Script s;
+    std::string body = std::string(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushstring "abc"
+setproperty text
+getlex f
+pushstring "center"
+setproperty autoSize
+)")
+        // Centred in the 100 pixels it had: x * 2 + width is 100.
+        + traceOf("getlex f\ngetproperty x\npushbyte 2\nmultiply\ngetlex f\ngetproperty width\nadd\nconvert_i")
+        + traceOf("getlex f\ngetproperty width\npushbyte 50\nlessthan")
+        // Setting x moves the box there.
+        + "getlex f\npushbyte 7\nsetproperty x\n" + traceOf("getlex f\ngetproperty x")
+        + traceOf("getlex f\ngetproperty y");
+    std::vector<std::string> want = { "100", "true", "7", "0" };
+    EXPECT_EQ(s.run(body), want);
+}

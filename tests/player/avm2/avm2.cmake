@@ -45,6 +45,8 @@ kelvane_add_test(Avm2LibraryTest
     ${CMAKE_CURRENT_LIST_DIR}/Avm2DictionaryTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2TimerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avm2ByteArrayTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2DomainTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Avm2StringPatternTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2MultiByteTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2XmlTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2InterfaceTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Avm2NameLookupTest.cpp ${CMAKE_CURRENT_LIST_DIR}/Avm2XmlDocumentTest.cpp
   LIBS kelvane_avm2 kelvane_swfwriter)
 
 # Bytes from the fuzzer into ByteArray's AMF, compression and text readers and JSON.parse.

@@ -13,6 +13,27 @@ kelvane_add_test(Avm2TextFieldTest
 kelvane_add_test(Avm2BitmapDataTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2BitmapDataTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2TextFormatTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextFormatTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2TextInputTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2TextInputTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2InputTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2InputTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2LoaderTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2LoaderTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetConnectionTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetConnectionTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetFileTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetFileTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2SoundTransformTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2SoundTransformTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
 kelvane_add_test(Avm2Geom3DTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2Geom3DTest.cpp
   LIBS kelvane_player kelvane_swfwriter)

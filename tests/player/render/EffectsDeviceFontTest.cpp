@@ -9,6 +9,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include "tests/support/EffectsTestMovies.h"
 
@@ -189,4 +192,90 @@ TEST(EffectsDeviceFont, AddedFontFilesComeBeforeTheDesktopsFamilies)
     const player::FontCharacter* serif = generic.font("_serif", false, false, U"iW");
     ASSERT_NE(serif, nullptr);
     EXPECT_FALSE(monospaced(*serif));
+}
+
+namespace {
+
+// A copy of a font file with bit 7 of the OS/2 selection flags (use the
+// typographic metrics) set or cleared; empty when the file has no OS/2 table.
+std::string fontWithTypoFlag(const std::string& from, bool typo, const std::string& name)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](size_t at) { return static_cast<unsigned>(static_cast<uint8_t>(data[at]) << 8 | static_cast<uint8_t>(data[at + 1])); };
+    auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (data.size() < 12)
+        return {};
+    const unsigned tables = u16(4);
+    for (unsigned i = 0; i < tables && 12 + 16 * (i + 1) <= data.size(); ++i) {
+        const size_t entry = 12 + 16 * i;
+        if (data.compare(entry, 4, "OS/2") != 0)
+            continue;
+        const size_t flags = u32(entry + 8) + 62;
+        if (flags + 2 > data.size())
+            return {};
+        data[flags + 1] = static_cast<char>(typo ? (data[flags + 1] | 0x80) : (data[flags + 1] & 0x7F));
+        const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+        std::ofstream(path, std::ios::binary) << data;
+        return path;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(EffectsDeviceFont, FirstBaselineOfASystemMeasuredFontLandsOnAWholePixel)
+{
+    // A desktop font that does not ask for its typographic metrics is measured by
+    // the system in whole pixels: the first line's ascent (cut to whole twips) is
+    // rounded up to a whole pixel below the 2 px gutter. A font that asks for its
+    // typographic metrics keeps the fraction.
+    const std::string sans = desktopFontFile("sans");
+    if (sans.empty())
+        GTEST_SKIP() << "no desktop sans font";
+    const std::string whole = fontWithTypoFlag(sans, false, "kelvane-whole-metrics.ttf");
+    const std::string typo = fontWithTypoFlag(sans, true, "kelvane-typo-metrics.ttf");
+    if (whole.empty() || typo.empty())
+        GTEST_SKIP() << "desktop sans font without an OS/2 table";
+    for (const int pixels : { 11, 13, 17, 29 }) {
+        swfwriter::SwfWriter w(8, { 0, 400 * 20, 0, 200 * 20 }, 12);
+        const std::pair<const char*, const char*> fields[] = { { "Whole Face", "w" }, { "Typo Face", "t" } };
+        for (size_t i = 0; i < 2; ++i) {
+            swfwriter::EditText e;
+            e.bounds = { 0, 400 * 20, 0, 80 * 20 };
+            e.fontId = swfwriter::defineDeviceFont(w, fields[i].first);
+            e.fontHeight = pixels * 20;
+            e.initialText = "Hxg";
+            swfwriter::TagList::Place p;
+            p.depth = static_cast<uint16_t>(i + 1);
+            p.character = swfwriter::defineEditText(w, e);
+            p.matrix = swfwriter::Matrix::translate(0, static_cast<int>(i) * 100 * 20);
+            p.name = fields[i].second;
+            w.placeObject2(p);
+        }
+        w.showFrame();
+        const swfwriter::Bytes b = w.finish();
+        auto def = std::make_shared<player::MovieDef>();
+        ASSERT_TRUE(def->load(b.data(), b.size()));
+        player::Movie movie(def);
+        movie.deviceFonts().addFontFile("Whole Face", whole, false, false);
+        movie.deviceFonts().addFontFile("Typo Face", typo, false, false);
+        movie.start();
+        double baseline[2] = {};
+        for (size_t i = 0; i < 2; ++i) {
+            auto* field = dynamic_cast<player::EditTextObject*>(movie.root().childByName(fields[i].second));
+            ASSERT_NE(field, nullptr);
+            const auto& glyphs = field->layout();
+            ASSERT_FALSE(glyphs.empty());
+            ASSERT_NE(glyphs[0].font, nullptr);
+            ASSERT_TRUE(glyphs[0].font->device);
+            EXPECT_EQ(glyphs[0].font->wholePixelAscent, i == 0) << pixels;
+            baseline[i] = glyphs[0].y;
+        }
+        const player::FontCharacter* font = movie.deviceFonts().font("Typo Face", false, false, U"H");
+        ASSERT_NE(font, nullptr);
+        const double ascent = std::floor(font->ascent * pixels * 20 / font->emSize);  // twips
+        EXPECT_DOUBLE_EQ(baseline[0], 40 + std::ceil(ascent / 20) * 20) << pixels;
+        EXPECT_DOUBLE_EQ(baseline[1], 40 + ascent) << pixels;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "player/render/Filter.h"
 #include "player/swf/FilterReader.h"
+#include "player/swf/FilterWriter.h"
 #include "player/render/FilterEffects.h"
 #include "player/render/LayerCache.h"
 #include "tools/SwfWriter.h"
@@ -680,4 +681,61 @@ TEST(EffectsKernel, BlurOfTwoPixelsShowsOnlyAtTheStagesOwnSize)
         else
             EXPECT_EQ(left, 0) << blur << " at " << scale;
     }
+}
+
+TEST(EffectsFilterList, WrittenListsReadBackAsTheyWere)
+{
+    // Values the record's fields hold exactly come back unchanged, for every kind.
+    std::vector<Filter> in(8);
+    in[0].kind = Filter::DropShadow;
+    in[0].color = { 10, 20, 30, 40 };
+    in[0].blurX = 6.5;
+    in[0].blurY = 2.25;
+    in[0].angle = 1.25;
+    in[0].distance = -3;
+    in[0].strength = 2.5;
+    in[0].inner = true;
+    in[0].passes = 3;
+    in[1].kind = Filter::Blur;
+    in[1].blurX = 255;
+    in[1].passes = 15;
+    in[2].kind = Filter::Glow;
+    in[2].knockout = true;
+    in[2].compositeSource = false;
+    in[3].kind = Filter::Bevel;
+    in[3].highlight = { 1, 2, 3, 4 };
+    in[3].color = { 5, 6, 7, 8 };
+    in[3].onTop = true;
+    in[3].passes = 2;
+    for (const Filter::Kind k : { Filter::GradientGlow, Filter::GradientBevel }) {
+        Filter& g = in[k];
+        g.kind = k;
+        g.gradientColors = { { 255, 0, 0, 255 }, { 0, 0, 255, 128 } };
+        g.gradientRatios = { 0, 200 };
+        g.distance = 4;
+    }
+    in[5].kind = Filter::Convolution;
+    in[5].matrixX = 3;
+    in[5].matrixY = 2;
+    in[5].matrix = { 1, 2, 3, 4, 5, -6.5f };
+    in[5].divisor = 9;
+    in[5].bias = -4;
+    in[5].defaultColor = { 9, 8, 7, 6 };
+    in[5].clamp = false;
+    in[6].kind = Filter::ColorMatrix;
+    for (size_t i = 0; i < 20; ++i)
+        in[6].colorMatrix[i] = static_cast<float>(i) * 0.25f;
+    const std::vector<uint8_t> bytes = writeFilterList(in);
+    EXPECT_EQ(parseFilterList(bytes.data(), bytes.size()), in);
+    // Fractions finer than the fields are cut towards zero.
+    Filter fine;
+    fine.kind = Filter::Glow;
+    fine.blurX = 1.0 + 0.9 / 65536;
+    fine.strength = -(1.0 + 0.9 / 256);
+    const std::vector<uint8_t> cut = writeFilterList({ fine });
+    const auto back = parseFilterList(cut.data(), cut.size());
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_DOUBLE_EQ(back[0].blurX, 1.0);
+    EXPECT_DOUBLE_EQ(back[0].strength, 0);  // -1 is cut, then brought into 0..255
+    EXPECT_EQ(writeFilterList({}), (std::vector<uint8_t> { 0 }));
 }

@@ -1,0 +1,33 @@
+#pragma once
+// An instance of flash.net.NetConnection or flash.net.NetStream: what the
+// movie connected to (the player holds local connections only: connect(null);
+// an address is kept but never reached) and the object its callbacks go to.
+
+#include "player/avm2/Avm2DispatcherObject.h"
+#include "player/avm2/Avm2Heap.h"
+
+namespace player {
+
+class Avm2NetConnectionObject : public Avm2DispatcherObject {
+public:
+    Avm2NetConnectionObject(const Avm2Traits* traits, Avm2Object* proto) : Avm2DispatcherObject(traits, proto) { }
+
+    Avm2Value client = Avm2Value::null();      // null: the object itself
+    Avm2Value uri = Avm2Value::null();         // what connect() named (NetConnection)
+    Avm2Value connection = Avm2Value::null();  // the NetConnection of a NetStream
+    bool connected = false;
+    double maxPeerConnections = 8;
+    uint32_t objectEncoding = 3;
+    std::string proxyType = "none";
+
+    void trace(Avm2Heap& heap) const override
+    {
+        Avm2DispatcherObject::trace(heap);
+        heap.markValue(client);
+        heap.markValue(uri);
+        heap.markValue(connection);
+    }
+    size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + sizeof(*this); }
+};
+
+}  // namespace player
