@@ -87,8 +87,14 @@ Avm2Value bmInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     Avm2Engine* engine = engineOf(vm);
     if (engine && !o->display)
         engine->makeDisplay(o);
-    if (argc > 0 && !args[0].isNullish())
+    if (argc > 0 && !args[0].isNullish()) {
         bmSetData(vm, self, args, 1);
+    } else if (BitmapDisplayObject* b = bitmapOf(vm, self)) {
+        // A new Bitmap without data shows none (bitmapData is null); one
+        // placed with a symbol's pixels keeps them.
+        if (b->surface() && b->surface()->w == 0 && b->surface()->h == 0 && !b->surface()->disposed)
+            b->setSurface(nullptr);
+    }
     if (argc > 1 && !args[1].isNullish())
         bmSetSnapping(vm, self, args + 1, 1);
     if (argc > 2)

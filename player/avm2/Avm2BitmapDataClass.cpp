@@ -14,6 +14,7 @@
 #include "player/avm2/Avm2FlashClasses.h"
 #include "player/display/BitmapCharacter.h"
 #include "player/display/BitmapDisplayObject.h"
+#include "player/display/LayerRecorder.h"
 #include "player/display/Movie.h"
 #include "player/render/BlendMode.h"
 #include "player/render/Filter.h"
@@ -140,7 +141,17 @@ Avm2Value bdSetPixel32(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args,
 Avm2Value bdFillRect(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2BitmapDataObject* b = liveBitmapData(vm, self);
-    BitmapArea a = clipArea(bitmapAreaOf(vm, argAt(args, argc, 0)), b->surface->w, b->surface->h);
+    BitmapArea r = bitmapAreaOf(vm, argAt(args, argc, 0));
+    // A negative size reaches back from the corner.
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    BitmapArea a = clipArea(r, b->surface->w, b->surface->h);
     uint32_t pm = b->premultiplied(vm.toUint32(argAt(args, argc, 1)));
     for (int y = a.y; y < a.y + a.h; ++y)
         std::fill_n(&b->surface->pixels[static_cast<size_t>(y) * b->surface->w + a.x], a.w, pm);
@@ -410,6 +421,14 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
         clip = clipArea(bitmapAreaOf(vm, args[4]), w, h);
     if (clip.w <= 0 || clip.h <= 0)
         return Avm2Value();
+    // Alpha and erase take the source's alpha to the bitmap's own pixels (a
+    // BitmapData source changes nothing); the source is drawn apart first.
+    const uint8_t alphaMode = blend == 11 || blend == 12 ? blend : 0;
+    const bool alphaBlend = alphaMode != 0;
+    if (alphaBlend && temporary)
+        return Avm2Value();
+    if (alphaBlend)
+        blend = 0;
     DrawList list;
     RenderContext rc;
     rc.list = &list;
@@ -423,8 +442,19 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
         begin.layer = params;
         list.items.push_back(std::move(begin));
     }
-    // Shapes are in twips; the bitmap counts pixels. The source's own placement does not count.
+    // Shapes are in twips; the bitmap counts pixels. The source's own placement does not count,
+    // its mask does: where the mask stands in the world, taken as the bitmap's space.
+    DisplayObject* mask = obj->maskSerial ? movie.liveObject(obj->maskSerial) : nullptr;
+    if (mask && mask != obj) {
+        list.push(DrawItem::MaskBegin);
+        rc.maskMode = true;
+        LayerRecorder::render(rc, *mask, m * Matrix::scale(0.05, 0.05) * mask->worldMatrix(), ColorTransform {});
+        rc.maskMode = false;
+        list.push(DrawItem::MaskEnd);
+    }
     obj->render(rc, m * Matrix::scale(0.05, 0.05), ct);
+    if (mask && mask != obj)
+        list.push(DrawItem::MaskPop);
     if (blend > 1) {
         DrawItem end;
         end.kind = DrawItem::LayerEnd;
@@ -433,7 +463,7 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     }
     std::vector<uint8_t> canvas(static_cast<size_t>(w) * h * 4);
     auto& px = target->surface->pixels;
-    for (size_t i = 0; i < px.size(); ++i) {
+    for (size_t i = 0; i < px.size() && !alphaBlend; ++i) {
         uint32_t p = px[i];
         canvas[i * 4] = static_cast<uint8_t>(chan(p, 16));
         canvas[i * 4 + 1] = static_cast<uint8_t>(chan(p, 8));
@@ -458,6 +488,12 @@ Avm2Value bdDraw(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
             size_t i = static_cast<size_t>(y) * w + x;
             const uint8_t* c = &canvas[i * 4];
             uint32_t v = pack(c[3], c[0], c[1], c[2]);
+            if (alphaBlend) {
+                const uint32_t k = alphaMode == 12 ? 255u - c[3] : c[3];
+                const uint32_t d = px[i];
+                auto f = [k](uint32_t ch) { return (ch * k + 127) / 255; };
+                v = pack(f(chan(d, 24)), f(chan(d, 16)), f(chan(d, 8)), f(chan(d, 0)));
+            }
             if (!target->surface->transparent)
                 v = target->premultiplied(Avm2BitmapDataObject::unpremultiply(v) | 0xFF000000u);
             px[i] = v;
@@ -596,6 +632,7 @@ BitmapArea bitmapAreaOf(Avm2Vm& vm, const Avm2Value& rect)
     auto edge = [](double v) { return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), -1e8, 1e8)) : 0; };
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(w) || !std::isfinite(h))
         return { 0, 0, 0, 0 };
+
     const int left = edge(x), top = edge(y);
     return { left, top, edge(x + w) - left, edge(y + h) - top };
 }
@@ -659,6 +696,7 @@ void installBitmapDataClass(Avm2Vm& vm)
         .method("applyFilter", bdApplyFilter, 4);
     addBitmapDataPixelMethods(b);
     fc.bitmapData = b.done();
+    installBitmapEncoderOptionsClasses(vm);
     fc.surfaceOf = surfaceOf;
 }
 

@@ -79,6 +79,8 @@ class Avm2ClassBuilder;
 void addBitmapDataPixelMethods(Avm2ClassBuilder& b);
 /// The BitmapData a method runs on; TypeError #1034 when it is none.
 Avm2BitmapDataObject* thisBitmapData(Avm2Vm& vm, const Avm2Value& self);
+/// flash.display.PNGEncoderOptions, JPEGEncoderOptions, JPEGXREncoderOptions.
+void installBitmapEncoderOptionsClasses(Avm2Vm& vm);
 /// A BitmapData showing existing pixels.
 Avm2Value makeBitmapData(Avm2Vm& vm, std::shared_ptr<BitmapSurface> surface);
 

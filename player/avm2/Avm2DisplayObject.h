@@ -59,7 +59,7 @@ public:
     uint64_t enteredTick = ~uint64_t { 0 };
     /// Objects of properties (Graphics, Transform ... made on first use), by number.
     enum Part { GraphicsPart, FiltersPart, MaskPart, LoaderInfoPart, HitAreaPart, ContextMenuPart, FocusRectPart,
-        AccessibilityPart, SoundTransformPart, ExtraPart, StyledTextPart, PartCount };
+        AccessibilityPart, SoundTransformPart, ExtraPart, StyledTextPart, PerspectivePart, PartCount };
     Avm2Value parts[PartCount] = {};
     // InteractiveObject, DisplayObjectContainer and Sprite settings.
     bool mouseEnabled = true, mouseChildren = true, doubleClickEnabled = false, tabChildren = true;

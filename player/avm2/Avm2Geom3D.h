@@ -4,6 +4,8 @@
 
 #include "player/avm2/Avm2Value.h"
 
+#include <cstdint>
+
 namespace player {
 
 class Avm2Vm;
@@ -20,5 +22,8 @@ Avm2Value makeVector3D(Avm2Vm& vm, const Vec4& v);
 void installVector3DClass(Avm2Vm& vm);
 void installMatrix3DClass(Avm2Vm& vm);
 void installPerspectiveProjectionClass(Avm2Vm& vm);
+/// Transform.perspectiveProjection.
+Avm2Value transformPerspective(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
+Avm2Value setTransformPerspective(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc);
 
 }  // namespace player

@@ -519,8 +519,8 @@ void installMatrixClasses(Avm2Vm& vm)
         .getter("pixelBounds", trPixelBounds)
         .getter("matrix3D", nullValue)
         .setter("matrix3D", ignoreValue)
-        .getter("perspectiveProjection", nullValue)
-        .setter("perspectiveProjection", ignoreValue);
+        .getter("perspectiveProjection", transformPerspective)
+        .setter("perspectiveProjection", setTransformPerspective);
     fc.transform = tb.done();
 }
 

@@ -32,8 +32,11 @@ void LayerRecorder::renderMasked(RenderContext& rc, DisplayObject& obj, const Ma
         renderPlain(rc, obj, m, parentCx);
         return;
     }
-    // The mask's shapes where the mask stands on the stage, wherever it is in the tree.
+    // The mask's shapes where the mask stands on the stage, wherever it is in the tree;
+    // a cached mask over cached content masks by its alpha.
     rc.list->push(DrawItem::MaskBegin);
+    auto cached = [](const DisplayObject& o) { return o.cacheAsBitmap || !o.filters.empty(); };
+    rc.list->items.back().softMask = cached(obj) && cached(*mask);
     rc.maskMode = true;
     render(rc, *mask, movie.stageToDevice() * mask->worldMatrix(), ColorTransform {});
     rc.maskMode = false;

@@ -152,9 +152,8 @@ uint64_t Movie::objectCreated(DisplayObject* obj)
 {
     ++objects_;
     uint64_t s = ++serials_;
-    if (obj->type() == DisplayObject::Type::Sprite || obj->type() == DisplayObject::Type::Button
-        || obj->type() == DisplayObject::Type::EditText)
-        live_[s] = obj;
+    // Every kind: any display object may be a script's mask.
+    live_[s] = obj;
     return s;
 }
 

@@ -59,7 +59,7 @@ public:
     /// Counts a new object; returns its creation number (later objects get larger ones).
     uint64_t objectCreated(DisplayObject* obj);
     void objectDestroyed(DisplayObject* obj);
-    /// The clip, button or text field with that creation number while it lives; nullptr after.
+    /// The display object with that creation number while it lives; nullptr after.
     DisplayObject* liveObject(uint64_t serial) const
     {
         auto it = live_.find(serial);

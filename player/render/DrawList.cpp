@@ -14,7 +14,7 @@ bool DrawItem::drawsAs(const DrawItem& o) const
         return matrix == o.matrix && cx == o.cx && hasColor == o.hasColor && (!hasColor || color == o.color)
             && stageScale == o.stageScale && bitmap == o.bitmap;
     case MaskBegin:
-        return window == o.window;
+        return window == o.window && softMask == o.softMask;
     case LayerBegin:
         return layer == o.layer || (layer && o.layer && *layer == *o.layer);
     case MaskEnd:

@@ -32,6 +32,8 @@ struct DrawItem {
     bool hasColor = false;  // glyphs: fill 1 takes this colour
     /// MaskBegin of a scroll rectangle: what the mask covers counts as content only inside it.
     bool window = false;
+    /// MaskBegin of a mask that masks by its alpha (a cached mask over cached content), not by its shapes.
+    bool softMask = false;
     Rgba color;
     /// Shape→device stage scale applied to non-scaling strokes.
     double stageScale = 1;

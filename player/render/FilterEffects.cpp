@@ -343,7 +343,8 @@ void FilterEffects::shadowOrGlow(const Filter& f, LayerImage& img, double scale)
             v = div255(v * sa);
         int g[4];
         if (gradient) {
-            const auto& c = ramp[v];
+            // No glow at all shows nothing, whatever the first colour of the ramp.
+            const auto& c = v > 0 ? ramp[v] : std::array<uint8_t, 4> {};
             g[0] = c[0];
             g[1] = c[1];
             g[2] = c[2];

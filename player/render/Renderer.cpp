@@ -144,7 +144,7 @@ void Renderer::drawShape(const DrawItem& item, const RasterTarget& target, const
         if (!fl.fills.empty()) {
             paints_.clear();
             for (const FillStyle& f : sl.fills) {
-                if (toMask)
+                if (toMask && !softMask_)
                     paints_.push_back(Paint::solid({ 255, 255, 255, 255 }));
                 else if (item.hasColor)
                     paints_.push_back(Paint::solid(item.cx.apply(item.color)));
@@ -319,11 +319,13 @@ void Renderer::run(const DrawList& list, size_t begin, size_t end, const RasterT
             building.coverage = acquire();
             building.bounds = {};
             isBuilding = true;
+            softMask_ = item.softMask;
             break;
         case DrawItem::MaskEnd:
             if (!isBuilding)
                 break;
             isBuilding = false;
+            softMask_ = false;
             clipStack.push_back(clip_);
             clip_ = PixelRect::intersect(clip_, building.bounds);
             if (clip_.empty())

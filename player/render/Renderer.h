@@ -78,6 +78,7 @@ private:
     int originX_ = 0, originY_ = 0;  // device position of the current target's first pixel
     double shiftX_ = 0, shiftY_ = 0;  // sub-pixel move of what the current layer draws
     int layerDepth_ = 0;             // layers open around the current target
+    bool softMask_ = false;          // the mask being built masks by its alpha
     bool culling_ = false;           // items that miss the band are skipped
     int rowFrom_ = 0, rowTo_ = 0;    // the target's rows drawn
     /// Starts a rasteriser pass over the current clip (and band).

@@ -169,6 +169,10 @@ TEST(Avm2BitmapData, RectanglesCoverThePixelsOfTheirCentresAndColourBoundsKeepTh
         { "getlex bd\n" + rect("0", "0", "1", "1.5") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
               + pixel(0, 0) + pixel(0, 1),
             { white, black } },
+        // fillRect: a negative size reaches back from the corner.
+        { "getlex bd\n" + rect("2", "2", "-1", "-1") + "pushuint 0xFFFFFFFF\ncallpropvoid fillRect, 2\n"
+              + pixel(1, 1) + pixel(0, 0),
+            { white, black } },
         // Only the top left pixel differs: the player answers an empty rectangle.
         { "getlex bd\npushbyte 0\npushbyte 0\npushuint 0xFFFFFFFF\ncallpropvoid setPixel32, 3\n"
               + traceExpr("getlex bd\npushuint 0xFFFFFFFF\npushuint 0xFF000000\npushfalse\n"
@@ -208,5 +212,76 @@ TEST(Avm2BitmapData, StoredColoursRoundAsThePlayersDo)
         + bitmap("o", false, "0") + bitmap("f", true, "0xF00E0E0E") + copy("o", "f", false) + read("o");
     std::vector<std::string> want = { std::to_string(0x1AB0B0B0u), std::to_string(0x5D243147u),
         std::to_string(0xFF0D0D0Du) };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2BitmapData, ABitmapWithoutDataHasNone)
+{
+    as3test::Script s;
+    std::string body = std::string(kBitmap)
+        + traceExpr("findpropstrict flash.display::Bitmap\nconstructprop flash.display::Bitmap, 0\n"
+                    "getproperty bitmapData\n")
+        + traceExpr("findpropstrict flash.display::Bitmap\ngetlex bd\nconstructprop flash.display::Bitmap, 1\n"
+                    "getproperty bitmapData\ngetlex bd\nstrictequals\n");
+    std::vector<std::string> want = { "null", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2BitmapData, DrawKeepsTheSourcesMask)
+{
+    auto square = [](const char* name, const char* w) {
+        return std::string("findproperty ") + name + "\nfindpropstrict flash.display::Sprite\n"
+            + "constructprop flash.display::Sprite, 0\nsetproperty " + name + "\ngetlex " + name
+            + "\ngetproperty graphics\npushuint 0xFF0000\ncallpropvoid beginFill, 1\ngetlex " + name
+            + "\ngetproperty graphics\npushbyte 0\npushbyte 0\npushbyte " + w + "\npushbyte 2\ncallpropvoid drawRect, 4\n";
+    };
+    as3test::Script s;
+    // A red 2 x 2 square masked by its left half, drawn into the black 2 x 2 bitmap.
+    std::string body = std::string(kBitmap) + square("sq", "2") + square("m", "1")
+        + "getlex sq\ngetlex m\nsetproperty mask\ngetlex bd\ngetlex sq\ncallpropvoid draw, 1\n"
+        + traceExpr("getlex bd\npushbyte 0\npushbyte 0\ncallproperty getPixel, 2\n")
+        + traceExpr("getlex bd\npushbyte 1\npushbyte 0\ncallproperty getPixel, 2\n");
+    std::vector<std::string> want = { std::to_string(0xFF0000u), "0" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2BitmapData, DrawingWithAlphaOrEraseTakesTheSourcesAlphaToThePixels)
+{
+    struct Case {
+        const char* target;
+        const char* mode;
+        bool throughBitmap;  // the source drawn as a Bitmap (else the BitmapData itself: no change)
+        uint32_t want;
+    };
+    const Case cases[] = {
+        { "0xFF224466", "alpha", true, 0x44224365u },
+        { "0xFF202060", "erase", true, 0xBB1F1F5Fu },
+        { "0xFF224466", "alpha", false, 0xFF224466u },
+    };
+    for (const Case& c : cases) {
+        const std::string source = "findpropstrict flash.display::BitmapData\npushbyte 1\npushbyte 1\npushtrue\n"
+                                   "pushuint 0x44AAAAFF\nconstructprop flash.display::BitmapData, 4\n";
+        std::string body = std::string("findproperty t\nfindpropstrict flash.display::BitmapData\npushbyte 1\npushbyte 1\n"
+                                       "pushtrue\npushuint ")
+            + c.target + "\nconstructprop flash.display::BitmapData, 4\nsetproperty t\ngetlex t\n"
+            + (c.throughBitmap ? "findpropstrict flash.display::Bitmap\n" + source + "constructprop flash.display::Bitmap, 1\n"
+                               : source)
+            + "pushnull\npushnull\npushstring \"" + c.mode + "\"\ncallpropvoid draw, 4\n"
+            + traceExpr("getlex t\npushbyte 0\npushbyte 0\ncallproperty getPixel32, 2\n");
+        as3test::Script s;
+        EXPECT_EQ(s.run(body), std::vector<std::string> { std::to_string(c.want) }) << c.mode << c.throughBitmap;
+    }
+}
+
+TEST(Avm2BitmapData, EncoderOptionsKeepTheirSettings)
+{
+    as3test::Script s;
+    std::string body = traceExpr("findpropstrict flash.display::PNGEncoderOptions\npushtrue\n"
+                                 "constructprop flash.display::PNGEncoderOptions, 1\ngetproperty fastCompression\n")
+        + traceExpr("findpropstrict flash.display::JPEGEncoderOptions\n"
+                    "constructprop flash.display::JPEGEncoderOptions, 0\ngetproperty quality\n")
+        + traceExpr("findpropstrict flash.display::JPEGXREncoderOptions\npushbyte 5\n"
+                    "constructprop flash.display::JPEGXREncoderOptions, 1\ngetproperty colorSpace\n");
+    std::vector<std::string> want = { "true", "80", "auto" };
     EXPECT_EQ(s.run(body), want);
 }

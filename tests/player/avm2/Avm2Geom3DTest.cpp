@@ -120,3 +120,30 @@ TEST(Avm2Geom3D, TransformVectorsGrowsTheOutputOrRefusesAFixedOne)
     EXPECT_EQ(lines[0], "2,3,4,5,6,7");
     EXPECT_EQ(lines[1].substr(0, lines[1].find('\n')), "RangeError: Error #1126: Cannot change the length of a fixed Vector.");
 }
+
+TEST(Avm2Geom3D, TransformsKeepACopyOfTheirPerspectiveProjection)
+{
+    // A 300 pixel wide stage; `s` a new sprite.
+    const std::string sprite = "findproperty s\nfindpropstrict flash.display::Sprite\n"
+                               "constructprop flash.display::Sprite, 0\nsetproperty s\n";
+    const std::string pp = "getlex s\ngetproperty transform\ngetproperty perspectiveProjection\n";
+    const std::string body = sprite + traced(pp)
+        // Set: a copy over the stage's width (a focal length of 150 for 90 degrees).
+        + "findproperty p\nfindpropstrict flash.geom::PerspectiveProjection\n"
+          "constructprop flash.geom::PerspectiveProjection, 0\nsetproperty p\n"
+          "getlex p\npushbyte 90\nsetproperty fieldOfView\n"
+          "getlex s\ngetproperty transform\ngetlex p\nsetproperty perspectiveProjection\n"
+        + traced(pp + "getproperty focalLength\n")
+        + "getlex p\npushbyte 10\nsetproperty fieldOfView\n" + traced(pp + "getproperty fieldOfView\n")
+        + "getlex s\ngetproperty transform\npushnull\nsetproperty perspectiveProjection\n" + traced(pp)
+        // The stage has one of its own.
+        + traced("getlocal0\ngetproperty stage\ngetproperty transform\ngetproperty perspectiveProjection\n"
+                 "getproperty focalLength\n");
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    o.stage = { 0, 300 * 20, 0, 200 * 20 };
+    as3test::Script s;
+    // The stage's: 55 degrees over 500 pixels whatever the stage's size.
+    std::vector<std::string> want = { "null", "150", "90", "null", "480.24554443359375" };
+    EXPECT_EQ(s.run(body, 1, o), want);
+}

@@ -1,7 +1,7 @@
 // Graphics in the ActionScript 3 engine: gradients without alphas or ratios,
 // lines painted with a gradient or a bitmap and the drawing commands as
-// objects (checked on the rendered stage), and how paths check their winding
-// and coordinates.
+// objects, masks by bitmaps and by their alpha (checked on the rendered
+// stage), and how paths check their winding and coordinates.
 
 #include "player/Player.h"
 #include "tests/support/As3TestScript.h"
@@ -159,4 +159,49 @@ TEST(Avm2Graphics, PathsCheckTheirWindingAndCoordinates)
     auto lines = s.run(cases[0].code);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("\tat Error$/throwError()\n\tat flash.display::GraphicsPath()"), std::string::npos) << lines[0];
+}
+
+TEST(Avm2Graphics, ABitmapMasksWhatItCovers)
+{
+    // A blue square over the whole stage masked by a 10 x 10 bitmap at (20, 20).
+    std::string drawing = "getlocal1\npushuint 0x0000FF\ncallpropvoid beginFill, 1\n"
+                          "getlocal1\npushbyte 0\npushbyte 0\npushbyte 100\npushbyte 100\ncallpropvoid drawRect, 4\n"
+                          "findpropstrict flash.display::Bitmap\nfindpropstrict flash.display::BitmapData\n"
+                          "pushbyte 10\npushbyte 10\npushfalse\npushuint 0xFF0000\n"
+                          "constructprop flash.display::BitmapData, 4\nconstructprop flash.display::Bitmap, 1\n"
+                          "dup\npushbyte 20\nsetproperty x\ndup\npushbyte 20\nsetproperty y\nsetlocal2\n"
+                          "getlocal0\ngetlocal2\ncallpropvoid addChild, 1\n"
+                          "getlocal0\ngetproperty numChildren\npop\n"
+                          "getlocal0\npushbyte 0\ncallproperty getChildAt, 1\ngetlocal2\nsetproperty mask\n";
+    auto px = drawAndSample(drawing, { { 25, 25 }, { 60, 60 } });
+    EXPECT_EQ(px[0].b, 255);
+    EXPECT_EQ(px[0].r, 0);
+    EXPECT_EQ(px[1].b, 255);
+    EXPECT_EQ(px[1].r, 255);
+}
+
+TEST(Avm2Graphics, ACachedMaskOverCachedContentMasksByItsAlpha)
+{
+    struct Case {
+        bool cached;
+        int wantGreen;  // of red content half masked, over white
+    };
+    for (const Case c : { Case { true, 128 }, Case { false, 0 } }) {
+        const std::string cache = c.cached ? "pushtrue\n" : "pushfalse\n";
+        std::string drawing = "getlocal1\npushuint 0xFF0000\ncallpropvoid beginFill, 1\n"
+                              "getlocal1\npushbyte 0\npushbyte 0\npushbyte 100\npushbyte 100\ncallpropvoid drawRect, 4\n"
+                              // The mask: half opaque over the left half.
+                              "findpropstrict flash.display::Sprite\nconstructprop flash.display::Sprite, 0\nsetlocal2\n"
+                              "getlocal2\ngetproperty graphics\npushuint 0\npushdouble 0.5\ncallpropvoid beginFill, 2\n"
+                              "getlocal2\ngetproperty graphics\npushbyte 0\npushbyte 0\npushbyte 50\npushbyte 100\n"
+                              "callpropvoid drawRect, 4\n"
+                              "getlocal2\n" + cache + "setproperty cacheAsBitmap\n"
+                              "getlocal0\ngetlocal2\ncallpropvoid addChild, 1\n"
+                              "getlocal0\npushbyte 0\ncallproperty getChildAt, 1\ndup\n" + cache
+            + "setproperty cacheAsBitmap\ngetlocal2\nsetproperty mask\n";
+        auto px = drawAndSample(drawing, { { 25, 50 }, { 75, 50 } });
+        EXPECT_EQ(px[0].r, 255) << c.cached;
+        EXPECT_NEAR(px[0].g, c.wantGreen, 2) << c.cached;
+        EXPECT_EQ(px[1].g, 255) << c.cached;
+    }
 }

@@ -344,6 +344,30 @@ TEST(EffectsKernel, GradientGlowTakesItsColoursFromTheRamp)
     EXPECT_EQ(px(img, 0, 0)[3], 0);
 }
 
+TEST(EffectsKernel, GradientGlowShowsNothingWhereThereIsNoGlow)
+{
+    // An opaque first colour: it still paints only where some glow reaches.
+    struct Case {
+        bool inner;
+        int x;  // a pixel with no glow: deep inside (inner) or far outside (outer)
+    };
+    for (const Case c : { Case { true, 5 }, Case { false, 0 } }) {
+        Filter f;
+        f.kind = Filter::GradientGlow;
+        f.gradientColors = { { 255, 0, 0, 255 }, { 0, 0, 255, 255 } };
+        f.gradientRatios = { 0, 255 };
+        f.blurX = 1;
+        f.blurY = 0;
+        f.distance = 0;
+        f.inner = c.inner;
+        LayerImage img = picture(11, 1);
+        fillRect(img, 3, 0, 8, 1, 0, 255, 0);
+        FilterEffects::apply(f, img, 1.0);
+        EXPECT_EQ(px(img, c.x, 0)[0], 0) << c.inner;
+        EXPECT_EQ(px(img, c.x, 0)[1], c.inner ? 255 : 0) << c.inner;
+    }
+}
+
 TEST(EffectsKernel, ColorMatrixSwapsChannelsAndAddsOffsets)
 {
     std::array<float, 20> m {};
