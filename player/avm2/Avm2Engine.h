@@ -148,7 +148,9 @@ public:
     void unloadLoader(Avm2DisplayObject* loader);
     /// A plain event (`type`) sent to `target` when the frame ends: the answer of a dialog
     /// the player does not show (a file browser is cancelled at once).
-    void queueEvent(Avm2DispatcherObject* target, const std::string& type);
+    /// "progress" carries `amount` as both bytesLoaded and bytesTotal, "ioError" `text`.
+    void queueEvent(Avm2DispatcherObject* target, const std::string& type, double amount = 0,
+                    const std::string& text = {});
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
 
@@ -237,6 +239,7 @@ private:
         bool fromBytes = false;
         bool ok = false;
         enum class Stage { Whole, Content, Finish, Event } stage = Stage::Whole;
+        double amount = 0;  // an Event's bytes (progress)
     };
     std::vector<PendingLoad> loads_;
     bool constructorThrew_ = false;  // set when a constructor run by construct() threw

@@ -281,12 +281,14 @@ void Avm2Engine::runLoadList(std::vector<PendingLoad>& now)
     });
 }
 
-void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& type)
+void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& type, double amount,
+                            const std::string& text)
 {
     if (loads_.size() >= kMaxPendingLoads)
         return;
-    PendingLoad p { nullptr, target, type, {}, false, true };
+    PendingLoad p { nullptr, target, type, text, false, true };
     p.stage = PendingLoad::Stage::Event;
+    p.amount = amount;
     loads_.push_back(std::move(p));
 }
 
@@ -321,7 +323,23 @@ void Avm2Engine::finishLoads()
         for (PendingLoad& p : done) {
             Avm2Vm::Root keep(vm_, Avm2Value::object(p.info));
             if (p.stage == PendingLoad::Stage::Event) {
-                Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, p.url));
+                Avm2FlashClasses& fc = flashClasses(vm_);
+                Avm2EventObject* e = nullptr;
+                if (p.url == "progress") {
+                    e = Avm2Events::make(vm_, fc.progressEvent, vm_.name("progress"), false, false);
+                    e->fields[0] = e->fields[1] = Avm2Value::numberOrInt(p.amount);
+                } else if (p.url == "ioError") {
+                    e = Avm2Events::make(vm_, fc.ioErrorEvent, vm_.name("ioError"), false, false);
+                    e->fields[0] = Avm2Value::string(vm_.newStringUtf8(p.bytes));
+                    e->fields[1] = Avm2Value::fromInt(2032);
+                    if (!Avm2Events::willTrigger(vm_, p.info, vm_.name("ioError"))) {
+                        vm_.trace("Error #2044: Unhandled IOErrorEvent:. text=" + p.bytes);
+                        continue;
+                    }
+                } else {
+                    e = Avm2Events::make(vm_, p.url);
+                }
+                Avm2Events::dispatch(vm_, p.info, e);
                 continue;
             }
             Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "init"));

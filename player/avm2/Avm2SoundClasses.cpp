@@ -14,6 +14,8 @@
 #include "player/avm2/Avm2String.h"
 #include "player/display/Movie.h"
 #include "player/display/SoundCharacter.h"
+#include "player/display/SoundSystem.h"
+#include "player/media/SoundDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +30,8 @@ Avm2Value copyTransform(Avm2Vm& vm, const Avm2Value& from, bool wholePercents);
 class Avm2SoundObject : public Avm2DispatcherObject {
 public:
     Avm2SoundObject(const Avm2Traits* t, Avm2Object* proto) : Avm2DispatcherObject(t, proto) { }
-    int soundId = 0;  // DefineSound id (0: none)
+    int soundId = 0;  // DefineSound id, or the id of a sound loaded from a file (0: none)
+    bool loading = false;  // load() was called (a second call is Error #2037)
     size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 16; }
 };
 
@@ -86,7 +89,40 @@ const SoundCharacter* soundOf(Avm2Vm& vm, Avm2SoundObject* s)
     return e && s->soundId ? e->movie().sound().soundById(s->soundId) : nullptr;
 }
 
-Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+/// Loads an MP3 file of the movie's folder into a sound: it plays at once;
+/// open, progress and complete (or ioError) come when the frame ends.
+void loadSoundFile(Avm2Vm& vm, Avm2SoundObject* s, const Avm2Value& request)
+{
+    Avm2Engine* e = engineOf(vm);
+    if (s->soundId || s->loading)
+        vm.throwError(Avm2ErrorKind::Error, 2037);
+    s->loading = true;
+    Avm2Value url = vm.getPublic(request, "url");
+    const std::string path = url.isNullish() ? std::string() : vm.toString(url)->utf8();
+    if (!e)
+        return;
+    std::string bytes;
+    if (!e->readFile(path, bytes) || bytes.empty()) {
+        e->queueEvent(s, "ioError", 0, "Error #2032: Stream Error. URL: " + path);
+        return;
+    }
+    auto sound = std::make_shared<SoundCharacter>();
+    sound->format.codec = soundcodec::Mp3;
+    sound->data.assign(bytes.begin(), bytes.end());
+    // The file says nothing of its length up front: decoding it once tells.
+    auto pcm = SoundCharacter::decodeAll(sound->format, sound->data.data(), sound->data.size(), kMaxSoundFrames);
+    if (pcm && pcm->frames() > 0) {
+        sound->format.rate = pcm->rate;
+        sound->format.stereo = pcm->channels > 1;
+        sound->sampleCount = static_cast<uint32_t>(pcm->frames());
+        s->soundId = e->movie().sound().addLoadedSound(std::move(sound));
+    }
+    e->queueEvent(s, "open");
+    e->queueEvent(s, "progress", static_cast<double>(bytes.size()));
+    e->queueEvent(s, "complete");
+}
+
+Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     auto* s = as<Avm2SoundObject>(self);
     Avm2Engine* e = engineOf(vm);
@@ -96,6 +132,8 @@ Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
         if (c && c->kind == Character::Kind::Sound)
             s->soundId = id;
     }
+    if (s && !argAt(args, argc, 0).isNullish())
+        loadSoundFile(vm, s, args[0]);
     return Avm2Value();
 }
 
@@ -167,9 +205,10 @@ Avm2Value soundClose(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
 
 Avm2Value soundLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    thisSound(vm, self);
+    Avm2SoundObject* s = thisSound(vm, self);
     if (argAt(args, argc, 0).isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"stream" });
+    loadSoundFile(vm, s, args[0]);
     return Avm2Value();
 }
 

@@ -1,6 +1,7 @@
 // flash.media in the ActionScript 3 engine: SoundTransform's pan read back
 // from its levels, the whole percents the player keeps of a transform it is
-// given, and SoundMixer's buffer time.
+// given, SoundMixer's buffer time, where Sound.play starts, and sounds loaded
+// from the movie's folder.
 
 #include "tests/support/As3TestScript.h"
 
@@ -77,5 +78,80 @@ TEST(Avm2SoundTransform, PlayingFromTheEndOrLaterGivesNoChannel)
         main.documentClass = true;
         std::vector<std::string> lines = s.run(body, 1, main);
         EXPECT_EQ(lines, std::vector<std::string> { want }) << start;
+    }
+}
+
+TEST(Avm2SoundTransform, SoundsLoadFromTheMoviesFolderAndTellOfItAsTheFrameEnds)
+{
+    // Ten silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz: 417 bytes each).
+    std::string mp3;
+    for (int i = 0; i < 10; ++i) {
+        std::string frame(417, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = '\x90';
+        frame[3] = '\x00';
+        mp3 += frame;
+    }
+    scripttest::MovieFolder folder;
+    folder.write("quiet.mp3", mp3);
+    struct Case {
+        std::string file;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        { "quiet.mp3", { "[object SoundChannel]", "again: Error #2037", "open", "progress 4170", "complete" } },
+        { "none.mp3", { "null", "again: Error #2037", "Error #2032: Stream Error. URL: none.mp3" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        s.fn("event", R"(findpropstrict trace
+getlocal1
+getproperty type
+callpropvoid trace, 1)")
+            .fn("progress", R"(findpropstrict trace
+pushstring "progress "
+getlocal1
+getproperty bytesLoaded
+add
+callpropvoid trace, 1)")
+            .fn("ioError", R"(findpropstrict trace
+getlocal1
+getproperty text
+callpropvoid trace, 1)")
+            .fn("loadAgain", R"(getlex snd
+findpropstrict flash.net::URLRequest
+pushstring "quiet.mp3"
+constructprop flash.net::URLRequest, 1
+callpropvoid load, 1)");
+        std::string listen;
+        for (const auto& [type, fn] : std::vector<std::pair<std::string, std::string>> {
+                 { "open", "event" }, { "progress", "progress" }, { "complete", "event" }, { "ioError", "ioError" } })
+            listen += "getlex snd\npushstring \"" + type + "\"\nnewfunction {fn:" + fn + "}\ncallpropvoid addEventListener, 2\n";
+        std::string body = "findproperty snd\nfindpropstrict flash.media::Sound\nfindpropstrict flash.net::URLRequest\npushstring \""
+            + c.file + "\"\nconstructprop flash.net::URLRequest, 1\nconstructprop flash.media::Sound, 1\nsetproperty snd\n" + listen
+            + traceExpr("getlex snd\ncallproperty play, 0\n")
+            + R"(findproperty tryAgain
+newfunction {fn:loadAgain}
+setproperty tryAgain
+)";
+        // A second load throws (uncaught, so the player traces it).
+        swfwriter::As3MovieOptions main;
+        main.documentClass = true;
+        std::vector<std::string> lines;
+        {
+            std::string withCatch = body + "getlex tryAgain\ngetglobalscope\ncall 0\npop\n";
+            folder.write("main.swf", s.movie(withCatch, main));
+            scripttest::TraceLines host;
+            player::Player p;
+            p.setHost(&host);
+            ASSERT_TRUE(p.load(folder.path + "/main.swf"));
+            lines = host.lines;
+        }
+        ASSERT_EQ(lines.size(), c.want.size()) << c.file;
+        EXPECT_EQ(lines[0], c.want[0]);
+        EXPECT_NE(lines[1].find("Error #2037"), std::string::npos) << lines[1];
+        for (size_t i = 2; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], c.want[i]) << c.file;
     }
 }
