@@ -46,6 +46,7 @@ void Avm2Engine::runFrame()
     if (started_) {
         runLoads();
         runChannels();
+        vm_.runTopLevel([&] { runNetStreams(vm_); });
     }
     phase_ = Phase::Enter;
     const bool first = !started_;

@@ -15,6 +15,8 @@
 #include "player/display/Movie.h"
 #include "player/display/SoundCharacter.h"
 #include "player/display/SoundSystem.h"
+#include "player/display/VideoCharacter.h"
+#include "player/display/VideoObject.h"
 #include "player/media/SoundDecoder.h"
 
 #include <algorithm>
@@ -393,6 +395,40 @@ Avm2Value mixerSetBufferTime(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args
 }
 
 Avm2Value nothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
+
+/// new Video(width, height): a video object of that size (320 x 240 unless told).
+Avm2Value videoInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2DisplayObject* o = asDisplay(self);
+    Avm2Engine* e = engineOf(vm);
+    if (!o || !e)
+        return Avm2Value();
+    o->constructed = true;
+    if (!o->display)
+        e->makeDisplay(o);
+    if (o->display && o->display->type() == DisplayObject::Type::Video)
+        return Avm2Value();
+    if (!o->owned || o->owned.get() != o->display)
+        return Avm2Value();
+    const int32_t w = std::clamp(argc > 0 ? vm.toInt32(args[0]) : 320, 0, 8191);
+    const int32_t h = std::clamp(argc > 1 ? vm.toInt32(args[1]) : 240, 0, 8191);
+    auto def = std::make_shared<VideoCharacter>();
+    def->width = static_cast<uint16_t>(w);
+    def->height = static_cast<uint16_t>(h);
+    def->bounds = { 0, 0, w * 20.0, h * 20.0 };
+    auto video = std::make_unique<VideoObject>(e->movie(), def);
+    video->name = o->display->name;
+    video->scriptCreated = true;
+    video->bornTick = o->display->bornTick;
+    o->adopt(std::move(video));
+    return Avm2Value();
+}
+
+Avm2Value videoAttachNetStream(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    attachNetStreamTo(vm, self, argAt(args, argc, 0));
+    return Avm2Value();
+}
 Avm2Value zeroValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(0); }
 Avm2Value nullValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::null(); }
 
@@ -487,11 +523,12 @@ void installSoundClasses(Avm2Vm& vm)
     slc.done();
 
     Avm2ClassBuilder vb(vm, "flash.media::Video", fc.displayObject);
-    vb.slot("deblocking", Avm2Value::fromInt(0), Avm2Coercion::Int)
+    vb.init(videoInit)
+        .slot("deblocking", Avm2Value::fromInt(0), Avm2Coercion::Int)
         .slot("smoothing", Avm2Value::boolean(false), Avm2Coercion::Boolean)
         .getter("videoWidth", zeroValue)
         .getter("videoHeight", zeroValue)
-        .method("attachNetStream", nothing, 1)
+        .method("attachNetStream", videoAttachNetStream, 1)
         .method("attachCamera", nothing, 1)
         .method("clear", nothing, 0);
     fc.video = vb.done();

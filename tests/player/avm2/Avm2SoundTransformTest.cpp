@@ -155,3 +155,23 @@ setproperty tryAgain
             EXPECT_EQ(lines[i], c.want[i]) << c.file;
     }
 }
+
+TEST(Avm2SoundTransform, ScriptVideosHaveTheirSize)
+{
+    as3test::Script s;
+    std::string body = R"(findproperty v
+findpropstrict flash.media::Video
+constructprop flash.media::Video, 0
+setproperty v
+findproperty w
+findpropstrict flash.media::Video
+pushshort 100
+pushshort 50
+constructprop flash.media::Video, 2
+setproperty w
+)" + traceExpr("getlex v\ngetproperty width\n")
+        + traceExpr("getlex v\ngetproperty height\n") + traceExpr("getlex w\ngetproperty width\n")
+        + traceExpr("getlex w\ngetproperty height\n");
+    std::vector<std::string> want = { "320", "240", "100", "50" };
+    EXPECT_EQ(s.run(body), want);
+}

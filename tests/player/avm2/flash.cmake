@@ -25,3 +25,6 @@ kelvane_add_test(Avm2NetFileTest
 kelvane_add_test(Avm2SoundTransformTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2SoundTransformTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetStreamTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetStreamTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
