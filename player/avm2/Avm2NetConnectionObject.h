@@ -26,6 +26,7 @@ public:
     std::string proxyType = "none";
     /// A NetStream's file, shared with the Video objects that show it.
     std::shared_ptr<NetStreamPlayback> playback;
+    uint32_t plays = 0;  // play() calls so far
 
     void trace(Avm2Heap& heap) const override
     {

@@ -143,6 +143,7 @@ void startNetStream(Avm2Vm& vm, const Avm2Value& stream, const std::string& name
         return;
     const std::string path = MovieDef::localFile(e->movie().def().baseFolder, name);
     s->playback->play(path);
+    ++s->plays;
     Avm2ArrayObject* list = playing(vm);
     for (uint32_t i = 0; i < list->length(); ++i)
         if (list->get(i).objectOrNull() == s)
@@ -179,11 +180,15 @@ void runNetStreams(Avm2Vm& vm)
         playback->advance(ms, events);
         if (playback->pictureSerial() != serial)
             e->movie().invalidate();
+        // A handler that plays the stream again drops what the old play still had to tell.
+        const uint32_t plays = s->plays;
         for (const NetStreamPlayback::Event& ev : events) {
             if (ev.kind == NetStreamPlayback::Event::Kind::Status)
                 sendStatus(vm, s, ev.code, ev.level);
             else
                 callClient(vm, s, ev);
+            if (s->plays != plays)
+                break;
         }
         if (!playback->active()) {
             e->movie().sound().dropOutside(playback.get());

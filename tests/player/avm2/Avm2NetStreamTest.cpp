@@ -124,3 +124,65 @@ callpropvoid play, 1
         }
     }
 }
+
+TEST(Avm2NetStream, PlayingAgainWhenItStopsDropsWhatTheOldPlayHadLeftToTell)
+{
+    scripttest::MovieFolder folder;
+    folder.write("clip.flv", metaOnlyFlv());
+    as3test::Script s;
+    s.fn("status", R"(findpropstrict trace
+getlocal1
+getproperty info
+getproperty code
+callpropvoid trace, 1
+getlocal1
+getproperty info
+getproperty code
+pushstring "NetStream.Play.Stop"
+ifne done
+getlex again
+iffalse done
+findproperty again
+pushfalse
+setproperty again
+getlex ns
+pushstring "clip.flv"
+callpropvoid play, 1
+done:)");
+    std::string body = R"(findproperty again
+pushtrue
+setproperty again
+findproperty nc
+findpropstrict flash.net::NetConnection
+constructprop flash.net::NetConnection, 0
+setproperty nc
+getlex nc
+pushnull
+callpropvoid connect, 1
+findproperty ns
+findpropstrict flash.net::NetStream
+getlex nc
+constructprop flash.net::NetStream, 1
+setproperty ns
+getlex ns
+pushstring "netStatus"
+newfunction {fn:status}
+callpropvoid addEventListener, 2
+getlex ns
+pushstring "clip.flv"
+callpropvoid play, 1
+)";
+    folder.write("main.swf", s.movie(body));
+    scripttest::TraceLines host;
+    player::Player p;
+    p.setHost(&host);
+    ASSERT_TRUE(p.load(folder.path + "/main.swf"));
+    for (int i = 0; i < 12; ++i)
+        p.stepFrame();
+    auto stop = std::find(host.lines.begin(), host.lines.end(), "NetStream.Play.Stop");
+    ASSERT_NE(stop, host.lines.end());
+    ASSERT_NE(stop + 1, host.lines.end());
+    EXPECT_EQ(*(stop + 1), "NetStream.Play.Start");
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), "NetStream.Play.Stop"), 2);
+    EXPECT_EQ(std::count(host.lines.begin(), host.lines.end(), "NetStream.Buffer.Empty"), 1);
+}
