@@ -35,6 +35,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installNetConnectionClasses(vm);
     installNetFileClasses(vm);
     installLocalConnectionClass(vm);
+    installSocketClass(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

@@ -158,6 +158,9 @@ void deliverLocalConnections(Avm2Vm& vm);
 void startNetStream(Avm2Vm& vm, const Avm2Value& stream, const std::string& name);
 /// Runs the playing NetStreams on by one frame (their events and client calls).
 void runNetStreams(Avm2Vm& vm);
+void installSocketClass(Avm2Vm& vm);
+/// Sends the events of the Sockets' connections since the last frame.
+void runSockets(Avm2Vm& vm);
 /// Video.attachNetStream (null: the video's own frames again).
 void attachNetStreamTo(Avm2Vm& vm, const Avm2Value& video, const Avm2Value& stream);
 void installFilterClasses(Avm2Vm& vm);
