@@ -36,6 +36,7 @@ void installDisplayClasses(Avm2Vm& vm)
     installNetFileClasses(vm);
     installLocalConnectionClass(vm);
     installSocketClass(vm);
+    installUrlStreamClass(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

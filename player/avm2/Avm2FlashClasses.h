@@ -159,6 +159,7 @@ void startNetStream(Avm2Vm& vm, const Avm2Value& stream, const std::string& name
 /// Runs the playing NetStreams on by one frame (their events and client calls).
 void runNetStreams(Avm2Vm& vm);
 void installSocketClass(Avm2Vm& vm);
+void installUrlStreamClass(Avm2Vm& vm);
 /// Sends the events of the Sockets' connections since the last frame.
 void runSockets(Avm2Vm& vm);
 /// Video.attachNetStream (null: the video's own frames again).

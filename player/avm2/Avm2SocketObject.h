@@ -1,7 +1,8 @@
 #pragma once
-// An instance of flash.net.Socket: the host's connection (the host decides
-// whether any may be made), the bytes received and not read yet, and the
-// bytes written and not flushed yet (both kept as ByteArrays).
+// An instance of flash.net.Socket (or URLStream): the host's connection (the
+// host decides whether any may be made), the bytes received and not read yet,
+// and the bytes written and not flushed yet (both kept as ByteArrays). A
+// URLStream uses the received bytes and `connected` only.
 
 #include "player/avm2/Avm2DispatcherObject.h"
 #include "player/avm2/Avm2Heap.h"
