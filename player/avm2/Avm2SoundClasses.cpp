@@ -124,6 +124,45 @@ void loadSoundFile(Avm2Vm& vm, Avm2SoundObject* s, const Avm2Value& request)
     e->queueEvent(s, "complete");
 }
 
+/// loadCompressedDataFromByteArray: MP3 bytes from the array's position on.
+Avm2Value soundLoadCompressed(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2SoundObject* s = thisSound(vm, self);
+    Avm2ByteArrayObject* b = asByteArray(argAt(args, argc, 0));
+    if (!b)
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"bytes" });
+    const uint32_t want = vm.toUint32(argAt(args, argc, 1));
+    // More than the array holds is refused with the player's (odd) text.
+    if (want > b->available())
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2084);
+    s->loading = true;
+    Avm2Engine* e = engineOf(vm);
+    if (!e || want == 0)
+        return Avm2Value();
+    auto sound = std::make_shared<SoundCharacter>();
+    sound->format.codec = soundcodec::Mp3;
+    sound->data.assign(b->bytes().begin() + b->position, b->bytes().begin() + b->position + want);
+    b->position += want;
+    auto pcm = SoundCharacter::decodeAll(sound->format, sound->data.data(), sound->data.size(), kMaxSoundFrames);
+    if (pcm && pcm->frames() > 0) {
+        sound->format.rate = pcm->rate;
+        sound->format.stereo = pcm->channels > 1;
+        sound->sampleCount = static_cast<uint32_t>(pcm->frames());
+        s->soundId = e->movie().sound().addLoadedSound(std::move(sound));
+    }
+    return Avm2Value();
+}
+
+/// loadPCMFromByteArray: the sound is taken as loaded (a later load() is Error #2037).
+Avm2Value soundLoadPcm(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2SoundObject* s = thisSound(vm, self);
+    if (!asByteArray(argAt(args, argc, 0)))
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"bytes" });
+    s->loading = true;
+    return Avm2Value();
+}
+
 Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     auto* s = as<Avm2SoundObject>(self);
@@ -488,8 +527,8 @@ void installSoundClasses(Avm2Vm& vm)
         .method("load", soundLoad, 1)
         .method("close", soundClose, 0)
         .method("extract", soundExtract, 2)
-        .method("loadCompressedDataFromByteArray", soundClose, 2)
-        .method("loadPCMFromByteArray", soundClose, 2);
+        .method("loadCompressedDataFromByteArray", soundLoadCompressed, 2)
+        .method("loadPCMFromByteArray", soundLoadPcm, 2);
     fc.sound = sb.done();
 
     Avm2ClassBuilder cb(vm, "flash.media::SoundChannel", fc.eventDispatcher, false, true);

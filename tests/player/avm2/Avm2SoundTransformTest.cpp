@@ -9,6 +9,8 @@
 
 namespace {
 
+std::string traceText(const std::string& text) { return "findpropstrict trace\npushstring \"" + text + "\"\ncallpropvoid trace, 1\n"; }
+
 std::string traceExpr(const std::string& expr) { return "findpropstrict trace\n" + expr + "callpropvoid trace, 1\n"; }
 
 const std::string kMakeTransform = R"(findproperty st
@@ -174,4 +176,40 @@ setproperty w
         + traceExpr("getlex w\ngetproperty height\n");
     std::vector<std::string> want = { "320", "240", "100", "50" };
     EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2SoundTransform, SoundsLoadFromByteArraysOnceAndRefuseMoreThanTheyHold)
+{
+    // Four silent MPEG-1 layer III frames in a ByteArray `mp3`.
+    std::string fill = "findproperty mp3\nfindpropstrict flash.utils::ByteArray\nconstructprop flash.utils::ByteArray, 0\nsetproperty mp3\n";
+    for (int i = 0; i < 4; ++i) {
+        for (int b : { 0xFF, 0xFB, 0x90, 0x00 })
+            fill += "getlex mp3\npushshort " + std::to_string(b) + "\ncallpropvoid writeByte, 1\n";
+        fill += "getlex mp3\npushshort 413\ngetlex mp3\ngetproperty length\nadd\nsetproperty length\n"
+                "getlex mp3\ngetlex mp3\ngetproperty length\nsetproperty position\n";
+    }
+    fill += "getlex mp3\npushbyte 0\nsetproperty position\n";
+    const std::string newSound = "findproperty s\nfindpropstrict flash.media::Sound\nconstructprop flash.media::Sound, 0\nsetproperty s\n";
+    const std::string fromBytes = "getlex s\ngetlex mp3\ngetlex mp3\ngetproperty length\ncallpropvoid loadCompressedDataFromByteArray, 2\n";
+    const std::string fromFile
+        = "getlex s\nfindpropstrict flash.net::URLRequest\npushstring \"x.mp3\"\nconstructprop flash.net::URLRequest, 1\ncallpropvoid load, 1\n";
+    struct Case {
+        std::string steps, want;
+    };
+    const std::vector<Case> cases = {
+        { newSound + fromBytes + traceExpr("getlex s\ngetproperty length\ncallproperty toFixed, 0\n"), "104" },
+        { newSound + fromBytes + fromFile, "Error #2037" },
+        { newSound + fromFile + fill + fromBytes + traceText("loaded"), "loaded" },
+        { newSound + "getlex s\nfindpropstrict flash.utils::ByteArray\nconstructprop flash.utils::ByteArray, 0\npushbyte 1\n"
+                     "callpropvoid loadCompressedDataFromByteArray, 2\n",
+            "Error #2084" },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        std::vector<std::string> lines = s.run(fill + c.steps);
+        bool found = false;
+        for (const std::string& l : lines)
+            found = found || l.find(c.want) != std::string::npos;
+        EXPECT_TRUE(found) << c.want << " in " << (lines.empty() ? "" : lines.front());
+    }
 }
