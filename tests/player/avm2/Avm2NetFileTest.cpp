@@ -1,7 +1,8 @@
 // FileReference and FileReferenceList in the ActionScript 3 engine: before a
 // file is chosen its properties throw Error #2037; browse and save ask the
 // host's dialogs (a host without them cancels) and tell the answer, and what
-// load and save did, once the script has finished.
+// load and save did, once the script has finished; navigateToURL hands the
+// host the request's method and data.
 
 #include "player/display/Navigator.h"
 #include "tests/support/As3TestScript.h"
@@ -56,9 +57,14 @@ namespace {
 // A host whose dialogs choose "notes.txt" (13 bytes) and save wherever asked.
 struct DialogNavigator : player::Navigator {
     std::vector<std::string> saved;
-    void navigateToUrl(const std::string&, const std::string&, player::NavigatorMethod,
-                       const std::vector<std::pair<std::string, std::string>>&) override
+    std::vector<std::string> opened;  // "url target method [name=value ...]"
+    void navigateToUrl(const std::string& url, const std::string& target, player::NavigatorMethod method,
+                       const std::vector<std::pair<std::string, std::string>>& vars) override
     {
+        std::string line = url + " " + target + (method == player::NavigatorMethod::Post ? " POST" : " GET");
+        for (const auto& [name, value] : vars)
+            line += " " + name + "=" + value;
+        opened.push_back(line);
     }
     bool fetch(const player::NavigatorRequest&, std::string&) override { return false; }
     std::unique_ptr<player::NavigatorSocket> connectSocket(const std::string&, int) override { return nullptr; }
@@ -136,4 +142,28 @@ callpropvoid trace, 1)");
     std::vector<std::string> saveWant = { "select out.txt", "complete out.txt" };
     EXPECT_EQ(runWithDialogs(save, saveBody, saveHost), saveWant);
     EXPECT_EQ(saveHost.nav.saved, std::vector<std::string> { "out.txt:saved text" });
+}
+
+TEST(Avm2NetFile, NavigatingSendsTheMethodAndTheDataAsVariablesOrQuery)
+{
+    struct Case {
+        std::string method, data, want;
+    };
+    const std::string vars = "findpropstrict flash.net::URLVariables\npushstring \"a=1&b=x%20y\"\n"
+                             "constructprop flash.net::URLVariables, 1\n";
+    const std::vector<Case> cases = {
+        { "POST", "pushnull\n", "https://example.invalid/p _blank POST" },
+        { "GET", vars, "https://example.invalid/p _blank GET a=1 b=x y" },
+        { "POST", "pushstring \"q=2\"\n", "https://example.invalid/p?q=2 _blank POST" },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        std::string body = "findproperty r\nfindpropstrict flash.net::URLRequest\npushstring \"https://example.invalid/p\"\n"
+                           "constructprop flash.net::URLRequest, 1\nsetproperty r\ngetlex r\npushstring \""
+            + c.method + "\"\nsetproperty method\ngetlex r\n" + c.data + "setproperty data\n"
+            + "findpropstrict flash.net::navigateToURL\ngetlex r\npushstring \"_blank\"\ncallpropvoid flash.net::navigateToURL, 2\n";
+        DialogHost host;
+        runWithDialogs(s, body, host);
+        EXPECT_EQ(host.nav.opened, std::vector<std::string> { c.want }) << c.method;
+    }
 }
