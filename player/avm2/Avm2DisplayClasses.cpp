@@ -39,6 +39,8 @@ void installDisplayClasses(Avm2Vm& vm)
     installNetConnectionClasses(vm);
     installNetFileClasses(vm);
     installLocalConnectionClass(vm);
+    installSocketClass(vm);
+    installUrlStreamClass(vm);
     installFilterClasses(vm);
     installSoundClasses(vm);
     installTimerClass(vm);

@@ -29,6 +29,7 @@
 #include "player/display/ScriptHost.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -166,7 +167,10 @@ public:
     void unloadLoader(Avm2DisplayObject* loader);
     /// A plain event (`type`) sent to `target` when the frame ends: the answer of a dialog
     /// the player does not show (a file browser is cancelled at once).
-    void queueEvent(Avm2DispatcherObject* target, const std::string& type);
+    /// "progress" carries `amount` as both bytesLoaded and bytesTotal, "ioError" `text`.
+    /// `before` runs just before it is sent (what the event's listeners are to find).
+    void queueEvent(Avm2DispatcherObject* target, const std::string& type, double amount = 0,
+                    const std::string& text = {}, double total = -1, std::function<void()> before = {});
     /// A file of the movie's folder (or the host navigator's answer); false when there is none.
     bool readFile(const std::string& url, std::string& out);
 
@@ -189,6 +193,8 @@ private:
     void runLoads();
     /// init and complete of the loads whose content was made this frame (after exitFrame).
     void finishLoads();
+    /// Sends the frame-end events waiting (and init/complete of loads when asked); false for none.
+    bool sendFinished(bool withLoads);
     static void queueUrlLoadHook(Avm2Vm& vm, Avm2DispatcherObject* loader, const std::string& url);
     void markTree(Avm2Heap& heap, const DisplayObject* obj) const;
     bool interactive(Avm2DisplayObject* o);
@@ -271,6 +277,8 @@ private:
         bool fromBytes = false;
         bool ok = false;
         enum class Stage { Whole, Content, Finish, Event } stage = Stage::Whole;
+        double amount = 0, total = 0;  // an Event's bytes (progress)
+        std::function<void()> before = nullptr;  // an Event's work just before it is sent
     };
     std::vector<PendingLoad> loads_;
     bool constructorThrew_ = false;  // set when a constructor run by construct() threw

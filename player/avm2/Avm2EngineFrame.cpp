@@ -46,6 +46,10 @@ void Avm2Engine::runFrame()
     if (started_) {
         runLoads();
         runChannels();
+        vm_.runTopLevel([&] {
+            runNetStreams(vm_);
+            runSockets(vm_);
+        });
     }
     phase_ = Phase::Enter;
     const bool first = !started_;

@@ -28,6 +28,8 @@ namespace {
 
 // Loads waiting at once; further ones fail.
 constexpr size_t kMaxPendingLoads = 64;
+// Rounds of events queued by the listeners of frame-end events, in one frame.
+constexpr int kEventRounds = 8;
 
 enum class Content { Unknown, Movie, Image };
 
@@ -281,12 +283,16 @@ void Avm2Engine::runLoadList(std::vector<PendingLoad>& now)
     });
 }
 
-void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& type)
+void Avm2Engine::queueEvent(Avm2DispatcherObject* target, const std::string& type, double amount,
+                            const std::string& text, double total, std::function<void()> before)
 {
     if (loads_.size() >= kMaxPendingLoads)
         return;
-    PendingLoad p { nullptr, target, type, {}, false, true };
+    PendingLoad p { nullptr, target, type, text, false, true };
     p.stage = PendingLoad::Stage::Event;
+    p.amount = amount;
+    p.total = total < 0 ? amount : total;
+    p.before = std::move(before);
     loads_.push_back(std::move(p));
 }
 
@@ -306,9 +312,19 @@ void Avm2Engine::finishLoads()
     }
     if (!files.empty())
         runLoadList(files);
+    // Events queued by the listeners of these (a file's load after its select) follow
+    // in the same frame, a few rounds deep.
+    int round = 0;
+    while (round < kEventRounds && sendFinished(round == 0))
+        ++round;
+}
+
+bool Avm2Engine::sendFinished(bool withLoads)
+{
     std::vector<PendingLoad> done;
     for (size_t i = 0; i < loads_.size();) {
-        if (loads_[i].stage == PendingLoad::Stage::Finish || loads_[i].stage == PendingLoad::Stage::Event) {
+        const PendingLoad::Stage st = loads_[i].stage;
+        if (st == PendingLoad::Stage::Event || (withLoads && st == PendingLoad::Stage::Finish)) {
             done.push_back(std::move(loads_[i]));
             loads_.erase(loads_.begin() + static_cast<ptrdiff_t>(i));
         } else {
@@ -316,18 +332,38 @@ void Avm2Engine::finishLoads()
         }
     }
     if (done.empty())
-        return;
+        return false;
     vm_.runTopLevel([&] {
         for (PendingLoad& p : done) {
             Avm2Vm::Root keep(vm_, Avm2Value::object(p.info));
             if (p.stage == PendingLoad::Stage::Event) {
-                Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, p.url));
+                Avm2FlashClasses& fc = flashClasses(vm_);
+                Avm2EventObject* e = nullptr;
+                if (p.before)
+                    p.before();
+                if (p.url == "progress") {
+                    e = Avm2Events::make(vm_, fc.progressEvent, vm_.name("progress"), false, false);
+                    e->fields[0] = Avm2Value::numberOrInt(p.amount);
+                    e->fields[1] = Avm2Value::numberOrInt(p.total);
+                } else if (p.url == "ioError") {
+                    e = Avm2Events::make(vm_, fc.ioErrorEvent, vm_.name("ioError"), false, false);
+                    e->fields[0] = Avm2Value::string(vm_.newStringUtf8(p.bytes));
+                    e->fields[1] = Avm2Value::fromInt(2032);
+                    if (!Avm2Events::willTrigger(vm_, p.info, vm_.name("ioError"))) {
+                        vm_.trace("Error #2044: Unhandled IOErrorEvent:. text=" + p.bytes);
+                        continue;
+                    }
+                } else {
+                    e = Avm2Events::make(vm_, p.url);
+                }
+                Avm2Events::dispatch(vm_, p.info, e);
                 continue;
             }
             Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "init"));
             Avm2Events::dispatch(vm_, p.info, Avm2Events::make(vm_, "complete"));
         }
     });
+    return true;
 }
 
 bool Avm2Engine::buildContent(PendingLoad& p)

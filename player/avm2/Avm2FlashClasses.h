@@ -161,6 +161,16 @@ void installNetFileClasses(Avm2Vm& vm);
 void installLocalConnectionClass(Avm2Vm& vm);
 /// Delivers the LocalConnection messages sent so far (when a frame ends).
 void deliverLocalConnections(Avm2Vm& vm);
+/// NetStream.play: plays an FLV of the movie's folder.
+void startNetStream(Avm2Vm& vm, const Avm2Value& stream, const std::string& name);
+/// Runs the playing NetStreams on by one frame (their events and client calls).
+void runNetStreams(Avm2Vm& vm);
+void installSocketClass(Avm2Vm& vm);
+void installUrlStreamClass(Avm2Vm& vm);
+/// Sends the events of the Sockets' connections since the last frame.
+void runSockets(Avm2Vm& vm);
+/// Video.attachNetStream (null: the video's own frames again).
+void attachNetStreamTo(Avm2Vm& vm, const Avm2Value& video, const Avm2Value& stream);
 void installFilterClasses(Avm2Vm& vm);
 void installSoundClasses(Avm2Vm& vm);
 /// A channel's sound ended: it hears soundComplete.

@@ -203,8 +203,36 @@ Avm2Value navigate(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args, uint32_t
         return Avm2Value();
     Movie& m = e->movie();
     std::string u = vm.toString(url)->utf8();
+    // The request's method; URLVariables data go as the request's variables, any
+    // other data (a String) as the address's query.
+    const std::string method = vm.toString(vm.getPublic(req, "method"))->utf8();
+    const NavigatorMethod how = method == "POST" ? NavigatorMethod::Post : NavigatorMethod::Get;
+    std::vector<std::pair<std::string, std::string>> vars;
+    Avm2Value data = vm.getPublic(req, "data");
+    bool isVariables = false;
+    if (Avm2Object* o = data.objectOrNull())
+        for (Avm2ClassObject* c = o->instanceClass(); c && !isVariables; c = c->base)
+            isVariables = c == flashClasses(vm).urlVariables;
+    if (isVariables) {
+        const std::string text = vm.toString(data)->utf8();
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t amp = text.find('&', at);
+            std::string pair = text.substr(at, amp == std::string::npos ? std::string::npos : amp - at);
+            at = amp == std::string::npos ? text.size() : amp + 1;
+            if (pair.empty())
+                continue;
+            size_t eq = pair.find('=');
+            vars.emplace_back(avm2utf::toUtf8(decode(pair.substr(0, eq))),
+                eq == std::string::npos ? std::string() : avm2utf::toUtf8(decode(std::string_view(pair).substr(eq + 1))));
+        }
+    } else if (!data.isNullish()) {
+        const std::string query = vm.toString(data)->utf8();
+        if (!query.empty())
+            u += (u.find('?') == std::string::npos ? "?" : "&") + query;
+    }
     if (Navigator* n = m.host().navigator()) {
-        n->navigateToUrl(u, target, NavigatorMethod::None, {});
+        n->navigateToUrl(u, target, how, vars);
     } else if (m.inUserClick() && (u.rfind("http://", 0) == 0 || u.rfind("https://", 0) == 0)) {
         m.host().openUrl(u, target);
     }

@@ -224,7 +224,65 @@ Avm2Value nsInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint3
     if (!c->connected)
         vm.throwError(Avm2ErrorKind::ArgumentError, 2126);
     s->connection = conn;
+    s->playback = std::make_shared<NetStreamPlayback>();
     return Avm2Value();
+}
+
+Avm2NetConnectionObject* playingStream(Avm2Vm& vm, const Avm2Value& self)
+{
+    Avm2NetConnectionObject* s = thisNs(vm, self);
+    if (!s->playback)
+        vm.throwError(Avm2ErrorKind::Error, 2154);
+    return s;
+}
+
+Avm2Value nsPlay(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    playingStream(vm, self);
+    const Avm2Value& name = argAt(args, argc, 0);
+    startNetStream(vm, self, name.isNullish() ? std::string() : vm.toString(name)->utf8());
+    return Avm2Value();
+}
+
+Avm2Value nsSeek(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2NetConnectionObject* s = playingStream(vm, self);
+    s->playback->seek(vm.toNumber(argAt(args, argc, 0)));
+    return Avm2Value();
+}
+
+Avm2Value nsPause(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    playingStream(vm, self)->playback->pause(1);
+    return Avm2Value();
+}
+
+Avm2Value nsResume(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    playingStream(vm, self)->playback->pause(0);
+    return Avm2Value();
+}
+
+Avm2Value nsToggle(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    playingStream(vm, self)->playback->pause(-1);
+    return Avm2Value();
+}
+
+Avm2Value nsClose(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    playingStream(vm, self)->playback->close();
+    return Avm2Value();
+}
+
+Avm2Value nsTime(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::numberOrInt(playingStream(vm, self)->playback->timeSeconds());
+}
+
+Avm2Value nsBytes(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+{
+    return Avm2Value::numberOrInt(static_cast<double>(playingStream(vm, self)->playback->bytesTotal()));
 }
 
 Avm2Value nsNothing(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
@@ -304,20 +362,20 @@ void installNetConnectionClasses(Avm2Vm& vm)
         .init(nsInit)
         .getter("client", getClient)
         .setter("client", setClient)
-        .method("play", nsNothing, 0)
+        .method("play", nsPlay, 0)
         .method("play2", nsNothing, 1)
-        .method("pause", nsNothing, 0)
-        .method("resume", nsNothing, 0)
-        .method("togglePause", nsNothing, 0)
-        .method("seek", nsNothing, 1)
-        .method("close", nsNothing, 0)
+        .method("pause", nsPause, 0)
+        .method("resume", nsResume, 0)
+        .method("togglePause", nsToggle, 0)
+        .method("seek", nsSeek, 1)
+        .method("close", nsClose, 0)
         .method("dispose", nsNothing, 0)
         .method("attach", nsNothing, 1)
         .method("appendBytes", nsNothing, 1)
         .method("appendBytesAction", nsNothing, 1)
-        .getter("time", nsZero)
-        .getter("bytesLoaded", nsZero)
-        .getter("bytesTotal", nsZero)
+        .getter("time", nsTime)
+        .getter("bytesLoaded", nsBytes)
+        .getter("bytesTotal", nsBytes)
         .getter("bufferLength", nsZero)
         .getter("currentFPS", nsZero)
         .getter("liveDelay", nsZero)

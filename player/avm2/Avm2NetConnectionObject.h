@@ -1,10 +1,15 @@
 #pragma once
-// An instance of flash.net.NetConnection or flash.net.NetStream: what the
-// movie connected to (the player holds local connections only: connect(null);
-// an address is kept but never reached) and the object its callbacks go to.
+// An instance of flash.net.NetConnection, NetStream or LocalConnection: what
+// the movie connected to (the player holds local connections only:
+// connect(null); an address is kept but never reached), the object its
+// callbacks go to, and a NetStream's playing file.
 
 #include "player/avm2/Avm2DispatcherObject.h"
 #include "player/avm2/Avm2Heap.h"
+#include "player/media/NetStreamPlayback.h"
+
+#include <memory>
+#include <string>
 
 namespace player {
 
@@ -19,6 +24,9 @@ public:
     double maxPeerConnections = 8;
     uint32_t objectEncoding = 3;
     std::string proxyType = "none";
+    /// A NetStream's file, shared with the Video objects that show it.
+    std::shared_ptr<NetStreamPlayback> playback;
+    uint32_t plays = 0;  // play() calls so far
 
     void trace(Avm2Heap& heap) const override
     {

@@ -55,6 +55,14 @@ Avm2ArrayObject* state(Avm2Vm& vm, uint32_t part)
     return static_cast<Avm2ArrayObject*>(s->get(part).objectOrNull());
 }
 
+/// Takes element `i` out of a list, the later ones moving down.
+void removeAt(Avm2Vm& vm, Avm2ArrayObject* list, uint32_t i)
+{
+    for (uint32_t j = i; j + 1 < list->length(); ++j)
+        list->set(vm, j, list->get(j + 1));
+    list->setLength(vm, list->length() - 1);
+}
+
 /// A connection name as the player keys it: names starting with '_' are
 /// shared by every domain, others belong to the domain named before ':'
 /// (the movie's own, "localhost", when none is). Case does not matter.
@@ -116,7 +124,7 @@ Avm2Value lcClose(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
     Avm2ArrayObject* list = state(vm, 0);
     for (uint32_t i = 0; i < list->length(); ++i)
         if (list->get(i).objectOrNull() == c) {
-            list->remove(i);
+            removeAt(vm, list, i);
             break;
         }
     return Avm2Value();

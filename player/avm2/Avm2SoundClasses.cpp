@@ -14,6 +14,10 @@
 #include "player/avm2/Avm2String.h"
 #include "player/display/Movie.h"
 #include "player/display/SoundCharacter.h"
+#include "player/display/SoundSystem.h"
+#include "player/display/VideoCharacter.h"
+#include "player/display/VideoObject.h"
+#include "player/media/SoundDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +32,8 @@ Avm2Value copyTransform(Avm2Vm& vm, const Avm2Value& from, bool wholePercents);
 class Avm2SoundObject : public Avm2DispatcherObject {
 public:
     Avm2SoundObject(const Avm2Traits* t, Avm2Object* proto) : Avm2DispatcherObject(t, proto) { }
-    int soundId = 0;  // DefineSound id (0: none)
+    int soundId = 0;  // DefineSound id, or the id of a sound loaded from a file (0: none)
+    bool loading = false;  // load() was called (a second call is Error #2037)
     size_t cellBytes() const override { return Avm2DispatcherObject::cellBytes() + 16; }
 };
 
@@ -86,7 +91,79 @@ const SoundCharacter* soundOf(Avm2Vm& vm, Avm2SoundObject* s)
     return e && s->soundId ? e->movie().sound().soundById(s->soundId) : nullptr;
 }
 
-Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
+/// Loads an MP3 file of the movie's folder into a sound: it plays at once;
+/// open, progress and complete (or ioError) come when the frame ends.
+void loadSoundFile(Avm2Vm& vm, Avm2SoundObject* s, const Avm2Value& request)
+{
+    Avm2Engine* e = engineOf(vm);
+    if (s->soundId || s->loading)
+        vm.throwError(Avm2ErrorKind::Error, 2037);
+    s->loading = true;
+    Avm2Value url = vm.getPublic(request, "url");
+    const std::string path = url.isNullish() ? std::string() : vm.toString(url)->utf8();
+    if (!e)
+        return;
+    std::string bytes;
+    if (!e->readFile(path, bytes) || bytes.empty()) {
+        e->queueEvent(s, "ioError", 0, "Error #2032: Stream Error. URL: " + path);
+        return;
+    }
+    auto sound = std::make_shared<SoundCharacter>();
+    sound->format.codec = soundcodec::Mp3;
+    sound->data.assign(bytes.begin(), bytes.end());
+    // The file says nothing of its length up front: decoding it once tells.
+    auto pcm = SoundCharacter::decodeAll(sound->format, sound->data.data(), sound->data.size(), kMaxSoundFrames);
+    if (pcm && pcm->frames() > 0) {
+        sound->format.rate = pcm->rate;
+        sound->format.stereo = pcm->channels > 1;
+        sound->sampleCount = static_cast<uint32_t>(pcm->frames());
+        s->soundId = e->movie().sound().addLoadedSound(std::move(sound));
+    }
+    e->queueEvent(s, "open");
+    e->queueEvent(s, "progress", static_cast<double>(bytes.size()));
+    e->queueEvent(s, "complete");
+}
+
+/// loadCompressedDataFromByteArray: MP3 bytes from the array's position on.
+Avm2Value soundLoadCompressed(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2SoundObject* s = thisSound(vm, self);
+    Avm2ByteArrayObject* b = asByteArray(argAt(args, argc, 0));
+    if (!b)
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"bytes" });
+    const uint32_t want = vm.toUint32(argAt(args, argc, 1));
+    // More than the array holds is refused with the player's (odd) text.
+    if (want > b->available())
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2084);
+    s->loading = true;
+    Avm2Engine* e = engineOf(vm);
+    if (!e || want == 0)
+        return Avm2Value();
+    auto sound = std::make_shared<SoundCharacter>();
+    sound->format.codec = soundcodec::Mp3;
+    sound->data.assign(b->bytes().begin() + b->position, b->bytes().begin() + b->position + want);
+    b->position += want;
+    auto pcm = SoundCharacter::decodeAll(sound->format, sound->data.data(), sound->data.size(), kMaxSoundFrames);
+    if (pcm && pcm->frames() > 0) {
+        sound->format.rate = pcm->rate;
+        sound->format.stereo = pcm->channels > 1;
+        sound->sampleCount = static_cast<uint32_t>(pcm->frames());
+        s->soundId = e->movie().sound().addLoadedSound(std::move(sound));
+    }
+    return Avm2Value();
+}
+
+/// loadPCMFromByteArray: the sound is taken as loaded (a later load() is Error #2037).
+Avm2Value soundLoadPcm(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2SoundObject* s = thisSound(vm, self);
+    if (!asByteArray(argAt(args, argc, 0)))
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"bytes" });
+    s->loading = true;
+    return Avm2Value();
+}
+
+Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     auto* s = as<Avm2SoundObject>(self);
     Avm2Engine* e = engineOf(vm);
@@ -96,6 +173,8 @@ Avm2Value soundInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
         if (c && c->kind == Character::Kind::Sound)
             s->soundId = id;
     }
+    if (s && !argAt(args, argc, 0).isNullish())
+        loadSoundFile(vm, s, args[0]);
     return Avm2Value();
 }
 
@@ -167,9 +246,10 @@ Avm2Value soundClose(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32
 
 Avm2Value soundLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
-    thisSound(vm, self);
+    Avm2SoundObject* s = thisSound(vm, self);
     if (argAt(args, argc, 0).isNullish())
         vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"stream" });
+    loadSoundFile(vm, s, args[0]);
     return Avm2Value();
 }
 
@@ -354,6 +434,40 @@ Avm2Value mixerSetBufferTime(Avm2Vm& vm, const Avm2Value&, const Avm2Value* args
 }
 
 Avm2Value nothing(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value(); }
+
+/// new Video(width, height): a video object of that size (320 x 240 unless told).
+Avm2Value videoInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Avm2DisplayObject* o = asDisplay(self);
+    Avm2Engine* e = engineOf(vm);
+    if (!o || !e)
+        return Avm2Value();
+    o->constructed = true;
+    if (!o->display)
+        e->makeDisplay(o);
+    if (o->display && o->display->type() == DisplayObject::Type::Video)
+        return Avm2Value();
+    if (!o->owned || o->owned.get() != o->display)
+        return Avm2Value();
+    const int32_t w = std::clamp(argc > 0 ? vm.toInt32(args[0]) : 320, 0, 8191);
+    const int32_t h = std::clamp(argc > 1 ? vm.toInt32(args[1]) : 240, 0, 8191);
+    auto def = std::make_shared<VideoCharacter>();
+    def->width = static_cast<uint16_t>(w);
+    def->height = static_cast<uint16_t>(h);
+    def->bounds = { 0, 0, w * 20.0, h * 20.0 };
+    auto video = std::make_unique<VideoObject>(e->movie(), def);
+    video->name = o->display->name;
+    video->scriptCreated = true;
+    video->bornTick = o->display->bornTick;
+    o->adopt(std::move(video));
+    return Avm2Value();
+}
+
+Avm2Value videoAttachNetStream(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    attachNetStreamTo(vm, self, argAt(args, argc, 0));
+    return Avm2Value();
+}
 Avm2Value zeroValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::fromInt(0); }
 Avm2Value nullValue(Avm2Vm&, const Avm2Value&, const Avm2Value*, uint32_t) { return Avm2Value::null(); }
 
@@ -413,8 +527,8 @@ void installSoundClasses(Avm2Vm& vm)
         .method("load", soundLoad, 1)
         .method("close", soundClose, 0)
         .method("extract", soundExtract, 2)
-        .method("loadCompressedDataFromByteArray", soundClose, 2)
-        .method("loadPCMFromByteArray", soundClose, 2);
+        .method("loadCompressedDataFromByteArray", soundLoadCompressed, 2)
+        .method("loadPCMFromByteArray", soundLoadPcm, 2);
     fc.sound = sb.done();
 
     Avm2ClassBuilder cb(vm, "flash.media::SoundChannel", fc.eventDispatcher, false, true);
@@ -448,11 +562,12 @@ void installSoundClasses(Avm2Vm& vm)
     slc.done();
 
     Avm2ClassBuilder vb(vm, "flash.media::Video", fc.displayObject);
-    vb.slot("deblocking", Avm2Value::fromInt(0), Avm2Coercion::Int)
+    vb.init(videoInit)
+        .slot("deblocking", Avm2Value::fromInt(0), Avm2Coercion::Int)
         .slot("smoothing", Avm2Value::boolean(false), Avm2Coercion::Boolean)
         .getter("videoWidth", zeroValue)
         .getter("videoHeight", zeroValue)
-        .method("attachNetStream", nothing, 1)
+        .method("attachNetStream", videoAttachNetStream, 1)
         .method("attachCamera", nothing, 1)
         .method("clear", nothing, 0);
     fc.video = vb.done();

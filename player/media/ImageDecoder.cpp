@@ -312,11 +312,11 @@ bool ImageDecoder::decodePng(const uint8_t* data, size_t size, Bitmap& out) cons
     out.width = static_cast<int>(img.width);
     out.height = static_cast<int>(img.height);
     out.pixels.assign(PNG_IMAGE_SIZE(img), 0);
-    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr)) {
+    // Damaged image data after a readable header still gives a picture of the
+    // header's size, holding what could be decoded (the rest transparent), as
+    // the Flash Player shows such a file.
+    if (!png_image_finish_read(&img, nullptr, out.pixels.data(), 0, nullptr))
         png_image_free(&img);
-        out = Bitmap {};
-        return false;
-    }
     for (size_t i = 0; i < out.pixels.size(); i += 4) {
         uint8_t a = out.pixels[i + 3];
         if (a != 255) {

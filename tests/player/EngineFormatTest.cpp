@@ -229,6 +229,38 @@ TEST(EngineFormat, PngDecodesPremultiplied)
     EXPECT_EQ(bm.at(1, 0)[1], 64);
 }
 
+TEST(EngineFormat, DamagedPngDataStillGivesAPictureOfTheHeadersSize)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(16) * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<uint8_t>(i * 37 + 11);
+    png_image img {};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = 16;
+    img.height = 16;
+    img.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr));
+    std::vector<uint8_t> png(size);
+    ASSERT_TRUE(png_image_write_to_memory(&img, png.data(), &size, 0, rgba.data(), 0, nullptr));
+    png.resize(size);
+    struct Case {
+        size_t keep;  // bytes of the file kept
+        bool decodes;
+    };
+    // The signature and IHDR take 33 bytes; image data follows.
+    const std::vector<Case> cases = { { png.size(), true }, { png.size() - 20, true }, { 60, true }, { 20, false } };
+    for (const Case& c : cases) {
+        Bitmap bm;
+        const bool ok = ImageDecoder().decodeImage(png.data(), c.keep, {}, bm);
+        EXPECT_EQ(ok, c.decodes) << c.keep;
+        if (ok) {
+            EXPECT_EQ(bm.width, 16) << c.keep;
+            EXPECT_EQ(bm.height, 16) << c.keep;
+        }
+    }
+}
+
 TEST(EngineFormat, GifDecodesWithTransparency)
 {
     // 2 x 2 GIF89a: palette black, red; pixels 1 0 / 0 1; index 0 transparent.

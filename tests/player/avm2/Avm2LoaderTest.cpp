@@ -384,3 +384,39 @@ callpropvoid trace, 1
     std::vector<std::string> want = { "[object SecurityDomain]", "true" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2Loader, UrlStreamsHandOverTheirBytesAsTheFrameEnds)
+{
+    scripttest::MovieFolder folder;
+    folder.write("data.txt", std::string("stream text"));
+    struct Case {
+        std::string url;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        { "data.txt", { "after load 0", "open 0", "progress 11", "complete 11", "stream text" } },
+        { "none.txt", { "after load 0", "Error #2032: Stream Error. URL: none.txt" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        const std::string available = "getlex st\ngetproperty bytesAvailable\nadd\ncallpropvoid trace, 1";
+        s.fn("event", "findpropstrict trace\ngetlocal1\ngetproperty type\npushstring \" \"\nadd\n" + available)
+            .fn("complete", "findpropstrict trace\ngetlocal1\ngetproperty type\npushstring \" \"\nadd\n" + available
+                    + "\nfindpropstrict trace\ngetlex st\ngetlex st\ngetproperty bytesAvailable\ncallproperty readUTFBytes, 1\n"
+                      "callpropvoid trace, 1")
+            .fn("ioError", "findpropstrict trace\ngetlocal1\ngetproperty text\ncallpropvoid trace, 1");
+        std::string body = "findproperty st\nfindpropstrict flash.net::URLStream\nconstructprop flash.net::URLStream, 0\nsetproperty st\n";
+        for (const auto& [type, fn] : std::vector<std::pair<std::string, std::string>> {
+                 { "open", "event" }, { "progress", "event" }, { "complete", "complete" }, { "ioError", "ioError" } })
+            body += "getlex st\npushstring \"" + type + "\"\nnewfunction {fn:" + fn + "}\ncallpropvoid addEventListener, 2\n";
+        body += "getlex st\nfindpropstrict flash.net::URLRequest\npushstring \"" + c.url
+            + "\"\nconstructprop flash.net::URLRequest, 1\ncallpropvoid load, 1\n"
+              "findpropstrict trace\npushstring \"after load \"\n" + available + "\n";
+        folder.write("main.swf", s.movie(body, documentClass()));
+        scripttest::TraceLines host;
+        player::Player p;
+        p.setHost(&host);
+        ASSERT_TRUE(p.load(folder.path + "/main.swf"));
+        EXPECT_EQ(host.lines, c.want) << c.url;
+    }
+}

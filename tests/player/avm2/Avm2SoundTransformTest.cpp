@@ -1,12 +1,15 @@
 // flash.media in the ActionScript 3 engine: SoundTransform's pan read back
 // from its levels, the whole percents the player keeps of a transform it is
-// given, and SoundMixer's buffer time.
+// given, SoundMixer's buffer time, where Sound.play starts, and sounds loaded
+// from the movie's folder.
 
 #include "tests/support/As3TestScript.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+std::string traceText(const std::string& text) { return "findpropstrict trace\npushstring \"" + text + "\"\ncallpropvoid trace, 1\n"; }
 
 std::string traceExpr(const std::string& expr) { return "findpropstrict trace\n" + expr + "callpropvoid trace, 1\n"; }
 
@@ -77,5 +80,136 @@ TEST(Avm2SoundTransform, PlayingFromTheEndOrLaterGivesNoChannel)
         main.documentClass = true;
         std::vector<std::string> lines = s.run(body, 1, main);
         EXPECT_EQ(lines, std::vector<std::string> { want }) << start;
+    }
+}
+
+TEST(Avm2SoundTransform, SoundsLoadFromTheMoviesFolderAndTellOfItAsTheFrameEnds)
+{
+    // Ten silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz: 417 bytes each).
+    std::string mp3;
+    for (int i = 0; i < 10; ++i) {
+        std::string frame(417, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = '\x90';
+        frame[3] = '\x00';
+        mp3 += frame;
+    }
+    scripttest::MovieFolder folder;
+    folder.write("quiet.mp3", mp3);
+    struct Case {
+        std::string file;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        { "quiet.mp3", { "[object SoundChannel]", "again: Error #2037", "open", "progress 4170", "complete" } },
+        { "none.mp3", { "null", "again: Error #2037", "Error #2032: Stream Error. URL: none.mp3" } },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        s.fn("event", R"(findpropstrict trace
+getlocal1
+getproperty type
+callpropvoid trace, 1)")
+            .fn("progress", R"(findpropstrict trace
+pushstring "progress "
+getlocal1
+getproperty bytesLoaded
+add
+callpropvoid trace, 1)")
+            .fn("ioError", R"(findpropstrict trace
+getlocal1
+getproperty text
+callpropvoid trace, 1)")
+            .fn("loadAgain", R"(getlex snd
+findpropstrict flash.net::URLRequest
+pushstring "quiet.mp3"
+constructprop flash.net::URLRequest, 1
+callpropvoid load, 1)");
+        std::string listen;
+        for (const auto& [type, fn] : std::vector<std::pair<std::string, std::string>> {
+                 { "open", "event" }, { "progress", "progress" }, { "complete", "event" }, { "ioError", "ioError" } })
+            listen += "getlex snd\npushstring \"" + type + "\"\nnewfunction {fn:" + fn + "}\ncallpropvoid addEventListener, 2\n";
+        std::string body = "findproperty snd\nfindpropstrict flash.media::Sound\nfindpropstrict flash.net::URLRequest\npushstring \""
+            + c.file + "\"\nconstructprop flash.net::URLRequest, 1\nconstructprop flash.media::Sound, 1\nsetproperty snd\n" + listen
+            + traceExpr("getlex snd\ncallproperty play, 0\n")
+            + R"(findproperty tryAgain
+newfunction {fn:loadAgain}
+setproperty tryAgain
+)";
+        // A second load throws (uncaught, so the player traces it).
+        swfwriter::As3MovieOptions main;
+        main.documentClass = true;
+        std::vector<std::string> lines;
+        {
+            std::string withCatch = body + "getlex tryAgain\ngetglobalscope\ncall 0\npop\n";
+            folder.write("main.swf", s.movie(withCatch, main));
+            scripttest::TraceLines host;
+            player::Player p;
+            p.setHost(&host);
+            ASSERT_TRUE(p.load(folder.path + "/main.swf"));
+            lines = host.lines;
+        }
+        ASSERT_EQ(lines.size(), c.want.size()) << c.file;
+        EXPECT_EQ(lines[0], c.want[0]);
+        EXPECT_NE(lines[1].find("Error #2037"), std::string::npos) << lines[1];
+        for (size_t i = 2; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i], c.want[i]) << c.file;
+    }
+}
+
+TEST(Avm2SoundTransform, ScriptVideosHaveTheirSize)
+{
+    as3test::Script s;
+    std::string body = R"(findproperty v
+findpropstrict flash.media::Video
+constructprop flash.media::Video, 0
+setproperty v
+findproperty w
+findpropstrict flash.media::Video
+pushshort 100
+pushshort 50
+constructprop flash.media::Video, 2
+setproperty w
+)" + traceExpr("getlex v\ngetproperty width\n")
+        + traceExpr("getlex v\ngetproperty height\n") + traceExpr("getlex w\ngetproperty width\n")
+        + traceExpr("getlex w\ngetproperty height\n");
+    std::vector<std::string> want = { "320", "240", "100", "50" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2SoundTransform, SoundsLoadFromByteArraysOnceAndRefuseMoreThanTheyHold)
+{
+    // Four silent MPEG-1 layer III frames in a ByteArray `mp3`.
+    std::string fill = "findproperty mp3\nfindpropstrict flash.utils::ByteArray\nconstructprop flash.utils::ByteArray, 0\nsetproperty mp3\n";
+    for (int i = 0; i < 4; ++i) {
+        for (int b : { 0xFF, 0xFB, 0x90, 0x00 })
+            fill += "getlex mp3\npushshort " + std::to_string(b) + "\ncallpropvoid writeByte, 1\n";
+        fill += "getlex mp3\npushshort 413\ngetlex mp3\ngetproperty length\nadd\nsetproperty length\n"
+                "getlex mp3\ngetlex mp3\ngetproperty length\nsetproperty position\n";
+    }
+    fill += "getlex mp3\npushbyte 0\nsetproperty position\n";
+    const std::string newSound = "findproperty s\nfindpropstrict flash.media::Sound\nconstructprop flash.media::Sound, 0\nsetproperty s\n";
+    const std::string fromBytes = "getlex s\ngetlex mp3\ngetlex mp3\ngetproperty length\ncallpropvoid loadCompressedDataFromByteArray, 2\n";
+    const std::string fromFile
+        = "getlex s\nfindpropstrict flash.net::URLRequest\npushstring \"x.mp3\"\nconstructprop flash.net::URLRequest, 1\ncallpropvoid load, 1\n";
+    struct Case {
+        std::string steps, want;
+    };
+    const std::vector<Case> cases = {
+        { newSound + fromBytes + traceExpr("getlex s\ngetproperty length\ncallproperty toFixed, 0\n"), "104" },
+        { newSound + fromBytes + fromFile, "Error #2037" },
+        { newSound + fromFile + fill + fromBytes + traceText("loaded"), "loaded" },
+        { newSound + "getlex s\nfindpropstrict flash.utils::ByteArray\nconstructprop flash.utils::ByteArray, 0\npushbyte 1\n"
+                     "callpropvoid loadCompressedDataFromByteArray, 2\n",
+            "Error #2084" },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        std::vector<std::string> lines = s.run(fill + c.steps);
+        bool found = false;
+        for (const std::string& l : lines)
+            found = found || l.find(c.want) != std::string::npos;
+        EXPECT_TRUE(found) << c.want << " in " << (lines.empty() ? "" : lines.front());
     }
 }

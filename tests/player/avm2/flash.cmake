@@ -43,3 +43,9 @@ kelvane_add_test(Avm2GraphicsTest
 kelvane_add_test(Avm2FilterTest
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2FilterTest.cpp
   LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetStreamTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetStreamTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
+kelvane_add_test(Avm2NetSocketTest
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/Avm2NetSocketTest.cpp
+  LIBS kelvane_player kelvane_swfwriter)
