@@ -32,12 +32,12 @@ inline float applySpread(float t, uint8_t spread)
     return t;
 }
 
-inline int tableIndex(float t, uint8_t spread)
+inline int tableIndex(float t, uint8_t spread, float offset)
 {
     t = applySpread(t, spread);
     if (!(t > 0))
         return 0;
-    int i = static_cast<int>(t * 256.f - 0.5f);
+    int i = static_cast<int>(t * 256.f - offset);
     return i > 255 ? 255 : i;
 }
 
@@ -149,13 +149,14 @@ void Paint::shade(int x0, int x1, int y, float* out) const
         return;
     }
     const double px = x0 + 0.5, py = y + 0.5;
+    const float offset = wholeEntries ? 0.f : 0.5f;
     double u = inverse.mapX(px, py), v = inverse.mapY(px, py);
     const double du = inverse.a, dv = inverse.b;
     if (kind == Linear) {
         const auto& tab = table->colors;
         for (int i = 0; i < n; ++i, u += du) {
             float t = static_cast<float>((u + 16384.0) / 32768.0);
-            const auto& c = tab[tableIndex(t, spread)];
+            const auto& c = tab[tableIndex(t, spread, offset)];
             std::copy(c.begin(), c.end(), out + i * 4);
         }
         return;
@@ -164,7 +165,7 @@ void Paint::shade(int x0, int x1, int y, float* out) const
         const auto& tab = table->colors;
         for (int i = 0; i < n; ++i, u += du, v += dv) {
             float t = static_cast<float>(std::sqrt(u * u + v * v) / 16384.0);
-            const auto& c = tab[tableIndex(t, spread)];
+            const auto& c = tab[tableIndex(t, spread, offset)];
             std::copy(c.begin(), c.end(), out + i * 4);
         }
         return;
@@ -185,7 +186,7 @@ void Paint::shade(int x0, int x1, int y, float* out) const
                 double s = (-b + std::sqrt(std::max(disc, 0.0))) / dd;
                 t = s > 0 ? static_cast<float>(1.0 / s) : 1.f;
             }
-            const auto& col = tab[tableIndex(t, spread)];
+            const auto& col = tab[tableIndex(t, spread, offset)];
             std::copy(col.begin(), col.end(), out + i * 4);
         }
         return;

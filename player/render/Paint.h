@@ -35,6 +35,9 @@ struct Paint {
     bool smooth = false;
     ColorTransform cx;  // bitmaps only
     bool opaque = false;
+    /// Gradients without anti-aliasing ("Low") take the table entry the pixel's
+    /// position falls in (floor of t x 256); smoothed ones the nearest to its centre.
+    bool wholeEntries = false;
 
     /// A solid paint of a straight colour.
     static Paint solid(Rgba c);

@@ -41,6 +41,7 @@ Paint Renderer::makePaint(const FillStyle& f, const Matrix& m, const ColorTransf
         p.focal = static_cast<float>(f.gradient.focal);
         p.inverse = (m * f.matrix).inverted();
         p.opaque = p.table->opaque;
+        p.wholeEntries = !s.antialias;
         if (p.kind == Paint::Focal && p.focal == 0)
             p.kind = Paint::Radial;
         return p;

@@ -20,3 +20,6 @@ kelvane_add_test(clip_masking_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClipMasking
 
 # The renderer's caches within their limits; a kept picture drawn again where it changed.
 kelvane_add_test(render_cache_limit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RenderCacheLimitTest.cpp LIBS kelvane_player)
+
+# The gradient table entry each pixel takes, with and without anti-aliasing.
+kelvane_add_test(paint_gradient_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PaintGradientTest.cpp LIBS kelvane_player)
