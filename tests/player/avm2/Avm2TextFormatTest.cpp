@@ -142,6 +142,13 @@ std::string wrappedWidth(const char* align)
 }
 const std::string kJustifiedWidth = wrappedWidth("justify") + wrappedWidth("center") + "equals";
 
+// An input field scrolls a quarter of its inner width further than a dynamic one.
+const std::string kInputScrollsFurther = "getlex tf\npushstring \"" + std::string(80, 'x') + "\"\nsetproperty text\n"
+                                         "getlex tf\npushstring \"input\"\nsetproperty type\n"
+                                         "getlex tf\ngetproperty maxScrollH\n"
+                                         "getlex tf\npushstring \"dynamic\"\nsetproperty type\n"
+                                         "getlex tf\ngetproperty maxScrollH\nsubtract";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -158,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
         Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" },
         Query { kHtmlLineEnds.c_str(), "3" }, Query { kListItem.c_str(), "38" },
-        Query { kLineWidthSpaces.c_str(), "true" }, Query { kJustifiedWidth.c_str(), "true" }));
+        Query { kLineWidthSpaces.c_str(), "true" }, Query { kJustifiedWidth.c_str(), "true" },
+        Query { kInputScrollsFurther.c_str(), "24" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
