@@ -98,15 +98,17 @@ EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
     f.face = tf.font.value_or("");
     f.bold = tf.bold.value_or(false);
     f.italic = tf.italic.value_or(false);
-    // The field's own font when the text asks for it as defined.
-    const Character* fc = movie_.def().character(def_->fontId);
+    // The field's own font when the text asks for it as defined (an
+    // ActionScript 3 field that does not embed its fonts shows desktop fonts).
+    const bool embedded = embedFonts || !movie_.def().usesAs3;
+    const Character* fc = embedded ? movie_.def().character(def_->fontId) : nullptr;
     if (fc && fc->kind == Character::Kind::Font) {
         const auto* own = static_cast<const FontCharacter*>(fc);
         if (!own->glyphs.empty() && lower(trimName(own->name)) == lower(f.face) && own->bold == f.bold &&
             own->italic == f.italic)
             f.font = own;
     }
-    if (!f.font && !f.face.empty())
+    if (embedded && !f.font && !f.face.empty())
         f.font = fontByName(f.face, f.bold, f.italic);
     // The field's own height keeps its fraction of a point.
     f.size = tf.size && *tf.size == whole(def_->fontHeight) ? def_->fontHeight : std::max(0, tf.size.value_or(12)) * 20.0;

@@ -375,4 +375,41 @@ callpropvoid trace, 1
     EXPECT_EQ(traced, want);
 }
 
+// A field that does not embed its fonts shows desktop fonts even where the
+// movie has the font it names.
+TEST(Avm2Font, FieldsThatDoNotEmbedFontsUseDesktopFonts)
+{
+    std::vector<std::string> traced;
+    for (bool embed : { true, false }) {
+        swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+        swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+        defineOneGlyphFont(w);
+        swfwriter::AbcAssembler abc;
+        swfwriter::addScript(abc, [&](swfwriter::AbcCode& code) {
+            code.text(std::string(R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+)") + (embed ? "pushtrue" : "pushfalse") + R"(
+setproperty embedFonts
+getlex tf
+pushstring "<font face='G' size='20'>aaaa</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+getproperty textWidth
+callpropvoid trace, 1
+)");
+        });
+        swfwriter::doAbc(w, abc.finish());
+        w.showFrame();
+        for (const std::string& line : scripttest::runMovie(w.finish()))
+            traced.push_back(line);
+    }
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0], "40");  // four glyphs of the movie's font, 10 pixels each
+    EXPECT_NE(traced[1], "40");
+}
+
 }  // namespace
