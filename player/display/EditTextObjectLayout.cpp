@@ -17,6 +17,8 @@ namespace {
 
 // Inner margin between a field's box and its text.
 constexpr double kGutter = 40;
+// The width an autosized input field keeps beyond its text for the caret (2.5 pixels).
+constexpr double kCaretRoom = 50;
 // How far the text of a list item stands in (36 pixels).
 constexpr double kBulletIndent = 720;
 
@@ -391,10 +393,10 @@ void EditTextObject::relayout() const
     }
     finishLine(true, nextIndex);
     textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
-    // The empty line after a last line end adds no height; a lone line
-    // counts its leading too.
+    // The empty line after a last line end adds no height (unless text can
+    // be typed there); a lone line counts its leading too.
     size_t counted = lines_.size();
-    if (counted > 1 && lineInfo_.size() == counted && lineInfo_.back().start >= characterCount())
+    if (!editable && counted > 1 && lineInfo_.size() == counted && lineInfo_.back().start >= characterCount())
         --counted;
     textHeight_ = counted == 0 ? 0 : lines_[counted - 1].second - lines_.front().first;
     if (counted == 1)
@@ -404,8 +406,8 @@ void EditTextObject::relayout() const
         // The box follows the text: its width around the anchored edge (unless
         // words wrap), its height always.
         if (!wordWrap) {
-            // The box is kept in whole twips.
-            double w = std::floor(textWidth_ + 2 * kGutter);
+            // The box is kept in whole twips; an input field keeps room for the caret.
+            double w = std::floor(textWidth_ + 2 * kGutter) + (editable ? kCaretRoom : 0);
             if (autoSize == AutoSize::Left)
                 layoutBounds_.xmax = b.xmin + w;
             else if (autoSize == AutoSize::Right)
@@ -416,8 +418,9 @@ void EditTextObject::relayout() const
                 layoutBounds_.xmax = c + w / 2;
             }
         }
-        // With no text at all the box closes to its gutters.
-        layoutBounds_.ymax = b.ymin + std::floor((characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter);
+        // With no text at all the box closes to its gutters (an input field
+        // keeps its empty line).
+        layoutBounds_.ymax = b.ymin + std::floor((characterCount() > 0 || editable ? textHeight_ : 0) + 2 * kGutter);
     }
     frameScale_ = -1;
     laidOut_ = true;

@@ -258,3 +258,30 @@ setproperty autoSize
     std::vector<std::string> want = { "100", "true", "7", "0" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2TextField, AnAutosizedInputFieldKeepsRoomForTyping)
+{
+    as3test::Script s;
+    std::string body = std::string(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushstring "input"
+setproperty type
+getlex f
+pushtrue
+setproperty multiline
+getlex f
+pushstring "left"
+setproperty autoSize
+)")
+        // Empty, it keeps its one line and room for the caret beside the gutters.
+        + traceOf("getlex f\ngetproperty width") + traceOf("getlex f\ngetproperty height\ngetlex f\ngetproperty textHeight\nsubtract")
+        + traceOf("getlex f\ngetproperty textHeight\npushbyte 0\ngreaterthan")
+        // The empty line after a last line end counts where text can be typed.
+        + setText("a") + "findproperty one\ngetlex f\ngetproperty textHeight\nsetproperty one\n" + setText("a\\r")
+        + traceOf("getlex f\ngetproperty textHeight\ngetlex one\ngreaterthan");
+    std::vector<std::string> want = { "6.5", "4", "true", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
