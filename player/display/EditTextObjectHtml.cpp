@@ -315,13 +315,15 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!face.empty())
                     f.font = face;
                 std::string size = attribute(tag, "size");
-                // Whole points, absolute or "+n"/"-n" relative, kept within 1..127;
-                // a size without digits changes nothing.
+                // Whole points, absolute or "+n"/"-n" relative, kept within 1..127
+                // (from version 13 without that upper end); a size without digits
+                // changes nothing.
                 const bool relative = !size.empty() && (size[0] == '+' || size[0] == '-');
                 if (size.size() > (relative ? 1u : 0u) && std::isdigit(static_cast<unsigned char>(size[relative ? 1 : 0]))) {
+                    const long most = version >= 13 ? 1L << 24 : 127L;
                     long v = std::strtol(size.c_str(), nullptr, 10);
-                    v = std::clamp(v, -1000L, 1000L);
-                    f.size = static_cast<int>(std::clamp(relative ? f.size.value_or(12) + v : v, 1L, 127L));
+                    v = std::clamp(v, -(1L << 24), 1L << 24);
+                    f.size = static_cast<int>(std::clamp(relative ? f.size.value_or(12) + v : v, 1L, most));
                 }
                 if (auto c = htmlColor(attribute(tag, "color")))
                     f.color = *c;

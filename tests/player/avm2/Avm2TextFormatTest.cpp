@@ -412,4 +412,27 @@ callpropvoid trace, 1
     EXPECT_NE(traced[1], "40");
 }
 
+// A FONT size in HTML keeps within 127 points before version 13, not after.
+TEST(Avm2TextFormat, HtmlFontSizesPast127FromVersion13)
+{
+    std::vector<std::string> traced;
+    for (uint8_t version : { 12, 13 }) {
+        as3test::Script s;
+        swfwriter::As3MovieOptions o;
+        o.version = version;
+        for (const std::string& line : s.run(std::string(kObjects) + R"(getlex tf
+pushstring "<font size='300'>x</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+callproperty getTextFormat, 0
+getproperty size
+callpropvoid trace, 1
+)", 1, o))
+            traced.push_back(line);
+    }
+    const std::vector<std::string> want = { "127", "300" };
+    EXPECT_EQ(traced, want);
+}
+
 }  // namespace
