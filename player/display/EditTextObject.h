@@ -263,6 +263,7 @@ private:
         double x, width, leading;  // twips
     };
     mutable std::vector<LineInfo> lineInfo_;  // of each line
+    void moveLinesInto(const Rect& b, const std::vector<std::pair<uint8_t, size_t>>& lineAligns) const;
     int anchor_ = 0, caret_ = 0;
 };
 

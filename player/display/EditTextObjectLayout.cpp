@@ -79,6 +79,28 @@ int EditTextObject::bottomLine(int first) const
     return last;
 }
 
+void EditTextObject::moveLinesInto(const Rect& b, const std::vector<std::pair<uint8_t, size_t>>& lineAligns) const
+{
+    // Lines laid out in the box `b` move with the box autosize has made: each
+    // keeps its place against the edge (or the middle) its alignment follows.
+    const Rect& to = layoutBounds_;
+    for (size_t i = 0; i < lineAligns.size() && i < lineInfo_.size(); ++i) {
+        const uint8_t a = lineAligns[i].first;
+        const double dx = a == EditTextCharacter::Right  ? to.xmax - b.xmax
+                        : a == EditTextCharacter::Center ? ((to.xmin + to.xmax) - (b.xmin + b.xmax)) / 2
+                                                         : to.xmin - b.xmin;
+        if (dx == 0)
+            continue;
+        const size_t end = i + 1 < lineAligns.size() ? lineAligns[i + 1].second : glyphs_.size();
+        for (size_t g = lineAligns[i].second; g < end && g < glyphs_.size(); ++g)
+            glyphs_[g].x += dx;
+        for (CharBox& c : charBoxes_)
+            if (c.line == i)
+                c.x += dx;
+        lineInfo_[i].x += dx;
+    }
+}
+
 const FontCharacter* EditTextObject::fontByName(const std::string& name, bool bold, bool italic) const
 {
     std::string want = lower(trimName(name));
@@ -243,8 +265,11 @@ void EditTextObject::relayout() const
     };
     Format lastFmt = pieces_.front().fmt;
     double lineAsc = 0, lineDesc = 0;
+    // Each line's alignment and first glyph, for moving lines with an autosized box.
+    std::vector<std::pair<uint8_t, size_t>> lineAligns;
     // endIndex: where the text is when the line has no characters.
     auto finishLine = [&](bool paragraphEnd, int endIndex) {
+        lineAligns.emplace_back(align, glyphs_.size());
         double asc = lineAsc, desc = lineDesc;
         if (line.empty()) {
             double l;
@@ -417,6 +442,7 @@ void EditTextObject::relayout() const
                 layoutBounds_.xmin = c - w / 2;
                 layoutBounds_.xmax = c + w / 2;
             }
+            moveLinesInto(b, lineAligns);
         }
         // With no text at all the box closes to its gutters (an input field
         // keeps its empty line).

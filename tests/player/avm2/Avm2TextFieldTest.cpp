@@ -285,3 +285,23 @@ setproperty autoSize
     std::vector<std::string> want = { "6.5", "4", "true", "true" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2TextField, TextMovesWithTheBoxAutosizeMakes)
+{
+    as3test::Script s;
+    std::string body = std::string(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushstring "abc"
+setproperty text
+)");
+    // Centred or right: the first character stands 2 pixels into the box.
+    for (const char* how : { "center", "right" })
+        body += std::string("getlex f\npushstring \"") + how + "\"\nsetproperty autoSize\n"
+            + traceOf("getlex f\npushbyte 0\ncallproperty getCharBoundaries, 1\ngetproperty x\n"
+                      "getlex f\ngetproperty x\nsubtract");
+    std::vector<std::string> want = { "2", "2" };
+    EXPECT_EQ(s.run(body), want);
+}
