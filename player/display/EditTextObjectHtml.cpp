@@ -374,8 +374,8 @@ void EditTextObject::parseHtml(const std::string& s)
                 static const char* const kTags[] = { "b", "i", "u", "font", "a", "p", "li", "textformat", "span", "img" };
                 const bool known = std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags);
                 // Styles by element name reach paragraphs, list items, links and
-                // elements of names of their own, not the character tags.
-                static const char* const kUnstyled[] = { "b", "i", "u", "font", "textformat", "img" };
+                // elements of names of their own, not the character tags nor span.
+                static const char* const kUnstyled[] = { "b", "i", "u", "font", "textformat", "img", "span" };
                 const bool styled = std::find(std::begin(kUnstyled), std::end(kUnstyled), name) == std::end(kUnstyled);
                 std::optional<TextFormat> tagStyle = styled ? styles(name) : std::nullopt, classStyle;
                 if (tagStyle)
@@ -384,6 +384,10 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!cls.empty())
                     if ((classStyle = styles("." + cls)))
                         f.apply(*classStyle);
+                // A paragraph's own align wins over its styles.
+                if (name == "p" || name == "li")
+                    if (auto a = TextFormat::alignFromName(attribute(tag, "align")))
+                        f.align = a;
                 const std::optional<TextFormat>& shown = classStyle ? classStyle : tagStyle;
                 hidden = hidden || (shown && shown->display == "none");
                 block = !known && tagStyle && tagStyle->display != "inline";

@@ -375,8 +375,8 @@ void EditTextObject::relayout() const
                     adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
                     adv = std::floor(font->glyphs[gi]->bounds.xmax * k);
-            } else if (c == U' ' && (!font || font->device)) {
-                adv = f.size / 4;  // a character an embedded font lacks takes no room
+            } else if (c == U' ' && (!font || font->device || !movie_.def().usesAs3)) {
+                adv = f.size / 4;  // in ActionScript 3 a character an embedded font lacks takes no room
             }
             if (font && ci > 0 && !font->kerning.empty()) {
                 auto kit = font->kerning.find((static_cast<uint32_t>(p.text[ci - 1]) << 16) | static_cast<uint32_t>(c));

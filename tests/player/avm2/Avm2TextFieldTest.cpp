@@ -305,3 +305,26 @@ setproperty text
     std::vector<std::string> want = { "2", "2" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2TextField, AParagraphsAlignWinsOverItsStyleAndSpanTakesNoElementStyle)
+{
+    as3test::Script s;
+    std::string body = std::string(kField) + R"(findproperty ss
+findpropstrict flash.text::StyleSheet
+constructprop flash.text::StyleSheet, 0
+setproperty ss
+getlex ss
+pushstring "p { text-align: center; } span { color: #0000FF; }"
+callpropvoid parseCSS, 1
+getlex tf
+getlex ss
+setproperty styleSheet
+getlex tf
+pushstring "<p align='justify'>a</p><p><span>b</span></p>"
+setproperty htmlText
+)" + traceOf("getlex tf\npushbyte 0\npushbyte 1\ncallproperty getTextFormat, 2\ngetproperty align")
+        + traceOf("getlex tf\npushbyte 2\npushbyte 3\ncallproperty getTextFormat, 2\ngetproperty align")
+        + traceOf("getlex tf\npushbyte 2\npushbyte 3\ncallproperty getTextFormat, 2\ngetproperty color");
+    std::vector<std::string> want = { "justify", "center", "0" };
+    EXPECT_EQ(s.run(body), want);
+}
