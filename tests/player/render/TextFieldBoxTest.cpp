@@ -37,3 +37,46 @@ TEST(TextFieldBox, BorderSitsOnWholePixels)
              Probe { 15, 20, white }, Probe { 15, 21, black }, Probe { 15, 22, red } })
         EXPECT_TRUE(near(pic.at(c.x, c.y), c.want, 0)) << c.x << "," << c.y << " " << str(pic.at(c.x, c.y));
 }
+
+TEST(TextFieldBox, OverlappingContoursOfAGlyphFillAsOne)
+{
+    // A glyph of two boxes drawn the same way round that overlap: where they
+    // overlap the glyph is filled, not left open.
+    swfwriter::SwfWriter w(8, px(0, 0, 40, 30), 12);
+    swfwriter::ShapeBuilder g;
+    g.rect({ 0, 600, -700, 0 }, 1);
+    g.rect({ 300, 900, -700, 0 }, 1);
+    const Bytes glyph = g.encode(1, {}, {}, false);
+    swfwriter::BitWriter b;
+    b.u8(0x80);  // layout, narrow offsets and codes
+    b.u8(0);
+    b.u8(1);
+    b.u8('G');
+    b.u16(1);
+    b.u16(4);  // the glyph's offset: one offset and the code table offset
+    b.u16(static_cast<uint16_t>(4 + glyph.size()));
+    b.bytes(glyph);
+    b.u8('A');
+    b.u16(800);
+    b.u16(200);
+    b.u16(0);
+    b.u16(1000);
+    swfwriter::writeRect(b, { 0, 900, -700, 0 });
+    b.u16(0);
+    const uint16_t font = w.defineTag(48, b.data());
+    swfwriter::EditText e;
+    e.bounds = { 0, 800, 0, 600 };
+    e.fontId = font;
+    e.fontHeight = 400;
+    e.useOutlines = true;
+    e.initialText = "A";
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    w.placeObject2(p);
+    w.showFrame();
+    const Picture pic = renderMovie(w.finish(), 40, 30, "High");
+    const Rgba black { 0, 0, 0, 255 };
+    for (int x : { 4, 10, 15 })  // the first box alone, the overlap, the second box alone
+        EXPECT_TRUE(near(pic.at(x, 12), black, 8)) << x << " " << str(pic.at(x, 12));
+}
