@@ -126,7 +126,12 @@ EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
     // ActionScript 3 field that does not embed its fonts shows desktop fonts).
     const bool embedded = embedFonts || !movie_.def().usesAs3;
     const Character* fc = embedded ? movie_.def().character(def_->fontId) : nullptr;
-    if (fc && fc->kind == Character::Kind::Font) {
+    // In ActionScript 3 a name finds the first font of that name, whichever the field's own.
+    if (embedded && movie_.def().usesAs3 && !f.face.empty())
+        if (const FontCharacter* named = fontByName(f.face, f.bold, f.italic);
+            named && named->bold == f.bold && named->italic == f.italic)
+            f.font = named;
+    if (!f.font && fc && fc->kind == Character::Kind::Font) {
         const auto* own = static_cast<const FontCharacter*>(fc);
         if (!own->glyphs.empty() && lower(trimName(own->name)) == lower(f.face) && own->bold == f.bold &&
             own->italic == f.italic)

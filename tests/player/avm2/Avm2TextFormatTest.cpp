@@ -267,8 +267,8 @@ TEST(Avm2Font, RegisteredFontsAreListedToo)
     EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
-// DefineFont3 "G" with one glyph, "a" (no outline), half an em wide.
-void defineOneGlyphFont(swfwriter::SwfWriter& w)
+// DefineFont3 "G" with one glyph, "a" (no outline), half an em wide (or `advance` units).
+void defineOneGlyphFont(swfwriter::SwfWriter& w, uint16_t advance = 10240)
 {
     swfwriter::Bytes b = { 0, 0, 0x84, 1, 1, 'G', 1, 0 };  // id set below, layout + wide codes, one glyph
     const uint16_t id = w.nextId();
@@ -280,7 +280,7 @@ void defineOneGlyphFont(swfwriter::SwfWriter& w)
         0x10, 0x00,  // the glyph: one fill bit, no line bits, end of shape
         'a', 0,  // its code
         0x00, 0x40, 0x00, 0x10, 0, 0,  // ascent 16384, descent 4096, leading 0
-        0x00, 0x28,  // advance 10240
+        static_cast<uint8_t>(advance & 0xFF), static_cast<uint8_t>(advance >> 8),  // advance
         0x00,  // empty bounds
         0, 0,  // no kerning
     };
@@ -433,6 +433,44 @@ callpropvoid trace, 1
     }
     const std::vector<std::string> want = { "127", "300" };
     EXPECT_EQ(traced, want);
+}
+
+// A face name finds the first font of that name, even in a field whose own
+// font is a later one of the same name.
+TEST(Avm2Font, ANameFindsTheFirstFontOfThatName)
+{
+    swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    defineOneGlyphFont(w);  // "a" 10 pixels wide at 20
+    defineOneGlyphFont(w, 5120);  // "a" 5 pixels wide at 20
+    swfwriter::EditText e;
+    e.bounds = { 0, 4000, 0, 1000 };
+    e.fontId = 2;
+    e.fontHeight = 400;
+    e.useOutlines = true;
+    e.html = true;
+    e.initialText = "<font face='G'>aa</font>";
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    w.placeObject2(p);
+    swfwriter::AbcAssembler abc;
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    swfwriter::addDocumentClass(abc, [](swfwriter::AbcCode& code) {
+        code.text(R"(findpropstrict trace
+getlocal0
+pushbyte 0
+callproperty getChildAt, 1
+getproperty textWidth
+callpropvoid trace, 1
+)");
+    }, o);
+    swfwriter::doAbc2(w, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(w, { { 0, "Main" } });
+    w.showFrame();
+    const std::vector<std::string> want = { "20" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
 }  // namespace
