@@ -473,4 +473,34 @@ callpropvoid trace, 1
     EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
+// A font's advances are unsigned: one past 32767 units moves on, not back.
+TEST(Avm2Font, AdvancesAreUnsigned)
+{
+    swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    defineOneGlyphFont(w, 40960);  // two ems
+    swfwriter::AbcAssembler abc;
+    swfwriter::addScript(abc, [](swfwriter::AbcCode& code) {
+        code.text(R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+pushtrue
+setproperty embedFonts
+getlex tf
+pushstring "<font face='G' size='20'>aa</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+getproperty textWidth
+callpropvoid trace, 1
+)");
+    });
+    swfwriter::doAbc(w, abc.finish());
+    w.showFrame();
+    const std::vector<std::string> want = { "80" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
+}
+
 }  // namespace
