@@ -385,9 +385,14 @@ void EditTextObject::buildFrame(double onePx, const Rect& box) const
         // The outer outline leaves out the pixel at the far corner, as the reference does.
         const double q = onePx;
         const float left = float(x0), top = float(y0), right = float(x1), bottom = float(y1), fq = float(q);
-        frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom - fq },
-                               { right - fq, bottom }, { left, bottom } },
-            1);
+        if (movie_.def().usesAs3)  // ActionScript 3 movies cut that pixel across, half covering it
+            frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom },
+                                   { left, bottom } },
+                1);
+        else
+            frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom - fq },
+                                   { right - fq, bottom }, { left, bottom } },
+                1);
         rectEdges(*frame_, x0 + q, y0 + q, x1 - q, y1 - q, 1);
         bl.endEdge = frame_->edges.size();
         frame_->layers.push_back(bl);

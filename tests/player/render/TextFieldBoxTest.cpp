@@ -2,6 +2,7 @@
 // made with the project's SWF writer.
 
 #include "tests/support/EffectsTestMovies.h"
+#include "tools/AbcMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,29 @@ TEST(TextFieldBox, OverlappingContoursOfAGlyphFillAsOne)
     const Rgba black { 0, 0, 0, 255 };
     for (int x : { 4, 10, 15 })  // the first box alone, the overlap, the second box alone
         EXPECT_TRUE(near(pic.at(x, 12), black, 8)) << x << " " << str(pic.at(x, 12));
+}
+
+TEST(TextFieldBox, ActionScript3BordersCutTheFarCornerAcross)
+{
+    // A bordered 10 x 10 px field at the origin: an ActionScript 3 movie half
+    // covers the pixel past the box's far corner, an older one leaves it out.
+    for (bool as3 : { true, false }) {
+        swfwriter::SwfWriter w(as3 ? 10 : 8, px(0, 0, 20, 20), 12);
+        swfwriter::fileAttributes(w, as3 ? swfwriter::fileattr::ActionScript3 : 0);
+        swfwriter::EditText e;
+        e.bounds = { 0, 200, 0, 200 };
+        e.border = true;
+        swfwriter::TagList::Place p;
+        p.depth = 1;
+        p.character = swfwriter::defineEditText(w, e);
+        w.placeObject2(p);
+        w.showFrame();
+        const Picture pic = renderMovie(w.finish(), 20, 20, "High");
+        const Rgba corner = pic.at(10, 10);
+        if (as3)
+            EXPECT_TRUE(corner.r > 40 && corner.r < 215) << str(corner);
+        else
+            EXPECT_TRUE(near(corner, Rgba { 255, 255, 255, 255 }, 0)) << str(corner);
+        EXPECT_TRUE(near(pic.at(10, 5), Rgba { 0, 0, 0, 255 }, 0)) << str(pic.at(10, 5));
+    }
 }
