@@ -385,7 +385,7 @@ void EditTextObject::buildFrame(double onePx, const Rect& box) const
         // The outer outline leaves out the pixel at the far corner, as the reference does.
         const double q = onePx;
         const float left = float(x0), top = float(y0), right = float(x1), bottom = float(y1), fq = float(q);
-        if (movie_.def().usesAs3)  // ActionScript 3 movies cut that pixel across, half covering it
+        if (def_->madeByScript)  // a field a script made cuts that pixel across, half covering it
             frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom },
                                    { left, bottom } },
                 1);

@@ -82,13 +82,42 @@ TEST(TextFieldBox, OverlappingContoursOfAGlyphFillAsOne)
         EXPECT_TRUE(near(pic.at(x, 12), black, 8)) << x << " " << str(pic.at(x, 12));
 }
 
-TEST(TextFieldBox, ActionScript3BordersCutTheFarCornerAcross)
+TEST(TextFieldBox, FieldsScriptsMakeCutTheFarCornerAcross)
 {
-    // A bordered 10 x 10 px field at the origin: an ActionScript 3 movie half
-    // covers the pixel past the box's far corner, an older one leaves it out.
-    for (bool as3 : { true, false }) {
-        swfwriter::SwfWriter w(as3 ? 10 : 8, px(0, 0, 20, 20), 12);
-        swfwriter::fileAttributes(w, as3 ? swfwriter::fileattr::ActionScript3 : 0);
+    // A bordered 10 x 10 px field at the origin: one a script made half covers
+    // the pixel past the box's far corner, one placed from the movie leaves it out.
+    const Rgba black { 0, 0, 0, 255 }, white { 255, 255, 255, 255 };
+    {
+        swfwriter::AbcAssembler abc;
+        swfwriter::As3MovieOptions o;
+        o.stage = px(0, 0, 20, 20);
+        o.documentClass = true;
+        swfwriter::addDocumentClass(abc, [](swfwriter::AbcCode& code) {
+            code.text(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushtrue
+setproperty border
+getlex f
+pushbyte 10
+setproperty width
+getlex f
+pushbyte 10
+setproperty height
+getlocal0
+getlex f
+callpropvoid addChild, 1
+)");
+        }, o);
+        const Picture pic = renderMovie(swfwriter::as3Movie(abc.finish(), o.className, o), 20, 20, "High");
+        EXPECT_TRUE(pic.at(10, 10).r > 40 && pic.at(10, 10).r < 215) << str(pic.at(10, 10));
+        EXPECT_TRUE(near(pic.at(10, 5), black, 0)) << str(pic.at(10, 5));
+    }
+    {
+        swfwriter::SwfWriter w(10, px(0, 0, 20, 20), 12);
+        swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
         swfwriter::EditText e;
         e.bounds = { 0, 200, 0, 200 };
         e.border = true;
@@ -98,11 +127,7 @@ TEST(TextFieldBox, ActionScript3BordersCutTheFarCornerAcross)
         w.placeObject2(p);
         w.showFrame();
         const Picture pic = renderMovie(w.finish(), 20, 20, "High");
-        const Rgba corner = pic.at(10, 10);
-        if (as3)
-            EXPECT_TRUE(corner.r > 40 && corner.r < 215) << str(corner);
-        else
-            EXPECT_TRUE(near(corner, Rgba { 255, 255, 255, 255 }, 0)) << str(corner);
-        EXPECT_TRUE(near(pic.at(10, 5), Rgba { 0, 0, 0, 255 }, 0)) << str(pic.at(10, 5));
+        EXPECT_TRUE(near(pic.at(10, 10), white, 0)) << str(pic.at(10, 10));
+        EXPECT_TRUE(near(pic.at(10, 5), black, 0)) << str(pic.at(10, 5));
     }
 }
