@@ -160,6 +160,9 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
         parseHtml(def_->initialText);
     else
         setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
+    // In ActionScript 3 a field placed from the movie has its caret after its text.
+    if (movie_.def().usesAs3 && !def_->madeByScript)
+        anchor_ = caret_ = characterCount();
 }
 
 void EditTextObject::restoreInitialText()
