@@ -505,6 +505,9 @@ CaseResult ConformanceCase::run(int maxFrames) const
                     {"SelectAll", TextControl::SelectAll}, {"Copy", TextControl::Copy}, {"Cut", TextControl::Cut},
                     {"Paste", TextControl::Paste}, {"Backspace", TextControl::Backspace},
                     {"Delete", TextControl::Delete}, {"Enter", TextControl::Enter},
+                    {"SelectLeft", TextControl::SelectLeft}, {"SelectRight", TextControl::SelectRight},
+                    {"MoveLeftDocument", TextControl::MoveLeftDocument},
+                    {"MoveRightDocument", TextControl::MoveRightDocument},
                 };
                 for (const auto& [name, command] : controls)
                     if (ev["code"].text == name)

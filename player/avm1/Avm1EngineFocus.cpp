@@ -468,6 +468,12 @@ void Avm1Engine::textControl(TextControl command)
         if (edits && field->multiline)
             changed = field->insertTyped("\r");
         break;
+    case TextControl::SelectLeft:
+    case TextControl::SelectRight:
+    case TextControl::MoveLeftDocument:
+    case TextControl::MoveRightDocument:
+        field->moveSelection(command);
+        break;
     }
     if (changed)
         fieldEdited(*field);

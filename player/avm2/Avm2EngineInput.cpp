@@ -445,6 +445,7 @@ void Avm2Engine::textControl(TextControl command)
             typeInto(vm_, focus_, u"\n", "\r");
         break;
     default:
+        t->moveSelection(command);
         break;
     }
     if (changed) {

@@ -349,8 +349,11 @@ bool styleToFormat(Avm2Vm& vm, const Avm2Value& style, TextFormat& tf)
             while (lead < one.size() && std::isspace(static_cast<unsigned char>(one[lead])))
                 ++lead;
             one.erase(0, lead);
-            if (!one.empty())
-                out += (out.empty() ? "" : ",") + fontName(one);
+            if (!one.empty()) {
+                if (!out.empty())
+                    out += ',';
+                out += fontName(one);
+            }
             if (comma == std::string::npos)
                 break;
             p = comma + 1;

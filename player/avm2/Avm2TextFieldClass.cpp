@@ -456,8 +456,10 @@ Avm2Value tfScrollH(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_
 int maxScrollH(const EditTextObject& t)
 {
     Rect b = t.localBounds();
-    double inner = (b.xmax - b.xmin) - 80;  // the box less its 2-pixel gutters
-    return std::max(0, static_cast<int>((t.textWidthTwips() - inner) / 20));
+    double inner = std::max(0.0, (b.xmax - b.xmin) - 80);  // the box less its 2-pixel gutters
+    // An input field scrolls a quarter of its width past the end, room for typing.
+    double past = t.editable && inner > 0 ? std::floor(inner / 80) * 20 : 0;
+    return std::max(0, static_cast<int>((t.textWidthTwips() + past - inner) / 20));
 }
 
 Avm2Value tfSetScrollH(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)

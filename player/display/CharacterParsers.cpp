@@ -251,7 +251,7 @@ std::shared_ptr<Character> font23(uint16_t code, BitReader& r)
         f->descent = r.u16();
         f->leading = r.s16();
         for (size_t i = 0; i < n && !r.overrun(); ++i)
-            f->advances.push_back(r.s16());
+            f->advances.push_back(r.u16());  // unsigned, whatever the format says
         for (size_t i = 0; i < n && !r.overrun(); ++i)
             r.rect();
         size_t nk = r.u16();

@@ -160,6 +160,9 @@ EditTextObject::EditTextObject(Movie& movie, std::shared_ptr<const EditTextChara
         parseHtml(def_->initialText);
     else
         setPlain(decode(def_->initialText, movie_.def().version >= 6), newFormat_);
+    // In ActionScript 3 a field placed from the movie has its caret after its text.
+    if (movie_.def().usesAs3 && !def_->madeByScript)
+        anchor_ = caret_ = characterCount();
 }
 
 void EditTextObject::restoreInitialText()
@@ -385,9 +388,14 @@ void EditTextObject::buildFrame(double onePx, const Rect& box) const
         // The outer outline leaves out the pixel at the far corner, as the reference does.
         const double q = onePx;
         const float left = float(x0), top = float(y0), right = float(x1), bottom = float(y1), fq = float(q);
-        frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom - fq },
-                               { right - fq, bottom }, { left, bottom } },
-            1);
+        if (def_->madeByScript)  // a field a script made cuts that pixel across, half covering it
+            frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom },
+                                   { left, bottom } },
+                1);
+        else
+            frame_->addPolygon({ { left, top }, { right, top }, { right, bottom - fq }, { right - fq, bottom - fq },
+                                   { right - fq, bottom }, { left, bottom } },
+                1);
         rectEdges(*frame_, x0 + q, y0 + q, x1 - q, y1 - q, 1);
         bl.endEdge = frame_->edges.size();
         frame_->layers.push_back(bl);

@@ -19,6 +19,8 @@
 
 namespace player {
 
+enum class TextControl : uint8_t;  // editing commands (ScriptHost.h)
+
 class EditTextObject : public DisplayObject {
 public:
     EditTextObject(Movie& movie, std::shared_ptr<const EditTextCharacter> def);
@@ -122,6 +124,9 @@ public:
     int caretIndex() const { return caret_; }
     int selectionAnchor() const { return anchor_; }
     void setSelection(int anchor, int caret);
+    /// The selection and caret moves of the arrow keys with shift (select) and
+    /// of the keys to the start and end of the text.
+    bool moveSelection(TextControl command);
     void selectAll() { setSelection(0, characterCount()); }
     std::string selectedText() const;
     /// Replaces the selection with plain text in the new text format; the caret
@@ -263,6 +268,7 @@ private:
         double x, width, leading;  // twips
     };
     mutable std::vector<LineInfo> lineInfo_;  // of each line
+    void moveLinesInto(const Rect& b, const std::vector<std::pair<uint8_t, size_t>>& lineAligns) const;
     int anchor_ = 0, caret_ = 0;
 };
 

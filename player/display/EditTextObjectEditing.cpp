@@ -1,6 +1,7 @@
 // Editing a text field: the selection and the caret, the character under a
 // point, and what a user types, pastes and deletes.
 #include "player/display/EditTextObject.h"
+#include "player/display/ScriptHost.h"
 #include "player/display/TextRestrict.h"
 
 #include "player/display/Movie.h"
@@ -42,6 +43,26 @@ int EditTextObject::characterIndexAt(double x, double y) const
         last = &c;
     }
     return last ? last->index + 1 : characterCount();
+}
+
+bool EditTextObject::moveSelection(TextControl command)
+{
+    switch (command) {
+    case TextControl::SelectLeft:
+        setSelection(anchor_, caret_ - 1);
+        return true;
+    case TextControl::SelectRight:
+        setSelection(anchor_, caret_ + 1);
+        return true;
+    case TextControl::MoveLeftDocument:
+        setSelection(0, 0);
+        return true;
+    case TextControl::MoveRightDocument:
+        setSelection(characterCount(), characterCount());
+        return true;
+    default:
+        return false;
+    }
 }
 
 void EditTextObject::setSelection(int anchor, int caret)

@@ -315,13 +315,15 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!face.empty())
                     f.font = face;
                 std::string size = attribute(tag, "size");
-                // Whole points, absolute or "+n"/"-n" relative, kept within 1..127;
-                // a size without digits changes nothing.
+                // Whole points, absolute or "+n"/"-n" relative, kept within 1..127
+                // (from version 13 without that upper end); a size without digits
+                // changes nothing.
                 const bool relative = !size.empty() && (size[0] == '+' || size[0] == '-');
                 if (size.size() > (relative ? 1u : 0u) && std::isdigit(static_cast<unsigned char>(size[relative ? 1 : 0]))) {
+                    const long most = version >= 13 ? 1L << 24 : 127L;
                     long v = std::strtol(size.c_str(), nullptr, 10);
-                    v = std::clamp(v, -1000L, 1000L);
-                    f.size = static_cast<int>(std::clamp(relative ? f.size.value_or(12) + v : v, 1L, 127L));
+                    v = std::clamp(v, -(1L << 24), 1L << 24);
+                    f.size = static_cast<int>(std::clamp(relative ? f.size.value_or(12) + v : v, 1L, most));
                 }
                 if (auto c = htmlColor(attribute(tag, "color")))
                     f.color = *c;
@@ -372,8 +374,8 @@ void EditTextObject::parseHtml(const std::string& s)
                 static const char* const kTags[] = { "b", "i", "u", "font", "a", "p", "li", "textformat", "span", "img" };
                 const bool known = std::find(std::begin(kTags), std::end(kTags), name) != std::end(kTags);
                 // Styles by element name reach paragraphs, list items, links and
-                // elements of names of their own, not the character tags.
-                static const char* const kUnstyled[] = { "b", "i", "u", "font", "textformat", "img" };
+                // elements of names of their own, not the character tags nor span.
+                static const char* const kUnstyled[] = { "b", "i", "u", "font", "textformat", "img", "span" };
                 const bool styled = std::find(std::begin(kUnstyled), std::end(kUnstyled), name) == std::end(kUnstyled);
                 std::optional<TextFormat> tagStyle = styled ? styles(name) : std::nullopt, classStyle;
                 if (tagStyle)
@@ -382,6 +384,10 @@ void EditTextObject::parseHtml(const std::string& s)
                 if (!cls.empty())
                     if ((classStyle = styles("." + cls)))
                         f.apply(*classStyle);
+                // A paragraph's own align wins over its styles.
+                if (name == "p" || name == "li")
+                    if (auto a = TextFormat::alignFromName(attribute(tag, "align")))
+                        f.align = a;
                 const std::optional<TextFormat>& shown = classStyle ? classStyle : tagStyle;
                 hidden = hidden || (shown && shown->display == "none");
                 block = !known && tagStyle && tagStyle->display != "inline";

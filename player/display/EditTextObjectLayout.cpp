@@ -17,6 +17,8 @@ namespace {
 
 // Inner margin between a field's box and its text.
 constexpr double kGutter = 40;
+// The width an autosized input field keeps beyond its text for the caret (2.5 pixels).
+constexpr double kCaretRoom = 50;
 // How far the text of a list item stands in (36 pixels).
 constexpr double kBulletIndent = 720;
 
@@ -77,6 +79,28 @@ int EditTextObject::bottomLine(int first) const
     return last;
 }
 
+void EditTextObject::moveLinesInto(const Rect& b, const std::vector<std::pair<uint8_t, size_t>>& lineAligns) const
+{
+    // Lines laid out in the box `b` move with the box autosize has made: each
+    // keeps its place against the edge (or the middle) its alignment follows.
+    const Rect& to = layoutBounds_;
+    for (size_t i = 0; i < lineAligns.size() && i < lineInfo_.size(); ++i) {
+        const uint8_t a = lineAligns[i].first;
+        const double dx = a == EditTextCharacter::Right  ? to.xmax - b.xmax
+                        : a == EditTextCharacter::Center ? ((to.xmin + to.xmax) - (b.xmin + b.xmax)) / 2
+                                                         : to.xmin - b.xmin;
+        if (dx == 0)
+            continue;
+        const size_t end = i + 1 < lineAligns.size() ? lineAligns[i + 1].second : glyphs_.size();
+        for (size_t g = lineAligns[i].second; g < end && g < glyphs_.size(); ++g)
+            glyphs_[g].x += dx;
+        for (CharBox& c : charBoxes_)
+            if (c.line == i)
+                c.x += dx;
+        lineInfo_[i].x += dx;
+    }
+}
+
 const FontCharacter* EditTextObject::fontByName(const std::string& name, bool bold, bool italic) const
 {
     std::string want = lower(trimName(name));
@@ -98,15 +122,22 @@ EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
     f.face = tf.font.value_or("");
     f.bold = tf.bold.value_or(false);
     f.italic = tf.italic.value_or(false);
-    // The field's own font when the text asks for it as defined.
-    const Character* fc = movie_.def().character(def_->fontId);
-    if (fc && fc->kind == Character::Kind::Font) {
+    // The field's own font when the text asks for it as defined (an
+    // ActionScript 3 field that does not embed its fonts shows desktop fonts).
+    const bool embedded = embedFonts || !movie_.def().usesAs3;
+    const Character* fc = embedded ? movie_.def().character(def_->fontId) : nullptr;
+    // In ActionScript 3 a name finds the first font of that name, whichever the field's own.
+    if (embedded && movie_.def().usesAs3 && !f.face.empty())
+        if (const FontCharacter* named = fontByName(f.face, f.bold, f.italic);
+            named && named->bold == f.bold && named->italic == f.italic)
+            f.font = named;
+    if (!f.font && fc && fc->kind == Character::Kind::Font) {
         const auto* own = static_cast<const FontCharacter*>(fc);
         if (!own->glyphs.empty() && lower(trimName(own->name)) == lower(f.face) && own->bold == f.bold &&
             own->italic == f.italic)
             f.font = own;
     }
-    if (!f.font && !f.face.empty())
+    if (embedded && !f.font && !f.face.empty())
         f.font = fontByName(f.face, f.bold, f.italic);
     // The field's own height keeps its fraction of a point.
     f.size = tf.size && *tf.size == whole(def_->fontHeight) ? def_->fontHeight : std::max(0, tf.size.value_or(12)) * 20.0;
@@ -242,8 +273,11 @@ void EditTextObject::relayout() const
     };
     Format lastFmt = pieces_.front().fmt;
     double lineAsc = 0, lineDesc = 0;
+    // Each line's alignment and first glyph, for moving lines with an autosized box.
+    std::vector<std::pair<uint8_t, size_t>> lineAligns;
     // endIndex: where the text is when the line has no characters.
     auto finishLine = [&](bool paragraphEnd, int endIndex) {
+        lineAligns.emplace_back(align, glyphs_.size());
         double asc = lineAsc, desc = lineDesc;
         if (line.empty()) {
             double l;
@@ -349,8 +383,8 @@ void EditTextObject::relayout() const
                     adv = std::floor(font->advances[gi] * k);  // whole twips, as the reference lays out
                 else if (font->glyphs[gi])
                     adv = std::floor(font->glyphs[gi]->bounds.xmax * k);
-            } else if (c == U' ' && (!font || font->device)) {
-                adv = f.size / 4;  // a character an embedded font lacks takes no room
+            } else if (c == U' ' && (!font || font->device || !movie_.def().usesAs3)) {
+                adv = f.size / 4;  // in ActionScript 3 a character an embedded font lacks takes no room
             }
             if (font && ci > 0 && !font->kerning.empty()) {
                 auto kit = font->kerning.find((static_cast<uint32_t>(p.text[ci - 1]) << 16) | static_cast<uint32_t>(c));
@@ -392,10 +426,10 @@ void EditTextObject::relayout() const
     }
     finishLine(true, nextIndex);
     textWidth_ = anyText && maxRight > minLeft ? maxRight - minLeft : 0;
-    // The empty line after a last line end adds no height; a lone line
-    // counts its leading too.
+    // The empty line after a last line end adds no height (unless text can
+    // be typed there); a lone line counts its leading too.
     size_t counted = lines_.size();
-    if (counted > 1 && lineInfo_.size() == counted && lineInfo_.back().start >= characterCount())
+    if (!editable && counted > 1 && lineInfo_.size() == counted && lineInfo_.back().start >= characterCount())
         --counted;
     textHeight_ = counted == 0 ? 0 : lines_[counted - 1].second - lines_.front().first;
     if (counted == 1)
@@ -405,8 +439,8 @@ void EditTextObject::relayout() const
         // The box follows the text: its width around the anchored edge (unless
         // words wrap), its height always.
         if (!wordWrap) {
-            // The box is kept in whole twips.
-            double w = std::floor(textWidth_ + 2 * kGutter);
+            // The box is kept in whole twips; an input field keeps room for the caret.
+            double w = std::floor(textWidth_ + 2 * kGutter) + (editable ? kCaretRoom : 0);
             if (autoSize == AutoSize::Left)
                 layoutBounds_.xmax = b.xmin + w;
             else if (autoSize == AutoSize::Right)
@@ -416,9 +450,11 @@ void EditTextObject::relayout() const
                 layoutBounds_.xmin = c - w / 2;
                 layoutBounds_.xmax = c + w / 2;
             }
+            moveLinesInto(b, lineAligns);
         }
-        // With no text at all the box closes to its gutters.
-        layoutBounds_.ymax = b.ymin + std::floor((characterCount() > 0 ? textHeight_ : 0) + 2 * kGutter);
+        // With no text at all the box closes to its gutters (an input field
+        // keeps its empty line).
+        layoutBounds_.ymax = b.ymin + std::floor((characterCount() > 0 || editable ? textHeight_ : 0) + 2 * kGutter);
     }
     frameScale_ = -1;
     laidOut_ = true;

@@ -63,7 +63,8 @@ class Movie;
 
 /// Editing commands a user gives a text field (from keys or menus).
 enum class TextControl : uint8_t {
-    MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste, Backspace, Delete, Enter
+    MoveLeft, MoveRight, MoveLeftLine, MoveRightLine, SelectAll, Copy, Cut, Paste, Backspace, Delete, Enter,
+    SelectLeft, SelectRight, MoveLeftDocument, MoveRightDocument  // the last: to the start and end of the text
 };
 
 class ScriptHost {

@@ -220,6 +220,7 @@ std::shared_ptr<Shape> ShapeParser::glyph(BitReader& r)
 {
     auto s = std::make_shared<Shape>();
     s->isGlyph = true;
+    s->nonZero = true;  // overlapping contours of a glyph fill as one
     FillStyle f;
     f.color = { 0, 0, 0, 255 };
     records(r, 1, *s, { f }, {}, false);

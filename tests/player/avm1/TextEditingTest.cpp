@@ -176,6 +176,18 @@ TEST(TextEditing, TypingFollowsRestrictMaxCharsAndMultiline)
              p.textControl(TextControl::Delete);
          },
          {"bcd|0,0,0", "cd|0,0,0", "|0,0,0"}},
+        {"shift and the arrows select, the ends of the text take the caret",
+         [](ActionAssembler& a) { setMember(a, "t", "text", S("abcd")); },
+         [](player::Player& p) {
+             p.textControl(TextControl::MoveRightDocument);
+             p.textControl(TextControl::SelectLeft);
+             p.textControl(TextControl::SelectLeft);
+             type(p, U"x");
+             p.textControl(TextControl::MoveLeftDocument);
+             p.textControl(TextControl::SelectRight);
+             type(p, U"y");
+         },
+         {"abx|3,3,3", "ybx|1,1,1"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(edit(c.setup, c.input), c.expected) << c.name;

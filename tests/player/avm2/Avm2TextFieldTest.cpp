@@ -258,3 +258,73 @@ setproperty autoSize
     std::vector<std::string> want = { "100", "true", "7", "0" };
     EXPECT_EQ(s.run(body), want);
 }
+
+TEST(Avm2TextField, AnAutosizedInputFieldKeepsRoomForTyping)
+{
+    as3test::Script s;
+    std::string body = std::string(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushstring "input"
+setproperty type
+getlex f
+pushtrue
+setproperty multiline
+getlex f
+pushstring "left"
+setproperty autoSize
+)")
+        // Empty, it keeps its one line and room for the caret beside the gutters.
+        + traceOf("getlex f\ngetproperty width") + traceOf("getlex f\ngetproperty height\ngetlex f\ngetproperty textHeight\nsubtract")
+        + traceOf("getlex f\ngetproperty textHeight\npushbyte 0\ngreaterthan")
+        // The empty line after a last line end counts where text can be typed.
+        + setText("a") + "findproperty one\ngetlex f\ngetproperty textHeight\nsetproperty one\n" + setText("a\\r")
+        + traceOf("getlex f\ngetproperty textHeight\ngetlex one\ngreaterthan");
+    std::vector<std::string> want = { "6.5", "4", "true", "true" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2TextField, TextMovesWithTheBoxAutosizeMakes)
+{
+    as3test::Script s;
+    std::string body = std::string(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushstring "abc"
+setproperty text
+)");
+    // Centred or right: the first character stands 2 pixels into the box.
+    for (const char* how : { "center", "right" })
+        body += std::string("getlex f\npushstring \"") + how + "\"\nsetproperty autoSize\n"
+            + traceOf("getlex f\npushbyte 0\ncallproperty getCharBoundaries, 1\ngetproperty x\n"
+                      "getlex f\ngetproperty x\nsubtract");
+    std::vector<std::string> want = { "2", "2" };
+    EXPECT_EQ(s.run(body), want);
+}
+
+TEST(Avm2TextField, AParagraphsAlignWinsOverItsStyleAndSpanTakesNoElementStyle)
+{
+    as3test::Script s;
+    std::string body = std::string(kField) + R"(findproperty ss
+findpropstrict flash.text::StyleSheet
+constructprop flash.text::StyleSheet, 0
+setproperty ss
+getlex ss
+pushstring "p { text-align: center; } span { color: #0000FF; }"
+callpropvoid parseCSS, 1
+getlex tf
+getlex ss
+setproperty styleSheet
+getlex tf
+pushstring "<p align='justify'>a</p><p><span>b</span></p>"
+setproperty htmlText
+)" + traceOf("getlex tf\npushbyte 0\npushbyte 1\ncallproperty getTextFormat, 2\ngetproperty align")
+        + traceOf("getlex tf\npushbyte 2\npushbyte 3\ncallproperty getTextFormat, 2\ngetproperty align")
+        + traceOf("getlex tf\npushbyte 2\npushbyte 3\ncallproperty getTextFormat, 2\ngetproperty color");
+    std::vector<std::string> want = { "justify", "center", "0" };
+    EXPECT_EQ(s.run(body), want);
+}

@@ -142,6 +142,13 @@ std::string wrappedWidth(const char* align)
 }
 const std::string kJustifiedWidth = wrappedWidth("justify") + wrappedWidth("center") + "equals";
 
+// An input field scrolls a quarter of its inner width further than a dynamic one.
+const std::string kInputScrollsFurther = "getlex tf\npushstring \"" + std::string(80, 'x') + "\"\nsetproperty text\n"
+                                         "getlex tf\npushstring \"input\"\nsetproperty type\n"
+                                         "getlex tf\ngetproperty maxScrollH\n"
+                                         "getlex tf\npushstring \"dynamic\"\nsetproperty type\n"
+                                         "getlex tf\ngetproperty maxScrollH\nsubtract";
+
 INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
     ::testing::Values(Query { kSizeHalfDown.c_str(), "2" }, Query { kSizeHalfUp.c_str(), "4" },
         Query { kIndentNegativeHalf.c_str(), "-4" }, Query { kLeadingTooLarge.c_str(), "-2147483648" },
@@ -158,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, Avm2TextFormatValues,
         Query { kRejectedReferences.c_str(), "&#X28;|&#+ 40;|&#;|&#  x3b;" }, Query { kSameText.c_str(), "true" },
         Query { kSameHtml.c_str(), "1" }, Query { kNegativeScrollH.c_str(), "15" },
         Query { kHtmlLineEnds.c_str(), "3" }, Query { kListItem.c_str(), "38" },
-        Query { kLineWidthSpaces.c_str(), "true" }, Query { kJustifiedWidth.c_str(), "true" }));
+        Query { kLineWidthSpaces.c_str(), "true" }, Query { kJustifiedWidth.c_str(), "true" },
+        Query { kInputScrollsFurther.c_str(), "24" }));
 
 // The indent of a DefineEditText is signed: a negative one reads back as such.
 TEST(Avm2TextFormat, EditTextIndentIsSigned)
@@ -259,8 +267,8 @@ TEST(Avm2Font, RegisteredFontsAreListedToo)
     EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
-// DefineFont3 "G" with one glyph, "a" (no outline), half an em wide.
-void defineOneGlyphFont(swfwriter::SwfWriter& w)
+// DefineFont3 "G" with one glyph, "a" (no outline), half an em wide (or `advance` units).
+void defineOneGlyphFont(swfwriter::SwfWriter& w, uint16_t advance = 10240)
 {
     const uint8_t bytes[] = {
         0, 0, 0x84, 1, 1, 'G', 1, 0,  // id set below, layout + wide codes, one glyph
@@ -269,7 +277,7 @@ void defineOneGlyphFont(swfwriter::SwfWriter& w)
         0x10, 0x00,  // the glyph: one fill bit, no line bits, end of shape
         'a', 0,  // its code
         0x00, 0x40, 0x00, 0x10, 0, 0,  // ascent 16384, descent 4096, leading 0
-        0x00, 0x28,  // advance 10240
+        static_cast<uint8_t>(advance & 0xFF), static_cast<uint8_t>(advance >> 8),  // advance
         0x00,  // empty bounds
         0, 0,  // no kerning
     };
@@ -365,6 +373,134 @@ callpropvoid trace, 1
     // Five characters of 10 pixels each spaced 10 need 100 pixels within the gutters.
     const std::vector<std::string> want = { "1", "2" };
     EXPECT_EQ(traced, want);
+}
+
+// A field that does not embed its fonts shows desktop fonts even where the
+// movie has the font it names.
+TEST(Avm2Font, FieldsThatDoNotEmbedFontsUseDesktopFonts)
+{
+    std::vector<std::string> traced;
+    for (bool embed : { true, false }) {
+        swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+        swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+        defineOneGlyphFont(w);
+        swfwriter::AbcAssembler abc;
+        swfwriter::addScript(abc, [&](swfwriter::AbcCode& code) {
+            code.text(std::string(R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+)") + (embed ? "pushtrue" : "pushfalse") + R"(
+setproperty embedFonts
+getlex tf
+pushstring "<font face='G' size='20'>aaaa</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+getproperty textWidth
+callpropvoid trace, 1
+)");
+        });
+        swfwriter::doAbc(w, abc.finish());
+        w.showFrame();
+        for (const std::string& line : scripttest::runMovie(w.finish()))
+            traced.push_back(line);
+    }
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0], "40");  // four glyphs of the movie's font, 10 pixels each
+    EXPECT_NE(traced[1], "40");
+}
+
+// A FONT size in HTML keeps within 127 points before version 13, not after.
+TEST(Avm2TextFormat, HtmlFontSizesPast127FromVersion13)
+{
+    std::vector<std::string> traced;
+    for (uint8_t version : { 12, 13 }) {
+        as3test::Script s;
+        swfwriter::As3MovieOptions o;
+        o.version = version;
+        for (const std::string& line : s.run(std::string(kObjects) + R"(getlex tf
+pushstring "<font size='300'>x</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+callproperty getTextFormat, 0
+getproperty size
+callpropvoid trace, 1
+)", 1, o))
+            traced.push_back(line);
+    }
+    const std::vector<std::string> want = { "127", "300" };
+    EXPECT_EQ(traced, want);
+}
+
+// A face name finds the first font of that name, even in a field whose own
+// font is a later one of the same name.
+TEST(Avm2Font, ANameFindsTheFirstFontOfThatName)
+{
+    swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    defineOneGlyphFont(w);  // "a" 10 pixels wide at 20
+    defineOneGlyphFont(w, 5120);  // "a" 5 pixels wide at 20
+    swfwriter::EditText e;
+    e.bounds = { 0, 4000, 0, 1000 };
+    e.fontId = 2;
+    e.fontHeight = 400;
+    e.useOutlines = true;
+    e.html = true;
+    e.initialText = "<font face='G'>aa</font>";
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    w.placeObject2(p);
+    swfwriter::AbcAssembler abc;
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    swfwriter::addDocumentClass(abc, [](swfwriter::AbcCode& code) {
+        code.text(R"(findpropstrict trace
+getlocal0
+pushbyte 0
+callproperty getChildAt, 1
+getproperty textWidth
+callpropvoid trace, 1
+)");
+    }, o);
+    swfwriter::doAbc2(w, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(w, { { 0, "Main" } });
+    w.showFrame();
+    const std::vector<std::string> want = { "20" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
+}
+
+// A font's advances are unsigned: one past 32767 units moves on, not back.
+TEST(Avm2Font, AdvancesAreUnsigned)
+{
+    swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    defineOneGlyphFont(w, 40960);  // two ems
+    swfwriter::AbcAssembler abc;
+    swfwriter::addScript(abc, [](swfwriter::AbcCode& code) {
+        code.text(R"(findproperty tf
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty tf
+getlex tf
+pushtrue
+setproperty embedFonts
+getlex tf
+pushstring "<font face='G' size='20'>aa</font>"
+setproperty htmlText
+findpropstrict trace
+getlex tf
+getproperty textWidth
+callpropvoid trace, 1
+)");
+    });
+    swfwriter::doAbc(w, abc.finish());
+    w.showFrame();
+    const std::vector<std::string> want = { "80" };
+    EXPECT_EQ(scripttest::runMovie(w.finish()), want);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // hears textInput with what was typed (a pasted line loses its line ends in a
 // field of one line, Enter is told as "\n"), then takes what its restrict and
 // maxChars let in over the selection and hears change, even when nothing was let in.
+// A field placed from the movie starts with its caret after its text.
 
 #include "player/Player.h"
 #include "player/display/ScriptHost.h"
 #include "tests/support/As3TestScript.h"
+#include "tools/AbcMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -146,5 +148,51 @@ INSTANTIATE_TEST_SUITE_P(Fields, Avm2TextInput,
         Typing { "CancelledInputChangesNothing", kCancels, [](player::Player& p) { type(p, "a"); },
             { "input a, " } }),
     [](const ::testing::TestParamInfo<Typing>& info) { return std::string(info.param.name); });
+
+// A field placed from the movie has its caret after its text (what is typed
+// goes at the end).
+TEST(Avm2TextInputPlaced, TheCaretStartsAfterThePlacedText)
+{
+    swfwriter::SwfWriter w(10, { 0, 4000, 0, 4000 }, 12);
+    swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+    swfwriter::EditText e;
+    e.bounds = { 0, 4000, 0, 1000 };
+    e.readOnly = false;
+    e.noSelect = false;
+    e.initialText = "ab";
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    w.placeObject2(p);
+    swfwriter::AbcAssembler abc;
+    swfwriter::As3MovieOptions o;
+    o.documentClass = true;
+    swfwriter::addDocumentClass(abc, [](swfwriter::AbcCode& code) {
+        code.text(R"(findproperty tf
+getlocal0
+pushbyte 0
+callproperty getChildAt, 1
+setproperty tf
+findpropstrict trace
+getlex tf
+getproperty caretIndex
+callpropvoid trace, 1
+findpropstrict trace
+getlex tf
+getproperty selectionBeginIndex
+callpropvoid trace, 1
+)");
+    }, o);
+    swfwriter::doAbc2(w, swfwriter::doabc::LazyInitialize, "frame1", abc.finish());
+    swfwriter::symbolClass(w, { { 0, "Main" } });
+    w.showFrame();
+    scripttest::TraceLines host;
+    player::Player pl;
+    pl.setHost(&host);
+    swfwriter::Bytes swf = w.finish();
+    ASSERT_TRUE(pl.loadBytes(swf.data(), swf.size(), {}));
+    const std::vector<std::string> want = { "2", "2" };
+    EXPECT_EQ(host.lines, want);
+}
 
 }  // namespace

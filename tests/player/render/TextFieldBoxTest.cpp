@@ -2,6 +2,7 @@
 // made with the project's SWF writer.
 
 #include "tests/support/EffectsTestMovies.h"
+#include "tools/AbcMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -36,4 +37,97 @@ TEST(TextFieldBox, BorderSitsOnWholePixels)
              Probe { 21, 15, black }, Probe { 22, 15, red }, Probe { 15, 10, red }, Probe { 15, 11, black },
              Probe { 15, 20, white }, Probe { 15, 21, black }, Probe { 15, 22, red } })
         EXPECT_TRUE(near(pic.at(c.x, c.y), c.want, 0)) << c.x << "," << c.y << " " << str(pic.at(c.x, c.y));
+}
+
+TEST(TextFieldBox, OverlappingContoursOfAGlyphFillAsOne)
+{
+    // A glyph of two boxes drawn the same way round that overlap: where they
+    // overlap the glyph is filled, not left open.
+    swfwriter::SwfWriter w(8, px(0, 0, 40, 30), 12);
+    swfwriter::ShapeBuilder g;
+    g.rect({ 0, 600, -700, 0 }, 1);
+    g.rect({ 300, 900, -700, 0 }, 1);
+    const Bytes glyph = g.encode(1, {}, {}, false);
+    swfwriter::BitWriter b;
+    b.u8(0x80);  // layout, narrow offsets and codes
+    b.u8(0);
+    b.u8(1);
+    b.u8('G');
+    b.u16(1);
+    b.u16(4);  // the glyph's offset: one offset and the code table offset
+    b.u16(static_cast<uint16_t>(4 + glyph.size()));
+    b.bytes(glyph);
+    b.u8('A');
+    b.u16(800);
+    b.u16(200);
+    b.u16(0);
+    b.u16(1000);
+    swfwriter::writeRect(b, { 0, 900, -700, 0 });
+    b.u16(0);
+    const uint16_t font = w.defineTag(48, b.data());
+    swfwriter::EditText e;
+    e.bounds = { 0, 800, 0, 600 };
+    e.fontId = font;
+    e.fontHeight = 400;
+    e.useOutlines = true;
+    e.initialText = "A";
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    w.placeObject2(p);
+    w.showFrame();
+    const Picture pic = renderMovie(w.finish(), 40, 30, "High");
+    const Rgba black { 0, 0, 0, 255 };
+    for (int x : { 4, 10, 15 })  // the first box alone, the overlap, the second box alone
+        EXPECT_TRUE(near(pic.at(x, 12), black, 8)) << x << " " << str(pic.at(x, 12));
+}
+
+TEST(TextFieldBox, FieldsScriptsMakeCutTheFarCornerAcross)
+{
+    // A bordered 10 x 10 px field at the origin: one a script made half covers
+    // the pixel past the box's far corner, one placed from the movie leaves it out.
+    const Rgba black { 0, 0, 0, 255 }, white { 255, 255, 255, 255 };
+    {
+        swfwriter::AbcAssembler abc;
+        swfwriter::As3MovieOptions o;
+        o.stage = px(0, 0, 20, 20);
+        o.documentClass = true;
+        swfwriter::addDocumentClass(abc, [](swfwriter::AbcCode& code) {
+            code.text(R"(findproperty f
+findpropstrict flash.text::TextField
+constructprop flash.text::TextField, 0
+setproperty f
+getlex f
+pushtrue
+setproperty border
+getlex f
+pushbyte 10
+setproperty width
+getlex f
+pushbyte 10
+setproperty height
+getlocal0
+getlex f
+callpropvoid addChild, 1
+)");
+        }, o);
+        const Picture pic = renderMovie(swfwriter::as3Movie(abc.finish(), o.className, o), 20, 20, "High");
+        EXPECT_TRUE(pic.at(10, 10).r > 40 && pic.at(10, 10).r < 215) << str(pic.at(10, 10));
+        EXPECT_TRUE(near(pic.at(10, 5), black, 0)) << str(pic.at(10, 5));
+    }
+    {
+        swfwriter::SwfWriter w(10, px(0, 0, 20, 20), 12);
+        swfwriter::fileAttributes(w, swfwriter::fileattr::ActionScript3);
+        swfwriter::EditText e;
+        e.bounds = { 0, 200, 0, 200 };
+        e.border = true;
+        swfwriter::TagList::Place p;
+        p.depth = 1;
+        p.character = swfwriter::defineEditText(w, e);
+        w.placeObject2(p);
+        w.showFrame();
+        const Picture pic = renderMovie(w.finish(), 20, 20, "High");
+        EXPECT_TRUE(near(pic.at(10, 10), white, 0)) << str(pic.at(10, 10));
+        EXPECT_TRUE(near(pic.at(10, 5), black, 0)) << str(pic.at(10, 5));
+    }
 }
