@@ -1,4 +1,4 @@
-#include "programs/FlashKeys.h"
+#include "controls/FlashKeys.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 #include "programs/MovieView.h"
 
-#include "programs/FlashKeys.h"
+#include "controls/FlashKeys.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,6 +1,7 @@
 #include "viewer/CShockwaveFlash.h"
 
 #include "controls/DialogTemplate.h"
+#include "controls/FlashKeys.h"
 #include "viewer/FrameDelivery.h"
 #include "viewer/PlayerScheduler.h"
 
@@ -14,112 +15,6 @@
 
 using viewer::PlayerScheduler;
 using viewer::PlayerSlot;
-
-namespace {
-
-// The Flash key code of a mouse button other than the left one (right 2,
-// middle 4); 0 for the left button and the rest.
-int OtherButtonKey(Qt::MouseButton b)
-{
-    return b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0;
-}
-
-// Flash key codes of the keys that have no printable character of their own.
-int FlashKeyCode(const QKeyEvent* e)
-{
-    const int key = e->key();
-    switch (key) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:  // Shift+Tab
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_CapsLock:
-        return 20;
-    case Qt::Key_Escape:
-        return 27;
-    case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
-    case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
-    case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
-    default:
-        break;
-    }
-    // The number pad's digits and signs have codes of their own.
-    if (e->modifiers() & Qt::KeypadModifier) {
-        if (key >= Qt::Key_0 && key <= Qt::Key_9)
-            return 96 + (key - Qt::Key_0);
-        if (key == Qt::Key_Asterisk)
-            return 106;
-        if (key == Qt::Key_Plus)
-            return 107;
-        if (key == Qt::Key_Minus)
-            return 109;
-        if (key == Qt::Key_Period)
-            return 110;
-        if (key == Qt::Key_Slash)
-            return 111;
-    }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 65 + (key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return 48 + (key - Qt::Key_0);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 112 + (key - Qt::Key_F1);
-    // Punctuation where a US keyboard has it, with or without Shift.
-    struct Pair {
-        int qt, flash;
-    };
-    static constexpr Pair kPunctuation[] = { { Qt::Key_NumLock, 144 }, { Qt::Key_ScrollLock, 145 },
-        { Qt::Key_Pause, 19 }, { Qt::Key_Semicolon, 186 }, { Qt::Key_Colon, 186 }, { Qt::Key_Equal, 187 },
-        { Qt::Key_Plus, 187 }, { Qt::Key_Comma, 188 }, { Qt::Key_Less, 188 }, { Qt::Key_Minus, 189 },
-        { Qt::Key_Underscore, 189 }, { Qt::Key_Period, 190 }, { Qt::Key_Greater, 190 }, { Qt::Key_Slash, 191 },
-        { Qt::Key_Question, 191 }, { Qt::Key_QuoteLeft, 192 }, { Qt::Key_AsciiTilde, 192 },
-        { Qt::Key_BracketLeft, 219 }, { Qt::Key_BraceLeft, 219 }, { Qt::Key_Backslash, 220 }, { Qt::Key_Bar, 220 },
-        { Qt::Key_BracketRight, 221 }, { Qt::Key_BraceRight, 221 }, { Qt::Key_Apostrophe, 222 },
-        { Qt::Key_QuoteDbl, 222 }, { Qt::Key_Exclam, 49 }, { Qt::Key_At, 50 }, { Qt::Key_NumberSign, 51 },
-        { Qt::Key_Dollar, 52 }, { Qt::Key_Percent, 53 }, { Qt::Key_AsciiCircum, 54 }, { Qt::Key_Ampersand, 55 },
-        { Qt::Key_Asterisk, 56 }, { Qt::Key_ParenLeft, 57 }, { Qt::Key_ParenRight, 48 } };
-    for (const Pair& p : kPunctuation)
-        if (p.qt == key)
-            return p.flash;
-    return 0;
-}
-
-int FlashCharCode(const QKeyEvent* e)
-{
-    const QString text = e->text();
-    return text.isEmpty() ? 0 : int(text.at(0).unicode());
-}
-
-} // namespace
 
 // Collects the pages a click asked for, on the worker that runs the movie;
 // the window opens them on its own thread.
@@ -525,7 +420,7 @@ void CShockwaveFlash::mousePressEvent(QMouseEvent* e)
         // The second press of a double click comes here as one too.
         const bool doubled = e->type() == QEvent::MouseButtonDblClick;
         Post([x, y, doubled](player::Player& p) { p.mouseDown(x, y, doubled); });
-    } else if (const int key = OtherButtonKey(e->button())) {
+    } else if (const int key = FlashOtherButtonKey(e->button())) {
         Post([key](player::Player& p) { p.otherMouseButton(key, true); });
     }
     // The movie takes the click; it does not run on to the windows below.
@@ -538,7 +433,7 @@ void CShockwaveFlash::mouseReleaseEvent(QMouseEvent* e)
         const double ratio = devicePixelRatioF();
         const double x = e->position().x() * ratio, y = e->position().y() * ratio;
         Post([x, y](player::Player& p) { p.mouseUp(x, y); });
-    } else if (const int key = OtherButtonKey(e->button())) {
+    } else if (const int key = FlashOtherButtonKey(e->button())) {
         Post([key](player::Player& p) { p.otherMouseButton(key, false); });
     }
     e->accept();
@@ -565,7 +460,7 @@ void CShockwaveFlash::wheelEvent(QWheelEvent* e)
 void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
 {
     const int code = FlashKeyCode(e), character = FlashCharCode(e);
-    const int location = (e->modifiers() & Qt::KeypadModifier) ? 3 : 0;
+    const int location = FlashKeyLocation(e);
     const QList<uint> typed = e->text().toUcs4();
     Post([code, character, location, typed](player::Player& p) {
         p.keyDown(code, character, location);
@@ -578,6 +473,6 @@ void CShockwaveFlash::keyPressEvent(QKeyEvent* e)
 void CShockwaveFlash::keyReleaseEvent(QKeyEvent* e)
 {
     const int code = FlashKeyCode(e), character = FlashCharCode(e);
-    const int location = (e->modifiers() & Qt::KeypadModifier) ? 3 : 0;
+    const int location = FlashKeyLocation(e);
     Post([code, character, location](player::Player& p) { p.keyUp(code, character, location); });
 }
