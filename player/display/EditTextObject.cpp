@@ -416,6 +416,18 @@ Rect EditTextObject::localBounds() const
     return layoutBounds_;
 }
 
+namespace {
+
+// Field text is white glyphs tinted by an 8.8 multiplier, so a channel c shows as
+// 255 * floor(c * 256 / 255) / 256: one step darker for most values, as the reference draws.
+Rgba textTint(Rgba c)
+{
+    auto tint = [](uint8_t v) { return static_cast<uint8_t>((255 * (v * 256 / 255)) >> 8); };
+    return { tint(c.r), tint(c.g), tint(c.b), c.a };
+}
+
+}  // namespace
+
 void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTransform& cx)
 {
     relayout();
@@ -440,7 +452,7 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
         rc.list->fill(frame_.get(), m, cx, rc.stageScale);
         rc.list->items.back().keep = frame_;
     }
-    if (glyphs_.empty())
+    if (glyphs_.empty() && underlines_.empty())
         return;
     // Text is clipped to the field's box.
     if (!rc.maskMode) {
@@ -461,14 +473,36 @@ void EditTextObject::render(RenderContext& rc, const Matrix& m, const ColorTrans
         if (!shape)
             continue;
         double k = g.size / g.font->emSize;
-        // Field text is white glyphs tinted by an 8.8 multiplier, so a channel c shows as
-        // 255 * floor(c * 256 / 255) / 256: one step darker for most values, as the reference draws.
-        auto tint = [](uint8_t c) { return static_cast<uint8_t>((255 * (c * 256 / 255)) >> 8); };
-        Rgba col { tint(g.color.r), tint(g.color.g), tint(g.color.b), g.color.a };
-        renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x - left, g.y - up }, cx, col);
+        renderGlyph(rc, *shape, m * Matrix { k, 0, 0, k, g.x - left, g.y - up }, cx, textTint(g.color));
     }
+    renderUnderlines(rc, m, cx, left, up);
     if (!rc.maskMode)
         rc.list->push(DrawItem::MaskPop);
+}
+
+void EditTextObject::renderUnderlines(RenderContext& rc, const Matrix& m, const ColorTransform& cx, double left, double up) const
+{
+    if (underlines_.empty())
+        return;
+    if (!unitSquare_) {
+        unitSquare_ = std::make_shared<Shape>();
+        ShapeLayer l;
+        l.fills = { FillStyle {} };
+        unitSquare_->addPolygon({ { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } }, 1);
+        l.endEdge = unitSquare_->edges.size();
+        unitSquare_->layers.push_back(l);
+        unitSquare_->bounds = { 0, 0, 1, 1 };
+    }
+    const double scale = m.maxScale();
+    const double onePx = scale > 0 ? 1.0 / scale : 20.0;
+    for (const Underline& u : underlines_) {
+        // One device pixel thick, half the line's descent below its baseline (two pixels at least).
+        const double top = u.baseline - up + std::max(u.descent / 2, 40.0);
+        const size_t before = rc.list->items.size();
+        renderGlyph(rc, *unitSquare_, m * Matrix { u.x1 - u.x0, 0, 0, onePx, u.x0 - left, top }, cx, textTint(u.color));
+        if (rc.list->items.size() > before)
+            rc.list->items.back().keep = unitSquare_;
+    }
 }
 
 }  // namespace player

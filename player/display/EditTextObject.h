@@ -193,6 +193,7 @@ private:
         double letterSpacing = 0;  // twips
         double leftMargin = 0, rightMargin = 0, indent = 0, leading = 0, blockIndent = 0;  // twips
         bool bullet = false;  // a list item: its lines stand in from the bullet
+        bool underline = false;
     };
     struct Piece {
         std::u32string text;
@@ -263,11 +264,20 @@ private:
         bool missing;  // an embedded font has no glyph for it
     };
     mutable std::vector<CharBox> charBoxes_;  // every laid-out character
+    struct Underline {
+        double x0, x1, baseline, descent;  // twips; the descent is the line's
+        double size;  // of the underlined text, twips
+        Rgba color;
+        size_t line;
+    };
+    mutable std::vector<Underline> underlines_;  // of each underlined stretch of a line
+    mutable std::shared_ptr<Shape> unitSquare_;  // drawn stretched over each underline
     struct LineInfo {
         int start;  // index of its first character
         double x, width, leading;  // twips
     };
     mutable std::vector<LineInfo> lineInfo_;  // of each line
+    void renderUnderlines(RenderContext& rc, const Matrix& m, const ColorTransform& cx, double left, double up) const;
     void moveLinesInto(const Rect& b, const std::vector<std::pair<uint8_t, size_t>>& lineAligns) const;
     int anchor_ = 0, caret_ = 0;
 };

@@ -97,6 +97,11 @@ void EditTextObject::moveLinesInto(const Rect& b, const std::vector<std::pair<ui
         for (CharBox& c : charBoxes_)
             if (c.line == i)
                 c.x += dx;
+        for (Underline& u : underlines_)
+            if (u.line == i) {
+                u.x0 += dx;
+                u.x1 += dx;
+            }
         lineInfo_[i].x += dx;
     }
 }
@@ -157,6 +162,7 @@ EditTextObject::Format EditTextObject::formatFor(const TextFormat& tf) const
     f.leading = twips(tf.leading, def_->leading);
     f.blockIndent = tf.blockIndent.value_or(0) * 20.0;
     f.bullet = tf.bullet.value_or(false);
+    f.underline = tf.underline.value_or(false);
     return f;
 }
 
@@ -236,6 +242,7 @@ void EditTextObject::relayout() const
     }
     glyphs_.clear();
     charBoxes_.clear();
+    underlines_.clear();
     lines_.clear();
     baselines_.clear();
     lineInfo_.clear();
@@ -248,6 +255,7 @@ void EditTextObject::relayout() const
         double advance;
         bool space;
         int index;  // of the character in the text
+        bool underline;
     };
     std::vector<LineGlyph> line;
     double y = b.ymin + kGutter;
@@ -330,6 +338,18 @@ void EditTextObject::relayout() const
                 glyphs_.push_back(lg.g);
             charBoxes_.push_back({lg.index, lg.g.x, lg.advance, lines_.size(),
                 lg.g.glyph < 0 && lg.g.font && !lg.g.font->device});
+        }
+        // Underlined characters next to each other in one colour and size share one line;
+        // every underline of a line sits by the line's descent.
+        for (const LineGlyph& lg : line) {
+            if (!lg.underline)
+                continue;
+            Underline* last = underlines_.empty() ? nullptr : &underlines_.back();
+            if (last && last->line == lines_.size() && last->x1 == lg.g.x && last->color == lg.g.color &&
+                last->size == lg.g.size)
+                last->x1 = lg.g.x + lg.advance;
+            else
+                underlines_.push_back({ lg.g.x, lg.g.x + lg.advance, baseline, desc, lg.g.size, lg.g.color, lines_.size() });
         }
         if (!line.empty()) {
             anyText = true;
@@ -415,7 +435,7 @@ void EditTextObject::relayout() const
                 lineAsc = std::max(lineAsc, asc);
                 lineDesc = std::max(lineDesc, desc);
             }
-            LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space, pieceStart + static_cast<int>(ci) };
+            LineGlyph lg { { font, gi, x, 0, f.size, f.color }, adv, space, pieceStart + static_cast<int>(ci), f.underline };
             line.push_back(lg);
             x += adv;
         }

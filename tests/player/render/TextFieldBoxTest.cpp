@@ -131,3 +131,73 @@ callpropvoid addChild, 1
         EXPECT_TRUE(near(pic.at(10, 5), black, 0)) << str(pic.at(10, 5));
     }
 }
+
+namespace {
+
+// A movie with an HTML field 60 x 40 px showing `html` in 20 px text of a font
+// whose one glyph 'A' is a box above the baseline, 500 twips apart per
+// character, with the given descent (of 1024 units).
+Bytes underlinedMovie(const std::string& html, uint16_t descent)
+{
+    swfwriter::SwfWriter w(8, px(0, 0, 60, 40), 12);
+    swfwriter::ShapeBuilder g;
+    g.rect({ 0, 600, -700, 0 }, 1);
+    const Bytes glyph = g.encode(1, {}, {}, false);
+    swfwriter::BitWriter b;
+    b.u8(0x80);  // layout, narrow offsets and codes
+    b.u8(0);
+    b.u8(1);
+    b.u8('G');
+    b.u16(1);
+    b.u16(4);
+    b.u16(static_cast<uint16_t>(4 + glyph.size()));
+    b.bytes(glyph);
+    b.u8('A');
+    b.u16(800);  // ascent
+    b.u16(descent);
+    b.u16(0);  // leading
+    b.u16(1000);  // the advance
+    swfwriter::writeRect(b, { 0, 600, -700, 0 });
+    b.u16(0);
+    const uint16_t font = w.defineTag(48, b.data());
+    swfwriter::EditText e;
+    e.bounds = { 0, 1200, 0, 800 };
+    e.fontId = font;
+    e.fontHeight = 512;
+    e.useOutlines = true;
+    e.html = true;
+    e.initialText = html;
+    swfwriter::TagList::Place p;
+    p.depth = 1;
+    p.character = swfwriter::defineEditText(w, e);
+    w.placeObject2(p);
+    w.showFrame();
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(TextFieldBox, UnderlineRunsUnderItsCharactersByTheLineDescent)
+{
+    // The text's baseline is 22 px down (the 2 px gutter and the ascent); the
+    // underline is one pixel thick, half the descent below the baseline but two
+    // pixels at least, and spans the underlined character's advance (2 to 27 px).
+    const Rgba black { 0, 0, 0, 255 }, white { 255, 255, 255, 255 };
+    struct Case {
+        uint16_t descent;
+        int row;
+    };
+    for (const Case& c : { Case { 240, 25 }, Case { 0, 24 } }) {
+        const Picture pic = renderMovie(underlinedMovie("<u>A</u>A", c.descent), 60, 40, "Low");
+        for (int x : { 3, 10, 20, 26 })
+            EXPECT_TRUE(near(pic.at(x, c.row), black, 0)) << c.descent << ": " << x << " " << str(pic.at(x, c.row));
+        for (int x : { 1, 28, 40 })  // the gutter, and the character that is not underlined
+            EXPECT_TRUE(near(pic.at(x, c.row), white, 0)) << c.descent << ": " << x << " " << str(pic.at(x, c.row));
+        EXPECT_TRUE(near(pic.at(20, c.row - 1), white, 0)) << c.descent << " " << str(pic.at(20, c.row - 1));
+        EXPECT_TRUE(near(pic.at(20, c.row + 1), white, 0)) << c.descent << " " << str(pic.at(20, c.row + 1));
+        EXPECT_TRUE(near(pic.at(10, 20), black, 0)) << str(pic.at(10, 20));  // the glyph itself
+    }
+    // Without underlines nothing is drawn below the glyphs.
+    const Picture plain = renderMovie(underlinedMovie("AA", 240), 60, 40, "Low");
+    EXPECT_TRUE(near(plain.at(10, 25), white, 0)) << str(plain.at(10, 25));
+}
