@@ -643,12 +643,18 @@ Avm1Value filterCtor(Avm1CallArgs& c)
     if (!o || !names)
         return {};
     int32_t n = c.vm.toInt32(names->get(c.vm, "length"));
+    bool colorGiven = false;
     for (int32_t i = 0; i < n; ++i) {
         std::string name = c.vm.toString(names->get(c.vm, std::to_string(2 * i)));
         if (name.empty())
             break;
-        Avm1Value v = static_cast<size_t>(i) < c.size() ? c.arg(static_cast<size_t>(i))
-                                                        : names->get(c.vm, std::to_string(2 * i + 1));
+        const bool given = static_cast<size_t>(i) < c.size();
+        Avm1Value v = given ? c.arg(static_cast<size_t>(i)) : names->get(c.vm, std::to_string(2 * i + 1));
+        // A colour passed without its alpha is opaque, whatever alpha the filter
+        // has when both are left out.
+        if (!given && colorGiven && name == "alpha")
+            v = Avm1Value(1.0);
+        colorGiven = given && name == "color";
         o->set(c.vm, name, v);
     }
     return {};

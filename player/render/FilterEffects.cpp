@@ -22,10 +22,23 @@ constexpr size_t kConvolutionBudget = size_t(1) << 28;
 // Widest box side reach, in device pixels.
 constexpr int kMaxBoxRadius = 2048;
 
+// A box width as the Flash Player keeps it: six significant bits, rounded down,
+// so that the fraction counts in 1/32 of a pixel below 2, 1/16 below 4, 1/8
+// below 8 and so on; widths of 32 and more are whole. A hair of slack keeps sums
+// such as 4.9 + 0.1 whole.
+inline double coarseWidth(double width)
+{
+    if (!(width >= 1))
+        return width;
+    const double step = width >= 32 ? 1.0 : std::ldexp(1.0, std::ilogb(width) - 5);
+    return std::floor(width / step + 1e-6) * step;
+}
+
 // One box of a blur pass: the mean over `2 r + 1` whole samples centred on each
 // sample plus the next sample on either side at a fraction of full weight, so
 // that a box can span a fractional number of pixels (an even width is centred
-// too). Weights are in 1/256; the mean is rounded down.
+// too). The width keeps six significant bits (coarseWidth). Weights are in
+// 1/256; the mean is rounded down.
 struct Box {
     int r = 0;
     uint32_t edge = 0;  // weight of the two outermost samples, 0..255
@@ -35,7 +48,7 @@ struct Box {
     {
         if (!(width > 1))
             width = 1;
-        width = std::min(width, 2.0 * kMaxBoxRadius + 1);
+        width = coarseWidth(std::min(width, 2.0 * kMaxBoxRadius + 1));
         r = static_cast<int>(std::floor((width - 1) / 2));
         edge = static_cast<uint32_t>(std::lround((width - (2 * r + 1)) / 2 * 256));
         if (edge >= 256) {
@@ -195,8 +208,9 @@ double FilterEffects::boxWidth(double blur)
 {
     if (!(blur > 1))
         return 1;
-    // The Flash Player's box spans the blur amount itself, fractions included.
-    return std::min(blur, 2.0 * kMaxBoxRadius + 1);
+    // The Flash Player's box spans the blur amount itself, fractions included
+    // to six significant bits.
+    return coarseWidth(std::min(blur, 2.0 * kMaxBoxRadius + 1));
 }
 
 int FilterEffects::boxReach(double width) { return Box(width).reach(); }

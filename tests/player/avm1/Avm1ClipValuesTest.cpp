@@ -372,3 +372,25 @@ TEST(Avm1ClipValues, OnlyFiltersOfTheConcreteClassesClone)
     });
     EXPECT_EQ(lines, (std::vector<std::string>{"undefined", "object"}));
 }
+
+TEST(Avm1ClipValues, AConvolutionColourGivenWithoutItsAlphaIsOpaque)
+{
+    auto lines = scripttest::runScript(8, [](ActionAssembler& a) {
+        // trace(new flash.filters.ConvolutionFilter(3, 3, [], 9, 0, true, true[, 128[, 0.25]]).alpha)
+        for (int extra : {0, 1, 2}) {
+            std::vector<PushValue> args = {PushValue::num(3), PushValue::num(3), PushValue::num(0),
+                                           PushValue::num(9), PushValue::num(0), PushValue::boolean(true),
+                                           PushValue::boolean(true)};
+            if (extra >= 1)
+                args.push_back(PushValue::num(128));
+            if (extra >= 2)
+                args.push_back(PushValue::num(0.25));
+            for (auto it = args.rbegin(); it != args.rend(); ++it)
+                a.push({*it});
+            a.push({PushValue::num(static_cast<double>(args.size())), PushValue::str("flash")}).op(kGetVar);
+            a.push("filters").op(kGetMember).push("ConvolutionFilter").op(0x53);
+            a.push("alpha").op(kGetMember).op(kTrace);
+        }
+    });
+    EXPECT_EQ(lines, (std::vector<std::string>{"0", "1", "0.25"}));
+}

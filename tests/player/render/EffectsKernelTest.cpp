@@ -81,6 +81,24 @@ TEST(EffectsKernel, BoxWidthFollowsTheBlurAmount)
         EXPECT_EQ(FilterEffects::boxReach(width), reach) << width;
 }
 
+TEST(EffectsKernel, BoxWidthKeepsSixSignificantBits)
+{
+    // The fraction is cut to 1/32 below 2, 1/16 below 4, 1/8 below 8, 1/4 below
+    // 16; from 32 on the width is whole.
+    const std::pair<double, double> cases[] = { { 1.1, 1.09375 }, { 2.1, 2.0625 }, { 5.1, 5 }, { 5.2, 5.125 },
+        { 5.6, 5.5 }, { 4.9 + 0.1, 5 }, { 8.2, 8 }, { 8.3, 8.25 }, { 20.3, 20 }, { 40.7, 40 } };
+    for (auto [blur, width] : cases)
+        EXPECT_DOUBLE_EQ(FilterEffects::boxWidth(blur), width) << blur;
+    // A 5.1 box draws as a plain 5 box: nothing reaches the third sample out.
+    std::vector<uint8_t> fine(11, 0), whole(11, 0);
+    fine[5] = whole[5] = 255;
+    FilterEffects::blurPlane(fine.data(), 11, 1, 5.1, 1, 1);
+    FilterEffects::blurPlane(whole.data(), 11, 1, 5, 1, 1);
+    EXPECT_EQ(fine, whole);
+    EXPECT_EQ(fine[2], 0);
+    EXPECT_EQ(fine[5], 51);
+}
+
 TEST(EffectsKernel, AnEvenBoxWeighsItsOuterSamplesByHalf)
 {
     // A 4-wide box: three whole samples and half of each neighbour beyond, over 4;
