@@ -182,6 +182,8 @@ private:
     void loadFailedLater(Avm1Object* loader, Avm1Object* clip, const std::string& url);
     /// Empties a clip (or takes a level away) at once: what an unload does when its time comes.
     void unloadNow(Avm1Object* clip);
+    /// A loaded file that is a picture, not a movie, shown in the emptied clip.
+    void showLoadedImage(MovieClip& clip, const std::string& bytes);
 public:
     /// The failure itself (what loadFailedLater runs).
     void loadFailed(Avm1Object* loader, Avm1Object* clip, const std::string& url);

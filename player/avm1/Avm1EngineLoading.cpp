@@ -4,10 +4,13 @@
 #include "player/avm1/Avm1Engine.h"
 
 #include "player/avm1/Avm1ClipObject.h"
+#include "player/display/BitmapDisplayObject.h"
 #include "player/display/Movie.h"
 #include "player/display/MovieClip.h"
 #include "player/display/MovieDef.h"
 #include "player/display/PlayerHost.h"
+#include "player/media/ImageDecoder.h"
+#include "player/render/BitmapSurface.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -137,6 +140,9 @@ void Avm1Engine::runLoads()
             c->loadMovie(nullptr);
             c->failedLoadUrl = r.url;
             c->unloaded = false;
+            // A JPEG, PNG or GIF shows as the clip's one picture, its top-left
+            // corner at the clip's origin.
+            showLoadedImage(*c, bytes);
             if (r.loader && self) {
                 broadcast(r.loader, "onLoadStart", {Avm1Value(self)});
                 broadcast(r.loader, "onLoadProgress", {Avm1Value(self), Avm1Value(0.0), Avm1Value(0.0)});
@@ -187,6 +193,28 @@ void Avm1Engine::runLoads()
     }
     for (auto it = inits.rbegin(); it != inits.rend(); ++it)
         enqueue(std::move(*it));
+}
+
+void Avm1Engine::showLoadedImage(MovieClip& clip, const std::string& bytes)
+{
+    ImageDecoder decoder;
+    Bitmap pic;
+    if (bytes.empty() || !decoder.decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), {}, pic)
+        || !pic.valid())
+        return;
+    auto surface = std::make_shared<BitmapSurface>();
+    surface->w = pic.width;
+    surface->h = pic.height;
+    surface->transparent = !pic.opaque;
+    surface->pixels.resize(static_cast<size_t>(pic.width) * pic.height);
+    for (size_t i = 0; i < surface->pixels.size(); ++i) {
+        const uint8_t* c = &pic.pixels[i * 4];
+        surface->pixels[i] = (uint32_t(c[3]) << 24) | (uint32_t(c[0]) << 16) | (uint32_t(c[1]) << 8) | c[2];
+    }
+    auto obj = std::make_unique<BitmapDisplayObject>(movie_, surface, false);
+    obj->parent = &clip;
+    if (clip.attachChild(std::move(obj), 0))
+        movie_.invalidate();
 }
 
 void Avm1Engine::getUrl(Avm1Object* clip, const std::string& url, const std::string& target, int method)

@@ -532,6 +532,66 @@ Avm2Value gDrawPath(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
     return Avm2Value();
 }
 
+// Each triangle of `vertices` (x, y pairs), taken three indices at a time or,
+// without indices, three vertices at a time, is a closed outline in the
+// current fill and line. Indices past the vertices end the drawing. Culling
+// "positive" leaves out triangles turning clockwise on screen (y down),
+// "negative" those turning the other way. Vertex or index counts that make no
+// whole triangles, and unknown culling, are ArgumentError #2004.
+Avm2Value gDrawTriangles(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+{
+    Drawing* d = drawingOf(vm, self);
+    const Avm2Value& verts = argAt(args, argc, 0);
+    const Avm2Value& indices = argAt(args, argc, 1);
+    if (verts.isNullish())
+        vm.throwError(Avm2ErrorKind::TypeError, 2007, { u"vertices" });
+    int cull = 0;
+    if (argc > 3) {
+        const Avm2Value& c = args[3];
+        std::u16string_view cv = c.isString() ? c.asString()->view() : std::u16string_view();
+        if (cv == u"positive")
+            cull = 1;
+        else if (cv == u"negative")
+            cull = -1;
+        else if (cv != u"none")
+            vm.throwError(Avm2ErrorKind::ArgumentError, 2004);
+    }
+    const uint32_t nc = vm.toUint32(vm.getPublic(verts, "length"));
+    const uint32_t nv = nc / 2;
+    const bool indexed = !indices.isNullish();
+    const uint32_t ni = indexed ? vm.toUint32(vm.getPublic(indices, "length")) : nv;
+    if (nc % 2 || ni % 3)
+        vm.throwError(Avm2ErrorKind::ArgumentError, 2004);
+    if (!d)
+        return Avm2Value();
+    auto point = [&](uint32_t k, double& x, double& y) {
+        uint32_t v = k;
+        if (indexed) {
+            const int32_t i = vm.toInt32(vm.getIndex(indices, k));
+            if (i < 0 || static_cast<uint32_t>(i) >= nv)
+                return false;
+            v = static_cast<uint32_t>(i);
+        }
+        x = tw(vm.toNumber(vm.getIndex(verts, v * 2)));
+        y = tw(vm.toNumber(vm.getIndex(verts, v * 2 + 1)));
+        return true;
+    };
+    for (uint32_t k = 0; k + 2 < ni; k += 3) {
+        double x[3], y[3];
+        if (!point(k, x[0], y[0]) || !point(k + 1, x[1], y[1]) || !point(k + 2, x[2], y[2]))
+            break;
+        const double turn = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+        if ((cull > 0 && turn > 0) || (cull < 0 && turn < 0))
+            continue;
+        d->moveTo(x[0], y[0]);
+        d->lineTo(x[1], y[1]);
+        d->lineTo(x[2], y[2]);
+        d->lineTo(x[0], y[0]);
+    }
+    changed(vm, self);
+    return Avm2Value();
+}
+
 Avm2Value gCopyFrom(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     Avm2GraphicsObject* me = thisGraphics(vm, self);
@@ -542,12 +602,6 @@ Avm2Value gCopyFrom(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, ui
         && b->display->type() == DisplayObject::Type::Sprite) {
         static_cast<MovieClip*>(a->display)->copyDrawing(static_cast<MovieClip*>(b->display)->drawingIfAny());
     }
-    return Avm2Value();
-}
-
-Avm2Value gIgnore(Avm2Vm& vm, const Avm2Value& self, const Avm2Value*, uint32_t)
-{
-    thisGraphics(vm, self);
     return Avm2Value();
 }
 
@@ -599,7 +653,7 @@ void installGraphicsClass(Avm2Vm& vm)
         .needs(8)
         .method("drawPath", gDrawPath, 2)
         .needs(2)
-        .method("drawTriangles", gIgnore, 1)
+        .method("drawTriangles", gDrawTriangles, 1)
         .method("drawGraphicsData", graphicsDrawGraphicsData, 1)
         .method("copyFrom", gCopyFrom, 1)
         .needs(1);

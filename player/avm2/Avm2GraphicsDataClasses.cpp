@@ -85,6 +85,11 @@ Avm2Value strokeInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, u
 
 Avm2Value trianglesInit(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
+    if (argc > 3) {
+        std::u16string_view c = args[3].isString() ? args[3].asString()->view() : std::u16string_view();
+        if (c != u"none" && c != u"positive" && c != u"negative")
+            throwArgumentError(vm, 2008, u"culling");
+    }
     setSlots(vm, self, args, argc, { "vertices", "indices", "uvtData", "culling" });
     return Avm2Value();
 }

@@ -12,8 +12,9 @@
 
 namespace player {
 
-/// Largest width or height a decoded picture may have.
-constexpr int kMaxBitmapSide = 8192;
+/// Largest width or height a decoded picture may have. Long thin pictures are
+/// fine; the pixel budget (`maxPixels`) is what bounds the memory.
+constexpr int kMaxBitmapSide = 1 << 25;
 
 class ImageDecoder {
 public:

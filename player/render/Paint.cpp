@@ -44,7 +44,7 @@ inline int tableIndex(float t, uint8_t spread, float offset)
 inline void transformPixel(const uint8_t* p, const ColorTransform& cx, float* o)
 {
     float a = p[3];
-    if (a <= 0 && cx.aa <= 0) {
+    if (a <= 0) {
         o[0] = o[1] = o[2] = o[3] = 0;
         return;
     }

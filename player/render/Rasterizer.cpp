@@ -200,51 +200,28 @@ void Rasterizer::walkAA(double x0, double y0, double x1, double y1, int style, f
 {
     if (y1 <= y0)
         return;
-    // Every row is worked out from the line's ends, so that drawing only some rows
-    // (a band of the target) leaves them exactly as drawing all of them does.
+    // Coverage as 4 x 4 samples a pixel, at the centres of its sixteenths: each
+    // quarter row whose sample line (k + 1/2) / 4 lies in [y0, y1) adds a quarter
+    // of cover, and the samples of the crossing pixel at or right of the line
+    // count for its area. A sample on the line goes to the side right of it, so
+    // a diagonal through a pixel's corners covers 6 of its 16 samples. Every
+    // quarter row is worked out from the line's ends, so that drawing only some
+    // rows (a band of the target) leaves them exactly as drawing all of them does.
     const double dxdy = (x1 - x0) / (y1 - y0);
-    const int last = static_cast<int>(std::ceil(y1)) - 1;
-    const int first = std::max(static_cast<int>(std::floor(y0)), rowLo_);
-    const int end = std::min(last, rowHi_ - 1);
-    for (int row = first; row <= end; ++row) {
-        double ya = std::max(y0, double(row)), yb = std::min(y1, double(row + 1));
-        if (yb <= ya)
+    int64_t k0 = static_cast<int64_t>(std::ceil(y0 * 4 - 0.5));
+    int64_t k1 = static_cast<int64_t>(std::ceil(y1 * 4 - 0.5));
+    k0 = std::max<int64_t>(k0, int64_t(rowLo_) * 4);
+    k1 = std::min<int64_t>(k1, int64_t(rowHi_) * 4);
+    for (int64_t k = k0; k < k1; ++k) {
+        const double xc = x0 + ((k + 0.5) * 0.25 - y0) * dxdy;
+        // The first sample column at or right of the crossing, and its pixel.
+        const int64_t s = static_cast<int64_t>(std::ceil(xc * 4 - 0.5));
+        const int64_t cell = s >= 0 ? s / 4 : -((-s + 3) / 4);
+        if (cell >= clip_.x1)
             continue;
-        double xa = x0 + (ya - y0) * dxdy, xb = x0 + (yb - y0) * dxdy;
-        if (row == last)
-            xb = x1;
-        rowPiece(row - clip_.y0, xa, xb, (yb - ya) * sign, style);
-    }
-}
-
-void Rasterizer::rowPiece(int row, double xa, double xb, double dy, int style)
-{
-    int ixa = static_cast<int>(std::floor(xa)), ixb = static_cast<int>(std::floor(xb));
-    const int xlimit = clip_.x1;
-    if (ixa == ixb) {
-        if (ixa < xlimit)
-            addCell(row, ixa, style, float(dy), float(dy * (1 - ((xa + xb) * 0.5 - ixa))));
-        return;
-    }
-    const double span = xb - xa;
-    if (xb > xa) {
-        double xc = xa;
-        for (int ix = ixa; ix <= ixb && ix < xlimit; ++ix) {
-            double xn = std::min(xb, ix + 1.0);
-            double part = dy * (xn - xc) / span;
-            if (part != 0)
-                addCell(row, ix, style, float(part), float(part * (1 - ((xc + xn) * 0.5 - ix))));
-            xc = xn;
-        }
-    } else {
-        double xc = xa;
-        for (int ix = ixa; ix >= ixb; --ix) {
-            double xn = std::max(xb, double(ix));
-            double part = dy * (xc - xn) / -span;
-            if (part != 0 && ix < xlimit)
-                addCell(row, ix, style, float(part), float(part * (1 - ((xc + xn) * 0.5 - ix))));
-            xc = xn;
-        }
+        const int inside = 4 - static_cast<int>(s - cell * 4);
+        const int row = static_cast<int>(k >= 0 ? k / 4 : -((-k + 3) / 4));
+        addCell(row - clip_.y0, static_cast<int>(cell), style, sign * 0.25f, sign * float(inside) / 16.f);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Scanline rasteriser with exact-area coverage and several styles per pass
+// Scanline rasteriser with 4 x 4 samples a pixel and several styles per pass
 // ("compound"): each line adds a signed cover and area to the cells it crosses,
 // for the style on each of its sides; a sweep per row turns them into coverage
 // per style, and all styles of a pass are summed before the destination is
@@ -58,7 +58,6 @@ private:
     /// Without anti-aliasing: both sides of a line at once.
     void sampleCentres(double x0, double y0, double x1, double y1, int left, int right);
     void walkAA(double x0, double y0, double x1, double y1, int style, float sign);
-    void rowPiece(int row, double xa, double xb, double dy, int style);
     /// fill() without anti-aliasing: spans of whole pixels.
     void fillAliased(const RasterTarget& target, const std::vector<Paint>& paints, bool evenOdd, const uint8_t* mask,
         int maskStride);

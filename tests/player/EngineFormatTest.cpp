@@ -261,6 +261,50 @@ TEST(EngineFormat, DamagedPngDataStillGivesAPictureOfTheHeadersSize)
     }
 }
 
+TEST(EngineFormat, LongThinPicturesDecodeWhileTheAreaStaysBounded)
+{
+    struct Case {
+        uint32_t w, h;
+        size_t maxPixels;
+        bool decodes;
+    };
+    const Case cases[] = {
+        { 524288, 2, 32u << 20, true },
+        { 2, 100000, 32u << 20, true },
+        { 9000, 4, 32u << 20, true },
+        { 4096, 4096, 1u << 20, false },  // over the budget
+        { 300000, 2, 1u << 19, false },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(c.w) * c.h * 4, 0);
+        for (size_t i = 0; i < rgba.size(); i += 4) {
+            rgba[i] = 200;
+            rgba[i + 3] = 255;
+        }
+        png_image img {};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = c.w;
+        img.height = c.h;
+        img.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr));
+        std::vector<uint8_t> png(size);
+        ASSERT_TRUE(png_image_write_to_memory(&img, png.data(), &size, 0, rgba.data(), 0, nullptr));
+        png.resize(size);
+        ImageDecoder dec;
+        dec.maxPixels = c.maxPixels;
+        Bitmap bm;
+        EXPECT_EQ(dec.decodeImage(png.data(), png.size(), {}, bm), c.decodes) << c.w << "x" << c.h;
+        if (c.decodes) {
+            EXPECT_EQ(bm.width, int(c.w));
+            EXPECT_EQ(bm.height, int(c.h));
+            EXPECT_EQ(bm.at(int(c.w) - 1, int(c.h) - 1)[0], 200);
+        } else {
+            EXPECT_TRUE(bm.pixels.empty());
+        }
+    }
+}
+
 TEST(EngineFormat, GifDecodesWithTransparency)
 {
     // 2 x 2 GIF89a: palette black, red; pixels 1 0 / 0 1; index 0 transparent.

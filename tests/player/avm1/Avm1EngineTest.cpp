@@ -4,6 +4,7 @@
 #include "tools/SwfWriter.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <pthread.h>
@@ -764,4 +765,57 @@ TEST(Avm1Engine, AClipWhoseLoadFailedHoldsNoMovie)
         a.op(0x07);
     }});
     EXPECT_EQ(run(movie, 2), (Lines{"-1", "0", "-1", "0", "-1"}));
+}
+
+TEST(Avm1Engine, ALoadedPictureShowsInTheClipAtItsOrigin)
+{
+    MovieFolder dir;
+    ASSERT_FALSE(dir.path.empty());
+    // A 10 x 10 red picture, loaded into a clip at (20, 30).
+    std::vector<uint8_t> rgba(10 * 10 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+        rgba[i + 3] = 255;
+    }
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = 10;
+    img.height = 10;
+    img.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&img, nullptr, &size, 0, rgba.data(), 0, nullptr));
+    std::vector<uint8_t> png(size);
+    ASSERT_TRUE(png_image_write_to_memory(&img, png.data(), &size, 0, rgba.data(), 0, nullptr));
+    png.resize(size);
+    dir.write("pic.png", png);
+
+    // createEmptyMovieClip("box", 1); box._x = 20; box._y = 30; loadMovie("pic.png", "box");
+    SwfWriter w(8, {0, 2000, 0, 2000}, 24);
+    w.doAction(actions([](ActionAssembler& a) {
+        a.push({PushValue::num(1), PushValue::str("box"), PushValue::num(2), PushValue::str("this")})
+            .op(0x1C)
+            .push("createEmptyMovieClip")
+            .op(0x52)
+            .op(0x17);
+        a.push({PushValue::str("box"), PushValue::num(0), PushValue::num(20)}).op(0x23);
+        a.push({PushValue::str("box"), PushValue::num(1), PushValue::num(30)}).op(0x23);
+        a.push({PushValue::str("pic.png"), PushValue::str("box")}).op(0x9A, {0x40});
+    }));
+    w.showFrame();
+    w.showFrame();
+    dir.write("main.swf", w.finish());
+    player::Player p;
+    ASSERT_TRUE(p.load(dir.path + "/main.swf"));
+    p.stepFrame();
+    std::vector<uint8_t> px(100 * 100 * 4);
+    p.render(px.data(), 100, 100, 100 * 4);
+    auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 100 + x) * 4]; };
+    struct Case {
+        int x, y;
+        bool red;
+    } cases[] = {{21, 31, true}, {29, 39, true}, {19, 35, false}, {25, 41, false}, {5, 5, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(at(c.x, c.y)[0], 255) << c.x << "," << c.y;
+        EXPECT_EQ(at(c.x, c.y)[1] == 0, c.red) << c.x << "," << c.y;
+    }
 }

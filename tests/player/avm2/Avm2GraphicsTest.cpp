@@ -1,7 +1,7 @@
 // Graphics in the ActionScript 3 engine: gradients without alphas or ratios,
 // lines painted with a gradient or a bitmap and the drawing commands as
 // objects, masks by bitmaps and by their alpha (checked on the rendered
-// stage), and how paths check their winding and coordinates.
+// stage), how paths check their winding and coordinates, and triangles.
 
 #include "player/Player.h"
 #include "tests/support/As3TestScript.h"
@@ -204,4 +204,76 @@ TEST(Avm2Graphics, ACachedMaskOverCachedContentMasksByItsAlpha)
         EXPECT_NEAR(px[0].g, c.wantGreen, 2) << c.cached;
         EXPECT_EQ(px[1].g, 255) << c.cached;
     }
+}
+
+TEST(Avm2Graphics, TrianglesFillWithTheirIndicesAndCulling)
+{
+    // The square (20,20)-(80,80) as two triangles: (20,20) (80,20) (80,80) turns
+    // clockwise on screen, (20,20) (20,80) (80,80) the other way.
+    struct Case {
+        const char* culling;  // nullptr: none given
+        bool upperRight, lowerLeft;
+    };
+    const Case cases[] = {
+        { nullptr, true, true },
+        { "none", true, true },
+        { "negative", true, false },
+        { "positive", false, true },
+    };
+    for (const Case& c : cases) {
+        std::string drawing = "getlocal1\npushuint 0x0000FF\ncallpropvoid beginFill, 1\ngetlocal1\n"
+            + vectorOf("Number", { 20, 20, 20, 80, 80, 20, 80, 80 }) + vectorOf("int", { 0, 2, 3, 0, 1, 3 });
+        if (c.culling)
+            drawing += std::string("pushnull\npushstring \"") + c.culling + "\"\ncallpropvoid drawTriangles, 4\n";
+        else
+            drawing += "callpropvoid drawTriangles, 2\n";
+        auto px = drawAndSample(drawing, { { 70, 30 }, { 30, 70 }, { 10, 10 } });
+        EXPECT_EQ(px[0].b == 255 && px[0].r == 0, c.upperRight) << (c.culling ? c.culling : "-");
+        EXPECT_EQ(px[1].b == 255 && px[1].r == 0, c.lowerLeft) << (c.culling ? c.culling : "-");
+        EXPECT_EQ(px[2].r, 255);
+    }
+    // Without indices the vertices go three at a time; an index past the
+    // vertices ends the drawing.
+    auto px = drawAndSample("getlocal1\npushuint 0x0000FF\ncallpropvoid beginFill, 1\ngetlocal1\n"
+            + vectorOf("Number", { 20, 20, 80, 20, 80, 80 }) + "callpropvoid drawTriangles, 1\n"
+            + "getlocal1\n" + vectorOf("Number", { 20, 20, 20, 80, 80, 80 }) + vectorOf("int", { 9, 1, 2, 0, 1, 2 })
+            + "callpropvoid drawTriangles, 2\n",
+        { { 70, 30 }, { 30, 70 } });
+    EXPECT_EQ(px[0].b, 255);
+    EXPECT_EQ(px[1].r, 255);
+}
+
+TEST(Avm2Graphics, TrianglesCheckTheirCounts)
+{
+    struct Case {
+        std::string args;
+        const char* want;
+    };
+    const std::string shape = "findpropstrict flash.display::Shape\nconstructprop flash.display::Shape, 0\n"
+                              "getproperty graphics\n";
+    const std::string done = "findpropstrict trace\npushstring \"drawn\"\ncallpropvoid trace, 1\n";
+    const char* invalid = "ArgumentError: Error #2004: One of the parameters is invalid.";
+    const Case cases[] = {
+        { vectorOf("Number", {}) + "callpropvoid drawTriangles, 1\n" + done, "drawn" },
+        { vectorOf("Number", { 1, 2, 3, 4 }) + "callpropvoid drawTriangles, 1\n", invalid },
+        { vectorOf("Number", { 1, 2, 3 }) + vectorOf("int", {}) + "callpropvoid drawTriangles, 2\n", invalid },
+        { vectorOf("Number", { 1, 2 }) + vectorOf("int", { 0, 0 }) + "callpropvoid drawTriangles, 2\n", invalid },
+        { vectorOf("Number", { 1, 2 }) + vectorOf("int", { 0, 0, 0 }) + "callpropvoid drawTriangles, 2\n" + done,
+            "drawn" },
+        { vectorOf("Number", {}) + "pushnull\npushnull\npushstring \"both\"\ncallpropvoid drawTriangles, 4\n", invalid },
+        { "pushnull\ncallpropvoid drawTriangles, 1\n",
+            "TypeError: Error #2007: Parameter vertices must be non-null." },
+    };
+    for (const Case& c : cases) {
+        as3test::Script s;
+        auto lines = s.run(shape + c.args);
+        ASSERT_FALSE(lines.empty()) << c.args;
+        EXPECT_EQ(lines[0].substr(0, lines[0].find('\n')), c.want) << c.args;
+    }
+    as3test::Script s;
+    auto lines = s.run("findpropstrict flash.display::GraphicsTrianglePath\npushnull\npushnull\npushnull\n"
+                       "pushstring \"both\"\nconstructprop flash.display::GraphicsTrianglePath, 4\npop\n");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('\n')),
+        "ArgumentError: Error #2008: Parameter culling must be one of the accepted values.");
 }

@@ -388,3 +388,34 @@ TEST(EffectsRaster, APassOverSomeRowsDrawsThemAsTheWholePassDoes)
         }
     }
 }
+
+TEST(EffectsRaster, AntialiasedCoverageCountsSixteenSamplesAPixel)
+{
+    // Samples sit at the centres of a pixel's sixteenths; one on an edge belongs
+    // to the fill right of (or below) it.
+    struct Case {
+        const char* name;
+        std::vector<double> polygon;  // clockwise, y down
+        int x, y;
+        int samples;  // of 16 inside
+    } cases[] = {
+        // The lower-left half of pixel (1, 1): its diagonal runs through four samples.
+        { "diagonal", { 1, 1, 2, 2, 1, 2 }, 1, 1, 6 },
+        { "upper diagonal", { 1, 1, 2, 1, 2, 2 }, 1, 1, 10 },
+        // Left edges at 0.3 and 0.375 of the pixel: the second runs through a sample column.
+        { "left 0.3", { 1.3, 0, 3, 0, 3, 3, 1.3, 3 }, 1, 1, 12 },
+        { "left 0.375", { 1.375, 0, 3, 0, 3, 3, 1.375, 3 }, 1, 1, 12 },
+        { "left 0.4", { 1.4, 0, 3, 0, 3, 3, 1.4, 3 }, 1, 1, 8 },
+        // A top edge through a sample row keeps it; a bottom edge there loses it.
+        { "top 0.625", { 0, 1.625, 3, 1.625, 3, 3, 0, 3 }, 1, 1, 8 },
+        { "bottom 0.625", { 0, 0, 3, 0, 3, 1.625, 0, 1.625 }, 1, 1, 8 },
+        { "half", { 0, 0, 3, 0, 3, 1.5, 0, 1.5 }, 1, 1, 8 },
+    };
+    for (const Case& k : cases) {
+        Canvas c(4, 4);
+        c.ras.begin({ 0, 0, 4, 4 }, true);
+        c.polygon(k.polygon);
+        c.fill({ kRed });
+        EXPECT_NEAR(c.alpha(k.x, k.y), k.samples * 255.0 / 16, 0.6) << k.name;
+    }
+}

@@ -23,3 +23,6 @@ kelvane_add_test(render_cache_limit_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Rende
 
 # The gradient table entry each pixel takes, with and without anti-aliasing.
 kelvane_add_test(paint_gradient_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PaintGradientTest.cpp LIBS kelvane_player)
+
+# Bitmap paints under colour transforms.
+kelvane_add_test(paint_bitmap_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PaintBitmapTest.cpp LIBS kelvane_player)
