@@ -284,9 +284,13 @@ void Avm2Vm::execute(Avm2Frame& f, const Avm2Instr& in)
         Avm2Value* items = sp - 2 * n;
         Avm2Object* o = newObject();
         Avm2Value ov = Avm2Value::object(o);
-        for (uint32_t i = 0; i < n; ++i) {
+        // The pairs go in from the last: the object lists its properties
+        // last-written first, as the player's does. A name given twice keeps
+        // the value written last.
+        for (uint32_t i = n; i-- > 0;) {
             Avm2String* key = intern(toString(items[2 * i]));
-            o->setDynamic(*this, key, items[2 * i + 1]);
+            if (!o->hasDynamic(*this, key))
+                o->setDynamic(*this, key, items[2 * i + 1]);
         }
         sp = items;
         *sp++ = ov;

@@ -102,7 +102,8 @@ TEST(Avm2ByteArray, AmfValuesComeBack)
             "getlocal1\ncallproperty readObject, 0\nsetlocal2\n"
             "findpropstrict trace\ngetlex JSON\ngetlocal2\ncallproperty stringify, 1\ncallpropvoid trace, 1\n"
             "findpropstrict trace\ngetlocal1\ngetproperty bytesAvailable\ncallpropvoid trace, 1\n");
-        std::vector<std::string> want = { "{\"a\":[1,\"x\",2.5,null],\"b\":true,\"n\":-7}", "0" };
+        // (the object literal lists its properties last-written first)
+        std::vector<std::string> want = { "{\"n\":-7,\"b\":true,\"a\":[1,\"x\",2.5,null]}", "0" };
         EXPECT_EQ(lines, want) << encoding;
     }
 }

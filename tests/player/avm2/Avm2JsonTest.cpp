@@ -102,9 +102,10 @@ TEST(Avm2Json, StringifyTakesReplacersIndentsAndToJson)
               "getlex JSON\ngetlocal1\npushbyte 3\ncallpropvoid stringify, 2\n");
     }, 13);
     std::vector<std::string> want = {
-        "{\"x\":1,\"y\":\"q\",\"t\":[2]}",
+        // An object literal lists its properties last-written first.
+        "{\"t\":[2],\"y\":\"q\",\"x\":1}",
         "{\"y\":\"q\",\"x\":1}",
-        "{\n  \"x\": 1,\n  \"y\": \"q\",\n  \"t\": [\n    2\n  ]\n}",
+        "{\n  \"t\": [\n    2\n  ],\n  \"y\": \"q\",\n  \"x\": 1\n}",
         "[\n01234567891\n]",
         "TypeError: Error #1131: Replacer argument to JSON stringifier must be an array or a two parameter function.",
     };
@@ -112,6 +113,16 @@ TEST(Avm2Json, StringifyTakesReplacersIndentsAndToJson)
     for (size_t i = 0; i + 1 < want.size(); ++i)
         EXPECT_EQ(lines[i], want[i]) << i;
     EXPECT_EQ(errorLine(lines.back()), want.back());
+}
+
+TEST(Avm2Json, AnObjectLiteralListsItsPropertiesLastWrittenFirstAndKeepsTheLastValueOfAName)
+{
+    // {a: 1, b: true, c: "s", a: 2}
+    auto lines = as3run::runText("findpropstrict trace\ngetlex JSON\n"
+                                 "pushstring \"a\"\npushbyte 1\npushstring \"b\"\npushtrue\n"
+                                 "pushstring \"c\"\npushstring \"s\"\npushstring \"a\"\npushbyte 2\nnewobject 4\n"
+                                 "callproperty stringify, 1\ncallpropvoid trace, 1\n", 13);
+    EXPECT_EQ(lines, (std::vector<std::string> { "{\"a\":2,\"c\":\"s\",\"b\":true}" }));
 }
 
 TEST(Avm2Json, CyclesAreTypeErrors)

@@ -198,8 +198,9 @@ TEST(Avm2Language, SealedObjectsRefuseNewPropertiesAndForInWalksDynamicOnes)
         c.pushbyte(5).pushbyte(1).op(setproperty, a.pub("foo"));
     });
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "a");
-    EXPECT_EQ(lines[1], "b");
+    // An object literal lists its properties last-written first.
+    EXPECT_EQ(lines[0], "b");
+    EXPECT_EQ(lines[1], "a");
     EXPECT_EQ(lines[2].rfind("ReferenceError: Error #1056: Cannot create property foo on Number.", 0), 0u) << lines[2];
 }
 
