@@ -14,6 +14,7 @@
 #include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2Events.h"
 #include "player/avm2/Avm2SocketObject.h"
+#include "player/avm2/Avm2SocketReads.h"
 #include "player/avm2/Avm2Vm.h"
 #include "player/display/Movie.h"
 
@@ -88,14 +89,6 @@ void forget(Avm2Vm& vm, Avm2SocketObject* s)
         list->setLength(vm, list->length() - 1);
         return;
     }
-}
-
-/// A read: the method of the same name on the bytes received.
-template <const char* Name>
-Avm2Value readVia(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2SocketObject* s = liveSocket(vm, self);
-    return vm.callProperty(s->input, vm.publicName(vm.name(Name)), args, argc, false);
 }
 
 /// A write: the method of the same name on the bytes not flushed yet.
@@ -232,20 +225,6 @@ void dispatchPlain(Avm2Vm& vm, Avm2SocketObject* s, std::string_view type)
 }
 
 #define KV_NAME(n) constexpr char n[] = #n;
-KV_NAME(readBoolean)
-KV_NAME(readByte)
-KV_NAME(readUnsignedByte)
-KV_NAME(readShort)
-KV_NAME(readUnsignedShort)
-KV_NAME(readInt)
-KV_NAME(readUnsignedInt)
-KV_NAME(readFloat)
-KV_NAME(readDouble)
-KV_NAME(readUTF)
-KV_NAME(readUTFBytes)
-KV_NAME(readMultiByte)
-KV_NAME(readBytes)
-KV_NAME(readObject)
 KV_NAME(writeBoolean)
 KV_NAME(writeByte)
 KV_NAME(writeShort)
@@ -369,22 +348,9 @@ void installSocketClass(Avm2Vm& vm)
         .getter("objectEncoding", sockEncoding)
         .setter("objectEncoding", sockSetEncoding)
         .getter("timeout", sockTimeout)
-        .setter("timeout", sockSetTimeout)
-        .method("readBoolean", readVia<readBoolean>, 0)
-        .method("readByte", readVia<readByte>, 0)
-        .method("readUnsignedByte", readVia<readUnsignedByte>, 0)
-        .method("readShort", readVia<readShort>, 0)
-        .method("readUnsignedShort", readVia<readUnsignedShort>, 0)
-        .method("readInt", readVia<readInt>, 0)
-        .method("readUnsignedInt", readVia<readUnsignedInt>, 0)
-        .method("readFloat", readVia<readFloat>, 0)
-        .method("readDouble", readVia<readDouble>, 0)
-        .method("readUTF", readVia<readUTF>, 0)
-        .method("readUTFBytes", readVia<readUTFBytes>, 1)
-        .method("readMultiByte", readVia<readMultiByte>, 2)
-        .method("readBytes", readVia<readBytes>, 3)
-        .method("readObject", readVia<readObject>, 0)
-        .method("writeBoolean", writeVia<writeBoolean>, 1)
+        .setter("timeout", sockSetTimeout);
+    socketreads::addReads<liveSocket>(b);
+    b.method("writeBoolean", writeVia<writeBoolean>, 1)
         .method("writeByte", writeVia<writeByte>, 1)
         .method("writeShort", writeVia<writeShort>, 1)
         .method("writeInt", writeVia<writeInt>, 1)

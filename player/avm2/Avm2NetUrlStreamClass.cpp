@@ -10,6 +10,7 @@
 #include "player/avm2/Avm2ClassBuilder.h"
 #include "player/avm2/Avm2DisplayAccess.h"
 #include "player/avm2/Avm2SocketObject.h"
+#include "player/avm2/Avm2SocketReads.h"
 #include "player/avm2/Avm2Vm.h"
 
 namespace player {
@@ -31,13 +32,6 @@ Avm2SocketObject* thisStream(Avm2Vm& vm, const Avm2Value& self)
     if (!s->input.isObject())
         s->input = vm.construct(vm.getDefinition(u"flash.utils::ByteArray"), nullptr, 0);
     return s;
-}
-
-template <const char* Name>
-Avm2Value readVia(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    Avm2SocketObject* s = thisStream(vm, self);
-    return vm.callProperty(s->input, vm.publicName(vm.name(Name)), args, argc, false);
 }
 
 Avm2Value streamLoad(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
@@ -113,22 +107,6 @@ Avm2Value streamSetEncoding(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* 
     return Avm2Value();
 }
 
-#define KV_NAME(n) constexpr char n[] = #n;
-KV_NAME(readBoolean)
-KV_NAME(readByte)
-KV_NAME(readUnsignedByte)
-KV_NAME(readShort)
-KV_NAME(readUnsignedShort)
-KV_NAME(readInt)
-KV_NAME(readUnsignedInt)
-KV_NAME(readFloat)
-KV_NAME(readDouble)
-KV_NAME(readUTF)
-KV_NAME(readUTFBytes)
-KV_NAME(readMultiByte)
-KV_NAME(readBytes)
-KV_NAME(readObject)
-#undef KV_NAME
 
 }  // namespace
 
@@ -145,21 +123,8 @@ void installUrlStreamClass(Avm2Vm& vm)
         .getter("endian", streamEndian)
         .setter("endian", streamSetEndian)
         .getter("objectEncoding", streamEncoding)
-        .setter("objectEncoding", streamSetEncoding)
-        .method("readBoolean", readVia<readBoolean>, 0)
-        .method("readByte", readVia<readByte>, 0)
-        .method("readUnsignedByte", readVia<readUnsignedByte>, 0)
-        .method("readShort", readVia<readShort>, 0)
-        .method("readUnsignedShort", readVia<readUnsignedShort>, 0)
-        .method("readInt", readVia<readInt>, 0)
-        .method("readUnsignedInt", readVia<readUnsignedInt>, 0)
-        .method("readFloat", readVia<readFloat>, 0)
-        .method("readDouble", readVia<readDouble>, 0)
-        .method("readUTF", readVia<readUTF>, 0)
-        .method("readUTFBytes", readVia<readUTFBytes>, 1)
-        .method("readMultiByte", readVia<readMultiByte>, 2)
-        .method("readBytes", readVia<readBytes>, 3)
-        .method("readObject", readVia<readObject>, 0);
+        .setter("objectEncoding", streamSetEncoding);
+    socketreads::addReads<thisStream>(b);
     b.done();
 }
 
