@@ -120,29 +120,18 @@ double twips(double px)
     return t;
 }
 
-Avm2Value doSetX(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
+/// x = / y =: the box's corner (where autosize moved it) goes to the point given.
+template <bool X>
+Avm2Value doSetPosition(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
 {
     if (DisplayObject* d = displayOf(vm, self)) {
         double ox, oy;
         boxOrigin(d, ox, oy);
-        double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(d->matrix.a * ox + d->matrix.c * oy);
-        if (d->matrix.tx != v) {
-            d->matrix.tx = v;
-            d->movie().invalidate();
-        }
-        d->scriptTransformed = true;
-    }
-    return Avm2Value();
-}
-
-Avm2Value doSetY(Avm2Vm& vm, const Avm2Value& self, const Avm2Value* args, uint32_t argc)
-{
-    if (DisplayObject* d = displayOf(vm, self)) {
-        double ox, oy;
-        boxOrigin(d, ox, oy);
-        double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(d->matrix.b * ox + d->matrix.d * oy);
-        if (d->matrix.ty != v) {
-            d->matrix.ty = v;
+        const double shift = X ? d->matrix.a * ox + d->matrix.c * oy : d->matrix.b * ox + d->matrix.d * oy;
+        const double v = twips(vm.toNumber(argAt(args, argc, 0))) - std::round(shift);
+        double& at = X ? d->matrix.tx : d->matrix.ty;
+        if (at != v) {
+            at = v;
             d->movie().invalidate();
         }
         d->scriptTransformed = true;
@@ -728,9 +717,9 @@ void installDisplayObjectClass(Avm2Vm& vm)
         .getter("name", doName)
         .setter("name", doSetName)
         .getter("x", doX)
-        .setter("x", doSetX)
+        .setter("x", doSetPosition<true>)
         .getter("y", doY)
-        .setter("y", doSetY)
+        .setter("y", doSetPosition<false>)
         .getter("z", doPlain<&Avm2DisplayObject::z>)
         .setter("z", doSetPlain<&Avm2DisplayObject::z>)
         .getter("scaleX", doScaleX)
