@@ -65,10 +65,7 @@ bool Player::load(const std::string& path, Start when)
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     std::string folder = ec ? std::string() : full.parent_path().string() + "/";
-    pathUrl_ = ec ? std::string() : "file://" + full.string();
-    const bool ok = loadBytes(bytes.data(), bytes.size(), folder, when, full.filename().string());
-    pathUrl_.clear();
-    return ok;
+    return loadBytes(bytes.data(), bytes.size(), folder, when, ec ? std::string() : full.filename().string());
 }
 
 bool Player::loadBytes(const uint8_t* data, size_t size, const std::string& baseFolder, Start when,
@@ -106,7 +103,9 @@ bool Player::build(const uint8_t* data, size_t size, const std::string& baseFold
     movie_->setHost(host_);
     movie_->sound().setSink(audio_);
     movie_->setQuality(q);
-    movie_->setUrl(!url_.empty() ? url_ : pathUrl_);
+    // A movie opened from disk is at the file:// address of its file.
+    const std::string fileUrl = fileName.empty() || baseFolder.empty() ? std::string() : "file://" + baseFolder + fileName;
+    movie_->setUrl(!url_.empty() ? url_ : fileUrl);
     movie_->deviceFonts().setDefaultFamily(deviceFamily_);
     for (const DeviceFontFile& f : deviceFontFiles_)
         movie_->deviceFonts().addFontFile(f.family, f.path, f.bold, f.italic);

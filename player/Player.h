@@ -181,7 +181,6 @@ private:
     Quality quality_ = Quality::High;
     std::string deviceFamily_;
     std::string url_;
-    std::string pathUrl_;  // of the movie load() is loading
     struct DeviceFontFile {
         std::string family, path;
         bool bold = false, italic = false;
